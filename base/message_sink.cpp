@@ -1,0 +1,60 @@
+#include "base/message_sink.h"
+
+#include "base/text_transcoding.h"
+
+#include <iostream>
+
+namespace {
+
+VwConsoleMessageSink defaultSink;
+VwMessageSink* currentSink = nullptr;
+
+// Only a lower-case "y" is yes; end of input is no.
+bool readYes() {
+    char answer = 0;
+    if (!(std::cin >> answer)) return false;
+    return answer == 'y';
+}
+
+void prompt() { std::cerr << "(y/n): " << std::flush; }
+
+}  // namespace
+
+void VwConsoleMessageSink::info(const std::string& message, int) {
+    std::cout << message << std::endl;
+}
+
+void VwConsoleMessageSink::warning(const std::string& message, int) {
+    std::cerr << message << std::endl;
+}
+
+void VwConsoleMessageSink::error(const std::string& message, int code) { warning(message, code); }
+
+bool VwConsoleMessageSink::ask(const std::wstring& question, int, const char*, int) {
+    // Standard error stays a narrow stream: a wide write would be lost on it.
+    std::cerr << VwWideToLocal(question) << std::endl;
+    prompt();
+    return readYes();
+}
+
+bool VwConsoleMessageSink::ask(const std::wstring& question, int code) {
+    const char none = 0;
+    return ask(question, 0, &none, code);
+}
+
+bool VwConsoleMessageSink::ask(const std::string& question, int) {
+    std::cerr << question << std::endl;
+    prompt();
+    return readYes();
+}
+
+VwMessageSink* VwGetMessageSink() {
+    if (!currentSink) currentSink = &defaultSink;
+    return currentSink;
+}
+
+VwMessageSink* VwSetMessageSink(VwMessageSink* sink) {
+    VwMessageSink* previous = currentSink;
+    currentSink = sink;
+    return previous;
+}

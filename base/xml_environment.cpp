@@ -1,0 +1,63 @@
+#include "base/xml_environment.h"
+
+#include "base/message_sink.h"
+#include "base/xml_string.h"
+
+#include <xalanc/XalanTransformer/XalanTransformer.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <string>
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+bool initialized = false;
+XMLTranscoder* utf8Transcoder = nullptr;
+constexpr XMLSize_t kTranscoderBlockSize = 0x1004;
+
+}  // namespace
+
+bool VwXmlInitialize() {
+    if (initialized) return true;
+    try {
+        XMLPlatformUtils::Initialize("en_US");
+    } catch (const XMLException& failure) {
+        VwLocalString message(failure.getMessage());
+        VwGetMessageSink()->error(
+            std::string("error on xerces library initialization :\n") + message.getText(), 0);
+        return false;
+    }
+    try {
+        xalanc::XalanTransformer::initialize(*XMLPlatformUtils::fgMemoryManager);
+    } catch (...) {
+        VwGetMessageSink()->error("error on xalan library initialization :\n", 0);
+        return false;
+    }
+    initialized = true;
+    return true;
+}
+
+bool VwXmlTerminate() {
+    xalanc::XalanTransformer::terminate();
+    XMLPlatformUtils::Terminate();
+    initialized = false;
+    return true;
+}
+
+void VwXmlCreateUtf8Transcoder() {
+    if (utf8Transcoder || !XMLPlatformUtils::fgTransService) return;
+    XMLTransService::Codes result;
+    utf8Transcoder = XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
+        XMLUni::fgUTF8EncodingString, result, kTranscoderBlockSize, XMLPlatformUtils::fgMemoryManager);
+}
+
+void VwXmlReleaseUtf8Transcoder() {
+    delete utf8Transcoder;
+    utf8Transcoder = nullptr;
+}
+
+XMLTranscoder* VwXmlUtf8Transcoder() { return utf8Transcoder; }
