@@ -39,7 +39,6 @@ class VwOstreamTarget {
     // Starts writing to a fresh file of that name, the previous one moved aside.
     void setCircular(int maxLineCount, const std::string& fileName);
     void unsetCircular() { circular_ = false; }
-    bool isCircular() const { return circular_; }
 
     // Counts one ended line; a circular file that reached its maximum is rotated.
     void countLine();
