@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -32,13 +31,12 @@ bool isExecutableFile(const std::string& path) {
            access(path.c_str(), X_OK) == 0;
 }
 
-// The full name of the program, or the empty text when it is not found. Empty
-// elements of the search path would mean the current directory: they are skipped.
+// The name to start the program by: a name with a "/" as given, else the first
+// match on the search path; the empty text when there is none. Empty elements of
+// the search path would mean the current directory: they are skipped.
 std::string searchProgram(const std::string& program) {
     if (program.empty()) return {};
-    if (program.find('/') != std::string::npos) {
-        return isExecutableFile(program) ? std::filesystem::absolute(program).string() : "";
-    }
+    if (program.find('/') != std::string::npos) return isExecutableFile(program) ? program : "";
     const char* searchPath = std::getenv("PATH");
     std::istringstream directories(searchPath ? searchPath : "/usr/bin:/bin");
     std::string directory;

@@ -36,10 +36,7 @@ TEST(DirectoryReaderTest, ReadsEveryNameOnceWithTheDotEntries) {
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(readAll(handle),
               (std::multiset<std::string>{".", "..", "a.txt", "sub", "two words"}));
-    std::string entry;
-    std::string* result = &entry;
-    EXPECT_EQ(KyxReadDir(handle, entry, result), 0);
-    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(readAll(handle), std::multiset<std::string>());
     EXPECT_EQ(KyxCloseDir(handle), 0);
 }
 
