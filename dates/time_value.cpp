@@ -381,11 +381,11 @@ void ZuvTime::dump(std::ostream& stream) const {
 
 std::ostream& operator<<(std::ostream& stream, const ZuvTime& time) {
     stream << ZuvGetModifierText(time.getModifier());
-    if (time.hasModifier()) {
-        stream << ' ';
-    }
     if (time.getModifier() == ZuvTimeModifier::MOD_DEATH) {
         return stream;
+    }
+    if (time.hasModifier()) {
+        stream << ' ';
     }
     if (time.getPrecision() == ZuvTimePrecision::DATE_CENTURY) {
         return stream << VwIntToRoman(time.getCentury());
