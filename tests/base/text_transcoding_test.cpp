@@ -7,7 +7,7 @@
 namespace {
 
 class TranscodingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(VwXmlInitialize());
         VwXmlCreateUtf8Transcoder();
@@ -16,8 +16,8 @@ protected:
 };
 
 TEST_F(TranscodingTest, LocalAndWideRoundTripNonAsciiText) {
-    const std::string texts[] = {"", "plain", "Brumaire an XIV", "Vendémiaire", "Ἀθῆναι",
-                                 "日本語", "emoji \xF0\x9F\x98\x80"};
+    const std::string texts[] = {"",       "plain",  "Brumaire an XIV",       "Vendémiaire",
+                                 "Ἀθῆναι", "日本語", "emoji \xF0\x9F\x98\x80"};
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(VwWideToLocal(VwLocalToWide(text)), text);
@@ -27,7 +27,9 @@ TEST_F(TranscodingTest, LocalAndWideRoundTripNonAsciiText) {
 }
 
 TEST_F(TranscodingTest, MalformedLocalTextBecomesReplacementCharacters) {
-    EXPECT_EQ(VwLocalToWide("a\xFF" "b"), L"a\uFFFDb");
+    EXPECT_EQ(VwLocalToWide("a\xFF"
+                            "b"),
+              L"a\uFFFDb");
     EXPECT_EQ(VwLocalToWide("\xC0\xAF"), L"\uFFFD");  // overlong "/"
 }
 

@@ -1,0 +1,53 @@
+#include "base/file_utils.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string_view>
+
+bool VwIsValidFileName(const std::string& name) {
+    constexpr size_t kLongestName = 30;
+    return !name.empty() && name.size() <= kLongestName &&
+           name.find_first_of(" \t/\\.*?><") == std::string::npos;
+}
+
+bool VwFileExists(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
+}
+
+long VwFindInFile(const std::string& text, const std::string& path, std::pair<long, int>& found,
+                  long start) {
+    constexpr std::streamsize kLineBuffer = 256;
+    found.first = -1;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return -1;
+    }
+    if (start == -1) {
+        found.second = 0;
+    } else {
+        file.seekg(start);
+    }
+    char line[kLineBuffer];
+    while (file) {
+        const long lineOffset = static_cast<long>(file.tellg());
+        file.getline(line, kLineBuffer);
+        const std::streamsize consumed = file.gcount();
+        if (consumed == 0 && !file) {
+            break;
+        }
+        // A line that did not fit is read on in pieces and counted once.
+        if (file.fail() && !file.eof()) {
+            file.clear();
+        } else {
+            ++found.second;
+        }
+        const size_t position = std::string_view(line).find(text);
+        if (position != std::string_view::npos) {
+            found.first = lineOffset + static_cast<long>(position);
+            return found.first;
+        }
+    }
+    return -1;
+}

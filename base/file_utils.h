@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+// Not empty, at most 30 characters, none of blank, tab, "/", "\", ".", "*",
+// "?", ">" and "<".
+bool VwIsValidFileName(const std::string& name);
+
+// True for a file or a folder whose status can be read.
+bool VwFileExists(const std::string& path);
+
+// The file offset of the first line at or after `start` (-1: from the
+// beginning, counting lines from 0) that holds the text, or -1. `found` gets
+// that offset and the running line count.
+long VwFindInFile(const std::string& text, const std::string& path, std::pair<long, int>& found,
+                  long start);

@@ -1,0 +1,68 @@
+#include "dates/julian_calendar.h"
+
+#include "dates/day_arithmetic.h"
+
+namespace {
+
+constexpr int kDaysInMarch = 31;
+// The Julian day number of 1 March 4801 BC, the start of the counting below.
+constexpr int64_t kJulianDayOfMarchCount = -32083;
+constexpr int kYearsBeforeCount = 4800;
+
+}  // namespace
+
+ZuvJulianCalendar::ZuvJulianCalendar() { setDisplayNames(L"Julian", L"Julien"); }
+
+std::string ZuvJulianCalendar::getName() const { return "julian"; }
+
+int ZuvJulianCalendar::getType() const { return 1; }
+
+bool ZuvJulianCalendar::isDefault() const { return false; }
+
+bool ZuvJulianCalendar::isLeapYear(int year) const { return ZuvAstronomicalYear(year) % 4 == 0; }
+
+long double ZuvJulianCalendar::toJulianDay(const ZuvTime& date) const {
+    // Years counted from March, so that the leap day ends each year.
+    int day = 0;
+    int month = 0;
+    getDayAndMonth(date, day, month);
+    month = month == 0 ? 1 : month;
+    day = day == 0 ? 1 : day;
+    const int beforeMarch = (14 - month) / 12;
+    const int64_t year =
+        int64_t{ZuvAstronomicalYear(date.getYear())} + kYearsBeforeCount - beforeMarch;
+    const int64_t marchMonth = month + 12 * beforeMarch - 3;
+    const int64_t days = (153 * marchMonth + 2) / 5 + day + 365 * year + ZuvFloorDiv(year, 4) +
+                         kJulianDayOfMarchCount;
+    return static_cast<long double>(days);
+}
+
+ZuvTime ZuvJulianCalendar::fromJulianDay(double julianDay) const {
+    int64_t dayNumber = 0;
+    if (!toDayNumber(julianDay, dayNumber)) {
+        return ZuvTime();
+    }
+    const int64_t daysSinceCount = dayNumber - kJulianDayOfMarchCount - 1;
+    const int64_t yearOfCount = ZuvFloorDiv(4 * daysSinceCount + 3, 1461);
+    const int64_t dayOfYear = daysSinceCount - ZuvFloorDiv(1461 * yearOfCount, 4);
+    const int64_t marchMonth = (5 * dayOfYear + 2) / 153;
+    const int day = static_cast<int>(dayOfYear - (153 * marchMonth + 2) / 5 + 1);
+    const int month = static_cast<int>(marchMonth + 3 - 12 * (marchMonth / 10));
+    const int64_t year = yearOfCount - kYearsBeforeCount + marchMonth / 10;
+    return makeDate(year <= 0 ? year - 1 : year, month, day);
+}
+
+int ZuvJulianCalendar::getGoldenNumber(int year) const { return year % 19 + 1; }
+
+int ZuvJulianCalendar::getEpact(int year) const { return 11 * (getGoldenNumber(year) - 1) % 30; }
+
+ZuvTime ZuvJulianCalendar::getPaschalFullMoon(int year) const {
+    const int golden = getGoldenNumber(year);
+    if (golden < 1 || golden > 19) {
+        return ZuvTime();
+    }
+    // Nineteen full moons, each 19 days on (modulo 30) from the one before.
+    const int dayOfMarch = 21 + (19 * (golden - 1) + 15) % 30;
+    return dayOfMarch > kDaysInMarch ? makeDate(year, 4, dayOfMarch - kDaysInMarch)
+                                     : makeDate(year, 3, dayOfMarch);
+}

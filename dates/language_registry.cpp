@@ -1,0 +1,96 @@
+#include "dates/language_registry.h"
+
+namespace {
+
+ZuvLanguageRegistry* registry = nullptr;
+
+template <class Value>
+const Value& findOr(const std::map<int, Value>& table, int id, const Value& missing) {
+    auto found = table.find(id);
+    return found != table.end() ? found->second : missing;
+}
+
+const std::string& emptyCode() {
+    static const std::string empty;
+    return empty;
+}
+
+}  // namespace
+
+ZuvLanguageRegistry* ZuvLanguageRegistry::instance() {
+    if (registry == nullptr) {
+        registry = new ZuvLanguageRegistry();
+    }
+    return registry;
+}
+
+void ZuvLanguageRegistry::release() {
+    delete registry;
+    registry = nullptr;
+}
+
+void ZuvLanguageRegistry::clear() {
+    codes.clear();
+    ids.clear();
+    isoCodes.clear();
+    countryCodes.clear();
+    names.clear();
+}
+
+int ZuvLanguageRegistry::addLanguage(const std::string& code, const std::string& isoCode,
+                                     const std::string& countryCode) {
+    if (code.empty()) {
+        return 0;
+    }
+    auto [entry, added] = ids.try_emplace(code, codes.empty() ? 1 : codes.rbegin()->first + 1);
+    const int id = entry->second;
+    if (added) {
+        codes[id] = code;
+    }
+    if (!isoCode.empty()) {
+        isoCodes[id] = isoCode;
+    }
+    if (!countryCode.empty()) {
+        countryCodes[id] = countryCode;
+    }
+    if (code == "fr") {
+        ZuvFrenchLanguageId = id;
+    } else if (code == "en") {
+        ZuvEnglishLanguageId = id;
+    }
+    return id;
+}
+
+int ZuvLanguageRegistry::getId(const std::string& code) {
+    auto found = ids.find(code);
+    return found != ids.end() ? found->second : addLanguage(code, "", "");
+}
+
+const std::string& ZuvLanguageRegistry::getCode(int id) const {
+    static const std::string unknown = "default";
+    return findOr(codes, id, unknown);
+}
+
+const std::string& ZuvLanguageRegistry::getIsoCode(int id) const {
+    return findOr(isoCodes, id, emptyCode());
+}
+
+const std::string& ZuvLanguageRegistry::getCountryCode(int id) const {
+    return findOr(countryCodes, id, emptyCode());
+}
+
+void ZuvLanguageRegistry::setLanguageName(int id, int inLanguageId, const std::wstring& name) {
+    if (id != 0) {
+        names[id].setText(name, inLanguageId);
+    }
+}
+
+const ZuvMultiLangLabel& ZuvLanguageRegistry::getLanguageNames(int id) const {
+    static const ZuvMultiLangLabel empty;
+    return findOr(names, id, empty);
+}
+
+const std::wstring& ZuvLanguageRegistry::getLanguageName(int id, int inLanguageId,
+                                                         bool exact) const {
+    return getLanguageNames(id).getText(inLanguageId, exact);
+}

@@ -1,0 +1,73 @@
+#include "dates/multi_lang_label.h"
+
+#include "dates/language_registry.h"
+#include "timeline/model/application.h"
+
+namespace {
+
+const std::wstring& emptyText() {
+    static const std::wstring empty;
+    return empty;
+}
+
+int currentLanguage() { return ZuvApplication::getInstance(0)->getCurrentLanguage(); }
+
+}  // namespace
+
+void ZuvMultiLangLabel::clear() { texts.clear(); }
+
+void ZuvMultiLangLabel::setText(const std::wstring& text, int languageId) {
+    texts[languageId] = text;
+}
+
+void ZuvMultiLangLabel::setText(const std::wstring& text, const std::string& languageCode) {
+    setText(text, ZuvGetLanguageId(languageCode, false));
+}
+
+const std::wstring& ZuvMultiLangLabel::getText(int languageId, bool exact) const {
+    const int id = languageId == 0 ? currentLanguage() : languageId;
+    if (auto found = texts.find(id); found != texts.end()) {
+        return found->second;
+    }
+    if (exact) {
+        return emptyText();
+    }
+    if (languageId != 0) {
+        return getText(0, false);
+    }
+    return texts.empty() ? emptyText() : texts.begin()->second;
+}
+
+const std::wstring& ZuvMultiLangLabel::getText(const std::string& languageCode, bool exact) const {
+    return getText(ZuvGetLanguageId(languageCode, false), exact);
+}
+
+bool ZuvMultiLangLabel::hasText(int languageId) const { return texts.count(languageId) != 0; }
+
+void ZuvMultiLangLabel::mergeInto(ZuvMultiLangLabel& other) const {
+    other.texts.insert(texts.begin(), texts.end());
+}
+
+void ZuvMultiLangLabel::transform(
+    const std::function<std::wstring(const std::wstring&)>& function) {
+    for (auto& [id, text] : texts) {
+        text = function(text);
+    }
+}
+
+bool ZuvMultiLangLabel::operator==(const ZuvMultiLangLabel& other) const {
+    return getText(0, false) == other.getText(0, false);
+}
+
+int ZuvGetLanguageId(const std::string& code, bool ukAsEnglish) {
+    const bool english = ukAsEnglish && code == "uk";
+    return ZuvLanguageRegistry::instance()->getId(english ? "en" : code);
+}
+
+std::wstring ZuvGetLanguageName(int languageId, int inLanguageId) {
+    return ZuvLanguageRegistry::instance()->getLanguageName(languageId, inLanguageId, false);
+}
+
+std::string ZuvGetLanguageCode(int languageId) {
+    return ZuvLanguageRegistry::instance()->getCode(languageId);
+}

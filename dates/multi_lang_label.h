@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+// A text held in several languages, by language id. Asked for language id 0
+// it answers in the application's current language.
+class ZuvMultiLangLabel {
+  public:
+    void clear();
+    void setText(const std::wstring& text, int languageId);
+    // A new code is registered.
+    void setText(const std::wstring& text, const std::string& languageCode);
+    // The text of the language; unless `exact`, failing that the current
+    // language's text, failing that the text of the lowest language id.
+    const std::wstring& getText(int languageId, bool exact) const;
+    const std::wstring& getText(const std::string& languageCode, bool exact) const;
+    // True when a text is stored under that very id (0 included).
+    bool hasText(int languageId) const;
+    const std::map<int, std::wstring>& getTexts() const { return texts; }
+    // Adds this label's texts to `other`, never replacing one it holds.
+    void mergeInto(ZuvMultiLangLabel& other) const;
+    void transform(const std::function<std::wstring(const std::wstring&)>& function);
+    // Equal when the texts in the current language are equal.
+    bool operator==(const ZuvMultiLangLabel& other) const;
+
+  private:
+    std::map<int, std::wstring> texts;
+};
+
+// The id of a language code (registered when new; 0 for the empty code); with
+// `ukAsEnglish` the code "uk" is read as "en".
+int ZuvGetLanguageId(const std::string& code, bool ukAsEnglish);
+// The name of a language written in another language.
+std::wstring ZuvGetLanguageName(int languageId, int inLanguageId);
+// The code of a language id, "default" when the id is unknown.
+std::string ZuvGetLanguageCode(int languageId);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dates/calendar.h"
+#include "dates/multi_lang_label.h"
+
+// The base of the calendars: their display name by language.
+class ZuvNamedCalendar : public ZuvCalendar {
+  public:
+    // The name in the language, with the label's fallbacks.
+    std::wstring getLabel(int languageId) const override;
+
+  protected:
+    ZuvNamedCalendar() = default;
+
+    // The English name under the id that "en" has now (0 while it has none),
+    // then the French one under "fr", registering that code when it is new.
+    void setDisplayNames(const std::wstring& english, const std::wstring& french);
+
+    ZuvMultiLangLabel label;
+};
+
+// The one instance of each calendar, made on first use. Dates hold plain
+// pointers to it, so two dates share a calendar exactly when the pointers are
+// equal; `release` exists for tests and leaves such pointers dangling.
+template <class Calendar>
+class ZuvCalendarSingleton {
+  public:
+    static const ZuvCalendar* instance() {
+        if (current == nullptr) {
+            current = new Calendar();
+        }
+        return current;
+    }
+    static void release() {
+        delete current;
+        current = nullptr;
+    }
+
+  private:
+    static inline Calendar* current = nullptr;
+};

@@ -1,0 +1,225 @@
+#include "dates/time_parser.h"
+
+#include "base/roman_numerals.h"
+#include "dates/calendar.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+constexpr int kUnset = ZuvUnsetYear;
+constexpr std::array<std::string_view, 12> kMonthWords = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+bool isRomanNumeral(std::string_view word) {
+    if (!word.empty() && word.front() == '-') {
+        word.remove_prefix(1);
+    }
+    return !word.empty() && word.find_first_not_of("IVXLCDMivxlcdm") == std::string_view::npos;
+}
+
+// The first year of decade `decade` (decade 1 is the years 1 to 10).
+int64_t firstYearOfDecade(int64_t decade) {
+    return decade >= 0 ? (decade - 1) * 10 + 1 : (decade + 1) * 10 - 1;
+}
+
+bool isWithin(int value, int lowest, int highest) { return value >= lowest && value <= highest; }
+
+}  // namespace
+
+ZuvTimeParser::ZuvTimeParser(std::string_view text, ZuvTime* target)
+    : input(text), target(target), year(kUnset), century(kUnset) {
+    resetTarget();
+    input.skipWhiteSpace();
+}
+
+void ZuvTimeParser::onError() { resetTarget(); }
+
+bool ZuvTimeParser::onToken(std::string_view token) {
+    if (token == "MIL") {
+        return readCentury(10);
+    }
+    if (token == "CC") {
+        return readCentury(1);
+    }
+    if (token == "SM") {
+        return readMonthAbbreviation();
+    }
+    if (token == "JDN") {
+        return readJulianDayNumber();
+    }
+    return readNumericToken(token);
+}
+
+void ZuvTimeParser::onSeparator(std::string_view) {
+    // Any character stands for any separator.
+    char ignored = 0;
+    input.readCharacter(ignored);
+}
+
+void ZuvTimeParser::onBlank() { input.skipWhiteSpace(); }
+
+void ZuvTimeParser::onEnd() { buildDate(); }
+
+bool ZuvTimeParser::readCentury(int factor) {
+    std::string_view word;
+    if (year != kUnset || !input.readWord(word) || !isRomanNumeral(word)) {
+        return refuse();
+    }
+    const bool negative = word.front() == '-';
+    const int number = VwRomanToInt(std::string(negative ? word.substr(1) : word));
+    if (number <= 0) {
+        return refuse();
+    }
+    century = (negative ? -number : number) * factor;
+    return true;
+}
+
+bool ZuvTimeParser::readMonthAbbreviation() {
+    std::string_view word;
+    if (input.readWord(word)) {
+        for (size_t index = 0; index < kMonthWords.size(); ++index) {
+            if (word == kMonthWords[index]) {
+                month = static_cast<int>(index) + 1;
+                return true;
+            }
+        }
+    }
+    return refuse();
+}
+
+bool ZuvTimeParser::readJulianDayNumber() {
+    int32_t dayNumber = 0;
+    if (!input.readNumber(dayNumber)) {
+        return refuse();
+    }
+    const ZuvTime date = target->getCalendar()->fromJulianDay(dayNumber);
+    if (!date.isValid()) {
+        return refuse();
+    }
+    *target = date;
+    return true;
+}
+
+bool ZuvTimeParser::readNumericToken(std::string_view token) {
+    int32_t value = 0;
+    if (!readNumber(token, value)) {
+        return refuse();
+    }
+    if (token == "DEC" || token == "YYYY" || token == "ADYYYY") {
+        int64_t readYear = value;
+        if (token == "DEC") {
+            readYear = firstYearOfDecade(value);
+        } else if (token == "YYYY") {
+            // The text counts with a year 0, which is the year -1.
+            readYear = value > 0 ? value : int64_t{value} - 1;
+        }
+        if (!ZuvIsHoldableYear(readYear)) {
+            return refuse();
+        }
+        year = static_cast<int>(readYear);
+        return true;
+    }
+    const ZuvCalendar& calendar = *target->getCalendar();
+    struct Field {
+        std::string_view token;
+        int* field;
+        int lowest;
+        int highest;
+    };
+    const Field fields[] = {
+        {"MM", &month, 1, calendar.getMonthCount()},
+        {"DD", &day, 1, 366},
+        {"HH24", &hour, 0, 23},
+        {"MI", &minute, 0, 59},
+        {"SS", &second, 0, 59},
+    };
+    for (const Field& field : fields) {
+        if (token == field.token) {
+            if (!isWithin(value, field.lowest, field.highest)) {
+                return refuse();
+            }
+            *field.field = value;
+            return true;
+        }
+    }
+    return refuse();
+}
+
+bool ZuvTimeParser::readNumber(std::string_view token, int32_t& value) {
+    // The token's length is the width of its number: a 0 that took fewer
+    // characters than the width is read again ("0000" is a year, "0" is not).
+    int64_t width = token == "HH24" || token == "HH12" ? 2 : static_cast<int64_t>(token.size());
+    do {
+        const int64_t start = input.position();
+        if (!input.readNumber(value)) {
+            return false;
+        }
+        width -= input.position() - start;
+    } while (value == 0 && width != 0);
+    return true;
+}
+
+bool ZuvTimeParser::refuse() {
+    resetTarget();
+    return false;
+}
+
+void ZuvTimeParser::resetTarget() {
+    const ZuvCalendar* calendar = target->getCalendar();
+    const ZuvTimeModifier modifier = target->getModifier();
+    *target = ZuvTime();
+    target->setCalendar(calendar, false);
+    target->setModifier(modifier);
+}
+
+void ZuvTimeParser::buildDate() {
+    if (year == kUnset) {
+        if (century != kUnset) {
+            target->dtype = ZuvTimePrecision::DATE_CENTURY;
+            target->n = century;
+            target->m = 0;
+        } else if (target->getPrecision() == ZuvTimePrecision::NONE) {
+            resetTarget();
+        }
+        return;
+    }
+    const ZuvCalendar& calendar = *target->getCalendar();
+    if (!fieldsFitCalendar(calendar)) {
+        resetTarget();
+        return;
+    }
+    target->n = year;
+    target->m = 0;
+    target->dtype = ZuvTimePrecision::DATE_YEAR;
+    const int secondsBeforeDay = calendar.getSecondsBeforeDay(year, month, day);
+    const int hourSeconds = hour != -1 ? 3600 * hour : 0;
+    const int minuteSeconds = minute != -1 ? 60 * minute : 0;
+    if (second != -1) {
+        target->dtype = ZuvTimePrecision::DATE_TIME;
+        target->m = secondsBeforeDay + hourSeconds + minuteSeconds + second;
+    } else if (minute != -1) {
+        target->dtype = ZuvTimePrecision::DATE_TIME_MINUTE;
+        target->m = secondsBeforeDay + hourSeconds + minuteSeconds;
+    } else if (hour != -1) {
+        target->dtype = ZuvTimePrecision::DATE_TIME_HOUR;
+        target->m = secondsBeforeDay + hourSeconds;
+    } else if (day != 0) {
+        target->dtype = ZuvTimePrecision::DATE;
+        target->m = secondsBeforeDay;
+    } else if (month != 0) {
+        target->dtype = ZuvTimePrecision::DATE_MONTH;
+        target->m = calendar.getSecondsBeforeMonth(year, month);
+    }
+}
+
+bool ZuvTimeParser::fieldsFitCalendar(const ZuvCalendar& calendar) const {
+    // A day beyond its month would silently become a day of a later month.
+    if (day == 0) {
+        return true;
+    }
+    const int lastDay = month != 0 ? calendar.getMonthLength(year, month)
+                                   : calendar.getDaysThroughMonth(year, calendar.getMonthCount());
+    return day <= lastDay;
+}

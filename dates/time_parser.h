@@ -1,0 +1,47 @@
+#pragma once
+
+#include "dates/date_text_reader.h"
+#include "dates/time_format.h"
+#include "dates/time_value.h"
+
+#include <string_view>
+
+// Reads a date text by a format pattern into a target date. A text that does
+// not fit leaves the target with precision NONE (not valid), its calendar and
+// modifier kept.
+class ZuvTimeParser : public ZuvTimeFormatHandler {
+  public:
+    // The text must outlive the parser.
+    ZuvTimeParser(std::string_view text, ZuvTime* target);
+
+    void onError() override;
+    bool onToken(std::string_view token) override;
+    void onSeparator(std::string_view separator) override;
+    void onBlank() override;
+    void onEnd() override;
+
+    int64_t position() const { return input.position(); }
+
+  private:
+    bool readCentury(int factor);
+    bool readMonthAbbreviation();
+    bool readJulianDayNumber();
+    bool readNumericToken(std::string_view token);
+    bool readNumber(std::string_view token, int32_t& value);
+    bool refuse();
+    void resetTarget();
+    // The date from the fields read, or a reset target when they do not name
+    // a moment that the calendar holds.
+    void buildDate();
+    bool fieldsFitCalendar(const ZuvCalendar& calendar) const;
+
+    ZuvDateTextReader input;
+    ZuvTime* target;
+    int year;
+    int month = 0;
+    int day = 0;
+    int hour = -1;
+    int minute = -1;
+    int second = -1;
+    int century;
+};

@@ -1,0 +1,149 @@
+#include "dates/time_parser.h"
+
+#include "calendar_test_support.h"
+#include "dates/gregorian_calendar.h"
+#include "dates/julian_calendar.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using urdal::test::dayOf;
+
+const ZuvCalendar* gregorian() { return ZuvGregorianCalendar::instance(); }
+const ZuvCalendar* julian() { return ZuvJulianCalendar::instance(); }
+
+ZuvTime read(const std::string& text, const std::string& format,
+             const ZuvCalendar* calendar = gregorian()) {
+    return ZuvTime(text, format, ZuvTimeModifier::MOD_NONE, calendar);
+}
+
+TEST(TimeParserTest, ReadsDatesOfEveryPrecision) {
+    struct Case {
+        const char* text;
+        const char* format;
+        ZuvTimePrecision precision;
+        int n;
+        uint32_t m;
+    };
+    const uint32_t secondsBeforeJanuary2 = 86400;
+    const Case cases[] = {
+        {"2009-01-02", "ADYYYY-MM-DD", ZuvTimePrecision::DATE, 2009, secondsBeforeJanuary2},
+        {"2009/01/02", "ADYYYY-MM-DD", ZuvTimePrecision::DATE, 2009, secondsBeforeJanuary2},
+        {"2009-01-02", "ADYYYY", ZuvTimePrecision::DATE_YEAR, 2009, 0},
+        {"2009-03", "ADYYYY-MM", ZuvTimePrecision::DATE_MONTH, 2009, 5097600},
+        {"  2009-01-01xyz", "ADYYYY-MM-DD", ZuvTimePrecision::DATE, 2009, 0},
+        {"0000", "YYYY", ZuvTimePrecision::DATE_YEAR, -1, 0},
+        {"000000", "ADYYYY", ZuvTimePrecision::DATE_YEAR, 0, 0},
+        {"-43", "YYYY", ZuvTimePrecision::DATE_YEAR, -44, 0},
+        {"195", "DEC", ZuvTimePrecision::DATE_YEAR, 1941, 0},
+        {"-3", "DEC", ZuvTimePrecision::DATE_YEAR, -21, 0},
+        {"XX", "CC", ZuvTimePrecision::DATE_CENTURY, 20, 0},
+        {"-ii", "CC", ZuvTimePrecision::DATE_CENTURY, -2, 0},
+        {"II", "MIL", ZuvTimePrecision::DATE_CENTURY, 20, 0},
+        {"15 JAN 2009", "DD SM ADYYYY", ZuvTimePrecision::DATE, 2009, 14 * 86400},
+        {"2009-01-02T10:20:30", "ADYYYY-MM-DDTHH24:MI:SS", ZuvTimePrecision::DATE_TIME, 2009,
+         secondsBeforeJanuary2 + 37230},
+        {"2009-01-02 10:20", "ADYYYY-MM-DD HH24:MI", ZuvTimePrecision::DATE_TIME_MINUTE, 2009,
+         secondsBeforeJanuary2 + 37200},
+        {"2009-01-02 23", "ADYYYY-MM-DD HH24", ZuvTimePrecision::DATE_TIME_HOUR, 2009,
+         secondsBeforeJanuary2 + 23 * 3600},
+        {"2009-01-01 23:59:59", "ADYYYY-MM-DD HH24:MI:SS", ZuvTimePrecision::DATE_TIME, 2009,
+         86399},
+        {"2008-02-29", "ADYYYY-MM-DD", ZuvTimePrecision::DATE, 2008, 59 * 86400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " / " << c.format);
+        const ZuvTime date = read(c.text, c.format);
+        EXPECT_EQ(date.getPrecision(), c.precision);
+        EXPECT_EQ(date.getValue(ZuvTimeUnit::CENTURY), date.getCentury());
+        EXPECT_EQ(date.getPrecision() == ZuvTimePrecision::DATE_CENTURY ? date.getCentury()
+                                                                        : date.getYear(),
+                  c.n);
+        EXPECT_EQ(date.getSeconds(), c.m);
+        EXPECT_EQ(date.getCalendar(), gregorian());
+    }
+}
+
+TEST(TimeParserTest, RefusesTextsThatDoNotFit) {
+    struct Case {
+        const char* text;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"2009-01", "ADYYYY-MM-DD"},
+        {"0", "YYYY"},
+        {"0", "ADYYYY"},
+        // A 0 shorter than the token is read again, and nothing follows it.
+        {"0000", "ADYYYY"},
+        {"15-JAN-2009", "DD-SM-ADYYYY"},
+        {"15 jan 2009", "DD SM ADYYYY"},
+        {"2009-01-02 10", "ADYYYY-MM-DD HH12"},
+        {"", "ADYYYY"},
+        {"abc", "ADYYYY"},
+        {"2009", "ADYYYY CC"},
+        // Fields that the calendar does not hold would shift the date silently.
+        {"2009-13-01", "ADYYYY-MM-DD"},
+        {"2009-00-10", "ADYYYY-MM-DD"},
+        {"2009-02-29", "ADYYYY-MM-DD"},
+        {"2009-04-31", "ADYYYY-MM-DD"},
+        {"2009-01-45", "ADYYYY-MM-DD"},
+        {"2009-01-00", "ADYYYY-MM-DD"},
+        {"2009--1-10", "ADYYYY-MM-DD"},
+        {"2009-01-02 24:00", "ADYYYY-MM-DD HH24:MI"},
+        {"2009-01-02 10:60", "ADYYYY-MM-DD HH24:MI"},
+        {"2009-01-02 10:20:60", "ADYYYY-MM-DD HH24:MI:SS"},
+        // Numbers beyond 32 bits and words that are no Roman numerals.
+        {"99999999999", "ADYYYY"},
+        {"XXQ", "CC"},
+        {"NA", "CC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " / " << c.format);
+        const ZuvTime date(c.text, c.format, ZuvTimeModifier::MOD_AROUND, julian());
+        EXPECT_FALSE(date.isValid());
+        EXPECT_EQ(date.getCalendar(), julian());
+        EXPECT_EQ(date.getModifier(), ZuvTimeModifier::MOD_AROUND);
+    }
+}
+
+TEST(TimeParserTest, LeapDayFollowsTheInputCalendar) {
+    EXPECT_FALSE(read("1900-02-29", "ADYYYY-MM-DD").isValid());
+    EXPECT_TRUE(read("1900-02-29", "ADYYYY-MM-DD", julian()).isValid());
+}
+
+TEST(TimeParserTest, ReadsJulianDayNumbersIntoTheTargetCalendar) {
+    const ZuvTime date = read("2451545", "JDN");
+    EXPECT_EQ(date, dayOf(gregorian(), 2000, 1, 1));
+    EXPECT_EQ(read(" 2451558", "JDN", julian()), dayOf(julian(), 2000, 1, 1));
+    EXPECT_EQ(read("-1", "JDN").getDay(), 23);
+    // A text that is no number is not Julian day 0.
+    for (const char* text : {"abc", "", "-", "99999999999"}) {
+        EXPECT_FALSE(read(text, "JDN").isValid()) << text;
+    }
+}
+
+TEST(TimeParserTest, ModifierOfTheCallerIsKeptButJulianDaysHaveNone) {
+    EXPECT_EQ(ZuvTime("2009", "ADYYYY", ZuvTimeModifier::MOD_BEFORE, nullptr).getModifier(),
+              ZuvTimeModifier::MOD_BEFORE);
+    EXPECT_EQ(ZuvTime("2451545", "JDN", ZuvTimeModifier::MOD_BEFORE, nullptr).getModifier(),
+              ZuvTimeModifier::MOD_NONE);
+    EXPECT_EQ(ZuvTime("2009", "ADYYYY", ZuvTimeModifier::MOD_NONE, nullptr).getCalendar(),
+              gregorian());
+}
+
+TEST(TimeParserTest, ParseAnswersTheReadPositionMinusThree) {
+    ZuvTime date;
+    EXPECT_EQ(date.parse("2009-01-02", "ADYYYY-MM-DD", ZuvTimeModifier::MOD_NONE, nullptr), -4);
+    // The final empty separator reads one more character.
+    EXPECT_EQ(date.parse("2009-01-02 2010", "ADYYYY-MM-DD", ZuvTimeModifier::MOD_NONE, nullptr), 9);
+    EXPECT_EQ(date.parse("2009 - 2010", "ADYYYY", ZuvTimeModifier::MOD_NONE, nullptr), 3);
+    EXPECT_TRUE(date.isValid());
+}
+
+TEST(TimeParserTest, DayOfYearWithoutMonthStaysWithinTheYear) {
+    EXPECT_EQ(read("2009 365", "ADYYYY DD").getDayOfYear(), 365);
+    EXPECT_FALSE(read("2009 366", "ADYYYY DD").isValid());
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// The root of the timeline model. Application objects live in a process-wide
+// registry by key; every caller uses key 0.
+class ZuvApplication {
+  public:
+    // The object under the key, made on first use; never null.
+    static ZuvApplication* getInstance(int key);
+
+    int getCurrentLanguage() const { return currentLanguage; }
+    int getDefaultLanguage() const { return defaultLanguage; }
+
+    std::string getHomeDirectory() const { return homeDirectory; }
+    void setHomeDirectory(const std::string& directory) { homeDirectory = directory; }
+
+  private:
+    ZuvApplication();
+
+    std::string homeDirectory;
+    int currentLanguage;
+    int defaultLanguage;
+};
