@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "cli/converter.h"
+
+int main(int argc, char** argv) { return static_cast<int>(runConverterCommand(argc, argv)); }
