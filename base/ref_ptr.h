@@ -15,7 +15,7 @@ struct VwRefPtrBlock {
 // one thread: the count is a plain integer.
 template <class T>
 class VwRefPtr {
-public:
+  public:
     // An empty holder: it shares nothing.
     VwRefPtr() = default;
 
@@ -47,7 +47,7 @@ public:
         delete block;
     }
 
-private:
+  private:
     void share() {
         if (block_) ++block_->count;
     }

@@ -1,5 +1,7 @@
 #include "base/regex.h"
 
+#include "base/output_stream.h"
+
 #include <cstring>
 
 KyxRegexElement* KyxRegexLiteral::clone() const { return new KyxRegexLiteral(text_); }
@@ -40,7 +42,9 @@ bool KyxIsRegexSpecial(char c) { return c != '\0' && std::strchr("$*.^", c) != n
 
 namespace {
 
-void reportBadExpression(const std::string& /*message*/) {}
+void reportBadExpression(const std::string& message) {
+    VwFileLine(vwerr(), __FILE__, __LINE__) << message << vwendl;
+}
 
 // A run of plain characters from `from` up to the next special one; a
 // backslash takes the character after it, whatever it is, and is dropped.
@@ -68,10 +72,8 @@ void reportLoneBackslash(const std::string& expression) {
     reportBadExpression("Lonely \\ character in: " + expression + " expression.");
 }
 
-// Where a ".*" run ending before `next` (which is not a lone final backslash)
-// must stop: at the literal text that the next elements match first. Taking
-// all of it, escaped dots included, lets "\.tar\.gz" stop where the whole
-// suffix is.
+// Where a ".*" run ending before `next` must stop: at the literal text that the next elements match
+// first. Taking all of it, escaped dots included, lets "\.tar\.gz" stop where the whole suffix is.
 std::string terminatorAt(const std::string& expression, size_t next) {
     if (next == expression.size() || KyxIsRegexSpecial(expression[next])) return {};
     if (expression[next] != '\\') return readLiteral(expression, next).text;
@@ -82,28 +84,33 @@ std::string terminatorAt(const std::string& expression, size_t next) {
 }
 
 class Compiler {
-public:
+  public:
     Compiler(KyxRegex& regex, std::string expression)
         : regex_(regex), expression_(std::move(expression)) {}
 
     int run() {
         while (index_ < expression_.size()) {
-            if (!step()) return 2;
+            switch (expression_[index_]) {
+                case '^':
+                    if (!anchorStart()) return 2;
+                    break;
+                case '$':
+                    anchorEnd();
+                    break;
+                case '.':
+                    anyCharacters();
+                    break;
+                case '*':  // a star after no dot stands for nothing
+                    ++index_;
+                    break;
+                default:
+                    literal();
+            }
         }
         return 0;
     }
 
-private:
-    bool step() {
-        switch (expression_[index_]) {
-            case '^': return anchorStart();
-            case '$': anchorEnd(); return true;
-            case '.': anyCharacters(); return true;
-            case '*': ++index_; return true;  // a star after no dot stands for nothing
-            default: literal(); return true;
-        }
-    }
-
+  private:
     bool anchorStart() {
         if (index_ != 0) {
             reportBadExpression("Bad RE \"" + expression_ + "\": Bad ^ location.");
@@ -127,21 +134,21 @@ private:
             return;
         }
         size_t next = index_ + 2;
-        while (next < expression_.size() && (expression_[next] == '.' || expression_[next] == '*')) {
+        while (next < expression_.size() &&
+               (expression_[next] == '.' || expression_[next] == '*')) {
             ++next;
         }
-        index_ = next;
-        if (next < expression_.size() && expression_[next] == '\\') {
-            if (next + 1 == expression_.size()) {
-                reportLoneBackslash(expression_);
-                index_ = expression_.size();
-                add(new KyxRegexManyAnyUntil({}));
-                return;
-            }
-            // The escaped character is compiled as a plain one.
-            index_ = next + 1;
-        }
         add(new KyxRegexManyAnyUntil(terminatorAt(expression_, next)));
+        index_ = resumeAfterAnyRun(next);
+    }
+
+    // The walk goes on at what follows a ".*" run; an escaped character
+    // there is compiled as a plain one.
+    size_t resumeAfterAnyRun(size_t next) const {
+        if (next == expression_.size() || expression_[next] != '\\') return next;
+        if (next + 1 < expression_.size()) return next + 1;
+        reportLoneBackslash(expression_);
+        return expression_.size();
     }
 
     void literal() {

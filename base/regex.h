@@ -8,7 +8,7 @@
 // One element of a compiled pattern. Elements match forward from a position
 // and never backtrack.
 class KyxRegexElement {
-public:
+  public:
     virtual ~KyxRegexElement() = default;
     virtual KyxRegexElement* clone() const = 0;
     // Moves `position` past what the element takes; false when it does not match there.
@@ -18,19 +18,19 @@ public:
 
 // A fixed text, compared byte by byte.
 class KyxRegexLiteral : public KyxRegexElement {
-public:
+  public:
     explicit KyxRegexLiteral(std::string text) : text_(std::move(text)) {}
     KyxRegexElement* clone() const override;
     bool match(const std::string& text, unsigned& position) const override;
     std::ostream& print(std::ostream& os) const override;
 
-private:
+  private:
     std::string text_;
 };
 
 // Exactly one character of any kind.
 class KyxRegexOneAny : public KyxRegexElement {
-public:
+  public:
     KyxRegexElement* clone() const override;
     bool match(const std::string& text, unsigned& position) const override;
     std::ostream& print(std::ostream& os) const override;
@@ -39,13 +39,13 @@ public:
 // Any characters up to the first place where the terminator begins, or up to
 // the end; an empty terminator runs to the end.
 class KyxRegexManyAnyUntil : public KyxRegexElement {
-public:
+  public:
     explicit KyxRegexManyAnyUntil(std::string terminator) : terminator_(std::move(terminator)) {}
     KyxRegexElement* clone() const override;
     bool match(const std::string& text, unsigned& position) const override;
     std::ostream& print(std::ostream& os) const override;
 
-private:
+  private:
     std::string terminator_;
 };
 

@@ -1,18 +1,11 @@
 #include "base/wildcard.h"
 
+#include "base/character_table.h"
+
 #include <utility>
 
 std::string KyxWildcardToExpression(const std::string& pattern) {
-    std::string expression = "^";
-    for (char c : pattern) {
-        switch (c) {
-            case '.': expression += "\\."; break;
-            case '?': expression += '.'; break;
-            case '*': expression += ".*"; break;
-            default: expression += c;
-        }
-    }
-    return expression + "$";
+    return "^" + VwReplaceCharacters(pattern, {{'.', "\\."}, {'?', "."}, {'*', ".*"}}) + "$";
 }
 
 KyxWildcard::KyxWildcard(const std::string& pattern, bool wildcardMode) {
@@ -21,7 +14,8 @@ KyxWildcard::KyxWildcard(const std::string& pattern, bool wildcardMode) {
 }
 
 KyxWildcard::KyxWildcard(const KyxWildcard& other) {
-    for (const auto& element : other.regex_.elements) regex_.elements.emplace_back(element->clone());
+    for (const auto& element : other.regex_.elements)
+        regex_.elements.emplace_back(element->clone());
 }
 
 KyxWildcard& KyxWildcard::operator=(const KyxWildcard& other) {

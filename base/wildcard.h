@@ -8,7 +8,7 @@
 // pattern matcher; it always matches whole texts. An empty wildcard, and one
 // whose pattern does not compile, matches every text.
 class KyxWildcard {
-public:
+  public:
     KyxWildcard() = default;
     // With wildcardMode false the pattern is taken as an expression of the matcher.
     KyxWildcard(const std::string& pattern, bool wildcardMode);
@@ -20,7 +20,7 @@ public:
     bool isEmpty() const;
     void clear();
 
-private:
+  private:
     KyxRegex regex_;
 };
 

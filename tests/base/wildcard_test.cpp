@@ -1,5 +1,7 @@
-#include "base/regex.h"
 #include "base/wildcard.h"
+#include "base/regex.h"
+
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,28 @@ TEST(WildcardTest, ExpressionModeAndReturnCodes) {
     EXPECT_EQ(KyxRegExec(&regex, "abc"), 0);
     EXPECT_EQ(KyxRegExec(&regex, "abcd"), 1);
     EXPECT_TRUE(KyxWildcard("x.*", false).matches("xyz"));
+}
+
+TEST(WildcardTest, MisplacedCharactersAreReported) {
+    struct Case {
+        const char* expression;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"^a^b$", "Bad RE \"^a^b$\": Bad ^ location.\n"},
+        {"^a$b$", "Bad RE \"^a$b$\": Bad $ location.\n"},
+        {"^.*\\", "Lonely \\ character in: ^.*\\ expression.\n"},
+        {"a\\", "Lonely \\ character in: a\\ expression.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        urdal::test::LogCapture log;
+        KyxWildcard wildcard(c.expression, false);
+        const std::string text = log.text();
+        ASSERT_EQ(text.find('['), 0u);
+        ASSERT_NE(text.find("regex.cpp,"), std::string::npos);
+        EXPECT_EQ(text.substr(text.find("] ") + 2), c.line);
+    }
 }
 
 }  // namespace
