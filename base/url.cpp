@@ -1,0 +1,227 @@
+#include "base/url.h"
+
+#include "base/character_table.h"
+#include "base/environ.h"
+#include "base/output_stream.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const std::string& emptyText() {
+    static const std::string empty;
+    return empty;
+}
+
+std::string replaceAll(std::string text, const std::string& pattern,
+                       const std::string& replacement) {
+    for (size_t at = 0; (at = text.find(pattern, at)) != std::string::npos;
+         at += replacement.size()) {
+        text.replace(at, pattern.size(), replacement);
+    }
+    return text;
+}
+
+std::string asciiLower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// Where the server part of a head begins, after "://" or else ":/".
+struct SchemeMark {
+    size_t at;
+    size_t length;
+};
+
+SchemeMark findSchemeMark(const std::string& head) {
+    const size_t full = head.find("://");
+    if (full != std::string::npos) return {full, 3};
+    return {head.find(":/"), 2};
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+constexpr std::array<const char*, 5> kImageExtensions = {"gif", "jpg", "jpeg", "bmp", "png"};
+
+}  // namespace
+
+KyxUrl::KyxUrl(const std::string& text) {
+    const std::string head = KyxStripQuery(text);
+    const size_t hash = text.find('#');
+    if (hash != std::string::npos) fragment_ = text.substr(hash + 1);
+    const std::string beforeFragment = text.substr(0, hash);
+    if (head.size() < beforeFragment.size())
+        parseParameters(beforeFragment.substr(head.size() + 1));
+
+    const SchemeMark mark = findSchemeMark(head);
+    if ((!head.empty() && head.front() == '.') || mark.at == std::string::npos) {
+        path_.parse(head, '/');
+        return;
+    }
+    scheme_ = head.substr(0, mark.at);
+    const std::string rest = head.substr(mark.at + mark.length);
+    const size_t slash = rest.find('/');
+    host_ = rest.substr(0, slash);
+    if (!host_.empty() && host_.front() == '.') host_.clear();
+    if (slash == std::string::npos) return;
+    if (scheme_ == "res") {
+        // A resource name is one component, whatever slashes it holds.
+        path_.parse({}, '/');
+        path_.append(rest.substr(slash + 1));
+    } else {
+        path_.parse(rest.substr(slash), '/');
+    }
+}
+
+void KyxUrl::parseParameters(const std::string& query) {
+    size_t start = 0;
+    while (true) {
+        const size_t amp = query.find('&', start);
+        const std::string piece = query.substr(start, amp - start);
+        const size_t equals = piece.find('=');
+        const std::string value = equals == std::string::npos ? "" : piece.substr(equals + 1);
+        setParameter(piece.substr(0, equals).c_str(), value.c_str());
+        if (amp == std::string::npos) return;
+        start = amp + (query.compare(amp, 5, "&amp;") == 0 ? 5 : 1);
+    }
+}
+
+void KyxUrl::clear() { *this = KyxUrl(); }
+
+void KyxUrl::setScheme(const char* scheme) { scheme_ = scheme ? scheme : ""; }
+
+void KyxUrl::setFragment(const char* fragment) { fragment_ = fragment ? fragment : ""; }
+
+bool KyxUrl::setParameter(const char* name, const char* value) {
+    if (!name || !value || !*name) return false;
+    parameters_[name] = value;
+    return true;
+}
+
+const std::string& KyxUrl::getParameter(const char* name) const {
+    const auto entry = name ? parameters_.find(name) : parameters_.end();
+    return entry == parameters_.end() ? emptyText() : entry->second;
+}
+
+std::string KyxUrl::toString(bool parentOnly, bool withParameters, bool ampEntity) const {
+    std::string text;
+    if (!scheme_.empty()) {
+        text = scheme_ + "://" + host_;
+        if (port_ != -1) text += ":" + std::to_string(port_);
+        if (!path_.isAbsolute() && path_.getComponentCount() > 0) text += "/";
+    }
+    text += (parentOnly ? path_.getParent() : path_).toString('/', true);
+    if (parentOnly) return text;
+    if (withParameters && !parameters_.empty()) {
+        const char* separator = ampEntity ? "&amp;" : "&";
+        bool first = true;
+        for (const auto& [name, value] : parameters_) {
+            text += first ? "?" : separator;
+            first = false;
+            text += value.empty() ? name : name + "=" + value;
+        }
+    }
+    if (!fragment_.empty()) text += "#" + fragment_;
+    return text;
+}
+
+bool KyxUrl::isFile() const { return scheme_.empty() || scheme_ == "file"; }
+
+bool KyxUrl::isImage() const {
+    const std::string extension = asciiLower(path_.getExtension());
+    return std::find(kImageExtensions.begin(), kImageExtensions.end(), extension) !=
+           kImageExtensions.end();
+}
+
+KyxUrl KyxUrl::getParent() const { return KyxUrl(toString(true, true, false)); }
+
+KyxUrl KyxUrl::getFolder() const { return path_.getExtension().empty() ? *this : getParent(); }
+
+void KyxUrl::resolve(const std::string& baseText) {
+    if (path_.isEmpty() || !host_.empty()) return;
+    const KyxUrl base(baseText);
+    if (!path_.isAbsolute()) path_.resolve(base.path_);
+    takeServerOf(base);
+}
+
+bool KyxUrl::changeBase(const KyxUrl& oldBase, const KyxUrl& newBase) {
+    if (path_.isAbsolute()) {
+        KyxPath relative;
+        if (!newBase.path_.relativePathOf(path_, relative)) return false;
+        clear();
+        path_ = relative;
+    } else if (oldBase.sameServer(newBase)) {
+        path_.changeBase(oldBase.path_, newBase.path_);
+    } else {
+        takeServerOf(oldBase);
+        path_.makeAbsolute(oldBase.path_);
+    }
+    return true;
+}
+
+bool KyxUrl::sameServer(const KyxUrl& other) const {
+    return host_ == other.host_ && scheme_ == other.scheme_ && port_ == other.port_;
+}
+
+void KyxUrl::takeServerOf(const KyxUrl& other) {
+    host_ = other.host_;
+    scheme_ = other.scheme_;
+    port_ = other.port_;
+}
+
+std::string KyxUrl::getPathText() const { return KyxStripQuery(path_.toString('/', true)); }
+
+bool operator==(const KyxUrl& left, const KyxUrl& right) {
+    return left.toString() == right.toString();
+}
+
+bool operator!=(const KyxUrl& left, const KyxUrl& right) { return !(left == right); }
+
+VwOstream& operator<<(VwOstream& os, const KyxUrl& url) { return os << url.toString(); }
+
+std::string KyxStripQuery(const std::string& text) {
+    const size_t query = text.find('?');
+    return text.substr(0, query != std::string::npos ? query : text.find('#'));
+}
+
+std::string KyxPercentEncode(const char* text) {
+    return VwReplaceCharacters(text ? text : "", {{' ', "%20"}, {':', "%3A"}, {'/', "%2F"}});
+}
+
+std::string KyxPercentDecode(const char* text) {
+    const std::string coded = text ? text : "";
+    std::string decoded;
+    for (size_t i = 0; i < coded.size(); ++i) {
+        if (coded[i] != '%') {
+            decoded += coded[i];
+            continue;
+        }
+        const int high = i + 2 < coded.size() ? hexDigit(coded[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigit(coded[i + 2]) : -1;
+        if (low < 0) return decoded + coded.substr(i);
+        decoded += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return decoded;
+}
+
+std::string KyxPathToUrl(const std::string& pathText, char separator) {
+    if (pathText.find("://") != std::string::npos) return pathText;
+    const KyxPath path(pathText, separator);
+    const std::string text = path.toString('/', false);
+    return path.isAbsolute() ? "file:///" + VwReplaceCharacters(text, {{' ', "%20"}}) : text;
+}
+
+std::string KyxUrlToPath(const std::string& urlText, char separator) {
+    const KyxUrl url(urlText);
+    if (!url.isFile()) return urlText;
+    const char written = separator ? separator : KyxEnviron::getPathSeparator()[0];
+    return replaceAll(url.getPath().toString(written, false), "%20", " ");
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "base/path.h"
+
+#include <map>
+#include <string>
+
+class VwOstream;
+
+// A location that may be a local file or a resource elsewhere: scheme, host,
+// path (always written with "/"), query parameters in name order, fragment.
+// A port is never parsed (it stays in the host text); it is only carried over
+// by copying, resolve and changeBase.
+class KyxUrl {
+  public:
+    KyxUrl() = default;
+    explicit KyxUrl(const std::string& text);
+
+    void clear();
+
+    const std::string& getScheme() const { return scheme_; }
+    const std::string& getHost() const { return host_; }
+    int getPort() const { return port_; }
+    const KyxPath& getPath() const { return path_; }
+    const std::string& getFragment() const { return fragment_; }
+    void setScheme(const char* scheme);
+    void setFragment(const char* fragment);
+    // False, with no change, for a null pointer or an empty name.
+    bool setParameter(const char* name, const char* value);
+    // The value, or an empty text.
+    const std::string& getParameter(const char* name) const;
+
+    // parentOnly writes the parent path and neither parameters nor fragment;
+    // ampEntity separates the parameters by "&amp;" instead of "&".
+    std::string toString(bool parentOnly = false, bool withParameters = true,
+                         bool ampEntity = false) const;
+
+    // No scheme, or "file".
+    bool isFile() const;
+    // The last component's extension is that of a picture.
+    bool isImage() const;
+    KyxUrl getParent() const;
+    // This URL when its last component has no extension, else its parent.
+    KyxUrl getFolder() const;
+    // Makes a URL without host absolute against the base and gives it the base's server.
+    void resolve(const std::string& baseText);
+    // Keeps the URL pointing at the same place when its base moves.
+    bool changeBase(const KyxUrl& oldBase, const KyxUrl& newBase);
+    // The path with a leading "/", without query.
+    std::string getPathText() const;
+
+  private:
+    void parseParameters(const std::string& query);
+    bool sameServer(const KyxUrl& other) const;
+    void takeServerOf(const KyxUrl& other);
+
+    KyxPath path_;
+    std::string host_;
+    std::string scheme_;
+    int port_ = -1;
+    std::map<std::string, std::string> parameters_;
+    std::string fragment_;
+};
+
+// Compare the full texts.
+bool operator==(const KyxUrl& left, const KyxUrl& right);
+bool operator!=(const KyxUrl& left, const KyxUrl& right);
+VwOstream& operator<<(VwOstream& os, const KyxUrl& url);
+
+// The text before the first "?", else before the first "#", else all of it.
+std::string KyxStripQuery(const std::string& text);
+// Blanks, colons and slashes as "%20", "%3A", "%2F".
+std::string KyxPercentEncode(const char* text);
+// "%" and two upper-case hexadecimal digits decoded; anything else stops the
+// decoding, and the rest is copied as it is.
+std::string KyxPercentDecode(const char* text);
+// An absolute path as a "file:///" URL with its blanks encoded; a relative
+// path written with "/"; a text holding "://" unchanged.
+std::string KyxPathToUrl(const std::string& pathText, char separator);
+// The path of a file URL with the separator (0: native) and blanks decoded;
+// any other URL unchanged.
+std::string KyxUrlToPath(const std::string& urlText, char separator);
