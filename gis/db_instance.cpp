@@ -1,7 +1,10 @@
 #include "gis/db_instance.h"
 
 #include "base/message_sink.h"
+#include "base/output_stream.h"
+#include "base/trace_scope.h"
 
+#include <iostream>
 #include <set>
 #include <vector>
 
@@ -113,9 +116,11 @@ void GISDbInstance::clear() {
 }
 
 bool GISDbInstance::merge(const GISDbInstance& other) {
+    VwTraceScope scope("\"GISDbInstance::merge\"", __FILE__, __LINE__, VwLevelApp0);
     GISIdRegister ids;
     for (const GISContainerEntry& entry : objects_.getEntries())
         ids.record(entry.getId(), entry.getKind());
+    if (vwerr().isActive()) ids.report(std::cerr);
 
     GISMergeDetacher detacher(other);
     GISObjectMap remap;
@@ -142,6 +147,10 @@ bool GISDbInstance::merge(const GISDbInstance& other) {
     }
     setModified();
     return true;
+}
+
+void GISDbInstance::dump(VwOstream& stream) const {
+    if (stream.isActive()) stream.getStream() << *this;
 }
 
 std::ostream& operator<<(std::ostream& stream, const GISDbInstance& instance) {

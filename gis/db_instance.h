@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+class VwOstream;
+
 using GISManifoldMap = std::map<int, GISManifold>;
 
 // The GIS part of one database: every GIS object, owned by one container, and
@@ -40,6 +42,8 @@ class GISDbInstance : public ZuvModifiable {
 
     // Deletes the manifolds and the objects; the id and the modified flag stay.
     void clear();
+    // Prints the instance on the stream's standard stream while the stream is active.
+    void dump(VwOstream& stream) const;
 
   private:
     // Declared first so that the objects, which the manifolds refer to, go first.
