@@ -1,11 +1,11 @@
 #include "gis/db_instance.h"
 
 #include "base/output_stream.h"
-#include "capturing_sink.h"
 #include "gis/chain.h"
 #include "gis/line_string.h"
 #include "gis/node_label.h"
 #include "gis/text.h"
+#include "support/capturing_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ TEST(GISDbInstanceTest, ManifoldKeys) {
 }
 
 TEST(GISDbInstanceTest, MissingManifoldIsReportedAndThrown) {
-    CapturingSink sink;
+    urdal::test::CapturingSink sink;
     GISDbInstance instance;
     EXPECT_THROW(instance.getManifold(3), int);
     EXPECT_EQ(sink.errors,

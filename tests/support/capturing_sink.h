@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace urdal::test {
+
 // Installed for the span of a test: collects the errors that the code reports.
 class CapturingSink : public VwMessageSink {
   public:
@@ -25,3 +27,5 @@ class CapturingSink : public VwMessageSink {
   private:
     VwMessageSink* previous_;
 };
+
+}  // namespace urdal::test
