@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -268,6 +269,26 @@ TEST(GISDbInstanceTest, MergeCopiesWhatTheOtherOnlyReachesThroughItsContainers) 
     const GISManifold& copiedSecond = mine.getManifold(2);
     EXPECT_EQ(copiedSecond.getEntries().front().getObject()->getId(), 6);
     EXPECT_EQ(copiedSecond.getEntries().back().getObject()->getId(), 4);
+}
+
+TEST(GISDbInstanceTest, MergeReportsTheHighestIdsWhileTheErrorStreamIsActive) {
+    GISDbInstance mine;
+    mine.addObject(nodeLabel(4));
+    mine.addObject(lineString(2));
+    std::ostringstream report;
+    std::streambuf* standardError = std::cerr.rdbuf(report.rdbuf());
+    mine.merge(GISDbInstance());
+    VwIoActivate(true);
+    std::ostringstream trace;
+    std::streambuf* standardOutput = std::cout.rdbuf(trace.rdbuf());
+    mine.merge(GISDbInstance());
+    VwIoActivate(false);
+    std::cout.rdbuf(standardOutput);
+    std::cerr.rdbuf(standardError);
+    std::ostringstream legend;
+    GISPrintKindLegend(legend);
+    EXPECT_EQ(report.str(), legend.str() + "\nUsed ids:\nLast used ids:\n4 => 2\n6 => 4\n");
+    EXPECT_NE(trace.str().find("> \"GISDbInstance::merge\"() ["), std::string::npos);
 }
 
 TEST(GISDbInstanceTest, MergingAnEmptyInstanceOnlyMarksModified) {
