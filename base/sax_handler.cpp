@@ -1,0 +1,50 @@
+#include "base/sax_handler.h"
+
+#include "base/message_sink.h"
+#include "base/xml_string.h"
+
+#include <xercesc/sax/Locator.hpp>
+
+XERCES_CPP_NAMESPACE_USE
+
+VwSaxHandler::VwSaxHandler(SAXParser* parser) : parser_(parser) {}
+
+VwSaxHandler::~VwSaxHandler() = default;
+
+VwSaxHandler* VwSaxHandler::getActiveHandler() { return subHandler_ ? subHandler_.get() : this; }
+
+void VwSaxHandler::setDocumentLocator(const Locator* const locator) { locator_ = locator; }
+
+std::string VwSaxHandler::getLocation(const XMLCh* name) const {
+    if (!locator_) return {};
+    return std::string("[") + VwLocalString(name).getText() + ", line " +
+           std::to_string(locator_->getLineNumber()) + "]";
+}
+
+void VwSaxHandler::reportUnexpectedTag(const XMLCh* name) {
+    VwGetMessageSink()->error(
+        getLocation(name) + ", unexpected tag: " + VwLocalString(name).getText(), 0);
+}
+
+void VwSaxHandler::skipSubtree(const XMLCh* name) {
+    skipping_ = true;
+    skipTagName_ = VwLocalString(name).getText();
+    skipDepth_ = 1;
+}
+
+bool VwSaxHandler::skipStartElement(const XMLCh* name) {
+    if (!skipping_) return false;
+    if (skipTagName_ == VwLocalString(name).getText()) ++skipDepth_;
+    return true;
+}
+
+bool VwSaxHandler::skipEndElement(const XMLCh* name) {
+    if (!skipping_) return false;
+    if (skipTagName_ == VwLocalString(name).getText() && --skipDepth_ == 0) skipping_ = false;
+    return true;
+}
+
+void VwSaxHandler::setSubHandler(std::unique_ptr<VwSaxHandler> handler) {
+    subHandler_ = std::move(handler);
+    done_ = true;
+}

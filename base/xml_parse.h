@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+class VwSaxHandlerFactory;
+
+// Reads one local XML file with a root handler from `factory`, in two passes:
+// a first one in which the root handler may choose its sub-handler (read up to
+// that choice with `stopEarly`, else the prolog only), and a second one over
+// the whole file with the chosen handler. True when the file was read without
+// error; every failure is reported to the message sink, except a missing file.
+// No external DTD or entity is ever loaded and entity expansion is bounded.
+bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& factory,
+                    void* context, bool stopEarly);

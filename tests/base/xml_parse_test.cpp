@@ -1,0 +1,325 @@
+#include "base/xml_parse.h"
+
+#include "base/message_sink.h"
+#include "base/sax_handler.h"
+#include "base/xml_attributes.h"
+#include "base/xml_environment.h"
+#include "base/xml_string.h"
+
+#include "support/run_program.h"
+
+#include <xercesc/sax/AttributeList.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <vector>
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+// Keeps what the parse driver and the handlers report.
+class RecordingSink : public VwMessageSink {
+  public:
+    void info(const std::string& message, int) override { messages.push_back(message); }
+    void warning(const std::string& message, int) override { messages.push_back(message); }
+    void error(const std::string& message, int) override { messages.push_back(message); }
+    bool ask(const std::wstring&, int, const char*, int) override { return false; }
+    bool ask(const std::wstring&, int) override { return false; }
+    bool ask(const std::string&, int) override { return false; }
+
+    Events messages;
+};
+
+// Records every event as "<tag>start <name>", "<tag>end <name>" and
+// "<tag>text <characters>"; skips "skip" elements and reports "foo" ones.
+class RecordingHandler : public VwSaxHandler {
+  public:
+    RecordingHandler(SAXParser* parser, Events& events, std::string tag)
+        : VwSaxHandler(parser), events_(events), tag_(std::move(tag)) {}
+
+    void startDocument() override { record("document"); }
+    void startElement(const XMLCh* const name, AttributeList& attributes) override {
+        if (skipStartElement(name)) return;
+        const std::string local = VwLocalString(name).getText();
+        if (local == "foo") reportUnexpectedTag(name);
+        if (local == "foo" || local == "skip") return skipSubtree(name);
+        record("start " + local);
+        onStart(local, attributes);
+    }
+    void endElement(const XMLCh* const name) override {
+        if (skipEndElement(name)) return;
+        record(std::string("end ") + VwLocalString(name).getText());
+    }
+    void characters(const XMLCh* const text, const XMLSize_t) override {
+        if (!skipping()) record(std::string("text ") + VwLocalString(text).getText());
+    }
+
+  protected:
+    virtual void onStart(const std::string&, AttributeList&) {}
+    void record(const std::string& event) { events_.push_back(tag_ + event); }
+    // Characters have no element name to count by: a probe on the start of an
+    // element that cannot occur answers whether a subtree is being skipped.
+    bool skipping() { return skipStartElement(u"\x1F"); }
+
+    Events& events_;
+    std::string tag_;
+};
+
+// On the root element, hands the document to a handler of its own.
+class VersionedRoot : public RecordingHandler {
+  public:
+    using RecordingHandler::RecordingHandler;
+
+  protected:
+    void onStart(const std::string& name, AttributeList&) override {
+        if (name == "root") {
+            setSubHandler(std::make_unique<RecordingHandler>(getParser(), events_, "sub "));
+        }
+    }
+};
+
+class ThrowingHandler : public RecordingHandler {
+  public:
+    using RecordingHandler::RecordingHandler;
+
+  protected:
+    void onStart(const std::string& name, AttributeList&) override {
+        if (name == "boom") throw 42;
+    }
+};
+
+// A handler that lets fatal errors pass, as a careless reader might.
+class LenientHandler : public RecordingHandler {
+  public:
+    using RecordingHandler::RecordingHandler;
+    void fatalError(const SAXParseException&) override {}
+};
+
+template <typename Handler>
+class CountingFactory : public VwSaxHandlerFactory {
+  public:
+    VwSaxHandler* createHandler(void* target, SAXParser* parser, void* context) override {
+        ++created;
+        EXPECT_EQ(context, &contextValue);
+        return new Handler(parser, *static_cast<Events*>(target), "root ");
+    }
+    void destroyHandler(VwSaxHandler* handler) override {
+        ++destroyed;
+        delete handler;
+    }
+
+    int contextValue = 0;
+    int created = 0;
+    int destroyed = 0;
+};
+
+class XmlParseTest : public ::testing::Test {
+  protected:
+    void SetUp() override { previous_ = VwSetMessageSink(&sink_); }
+    void TearDown() override { VwSetMessageSink(previous_); }
+
+    template <typename Handler = RecordingHandler>
+    bool parse(const std::string& name, const std::string& content, bool stopEarly = false) {
+        const std::string path = dir_.write(name, content).string();
+        return parsePath<Handler>(path, stopEarly);
+    }
+
+    template <typename Handler = RecordingHandler>
+    bool parsePath(const std::string& path, bool stopEarly = false) {
+        CountingFactory<Handler> factory;
+        const bool result =
+            VwXmlParseFile(path, &events_, factory, &factory.contextValue, stopEarly);
+        EXPECT_EQ(factory.destroyed, factory.created);
+        return result;
+    }
+
+    std::string allEvents() const {
+        std::string all;
+        for (const std::string& event : events_) all += event + "\n";
+        return all;
+    }
+
+    urdal::test::TempDir dir_;
+    RecordingSink sink_;
+    VwMessageSink* previous_ = nullptr;
+    Events events_;
+};
+
+TEST_F(XmlParseTest, MissingFileIsAQuietFailure) {
+    EXPECT_FALSE(parsePath((dir_.path() / "absent.xml").string()));
+    EXPECT_TRUE(sink_.messages.empty());
+    EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(XmlParseTest, RootHandlerWithoutChoiceSeesTheDocumentInBothPasses) {
+    EXPECT_TRUE(parse("plain.xml", "<?xml version=\"1.0\"?>\n<a><b>hi</b></a>\n"));
+    const Events expected = {"root document", "root document", "root start a", "root start b",
+                             "root text hi",  "root end b",    "root end a"};
+    EXPECT_EQ(events_, expected);
+    EXPECT_TRUE(sink_.messages.empty());
+}
+
+TEST_F(XmlParseTest, StopEarlyHandsTheWholeDocumentToTheChosenSubHandler) {
+    EXPECT_TRUE(parse<VersionedRoot>("versioned.xml", "<root version=\"2\"><e/></root>", true));
+    const Events expected = {"root document", "root start root", "sub document", "sub start root",
+                             "sub start e",   "sub end e",       "sub end root"};
+    EXPECT_EQ(events_, expected);
+}
+
+TEST_F(XmlParseTest, SkippedSubtreeEndsAtTheEndTagOfItsOwnElement) {
+    EXPECT_TRUE(parse("skip.xml", "<r><skip><skip/><b>x</b></skip><c/></r>"));
+    const Events expected = {"root document", "root document", "root start r",
+                             "root start c",  "root end c",    "root end r"};
+    EXPECT_EQ(events_, expected);
+}
+
+TEST_F(XmlParseTest, UnexpectedTagIsReportedWithItsLocation) {
+    EXPECT_TRUE(parse("unexpected.xml", "<r>\n\n<foo><inner/></foo>\n</r>"));
+    const Events expected = {"[foo, line 3], unexpected tag: foo"};
+    EXPECT_EQ(sink_.messages, expected);
+}
+
+TEST_F(XmlParseTest, LocationIsEmptyBeforeTheParserHandsOverItsLocator) {
+    ASSERT_TRUE(VwXmlInitialize());
+    Events events;
+    RecordingHandler handler(nullptr, events, "");
+    const VwXmlChString name("foo");
+    EXPECT_EQ(handler.getLocation(name.get()), "");
+    handler.reportUnexpectedTag(name.get());
+    const Events expected = {", unexpected tag: foo"};
+    EXPECT_EQ(sink_.messages, expected);
+}
+
+TEST_F(XmlParseTest, ExceptionFromAReaderIsAnInvalidFormat) {
+    EXPECT_FALSE(parse<ThrowingHandler>("throw.xml", "<r><ok/><boom/><late/></r>"));
+    const Events expected = {"Invalid file format."};
+    EXPECT_EQ(sink_.messages, expected);
+    EXPECT_EQ(allEvents().find("late"), std::string::npos);
+}
+
+TEST_F(XmlParseTest, MalformedDocumentsAreFailures) {
+    struct Case {
+        const char* name;
+        const char* content;
+    };
+    const Case kCases[] = {
+        {"truncated", "<r><a>text</a><b>"},
+        {"mismatched", "<r>\n<a></b></r>"},
+        {"empty", ""},
+        {"two roots", "<r/><s/>"},
+        {"undeclared entity", "<r>&nothing;</r>"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        sink_.messages.clear();
+        EXPECT_FALSE(parse("bad.xml", c.content));
+        ASSERT_EQ(sink_.messages.size(), 1u);
+        EXPECT_EQ(sink_.messages[0].rfind("SAX Parser error:\nline ", 0), 0u) << sink_.messages[0];
+    }
+}
+
+TEST_F(XmlParseTest, FatalErrorIsAFailureEvenWhenTheHandlerLetsItPass) {
+    EXPECT_FALSE(parse<LenientHandler>("bad.xml", "<r><a>text</a>"));
+    EXPECT_FALSE(parse<LenientHandler>("bad.xml", "<r><a>text</a>", true));
+}
+
+TEST_F(XmlParseTest, FolderOrFifoInsteadOfAFileIsAFailure) {
+    const std::string fifo = (dir_.path() / "fifo.xml").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir_.path().string(), fifo}) {
+        SCOPED_TRACE(path);
+        sink_.messages.clear();
+        EXPECT_FALSE(parsePath(path));
+        const Events expected = {"error during parsing : (not a regular file) " + path};
+        EXPECT_EQ(sink_.messages, expected);
+    }
+}
+
+TEST_F(XmlParseTest, ExternalEntitiesAndDtdsAreNeverRead) {
+    dir_.write("secret.txt", "TOPSECRET");
+    dir_.write("secret.dtd",
+               "<!ENTITY leak \"TOPSECRET\"><!ENTITY % inner \"<!ENTITY leak2 'TOPSECRET'>\">");
+    const std::string secretPath = (dir_.path() / "secret.txt").string();
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case kCases[] = {
+        {"general entity", "<!DOCTYPE r [<!ENTITY ext SYSTEM \"secret.txt\">]><r>&ext;</r>"},
+        {"absolute path",
+         "<!DOCTYPE r [<!ENTITY ext SYSTEM \"file://" + secretPath + "\">]><r>&ext;</r>"},
+        {"parameter entity", "<!DOCTYPE r [<!ENTITY % p SYSTEM \"secret.dtd\"> %p;]><r>x</r>"},
+        {"network", "<!DOCTYPE r [<!ENTITY ext SYSTEM \"http://127.0.0.1:9/x\">]><r>&ext;</r>"},
+        {"external subset", "<!DOCTYPE r SYSTEM \"secret.dtd\"><r>x</r>"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        events_.clear();
+        sink_.messages.clear();
+        EXPECT_TRUE(parse("external.xml", c.content));
+        EXPECT_NE(allEvents().find("root end r"), std::string::npos) << allEvents();
+        EXPECT_EQ(allEvents().find("TOPSECRET"), std::string::npos);
+        EXPECT_TRUE(sink_.messages.empty());
+    }
+}
+
+TEST_F(XmlParseTest, EntityExpansionIsBounded) {
+    std::string bomb = "<!DOCTYPE r [<!ENTITY e0 \"lol\">";
+    for (int level = 1; level <= 5; ++level) {
+        bomb += "<!ENTITY e" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i) bomb += "&e" + std::to_string(level - 1) + ";";
+        bomb += "\">";
+    }
+    bomb += "]><r>&e5;</r>";
+    EXPECT_FALSE(parse("bomb.xml", bomb));
+    ASSERT_EQ(sink_.messages.size(), 1u);
+    EXPECT_NE(sink_.messages[0].find("entity expansions"), std::string::npos) << sink_.messages[0];
+}
+
+TEST_F(XmlParseTest, OrdinaryEntitiesAndCharacterReferencesStillWork) {
+    std::string text = "<!DOCTYPE r [<!ENTITY name \"Zoe\">]><r>";
+    for (int i = 0; i < 2000; ++i) text += "&name;&amp;&#233;";
+    text += "</r>";
+    EXPECT_TRUE(parse("entities.xml", text));
+    EXPECT_NE(allEvents().find("root text Zoe"), std::string::npos);
+    EXPECT_NE(allEvents().find("root text \xC3\xA9"), std::string::npos);
+}
+
+// Collects the attribute helpers' answers on the root element.
+class AttributeHandler : public RecordingHandler {
+  public:
+    using RecordingHandler::RecordingHandler;
+
+  protected:
+    void onStart(const std::string&, AttributeList& attributes) override {
+        for (const char* name : {"n", "text", "sign", "huge", "t", "upper", "one", "missing"}) {
+            bool found = false;
+            const int number = VwXmlGetIntAttribute(attributes, name, found);
+            record(std::string(name) + " int " + std::to_string(number) + (found ? " found" : ""));
+            const bool flag = VwXmlGetBoolAttribute(attributes, name, found);
+            record(std::string(name) + " bool " + (flag ? "true" : "false") +
+                   (found ? " found" : ""));
+        }
+    }
+};
+
+TEST_F(XmlParseTest, AttributeHelpers) {
+    EXPECT_TRUE(parse<AttributeHandler>(
+        "attributes.xml",
+        "<r n=\"12abc\" text=\"abc\" sign=\" -7\" huge=\"99999999999\" t=\"true\" "
+        "upper=\"True\" one=\"1\"/>"));
+    const std::string all = allEvents();
+    for (const char* line :
+         {"n int 12 found", "text int 0 found", "sign int -7 found", "huge int 2147483647 found",
+          "t bool true found", "upper bool false found", "one bool false found", "missing int 0\n",
+          "missing bool false\n"}) {
+        EXPECT_NE(all.find(line), std::string::npos) << line;
+    }
+}
+
+}  // namespace
