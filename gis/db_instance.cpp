@@ -3,6 +3,8 @@
 #include "base/message_sink.h"
 #include "base/output_stream.h"
 #include "base/trace_scope.h"
+#include "base/xml_parse.h"
+#include "gis/xml_reader.h"
 
 #include <iostream>
 #include <set>
@@ -91,6 +93,11 @@ GISDbInstance& GISDbInstance::operator=(const GISDbInstance& other) {
     id_ = other.id_;
     objects_ = other.objects_;
     return *this;
+}
+
+bool GISDbInstance::read(const std::string& path) {
+    GISReadHandlerFactory factory;
+    return VwXmlParseFile(path, this, factory, nullptr, true);
 }
 
 GISManifold& GISDbInstance::getManifold(int id) {

@@ -21,6 +21,11 @@ class GISDbInstance : public ZuvModifiable {
     GISDbInstance(const GISDbInstance& other) = default;
     GISDbInstance& operator=(const GISDbInstance& other);
 
+    // Reads the "gis" element of a database file into this instance; false after
+    // a reported failure (nothing is reported for a missing file). What was read
+    // before a failure stays.
+    bool read(const std::string& path);
+
     // Adds copies of the other's objects, renumbering the ids that collide with
     // this instance's, and of its manifolds under free keys; nothing of this
     // instance refers to the other afterwards.
