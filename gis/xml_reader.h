@@ -2,8 +2,6 @@
 
 #include "base/sax_handler.h"
 
-#include <xercesc/sax/HandlerBase.hpp>
-
 #include <map>
 #include <set>
 
@@ -40,10 +38,10 @@ class GISRootReadHandler : public VwSaxHandler {
     GISDbInstance& target_;
 };
 
-// Reads version 1.0 of the "gis" element inside a "database" document; problems
-// that the parser reports are logged on vwout. Objects
-// refer to each other by id, among the objects read before them; a reference to
-// an unknown id, or a second reference to one line string or chain, is dropped.
+// Reads version 1.0 of the "gis" element inside a "database" document; the
+// problems that the parser reports are logged on vwout. Objects refer to each
+// other by id, among the objects read before them: a reference to an unknown id,
+// or a second reference to one line string or chain, is dropped.
 class GISReadHandler10 : public VwSaxHandler {
   public:
     GISReadHandler10(GISDbInstance& target, XERCES_CPP_NAMESPACE::SAXParser* parser);
