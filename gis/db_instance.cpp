@@ -8,6 +8,7 @@
 
 #include <iostream>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,29 +126,39 @@ void GISDbInstance::clear() {
 bool GISDbInstance::merge(const GISDbInstance& other) {
     VwTraceScope scope("\"GISDbInstance::merge\"", __FILE__, __LINE__, VwLevelApp0);
     GISIdRegister ids;
-    for (const GISContainerEntry& entry : objects_.getEntries())
+    for (const GISContainerEntry& entry : objects_.getEntries()) {
         ids.record(entry.getId(), entry.getKind());
+    }
     if (vwerr().isActive()) ids.report(std::cerr);
+
+    // Taken before anything is added, so that an instance merged into itself is
+    // copied once.
+    std::vector<const GISObject*> originals;
+    for (const GISContainerEntry& entry : other.objects_.getEntries()) {
+        originals.push_back(entry.getObject());
+    }
+    std::vector<std::pair<int, const GISManifold*>> manifolds;
+    for (const auto& [key, manifold] : other.manifolds_) manifolds.emplace_back(key, &manifold);
 
     GISMergeDetacher detacher(other);
     GISObjectMap remap;
     std::vector<GISObject*> copies;
-    for (const GISContainerEntry& entry : other.objects_.getEntries()) {
-        GISObject* copy = entry.getObject()->clone();
-        remap[{entry.getId(), entry.getKind()}] = copy;
-        detacher.addCopy(entry.getObject(), copy);
+    for (const GISObject* original : originals) {
+        GISObject* copy = original->clone();
+        remap[{original->getId(), original->getKind()}] = copy;
+        detacher.addCopy(original, copy);
         copies.push_back(copy);
-        copy->setId(ids.claim(entry.getId(), entry.getKind()));
+        copy->setId(ids.claim(original->getId(), original->getKind()));
         objects_.addObject(copy, true);
     }
     for (const auto& [key, copy] : remap) copy->resolveReferences(remap);
     for (GISObject* copy : copies) detacher.detach(*copy);
 
-    for (const auto& [key, manifold] : other.manifolds_) {
+    for (const auto& [key, manifold] : manifolds) {
         int newKey = key;
         while (manifolds_.count(newKey)) ++newKey;
         GISManifold& merged = manifolds_[newKey];
-        merged = manifold;
+        merged = *manifold;
         merged.setId(newKey);
         merged.resolveReferences(remap);
         detacher.detach(merged);

@@ -291,6 +291,24 @@ TEST(GISDbInstanceTest, MergeReportsTheHighestIdsWhileTheErrorStreamIsActive) {
     EXPECT_NE(trace.str().find("> \"GISDbInstance::merge\"() ["), std::string::npos);
 }
 
+TEST(GISDbInstanceTest, MergingAnInstanceIntoItselfCopiesItOnce) {
+    GISDbInstance instance;
+    GISLineString* line = lineString(3);
+    instance.addObject(line);
+    auto* chain = new GISChain;
+    chain->addObject(line, false);
+    instance.addObject(chain);
+    instance.getOrCreateManifold(1).addObject(chain, false);
+    instance.merge(instance);
+    EXPECT_EQ(keysOf(instance.getContainer()),
+              (std::vector<GISObjectKey>{{3, 4}, {0, 2}, {4, 4}, {1, 2}}));
+    EXPECT_EQ(manifoldKeys(instance), (std::vector<int>{1, 2}));
+    const GISObject* copiedChain = instance.getContainer().findObject(1, GIS_CHAIN);
+    EXPECT_EQ(instance.getManifold(2).getEntries().front().getObject(), copiedChain);
+    EXPECT_EQ(dynamic_cast<const GISChain&>(*copiedChain).getEntries().front().getObject(),
+              instance.getContainer().findObject(4, GIS_STRING));
+}
+
 TEST(GISDbInstanceTest, MergingAnEmptyInstanceOnlyMarksModified) {
     GISDbInstance mine;
     mine.addObject(nodeLabel(1));
