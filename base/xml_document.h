@@ -1,0 +1,34 @@
+#pragma once
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include <string>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMDocument;
+class DOMElement;
+XERCES_CPP_NAMESPACE_END
+
+// A DOM document with its root element, built for writing one XML file and
+// released with the holder.
+class VwXmlDocument {
+  public:
+    // Starts the XML environment when needed. Without a DOM implementation the
+    // holder has no document: that is reported and every save fails.
+    explicit VwXmlDocument(const char* rootName);
+    ~VwXmlDocument();
+    VwXmlDocument(const VwXmlDocument&) = delete;
+    VwXmlDocument& operator=(const VwXmlDocument&) = delete;
+
+    XERCES_CPP_NAMESPACE::DOMDocument* getDocument() const { return document_; }
+    XERCES_CPP_NAMESPACE::DOMElement* getRoot() const;
+
+    // The document pretty-printed as UTF-8; empty when it cannot be serialised
+    // (the failure then goes to the user-message sink).
+    std::string serialize() const;
+    // Writes the file safely (see VwWriteFileSafely); false after a reported failure.
+    bool save(const std::string& path) const;
+
+  private:
+    XERCES_CPP_NAMESPACE::DOMDocument* document_ = nullptr;
+};

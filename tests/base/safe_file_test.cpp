@@ -1,0 +1,53 @@
+#include "base/safe_file.h"
+
+#include "support/capturing_sink.h"
+#include "support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <sys/stat.h>
+
+namespace {
+
+using urdal::test::CapturingSink;
+using urdal::test::TempDir;
+
+size_t entryCount(const std::filesystem::path& directory) {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory))
+        ++count;
+    return count;
+}
+
+TEST(SafeFileTest, CreatesAndReplacesKeepingPermissions) {
+    TempDir dir;
+    const std::string path = (dir.path() / "data.xml").string();
+    ASSERT_TRUE(VwWriteFileSafely(path, "first"));
+    EXPECT_EQ(dir.read("data.xml"), "first");
+    ::chmod(path.c_str(), 0640);
+    ASSERT_TRUE(VwWriteFileSafely(path, "second"));
+    EXPECT_EQ(dir.read("data.xml"), "second");
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(entryCount(dir.path()), 1u);
+}
+
+TEST(SafeFileTest, FailureIsReportedAndLeavesNoTrace) {
+    TempDir dir;
+    CapturingSink sink;
+    EXPECT_FALSE(VwWriteFileSafely((dir.path() / "missing" / "data.xml").string(), "x"));
+    ASSERT_EQ(sink.errors.size(), 1u);
+    EXPECT_NE(sink.errors[0].find("missing/data.xml"), std::string::npos);
+
+    // A directory in the way: the rename fails and the new file is removed.
+    std::filesystem::create_directory(dir.path() / "taken");
+    EXPECT_FALSE(VwWriteFileSafely((dir.path() / "taken").string(), "x"));
+    EXPECT_EQ(sink.errors.size(), 2u);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "taken"));
+    EXPECT_EQ(entryCount(dir.path()), 1u);
+}
+
+}  // namespace
