@@ -1,7 +1,7 @@
 #include "base/environ.h"
 
 #include "base/character_table.h"
-#include "base/file_replace.h"
+#include "base/safe_file.h"
 #include "base/output_stream.h"
 #include "base/path.h"
 #include "base/trace_scope.h"
@@ -133,7 +133,7 @@ bool KyxEnviron::savePreferences() const {
     for (const auto& [name, value] : preferences_) {
         content += nameForFile(name) + " " + quotedForFile(value) + "\n";
     }
-    if (VwReplaceFileContent(KyxToNativeSeparators(kPreferenceFile), content)) return true;
+    if (VwWriteFileSafely(KyxToNativeSeparators(kPreferenceFile), content)) return true;
     VwFileLine(vwerr(), __FILE__, __LINE__)
         << "Cannot save the preference file: " << kPreferenceFile << vwendl;
     return false;

@@ -35,6 +35,16 @@ TEST(SafeFileTest, CreatesAndReplacesKeepingPermissions) {
     EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
+TEST(SafeFileTest, WritesBinaryAndEmptyContentWhole) {
+    TempDir dir;
+    const std::string path = (dir.path() / "data.bin").string();
+    const std::string binary("a\0b\nc", 5);
+    ASSERT_TRUE(VwWriteFileSafely(path, binary));
+    EXPECT_EQ(dir.read("data.bin"), binary);
+    ASSERT_TRUE(VwWriteFileSafely(path, ""));
+    EXPECT_EQ(dir.read("data.bin"), "");
+}
+
 TEST(SafeFileTest, FailureIsReportedAndLeavesNoTrace) {
     TempDir dir;
     CapturingSink sink;
