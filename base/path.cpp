@@ -1,10 +1,9 @@
 #include "base/path.h"
 
 #include "base/environ.h"
+#include "base/file_utils.h"
 #include "base/output_stream.h"
 #include "base/value.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -42,11 +41,6 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
 
 // The position of the extension's dot in a name, where a "?" ends the name.
 size_t extensionDot(const std::string& name) { return name.substr(0, name.find('?')).rfind('.'); }
-
-bool fileExists(const std::string& path) {
-    struct stat status;
-    return ::stat(path.c_str(), &status) == 0;
-}
 
 }  // namespace
 
@@ -199,7 +193,7 @@ void KyxPath::changeBase(const KyxPath& oldBase, const KyxPath& newBase) {
 bool KyxPath::makeUnique() {
     if (components_.empty()) return false;
     const std::string stem = getStem();
-    for (int counter = 1; fileExists(toString()); ++counter) {
+    for (int counter = 1; VwFileExists(toString()); ++counter) {
         components_.back() = stem + " (" + std::to_string(counter) + ")." + getExtension();
     }
     return true;

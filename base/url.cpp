@@ -3,6 +3,7 @@
 #include "base/character_table.h"
 #include "base/environ.h"
 #include "base/output_stream.h"
+#include "base/string_utils.h"
 
 #include <algorithm>
 #include <array>
@@ -12,22 +13,6 @@ namespace {
 const std::string& emptyText() {
     static const std::string empty;
     return empty;
-}
-
-std::string replaceAll(std::string text, const std::string& pattern,
-                       const std::string& replacement) {
-    for (size_t at = 0; (at = text.find(pattern, at)) != std::string::npos;
-         at += replacement.size()) {
-        text.replace(at, pattern.size(), replacement);
-    }
-    return text;
-}
-
-std::string asciiLower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 // Where the server part of a head begins, after "://" or else ":/".
@@ -135,7 +120,7 @@ std::string KyxUrl::toString(bool parentOnly, bool withParameters, bool ampEntit
 bool KyxUrl::isFile() const { return scheme_.empty() || scheme_ == "file"; }
 
 bool KyxUrl::isImage() const {
-    const std::string extension = asciiLower(path_.getExtension());
+    const std::string extension = VwToLower(path_.getExtension());
     return std::find(kImageExtensions.begin(), kImageExtensions.end(), extension) !=
            kImageExtensions.end();
 }
@@ -223,5 +208,5 @@ std::string KyxUrlToPath(const std::string& urlText, char separator) {
     const KyxUrl url(urlText);
     if (!url.isFile()) return urlText;
     const char written = separator ? separator : KyxEnviron::getPathSeparator()[0];
-    return replaceAll(url.getPath().toString(written, false), "%20", " ");
+    return VwReplaceAll(url.getPath().toString(written, false), "%20", " ");
 }
