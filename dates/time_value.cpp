@@ -1,5 +1,6 @@
 #include "dates/time_value.h"
 
+#include "base/output_stream.h"
 #include "base/roman_numerals.h"
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <sstream>
 
 namespace {
 
@@ -392,4 +394,13 @@ std::ostream& operator<<(std::ostream& stream, const ZuvTime& time) {
     }
     const auto unit = static_cast<ZuvTimeUnit>(time.getPrecision());
     return stream << VwWideToLocal(time.format(ZuvTime::getDisplayFormat(unit, false)));
+}
+
+VwOstream& operator<<(VwOstream& stream, const ZuvTime& time) {
+    if (stream.isActive()) {
+        std::ostringstream text;
+        text << time;
+        stream << text.str();
+    }
+    return stream;
 }

@@ -1,5 +1,6 @@
 #include "dates/time_printer.h"
 
+#include "base/output_stream.h"
 #include "calendar_test_support.h"
 #include "dates/gregorian_calendar.h"
 #include "dates/julian_calendar.h"
@@ -17,6 +18,11 @@ ZuvTime atTime(int year, int month, int day, int hour, int minute, int second) {
         gregorian()->getSecondsBeforeDay(year, month, day) + hour * 3600 + minute * 60 + second;
     return ZuvTime(year, seconds, ZuvTimePrecision::DATE_TIME, ZuvTimeModifier::MOD_NONE,
                    gregorian());
+}
+
+ZuvTime withAround(ZuvTime date) {
+    date.setModifier(ZuvTimeModifier::MOD_AROUND);
+    return date;
 }
 
 ZuvTime century(int number) {
@@ -136,6 +142,14 @@ TEST(TimePrinterTest, UnitTextsAndTracingForms) {
     EXPECT_EQ(
         text.str(),
         "ar. 15/03/1900|15/03/1900| 15/03/1900|-III|death|[dtype=DATE,n=1900,m=6307200,mod=1]");
+
+    std::ostringstream traced;
+    VwOstream stream;
+    stream.setStream(&traced);
+    stream << date;
+    stream.activate();
+    stream << withAround(date);
+    EXPECT_EQ(traced.str(), "ar. 15/03/1900");
 }
 
 }  // namespace
