@@ -246,12 +246,17 @@ int ZuvTime::getDecadeOfCentury() const { return getDecade() % 10; }
 
 int ZuvTime::getWeekDay() const { return calendar != nullptr ? calendar->getWeekDay(*this) : -1; }
 
-int ZuvTime::getWeekNumber() const { return calendar->getWeekNumber(*this); }
+int ZuvTime::getWeekNumber() const {
+    return calendar != nullptr ? calendar->getWeekNumber(*this) : -1;
+}
 
-long double ZuvTime::getJulianDay() const { return calendar->toJulianDay(*this); }
+long double ZuvTime::getJulianDay() const {
+    return calendar != nullptr ? calendar->toJulianDay(*this) : 0;
+}
 
 bool ZuvTime::isLeapYear() const {
-    return dtype != ZuvTimePrecision::DATE_CENTURY && calendar->isLeapYear(n);
+    return dtype != ZuvTimePrecision::DATE_CENTURY && calendar != nullptr &&
+           calendar->isLeapYear(n);
 }
 
 std::string ZuvTime::getMonthInitial() const {
@@ -300,7 +305,7 @@ int ZuvTime::getValue(ZuvTimeUnit unit, bool first) const {
 }
 
 int ZuvTime::getChristianYear() const {
-    switch (calendar->getType()) {
+    switch (calendar != nullptr ? calendar->getType() : 0) {
         case 0:
         case 1:
             return getYear();
@@ -321,7 +326,7 @@ int ZuvTime::getIslamicYear() const { return yearOfSameDayIn("islamic"); }
 
 int ZuvTime::yearOfSameDayIn(const char* calendarKey) const {
     const ZuvCalendar* other = ZuvCalendar::find(calendarKey, nullptr);
-    if (other == nullptr) {
+    if (other == nullptr || calendar == nullptr) {
         return 0;
     }
     return other->fromJulianDay(static_cast<double>(getJulianDay())).getYear();

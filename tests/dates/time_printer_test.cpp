@@ -119,6 +119,12 @@ TEST(TimePrinterTest, TimeOfDay) {
     EXPECT_EQ(atTime(2009, 1, 2, 12, 0, 0).format("HH12"), L"00");
 }
 
+TEST(TimePrinterTest, DateWithoutCalendar) {
+    const ZuvTime date(2009, 32, true, ZuvTimeModifier::MOD_NONE, nullptr);
+    EXPECT_EQ(date.format("ADYYYY YYYY DY JDN DW WW SM SSM SDW SDY CAL|"),
+              L"2009 2009 32 ### -1 -1     |");
+}
+
 TEST(TimePrinterTest, JulianCalendarDates) {
     const ZuvTime date = dayOf(ZuvJulianCalendar::instance(), 2009, 12, 26);
     EXPECT_EQ(date.format("ADYYYY-MM-DD JDN"), L"2009-12-26 2455205");
