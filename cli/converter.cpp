@@ -59,11 +59,10 @@ ConverterExit ConverterRun::convertInputFile() {
         return fail("Input file " + options_.inputFileName + " does not exist.", false);
     }
     std::string word;
-    for (;;) {
-        const auto before = VwReadPosition(input);
-        VwReadWord(input, word);
-        const auto after = VwReadPosition(input);
-        if (before == after || after == -1) break;
+    // A word read successfully has always moved the read position, so the
+    // stream's own state says when the words are exhausted; asking the file
+    // for its position would cost two system calls a word.
+    while (VwReadWord(input, word)) {
         if (ConverterExit status = convertAndWrite(word); status != ConverterExit::Converted) {
             return status;
         }

@@ -84,7 +84,8 @@ void ZuvCalendar::getDayAndMonth(const ZuvTime& date, int& day, int& month) cons
     }
     const int* daysThrough = getCumulativeDays(date.getYear());
     const int dayOfYear = date.getDayOfYear();
-    for (int index = 0; index < getMonthCount(); ++index) {
+    const int monthCount = getMonthCount();
+    for (int index = 0; index < monthCount; ++index) {
         if (daysThrough[index] >= dayOfYear) {
             month = index + 1;
             if (precision != ZuvTimePrecision::DATE_MONTH) {

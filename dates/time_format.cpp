@@ -1,11 +1,23 @@
 #include "dates/time_format.h"
 
+#include <array>
+
 namespace ZuvTimeFormat {
 
-bool isSeparator(char character) {
-    static constexpr std::string_view kSeparators = "T/\\:;,.|%*[]{}()+-_= ";
-    return kSeparators.find(character) != std::string_view::npos;
-}
+namespace {
+
+// A table by character code: every date read or written asks it once a character.
+constexpr std::array<bool, 256> kSeparatorTable = [] {
+    std::array<bool, 256> table{};
+    for (char c : std::string_view("T/\\:;,.|%*[]{}()+-_= ")) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
+}  // namespace
+
+bool isSeparator(char character) { return kSeparatorTable[static_cast<unsigned char>(character)]; }
 
 void scan(std::string_view pattern, ZuvTimeFormatHandler& handler) {
     size_t position = 0;

@@ -11,7 +11,8 @@
 // does not know is written as it stands.
 class ZuvTimePrinter : public ZuvTimeFormatHandler {
   public:
-    explicit ZuvTimePrinter(const ZuvTime& date) : date(date) {}
+    // Room for a usual date at once, so that a formatted date costs one allocation.
+    explicit ZuvTimePrinter(const ZuvTime& date) : date(date) { output.reserve(kUsualLength); }
 
     void onError() override;
     bool onToken(std::string_view token) override;
@@ -22,6 +23,8 @@ class ZuvTimePrinter : public ZuvTimeFormatHandler {
     std::wstring takeText() { return std::move(output); }
 
   private:
+    static constexpr size_t kUsualLength = 31;
+
     struct Token;
     static const Token* findToken(std::string_view token);
 
