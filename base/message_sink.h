@@ -5,7 +5,7 @@
 // Everything the system tells or asks its user goes through the current sink,
 // so that an application with its own interface receives every message.
 class VwMessageSink {
-public:
+  public:
     virtual ~VwMessageSink() = default;
     virtual void info(const std::string& message, int code) = 0;
     virtual void warning(const std::string& message, int code) = 0;
@@ -18,7 +18,7 @@ public:
 
 // The default sink: messages on the standard streams, answers from standard input.
 class VwConsoleMessageSink : public VwMessageSink {
-public:
+  public:
     void info(const std::string& message, int code) override;
     void warning(const std::string& message, int code) override;
     void error(const std::string& message, int code) override;

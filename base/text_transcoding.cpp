@@ -20,9 +20,11 @@ bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 // a surrogate or beyond U+10FFFF.
 std::optional<char32_t> decodeOne(const std::string& text, size_t& pos) {
     const auto lead = static_cast<unsigned char>(text[pos]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                 : (lead >> 3) == 0x1E                 ? 4
-                                                       : 0;
+    int length = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xE  ? 3
+                 : (lead >> 3) == 0x1E ? 4
+                                       : 0;
     if (length == 0 || pos + length > text.size()) {
         ++pos;
         return std::nullopt;
@@ -126,9 +128,9 @@ std::wstring& VwUtf8ToWide(const char* utf8, std::wstring& output) {
         std::vector<unsigned char> sizes(kUtf8WorkUnits, 0);
         XMLSize_t consumed = 0;
         const XMLSize_t length = std::char_traits<char>::length(utf8);
-        const XMLSize_t produced = transcoder->transcodeFrom(
-            reinterpret_cast<const XMLByte*>(utf8), length, units.data(), kUtf8WorkUnits,
-            consumed, sizes.data());
+        const XMLSize_t produced =
+            transcoder->transcodeFrom(reinterpret_cast<const XMLByte*>(utf8), length, units.data(),
+                                      kUtf8WorkUnits, consumed, sizes.data());
         // The transcoder keeps an incomplete final sequence for a next call
         // instead of throwing; with the whole text given, that is malformed too.
         const bool truncatedSequence = consumed < length && produced < kUtf8WorkUnits;
@@ -147,9 +149,8 @@ std::string& VwWideToUtf8(const wchar_t* wide, std::string& output) {
         std::vector<XMLByte> bytes(kUtf8WorkUnits + 1, 0);
         XMLSize_t consumed = 0;
         const XMLSize_t produced =
-            transcoder->transcodeTo(units.data(), units.size(),
-                                    bytes.data(), kUtf8WorkUnits, consumed,
-                                    XMLTranscoder::UnRep_Throw);
+            transcoder->transcodeTo(units.data(), units.size(), bytes.data(), kUtf8WorkUnits,
+                                    consumed, XMLTranscoder::UnRep_Throw);
         output.assign(reinterpret_cast<const char*>(bytes.data()), produced);
     } catch (...) {
         // An unrepresentable text leaves the caller's text as it was.

@@ -52,7 +52,8 @@ void VwXmlCreateUtf8Transcoder() {
     if (utf8Transcoder || !XMLPlatformUtils::fgTransService) return;
     XMLTransService::Codes result;
     utf8Transcoder = XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
-        XMLUni::fgUTF8EncodingString, result, kTranscoderBlockSize, XMLPlatformUtils::fgMemoryManager);
+        XMLUni::fgUTF8EncodingString, result, kTranscoderBlockSize,
+        XMLPlatformUtils::fgMemoryManager);
 }
 
 void VwXmlReleaseUtf8Transcoder() {

@@ -6,20 +6,20 @@
 
 // Local (UTF-8) text of an XML-library string, for the span of one call.
 class VwLocalString {
-public:
+  public:
     explicit VwLocalString(const XMLCh* text);
     const char* getText() const { return text_.c_str(); }
 
-private:
+  private:
     std::string text_;
 };
 
 // An XML-library string of a local text, for the span of one call.
 class VwXmlChString {
-public:
+  public:
     explicit VwXmlChString(const char* text);
     const XMLCh* get() const { return text_.c_str(); }
 
-private:
+  private:
     std::u16string text_;
 };

@@ -1,7 +1,7 @@
 #include "cli/converter.h"
 
-#include "base/word_reader.h"
 #include "base/text_transcoding.h"
+#include "base/word_reader.h"
 #include "base/xml_environment.h"
 #include "dates/calendar.h"
 #include "dates/time_value.h"
@@ -48,8 +48,8 @@ ConverterExit ConverterRun::run() {
     if (!openOutput()) {
         return fail("Output file " + options_.outputFileName + " cannot be written.", false);
     }
-    ConverterExit status = options_.inputFileName.empty() ? convertAndWrite(options_.inputText)
-                                                          : convertInputFile();
+    ConverterExit status =
+        options_.inputFileName.empty() ? convertAndWrite(options_.inputText) : convertInputFile();
     return status == ConverterExit::Converted ? finish() : status;
 }
 

@@ -12,11 +12,11 @@ enum class ConverterExit { Converted = 0, Error = 1, Usage = 2 };
 // One run of the converter over a date text, a Julian day number or the
 // words of an input file, to standard output or to an output file.
 class ConverterRun {
-public:
+  public:
     ConverterRun(std::string programName, ConverterOptions options);
     ConverterExit run();
 
-private:
+  private:
     enum class Conversion { Converted, InvalidInput, OutOfRange };
 
     ConverterExit fail(const std::string& message, bool emptyLineFirst);

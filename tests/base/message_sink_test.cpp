@@ -9,7 +9,7 @@ namespace {
 
 // Puts the console's standard streams on strings for the span of a test.
 class ConsoleRedirect {
-public:
+  public:
     explicit ConsoleRedirect(const std::string& input)
         : in(input),
           oldIn(std::cin.rdbuf(in.rdbuf())),
@@ -25,7 +25,7 @@ public:
     std::istringstream in;
     std::ostringstream out, err;
 
-private:
+  private:
     std::streambuf* oldIn;
     std::streambuf* oldOut;
     std::streambuf* oldErr;
@@ -66,7 +66,8 @@ TEST(ConsoleMessageSinkTest, WideQuestionsShowTheirTextAndPromptOnStandardError)
     ConsoleRedirect console("y");
     VwConsoleMessageSink sink;
     EXPECT_TRUE(sink.ask(std::wstring(L"Fusionner la base « Été » ?"), 0));
-    EXPECT_EQ(console.err.str(), "Fusionner la base \xC2\xAB \xC3\x89t\xC3\xA9 \xC2\xBB ?\n(y/n): ");
+    EXPECT_EQ(console.err.str(),
+              "Fusionner la base \xC2\xAB \xC3\x89t\xC3\xA9 \xC2\xBB ?\n(y/n): ");
 }
 
 TEST(MessageSinkTest, DefaultSinkAndReplacement) {

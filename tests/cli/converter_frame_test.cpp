@@ -85,9 +85,9 @@ TEST(ConverterFrameTest, MissingInputFileLeavesAnEmptyOutputFile) {
     TempDir dir;
     const std::string output = (dir.path() / "out.txt").string();
     const std::string input = (dir.path() / "missing.txt").string();
-    const auto result = runConverter({"-input-file", input, "-output-file", output,
-                                      "-input-calendar", "gregorian", "-output-calendar",
-                                      "julian"});
+    const auto result =
+        runConverter({"-input-file", input, "-output-file", output, "-input-calendar", "gregorian",
+                      "-output-calendar", "julian"});
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, error("Input file " + input + " does not exist."));
     EXPECT_EQ(result.status, 1);
@@ -98,9 +98,9 @@ TEST(ConverterFrameTest, MissingInputFileLeavesAnEmptyOutputFile) {
 TEST(ConverterFrameTest, OutputFileThatCannotBeCreatedIsAnError) {
     TempDir dir;
     const std::string output = (dir.path() / "no-such-folder" / "out.txt").string();
-    const auto result = runConverter({"-input", "2010-01-08", "-output-file", output,
-                                      "-input-calendar", "gregorian", "-output-calendar",
-                                      "julian"});
+    const auto result =
+        runConverter({"-input", "2010-01-08", "-output-file", output, "-input-calendar",
+                      "gregorian", "-output-calendar", "julian"});
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, error("Output file " + output + " cannot be written."));
     EXPECT_EQ(result.status, 1);
@@ -110,9 +110,9 @@ TEST(ConverterFrameTest, SameInputAndOutputFileIsRefusedBeforeTruncation) {
     TempDir dir;
     const std::string file = dir.write("dates.txt", "2010-01-08\n").string();
     const std::string sameFileOtherName = (dir.path() / "." / "dates.txt").string();
-    const auto result = runConverter({"-input-file", file, "-output-file", sameFileOtherName,
-                                      "-input-calendar", "gregorian", "-output-calendar",
-                                      "julian"});
+    const auto result =
+        runConverter({"-input-file", file, "-output-file", sameFileOtherName, "-input-calendar",
+                      "gregorian", "-output-calendar", "julian"});
     EXPECT_EQ(result.err, error("Input file " + file + " is also the output file."));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(dir.read("dates.txt"), "2010-01-08\n");

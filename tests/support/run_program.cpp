@@ -61,8 +61,7 @@ void pump(int inFd, const std::string& input, int outFd, int errFd, ProgramResul
 }  // namespace
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input,
-                         const std::filesystem::path& workingDirectory) {
+                         const std::string& input, const std::filesystem::path& workingDirectory) {
     Pipe in, out, err;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -24,7 +24,7 @@ ProgramResult runConverter(const std::vector<std::string>& args,
 
 // A fresh directory under the system's temporary folder, removed with its content.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -34,7 +34,7 @@ public:
     std::filesystem::path write(const std::string& name, const std::string& content) const;
     std::string read(const std::string& name) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
