@@ -73,10 +73,12 @@ bool EventTime::isValid() const {
 }
 
 bool EventTime::check(int& reason) const {
+    // An unknown bound names no date, so it never comes before the other.
+    const bool reversed = type == kInterval && start.isValid() && end.isValid() && start > end;
     reason = 0;
     if (start.getModifier() == ZuvTimeModifier::MOD_OPEN) {
         reason = kCheckOpenStart;
-    } else if (type == kInterval && start > end) {
+    } else if (reversed) {
         reason = kCheckReversed;
     }
     return reason == 0;

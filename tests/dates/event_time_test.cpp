@@ -245,6 +245,8 @@ TEST(EventTimeTest, ValidityAndCheck) {
     EXPECT_FALSE(EventTime("... XX").check(reason));
     EXPECT_EQ(reason, EventTime::kCheckOpenStart);
     EXPECT_TRUE(EventTime("[1900;... ]").check(reason));
+    EXPECT_TRUE(EventTime("[1900;?]").check(reason));
+    EXPECT_TRUE(EventTime("[?;1900]").check(reason));
 }
 
 TEST(EventTimeTest, EqualityComparesBothBoundsAndTheType) {
