@@ -97,6 +97,42 @@ class ZuvTime {
 
     std::string getDefaultFormat() const;
     static std::string getDisplayFormat(ZuvTimeUnit unit, bool yearFirst);
+    // A pattern for a text of numbers, from its count of date and time
+    // separators (the blank before the time counts as one time separator).
+    static std::string guessFormat(std::string_view text, bool yearFirst, char dateSeparator,
+                                   char timeSeparator);
+
+    static int getMonthLength(int year, int month, const ZuvCalendar* calendar);
+    static int getDaysThroughMonth(int year, int month, const ZuvCalendar* calendar);
+
+    // The current local date and time at the precision of the unit.
+    void setNow(ZuvTimeUnit unit);
+    bool isUnitStart(ZuvTimeUnit unit) const;
+
+    // Spans: years and seconds subtracted or added; both operands must have one
+    // precision, else the user is told and the right operand is the result.
+    ZuvTime operator-(const ZuvTime& right) const;
+    ZuvTime operator+(const ZuvTime& right) const;
+
+    // Moves the date by `count` units, carrying into months and years (no year
+    // 0); with `refine`, a finer unit becomes the date's precision.
+    void add(ZuvTimeUnit unit, int count, bool refine);
+    void addMonths(int count);
+    void addDays(int64_t count);
+    void addHours(int64_t count);
+    // To the start of the unit's period, or to its end (the last unit of a
+    // finer one, the next period's start for years, fifties, months and times).
+    void round(ZuvTimeUnit unit, bool start, bool setPrecision);
+    ZuvTime getPeriodStart(ZuvTimeUnit unit, bool setPrecision) const;
+    ZuvTime getPeriodEnd(ZuvTimeUnit unit, bool setPrecision) const;
+
+    // The signed number of units from `other` to this date, with fractions.
+    long double getDifference(const ZuvTime& other, ZuvTimeUnit unit, bool inclusive) const;
+    // The whole number of units from this date to `other`.
+    int getWholeDifference(const ZuvTime& other, ZuvTimeUnit unit) const;
+    // Months (inner MONTH) or days (inner DAY) elapsed in the outer period.
+    long double getPosition(ZuvTimeUnit outer, ZuvTimeUnit inner) const;
+    long double getFractionalValue(ZuvTimeUnit unit, bool first) const;
 
     // "[dtype=...,n=...,m=...,mod=...]".
     void dump(std::ostream& stream) const;
@@ -105,6 +141,16 @@ class ZuvTime {
     friend class ZuvTimeParser;
 
     int yearOfSameDayIn(const char* calendarKey) const;
+    void addYears(int64_t count);
+    void addSeconds(int64_t count);
+    int64_t secondsInYear() const;
+    void roundCenturyWithin(ZuvTimeUnit unit, bool start);
+    void roundMillenniumOfCentury(bool start);
+    void roundMonth(bool start);
+    long double getYearDifference(const ZuvTime& other, bool inclusive) const;
+    long double getMonthDifference(const ZuvTime& other) const;
+    long double getDayDifference(const ZuvTime& other) const;
+    long double getDecadeDifference(const ZuvTime& other, bool inclusive) const;
 
     int32_t n;
     uint32_t m;
@@ -116,6 +162,22 @@ class ZuvTime {
 // The century and millennium of a year (no century 0); 0 for the year 0.
 int ZuvGetCentury(int year);
 int ZuvGetMillennium(int year);
+// The century counted from the hundreds: 2000 is in the 21st.
+int ZuvGetCenturyFromHundreds(int year);
+
+// Seconds from the start of the year; a time part of -1 and those after it count as 0.
+int ZuvGetSecondsInYear(int year, int month, int day, int hour, int minute, int second,
+                        const ZuvCalendar* calendar);
+int ZuvGetSecondsInYear(int year, int month, int day, int hour, int minute,
+                        const ZuvCalendar* calendar);
+int ZuvGetSecondsInYear(int year, int month, int day, int hour, const ZuvCalendar* calendar);
+// The seconds before a day of the year (0 for day 0).
+int ZuvGetSecondsInYear(int dayOfYear);
+// The Gregorian day of the year of a day of a month; 0 outside months 1 to 12.
+int ZuvGetDayOfYear(int month, int day, bool leap);
+// English or French month (MONTH, index 1 to 12) or weekday (DAY, 0 Sunday to 6)
+// name; entry 0 for other indexes, "<undefined>" for other units.
+const char* ZuvGetBuiltinName(int index, ZuvTimeUnit unit, int languageId);
 
 // The modifier word, a blank unless there is no modifier, then the date as
 // shown day first (a century in Roman numerals); a death date is its word alone.

@@ -1,0 +1,519 @@
+#include "dates/time_value.h"
+
+#include "base/message_sink.h"
+#include "dates/calendar.h"
+#include "dates/day_arithmetic.h"
+#include "dates/gregorian_calendar.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int kSecondsPerHour = 3600;
+constexpr int kHoursPerDay = 24;
+
+// The year `count` years after `year` (before when negative): there is no year
+// 0, so a move that crosses it takes one year more.
+int64_t yearAfter(int64_t year, int64_t count) {
+    int64_t moved = year + count;
+    if (year < 0 && count > 0 && moved >= 0) {
+        ++moved;
+    } else if (year > 0 && count < 0 && moved <= 0) {
+        --moved;
+    }
+    return moved;
+}
+
+// Keeps a computed year within the years that a date holds.
+int32_t holdableYear(int64_t year) {
+    return static_cast<int32_t>(std::clamp<int64_t>(year, INT32_MIN + 2, INT32_MAX - 2));
+}
+
+int unsetAsZero(int part) { return part == -1 ? 0 : part; }
+int zeroAsOne(int value) { return value == 0 ? 1 : value; }
+
+int yearsPerUnit(ZuvTimeUnit unit) {
+    switch (unit) {
+        case ZuvTimeUnit::DECADE:
+            return 10;
+        case ZuvTimeUnit::FIFTY:
+            return 50;
+        case ZuvTimeUnit::CENTURY:
+            return 100;
+        case ZuvTimeUnit::MILLENNIUM:
+            return 1000;
+        default:
+            return 1;
+    }
+}
+
+int secondsPerUnit(ZuvTimeUnit unit) {
+    switch (unit) {
+        case ZuvTimeUnit::DAY:
+            return ZuvSecondsPerDay;
+        case ZuvTimeUnit::HOUR:
+            return kSecondsPerHour;
+        case ZuvTimeUnit::MINUTE:
+            return 60;
+        default:
+            return 1;
+    }
+}
+
+bool isRoundingUnit(ZuvTimeUnit unit) {
+    switch (unit) {
+        case ZuvTimeUnit::YEAR:
+        case ZuvTimeUnit::MONTH:
+        case ZuvTimeUnit::DAY:
+        case ZuvTimeUnit::DECADE:
+        case ZuvTimeUnit::CENTURY:
+        case ZuvTimeUnit::MILLENNIUM:
+        case ZuvTimeUnit::FIFTY:
+        case ZuvTimeUnit::HOUR:
+        case ZuvTimeUnit::MINUTE:
+        case ZuvTimeUnit::SECOND:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isFinerThan(ZuvTimeUnit unit, ZuvTimePrecision precision) {
+    return ZuvGetUnitRank(unit) < ZuvGetUnitRank(precision);
+}
+
+// The first year of the period of `step` years that holds the year, or its
+// last year; periods after year 0 start at years ending in 1.
+int periodBoundary(int year, int step, bool start) {
+    if (year >= 1) {
+        const int first = (year - 1) / step * step + 1;
+        return start ? first : first + step - 1;
+    }
+    const int last = (year + 1) / step * step - 1;
+    return start ? last - step + 1 : last;
+}
+
+}  // namespace
+
+int64_t ZuvTime::secondsInYear() const {
+    return int64_t{calendar->getDaysThroughMonth(n, calendar->getMonthCount())} * ZuvSecondsPerDay;
+}
+
+ZuvTime ZuvTime::operator-(const ZuvTime& right) const {
+    if (dtype != right.dtype) {
+        if (dtype == ZuvTimePrecision::NONE) {
+            return right;
+        }
+        if (right.dtype == ZuvTimePrecision::NONE) {
+            return *this;
+        }
+        VwGetMessageSink()->error("ZuvTime operator-: left and right of two different type.", 0);
+        return right;
+    }
+    int64_t years = int64_t{n} - right.n;
+    int64_t seconds = int64_t{m} - right.m;
+    if (seconds < 0) {
+        --years;
+        seconds += right.secondsInYear();
+    }
+    return ZuvTime(holdableYear(years), static_cast<uint32_t>(seconds), dtype,
+                   ZuvTimeModifier::MOD_NONE, nullptr);
+}
+
+ZuvTime ZuvTime::operator+(const ZuvTime& right) const {
+    if (dtype != right.dtype) {
+        VwGetMessageSink()->error("ZuvTime operator+: left and right of two different type.", 0);
+        return right;
+    }
+    return ZuvTime(holdableYear(int64_t{n} + right.n), m + right.m, dtype,
+                   ZuvTimeModifier::MOD_NONE, nullptr);
+}
+
+void ZuvTime::add(ZuvTimeUnit unit, int count, bool refine) {
+    if (dtype == ZuvTimePrecision::DATE_CENTURY) {
+        if (unit == ZuvTimeUnit::CENTURY || unit == ZuvTimeUnit::MILLENNIUM) {
+            const int64_t centuries = int64_t{count} * (unit == ZuvTimeUnit::MILLENNIUM ? 10 : 1);
+            n = holdableYear(yearAfter(n, centuries));
+        }
+        return;
+    }
+    if (refine && isFinerThan(unit, dtype)) {
+        dtype = ZuvUnitToPrecision(unit);
+    }
+    switch (unit) {
+        case ZuvTimeUnit::MONTH:
+            addMonths(count);
+            break;
+        case ZuvTimeUnit::DAY:
+            addDays(count);
+            break;
+        case ZuvTimeUnit::HOUR:
+            addHours(count);
+            break;
+        case ZuvTimeUnit::MINUTE:
+            addSeconds(int64_t{count} * 60);
+            break;
+        case ZuvTimeUnit::SECOND:
+            addSeconds(count);
+            break;
+        default:
+            addYears(int64_t{count} * yearsPerUnit(unit));
+            break;
+    }
+}
+
+void ZuvTime::addYears(int64_t count) {
+    n = holdableYear(yearAfter(n, count));
+    // The last day of a leap year has no twin in a common year.
+    const int64_t length = secondsInYear();
+    if (m >= length && length > 0) {
+        m = static_cast<uint32_t>(length - ZuvSecondsPerDay + m % ZuvSecondsPerDay);
+    }
+}
+
+void ZuvTime::addSeconds(int64_t count) {
+    int64_t seconds = int64_t{m} + count;
+    for (int64_t length = secondsInYear(); seconds >= length && length > 0;
+         length = secondsInYear()) {
+        seconds -= length;
+        n = holdableYear(yearAfter(n, 1));
+    }
+    while (seconds < 0) {
+        n = holdableYear(yearAfter(n, -1));
+        const int64_t length = secondsInYear();
+        if (length <= 0) {
+            seconds = 0;
+            break;
+        }
+        seconds += length;
+    }
+    m = static_cast<uint32_t>(seconds);
+}
+
+void ZuvTime::addMonths(int count) {
+    int day = 0;
+    int month = 0;
+    getDayAndMonth(day, month);
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    getTime(hour, minute, second);
+    // Every month of the calendar counts, the French complementary days included.
+    const int months = calendar->getMonthCount();
+    const int64_t monthIndex = int64_t{zeroAsOne(month)} - 1 + count;
+    n = holdableYear(yearAfter(n, ZuvFloorDiv(monthIndex, months)));
+    month = static_cast<int>(ZuvFloorMod(monthIndex, months)) + 1;
+    day = std::min(zeroAsOne(day), calendar->getMonthLength(n, month));
+    m = ZuvGetSecondsInYear(n, month, day, unsetAsZero(hour), unsetAsZero(minute),
+                            unsetAsZero(second), calendar);
+}
+
+void ZuvTime::addDays(int64_t count) {
+    int day = 0;
+    int month = 0;
+    getDayAndMonth(day, month);
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    getTime(hour, minute, second);
+    const int64_t timeOfDay = int64_t{unsetAsZero(hour)} * kSecondsPerHour +
+                              unsetAsZero(minute) * 60 + unsetAsZero(second);
+    // Whole years are stepped over at once, then the day of the year is split
+    // by the calendar's own months.
+    int64_t dayOfYear = calendar->getSecondsBeforeMonth(n, zeroAsOne(month)) / ZuvSecondsPerDay +
+                        zeroAsOne(day) + count;
+    for (int64_t length = secondsInYear() / ZuvSecondsPerDay; dayOfYear > length && length > 0;
+         length = secondsInYear() / ZuvSecondsPerDay) {
+        dayOfYear -= length;
+        n = holdableYear(yearAfter(n, 1));
+    }
+    while (dayOfYear < 1) {
+        n = holdableYear(yearAfter(n, -1));
+        const int64_t length = secondsInYear() / ZuvSecondsPerDay;
+        if (length <= 0) {
+            dayOfYear = 1;
+            break;
+        }
+        dayOfYear += length;
+    }
+    m = static_cast<uint32_t>((dayOfYear - 1) * ZuvSecondsPerDay + timeOfDay);
+}
+
+void ZuvTime::addHours(int64_t count) {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    getTime(hour, minute, second);
+    hour = unsetAsZero(hour);
+    const int64_t target = hour + count;
+    addDays(target / kHoursPerDay);
+    addSeconds((target % kHoursPerDay - hour) * kSecondsPerHour);
+}
+
+void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
+    if (dtype == ZuvTimePrecision::NONE || unit == ZuvTimeUnit::NONE ||
+        static_cast<int32_t>(unit) == static_cast<int32_t>(dtype) || !isRoundingUnit(unit)) {
+        return;
+    }
+    if (isFinerThan(unit, dtype)) {
+        if (dtype == ZuvTimePrecision::DATE_CENTURY) {
+            roundCenturyWithin(unit, start);
+        } else if (!start) {
+            const auto ownUnit = static_cast<ZuvTimeUnit>(dtype);
+            add(ownUnit, 1, false);
+            add(unit, -1, false);
+        }
+    } else if (dtype == ZuvTimePrecision::DATE_CENTURY) {
+        roundMillenniumOfCentury(start);
+        return;
+    } else if (unit == ZuvTimeUnit::MONTH) {
+        roundMonth(start);
+        if (setPrecision) {
+            dtype = ZuvTimePrecision::DATE_MONTH;
+        }
+        return;
+    } else if (unit == ZuvTimeUnit::YEAR || unit == ZuvTimeUnit::FIFTY) {
+        const int step = yearsPerUnit(unit);
+        n = holdableYear((int64_t{n} / step + (start ? 0 : 1)) * step);
+        m = 0;
+    } else if (yearsPerUnit(unit) > 1) {
+        n = periodBoundary(getYear(), yearsPerUnit(unit), start);
+        m = 0;
+    } else {
+        const int step = secondsPerUnit(unit);
+        const int64_t rounded = (int64_t{m} / step + (start ? 0 : 1)) * step;
+        m = 0;
+        addSeconds(rounded);
+    }
+    if (!setPrecision) {
+        return;
+    }
+    if (unit == ZuvTimeUnit::CENTURY) {
+        n = getCentury();
+        m = 0;
+        dtype = ZuvTimePrecision::DATE_CENTURY;
+    } else {
+        dtype = ZuvUnitToPrecision(unit);
+    }
+}
+
+void ZuvTime::roundCenturyWithin(ZuvTimeUnit unit, bool start) {
+    const int firstYear = getYear();
+    n = start ? firstYear : firstYear + 99;
+    m = 0;
+    if (start) {
+        return;
+    }
+    // Each part takes its last value when the unit reaches down to it.
+    const auto lastWhenFine = [unit](ZuvTimeUnit part, int last, int unset) {
+        return ZuvGetUnitRank(unit) <= ZuvGetUnitRank(part) ? last : unset;
+    };
+    const int month = lastWhenFine(ZuvTimeUnit::MONTH, calendar->getMonthCount(), 0);
+    const int lastDay = month != 0 ? calendar->getMonthLength(n, month) : 0;
+    m = ZuvGetSecondsInYear(n, month, lastWhenFine(ZuvTimeUnit::DAY, lastDay, 0),
+                            lastWhenFine(ZuvTimeUnit::HOUR, 23, -1),
+                            lastWhenFine(ZuvTimeUnit::MINUTE, 59, -1),
+                            lastWhenFine(ZuvTimeUnit::SECOND, 59, -1), calendar);
+}
+
+void ZuvTime::roundMillenniumOfCentury(bool start) {
+    // Ten centuries make a millennium; the end is the next millennium's first
+    // century, with no century 0.
+    const int century = n;
+    int first = century >= 1 ? (century - 1) / 10 * 10 + 1 : (century + 1) / 10 * 10 - 10;
+    if (!start) {
+        first += 10;
+        if (first == 0) {
+            first = 1;
+        }
+    }
+    n = first;
+}
+
+void ZuvTime::roundMonth(bool start) {
+    int month = getMonth() + (start ? 0 : 1);
+    if (month < 1 || month > calendar->getMonthCount()) {
+        n = holdableYear(yearAfter(n, 1));
+        month = 1;
+    }
+    m = calendar->getSecondsBeforeMonth(n, month);
+}
+
+ZuvTime ZuvTime::getPeriodStart(ZuvTimeUnit unit, bool setPrecision) const {
+    ZuvTime start(*this);
+    start.round(unit, true, setPrecision);
+    return start;
+}
+
+ZuvTime ZuvTime::getPeriodEnd(ZuvTimeUnit unit, bool setPrecision) const {
+    ZuvTime end(*this);
+    end.round(unit, false, setPrecision);
+    return end;
+}
+
+long double ZuvTime::getPosition(ZuvTimeUnit outer, ZuvTimeUnit inner) const {
+    int day = 0;
+    int month = 0;
+    getDayAndMonth(day, month);
+    day = zeroAsOne(day);
+    month = zeroAsOne(month);
+    if (inner == ZuvTimeUnit::MONTH) {
+        const int length = calendar->getMonthLength(getYear(), month);
+        const long double throughMonth =
+            length > 1 ? static_cast<long double>(day - 1) / (length - 1) : 0;
+        return month - 1 + throughMonth;
+    }
+    if (inner != ZuvTimeUnit::DAY) {
+        return 0;
+    }
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    getTime(hour, minute, second);
+    long double position = day - 1 + static_cast<long double>(unsetAsZero(hour)) / kHoursPerDay;
+    if (outer == ZuvTimeUnit::YEAR) {
+        position += calendar->getDaysThroughMonth(getYear(), month - 1);
+    }
+    return position;
+}
+
+long double ZuvTime::getDifference(const ZuvTime& other, ZuvTimeUnit unit, bool inclusive) const {
+    ZuvTime from(other);
+    if (from.calendar != calendar) {
+        from.setCalendar(calendar, true);
+    }
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    getTime(hour, minute, second);
+    int fromHour = 0;
+    int fromMinute = 0;
+    int fromSecond = 0;
+    from.getTime(fromHour, fromMinute, fromSecond);
+    switch (unit) {
+        case ZuvTimeUnit::YEAR:
+            return getYearDifference(from, inclusive);
+        case ZuvTimeUnit::MONTH:
+            return getMonthDifference(from);
+        case ZuvTimeUnit::DAY:
+            return getDayDifference(from);
+        case ZuvTimeUnit::DECADE:
+            return getDecadeDifference(from, inclusive);
+        case ZuvTimeUnit::CENTURY:
+            return static_cast<long double>(getYear() - int64_t{from.getYear()}) / 100;
+        case ZuvTimeUnit::HOUR:
+            return getDayDifference(from) * kHoursPerDay +
+                   static_cast<long double>(minute - fromMinute) / 60;
+        case ZuvTimeUnit::MINUTE:
+            return getDifference(from, ZuvTimeUnit::HOUR, false) * 60 +
+                   static_cast<long double>(second - fromSecond) / 60;
+        case ZuvTimeUnit::SECOND:
+            return getDifference(from, ZuvTimeUnit::MINUTE, false) * 60;
+        default:
+            return 0;
+    }
+}
+
+long double ZuvTime::getYearDifference(const ZuvTime& other, bool inclusive) const {
+    long double years = static_cast<long double>(int64_t{n} - other.n);
+    if (other.n < 0 && n > 0) {
+        years -= 1;
+    } else if (n < 0 && other.n > 0) {
+        years += 1;
+    }
+    const long double months = calendar->getMonthCount();
+    int otherDay = 0;
+    int otherMonth = 0;
+    other.getDayAndMonth(otherDay, otherMonth);
+    int day = 0;
+    int month = 0;
+    getDayAndMonth(day, month);
+    long double result = years != 0 ? years - 1 + (months + 1 - otherMonth + month) / months
+                                    : (month - otherMonth + 1) / months;
+    otherMonth = zeroAsOne(otherMonth);
+    month = month == 0 ? static_cast<int>(months) : month;
+    const int otherLength = std::max(1, calendar->getMonthLength(other.getYear(), otherMonth));
+    const int length = std::max(1, calendar->getMonthLength(getYear(), month));
+    otherDay = zeroAsOne(otherDay);
+    day = day == 0 ? length : day;
+    result -= (otherDay - 1) / (months * otherLength);
+    if (inclusive) {
+        return result - (length - day) / (months * length);
+    }
+    return result + (day - 1) / (months * length) - 1 / months;
+}
+
+long double ZuvTime::getMonthDifference(const ZuvTime& other) const {
+    int64_t years = int64_t{n} - other.n + 1;
+    if (other.n < 0 && n > 0) {
+        years -= 1;
+    } else if (n < 0 && other.n > 0) {
+        years += 1;
+    }
+    const long double months = calendar->getMonthCount();
+    return months * years - other.getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::MONTH) -
+           (months - getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::MONTH));
+}
+
+long double ZuvTime::getDayDifference(const ZuvTime& other) const {
+    const bool thisEarlier = *this < other;
+    const ZuvTime& earlier = thisEarlier ? *this : other;
+    const ZuvTime& later = thisEarlier ? other : *this;
+    // The days of the years between, from the calendar's own day count, so that
+    // years far apart cost no more than years side by side.
+    ZuvTime earlierYear(earlier.getYear(), ZuvTimeModifier::MOD_NONE);
+    earlierYear.setCalendar(calendar, false);
+    ZuvTime laterYear(later.getYear(), ZuvTimeModifier::MOD_NONE);
+    laterYear.setCalendar(calendar, false);
+    const long double daysBetweenYears =
+        calendar->toJulianDay(laterYear) - calendar->toJulianDay(earlierYear);
+    const long double days = later.getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::DAY) -
+                             earlier.getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::DAY) +
+                             daysBetweenYears;
+    return thisEarlier ? -days : days;
+}
+
+long double ZuvTime::getDecadeDifference(const ZuvTime& other, bool inclusive) const {
+    int64_t years = int64_t{n} - other.n - 1;
+    if (n < 0 && other.n >= 0) {
+        years += 1;
+    } else if (other.n < 0 && n >= 0) {
+        years -= 1;
+    }
+    const long double months = calendar->getMonthCount();
+    long double position = getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::MONTH) +
+                           (months - other.getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::MONTH));
+    if (inclusive) {
+        position += 1;
+    }
+    return (years + position / months) / 10;
+}
+
+int ZuvTime::getWholeDifference(const ZuvTime& other, ZuvTimeUnit unit) const {
+    const int64_t years = int64_t{other.getValue(ZuvTimeUnit::YEAR)} - getValue(ZuvTimeUnit::YEAR);
+    switch (unit) {
+        case ZuvTimeUnit::YEAR:
+            return static_cast<int>(years);
+        case ZuvTimeUnit::MONTH:
+            return static_cast<int>(12 * years + other.getMonth() - getMonth());
+        case ZuvTimeUnit::DAY:
+            return static_cast<int>(years * 365.25L + other.getDayIndex() - getDayIndex());
+        default:
+            return 0;
+    }
+}
+
+long double ZuvTime::getFractionalValue(ZuvTimeUnit unit, bool first) const {
+    switch (unit) {
+        case ZuvTimeUnit::YEAR: {
+            const long double daysInYear =
+                static_cast<long double>(secondsInYear()) / ZuvSecondsPerDay;
+            return getValue(ZuvTimeUnit::YEAR, first) + std::max(0, getDayIndex()) / daysInYear;
+        }
+        case ZuvTimeUnit::MONTH:
+            return 12.0L * getYear();
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,164 @@
+#include "dates/event_time.h"
+
+#include "dates/julian_calendar.h"
+#include "event_time_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace urdal::test;
+
+const ZuvCalendar* julian() { return ZuvJulianCalendar::instance(); }
+
+const EventTime kUnknown;
+
+TEST(EventTimeOperationsTest, FirstAndLastValidBounds) {
+    const EventTime openStart = interval(ZuvTime(), yearDate(1910));
+    EXPECT_EQ(openStart.getFirst(), EventTime(yearDate(1910)));
+    EXPECT_EQ(openStart.getLast(), EventTime(yearDate(1910)));
+    const EventTime openEnd = interval(yearDate(1900), ZuvTime());
+    EXPECT_EQ(openEnd.getFirst(), EventTime(yearDate(1900)));
+    EXPECT_EQ(openEnd.getLast(), EventTime(yearDate(1900)));
+    EXPECT_EQ(EventTime(yearDate(1900)).getLast(), EventTime(yearDate(1900)));
+}
+
+TEST(EventTimeOperationsTest, StartAndEndAtAUnit) {
+    const EventTime years = interval(yearDate(1900), yearDate(1910));
+    EXPECT_EQ(years.getStart(ZuvTimeUnit::YEAR), yearDate(1900));
+    EXPECT_EQ(years.getEnd(ZuvTimeUnit::YEAR), yearDate(1910));
+    EXPECT_EQ(years.getStart(ZuvTimeUnit::DAY), gregorianDay(1900, 1, 1));
+    EXPECT_EQ(years.getEnd(ZuvTimeUnit::DAY), gregorianDay(1910, 12, 31));
+    EXPECT_EQ(years.getStart(ZuvTimeUnit::DECADE), yearDate(1891));
+    EXPECT_EQ(years.getEnd(ZuvTimeUnit::DECADE), yearDate(1910));
+    EXPECT_EQ(EventTime(gregorianDay(1900, 3, 15)).getEnd(ZuvTimeUnit::MONTH), monthDate(1900, 4));
+    EXPECT_FALSE(kUnknown.getStart(ZuvTimeUnit::YEAR).isValid());
+    EXPECT_FALSE(kUnknown.getEnd(ZuvTimeUnit::YEAR).isValid());
+}
+
+TEST(EventTimeOperationsTest, DurationCountsBothEnds) {
+    const ZuvTime years = interval(yearDate(1900), yearDate(1910)).getDuration(ZuvTimeUnit::YEAR);
+    EXPECT_EQ(years.getYear(), 11);
+    const ZuvTime day = EventTime(gregorianDay(1900, 3, 15)).getDuration(ZuvTimeUnit::DAY);
+    EXPECT_EQ(day.getYear(), 0);
+    EXPECT_EQ(day.getDayIndex(), 1);
+    const ZuvTime days = interval(gregorianDay(1900, 3, 15), gregorianDay(1901, 3, 20))
+                             .getDuration(ZuvTimeUnit::DAY);
+    EXPECT_EQ(days.getYear(), 1);
+    EXPECT_EQ(days.getDayIndex(), 6);
+}
+
+TEST(EventTimeOperationsTest, Punctuality) {
+    const EventTime years = interval(yearDate(1900), yearDate(1910));
+    const EventTime day(gregorianDay(1900, 3, 15));
+    EXPECT_FALSE(years.isPunctual(ZuvTimeUnit::YEAR));
+    EXPECT_FALSE(years.isPunctual(ZuvTimeUnit::NONE));
+    EXPECT_TRUE(day.isPunctual(ZuvTimeUnit::NONE));
+    EXPECT_TRUE(day.isPunctual(ZuvTimeUnit::YEAR));
+    EXPECT_FALSE(day.isPunctual(ZuvTimeUnit::DAY));
+    EXPECT_FALSE(day.isPunctual(ZuvTimeUnit::HOUR));
+    EXPECT_FALSE(kUnknown.isPunctual(ZuvTimeUnit::NONE));
+    for (ZuvTimeUnit unit : {ZuvTimeUnit::DAY, ZuvTimeUnit::YEAR, ZuvTimeUnit::CENTURY}) {
+        EXPECT_TRUE(kUnknown.isPunctual(unit));
+    }
+}
+
+TEST(EventTimeOperationsTest, CalendarConversion) {
+    EventTime day(gregorianDay(1900, 3, 15));
+    day.setCalendar(julian(), false);
+    EXPECT_EQ(day, EventTime(gregorianDay(1900, 3, 15)));
+    day.setCalendar(julian(), true);
+    EXPECT_EQ(day, EventTime(dayOf(julian(), 1900, 3, 2)));
+
+    EventTime year(yearDate(1900));
+    year.setCalendar(julian(), true);
+    EXPECT_EQ(year, interval(dayOf(julian(), 1899, 12, 20), dayOf(julian(), 1900, 12, 18)));
+
+    EventTime years = interval(yearDate(1900), monthDate(1910, 2));
+    years.setCalendar(julian(), true);
+    EXPECT_EQ(years, interval(dayOf(julian(), 1899, 12, 20), dayOf(julian(), 1910, 2, 15)));
+}
+
+TEST(EventTimeOperationsTest, ConversionKeepsUnknownAndOpenSides) {
+    EventTime unknown;
+    unknown.setCalendar(julian(), true);
+    EXPECT_EQ(unknown.getType(), EventTime::kUnknown);
+    EXPECT_FALSE(unknown.isValid());
+
+    EventTime invalid("[1900]");
+    invalid.setCalendar(julian(), true);
+    EXPECT_EQ(invalid.getType(), EventTime::kSingleDate);
+    EXPECT_FALSE(invalid.isValid());
+    EXPECT_EQ(invalid.getCalendar(), julian());
+
+    EventTime noStart("[?;1910]");
+    noStart.setCalendar(julian(), true);
+    EXPECT_FALSE(noStart.getBound(0).isValid());
+    EXPECT_EQ(noStart.getBound(0).getCalendar(), julian());
+    EXPECT_EQ(noStart.getBound(1), dayOf(julian(), 1910, 12, 18));
+
+    EventTime openEnd = interval(yearDate(1900), modified(ZuvTime(), ZuvTimeModifier::MOD_OPEN));
+    openEnd.setCalendar(julian(), true);
+    EXPECT_EQ(openEnd.getBound(0), dayOf(julian(), 1899, 12, 20));
+    EXPECT_EQ(openEnd.getBound(1).getPrecision(), ZuvTimePrecision::NONE);
+    EXPECT_EQ(openEnd.getBound(1).getModifier(), ZuvTimeModifier::MOD_OPEN);
+}
+
+TEST(EventTimeOperationsTest, ExtendCoversBoth) {
+    EventTime time(yearDate(1900));
+    time.extend(EventTime(yearDate(1910)), ZuvTimeUnit::YEAR);
+    EXPECT_EQ(time, interval(yearDate(1900), yearDate(1910)));
+
+    EventTime same(gregorianDay(1900, 3, 15));
+    same.extend(same, ZuvTimeUnit::DAY);
+    EXPECT_EQ(same, EventTime(gregorianDay(1900, 3, 15)));
+
+    // Unknown sides take the other's: an empty range grows into the first event.
+    EventTime range("[?;?]");
+    range.extend(EventTime(gregorianDay(1900, 3, 15)), ZuvTimeUnit::YEAR);
+    EXPECT_EQ(range, interval(yearDate(1900), yearDate(1901)));
+    range.extend(interval(yearDate(1850), yearDate(1860)), ZuvTimeUnit::YEAR);
+    EXPECT_EQ(range, interval(yearDate(1850), yearDate(1901)));
+}
+
+TEST(EventTimeOperationsTest, MergeOverlappingTimes) {
+    const EventTime first("[1900;1910]");
+    EXPECT_EQ(first.merge(EventTime("[1905;1920]")), EventTime("[1900;1920]"));
+    EXPECT_EQ(EventTime("[1905;1920]").merge(first), EventTime("[1900;1920]"));
+    EXPECT_EQ(first.merge(EventTime("[1911;1920]")), kUnknown);
+    EXPECT_EQ(first.merge(EventTime("1890")), kUnknown);
+    const EventTime single(yearDate(1900));
+    EXPECT_EQ(single.merge(single), interval(yearDate(1900), yearDate(1900)));
+}
+
+TEST(EventTimeOperationsTest, RoundsIntervalsOutward) {
+    EventTime range = interval(gregorianDay(1945, 3, 15), gregorianDay(1952, 6, 20));
+    range.round(ZuvTimeUnit::DECADE, true, false);
+    EXPECT_EQ(range.getBound(0).getYear(), 1941);
+    EXPECT_EQ(range.getBound(1).getYear(), 1960);
+
+    EventTime single(gregorianDay(1945, 3, 15));
+    single.round(ZuvTimeUnit::MONTH, false, true);
+    EXPECT_EQ(single, EventTime(monthDate(1945, 4)));
+
+    EventTime unknown;
+    unknown.round(ZuvTimeUnit::YEAR, true, true);
+    EXPECT_EQ(unknown, kUnknown);
+}
+
+TEST(EventTimeOperationsTest, CompareYear) {
+    const EventTime range("[1900;1910]");
+    EXPECT_EQ(range.compareYear(yearDate(1899)), -1);
+    EXPECT_EQ(range.compareYear(gregorianDay(1905, 6, 1)), 0);
+    EXPECT_EQ(range.compareYear(yearDate(1910)), 0);
+    EXPECT_EQ(range.compareYear(yearDate(1911)), 1);
+}
+
+TEST(EventTimeOperationsTest, DurationText) {
+    const ZuvTime duration(3, 12 * 86400, ZuvTimePrecision::DATE, ZuvTimeModifier::MOD_NONE,
+                           nullptr);
+    EXPECT_EQ(ZuvGetDurationText(duration), "3 (s), 12 (s).");
+    EXPECT_EQ(ZuvGetDurationText(yearDate(5)), "5 (s), -1 (s).");
+}
+
+}  // namespace
