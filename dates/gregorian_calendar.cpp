@@ -7,8 +7,7 @@ namespace {
 constexpr int kDaysPer400Years = 146097;
 // The Julian day number of 1 March of the astronomical year 0.
 constexpr int64_t kJulianDayOfMarchOfYearZero = 1721120;
-constexpr int kEpactOfFullMoonOnApril18 = 24;
-constexpr int kEpactOfLateFullMoon = 25;
+constexpr int kDaysInMarch = 31;
 
 // Days since 1 March of year 0 and back, counting years from March so that the
 // leap day ends the year; every 400 years repeat exactly.
@@ -96,16 +95,20 @@ int ZuvGregorianCalendar::getEpact(int year) const {
 }
 
 ZuvTime ZuvGregorianCalendar::getPaschalFullMoon(int year) const {
+    // The full moon falls one day earlier for each unit of epact, from April 12
+    // (epact 1) back to March 21 (epact 23), and from April 17 (epact 26) back to
+    // April 13 (epact 30); epacts 24 and 25 keep it within the limit of April 18.
     const int epact = getEpact(year);
     int dayOfApril = 0;
-    if (epact < kEpactOfFullMoonOnApril18) {
+    if (epact <= 23) {
         dayOfApril = 13 - epact;
-    } else if (epact == kEpactOfFullMoonOnApril18) {
+    } else if (epact == 24) {
         dayOfApril = 18;
-    } else if (epact == kEpactOfLateFullMoon) {
+    } else if (epact == 25) {
         dayOfApril = goldenNumber(ZuvAstronomicalYear(year)) > 11 ? 17 : 18;
     } else {
-        dayOfApril = 17 + kEpactOfLateFullMoon + 1 - epact;
+        dayOfApril = 17 + 26 - epact;
     }
-    return dayOfApril > 0 ? makeDate(year, 4, dayOfApril) : makeDate(year, 3, 31 + dayOfApril);
+    return dayOfApril > 0 ? makeDate(year, 4, dayOfApril)
+                          : makeDate(year, 3, kDaysInMarch + dayOfApril);
 }

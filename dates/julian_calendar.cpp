@@ -5,7 +5,8 @@
 namespace {
 
 constexpr int kDaysInMarch = 31;
-// The Julian day number of 1 March 4801 BC, the start of the counting below.
+// The Julian day number of the eve of 1 March 4801 BC (the astronomical year
+// -4800), where the counting below starts.
 constexpr int64_t kJulianDayOfMarchCount = -32083;
 constexpr int kYearsBeforeCount = 4800;
 

@@ -1,5 +1,7 @@
 #include "dates/multi_lang_label.h"
 
+#include "base/output_stream.h"
+#include "base/text_transcoding.h"
 #include "dates/language_registry.h"
 #include "timeline/model/application.h"
 
@@ -57,6 +59,14 @@ void ZuvMultiLangLabel::transform(
 
 bool ZuvMultiLangLabel::operator==(const ZuvMultiLangLabel& other) const {
     return getText(0, false) == other.getText(0, false);
+}
+
+VwOstream& operator<<(VwOstream& stream, const ZuvMultiLangLabel& label) {
+    for (const auto& [id, text] : label.getTexts()) {
+        stream << "[" << VwWideToLocal(ZuvGetLanguageName(id, 0)) << ": " << VwWideToLocal(text)
+               << "]" << vwendl;
+    }
+    return stream;
 }
 
 int ZuvGetLanguageId(const std::string& code, bool ukAsEnglish) {

@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+class VwOstream;
+
 // A text held in several languages, by language id. Asked for language id 0
 // it answers in the application's current language.
 class ZuvMultiLangLabel {
@@ -28,6 +30,10 @@ class ZuvMultiLangLabel {
   private:
     std::map<int, std::wstring> texts;
 };
+
+// One line a text in id order: "[", the language's name in the current
+// language, ": ", the text, "]".
+VwOstream& operator<<(VwOstream& stream, const ZuvMultiLangLabel& label);
 
 // The id of a language code (registered when new; 0 for the empty code); with
 // `ukAsEnglish` the code "uk" is read as "en".

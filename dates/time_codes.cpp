@@ -1,5 +1,8 @@
 #include "dates/time_codes.h"
 
+#include "base/output_stream.h"
+#include "base/word_reader.h"
+
 #include <array>
 #include <istream>
 #include <ostream>
@@ -56,7 +59,7 @@ std::string unknownName(int32_t code) { return "UNKNOWN (" + std::to_string(code
 
 std::string readWord(std::istream& stream) {
     std::string word;
-    stream >> word;
+    VwReadWord(stream, word);
     return word;
 }
 
@@ -106,6 +109,14 @@ std::string ZuvGetPrecisionName(ZuvTimePrecision precision) {
     const UnitNames* names = findNames(code);
     return names != nullptr && names->precisionName != nullptr ? names->precisionName
                                                                : unknownName(code);
+}
+
+VwOstream& operator<<(VwOstream& stream, const ZuvTimeUnit& unit) {
+    return stream.isActive() ? stream << ZuvGetUnitUpperName(unit) : stream;
+}
+
+VwOstream& operator<<(VwOstream& stream, const ZuvTimePrecision& precision) {
+    return stream.isActive() ? stream << ZuvGetPrecisionName(precision) : stream;
 }
 
 std::ostream& operator<<(std::ostream& stream, const ZuvTimeUnit& unit) {

@@ -4,6 +4,8 @@
 #include <iosfwd>
 #include <string>
 
+class VwOstream;
+
 // The units of time. The precisions of a date use the same codes, except that
 // no date is ever of a decade or fifty-year precision.
 enum class ZuvTimeUnit : int32_t {
@@ -67,6 +69,8 @@ const char* ZuvGetModifierText(ZuvTimeModifier modifier);
 std::string ZuvGetUnitUpperName(ZuvTimeUnit unit);
 std::string ZuvGetPrecisionName(ZuvTimePrecision precision);
 
+VwOstream& operator<<(VwOstream& stream, const ZuvTimeUnit& unit);
+VwOstream& operator<<(VwOstream& stream, const ZuvTimePrecision& precision);
 std::ostream& operator<<(std::ostream& stream, const ZuvTimeUnit& unit);
 std::ostream& operator<<(std::ostream& stream, const ZuvTimePrecision& precision);
 

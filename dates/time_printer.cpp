@@ -164,14 +164,16 @@ void ZuvTimePrinter::writeMonth() {
 void ZuvTimePrinter::writeMonthInitial() { writeNarrow(date.getMonthInitial()); }
 
 void ZuvTimePrinter::writeMonthLabel() {
-    if (!isCoarserThan(ZuvTimeUnit::MONTH)) {
-        const ZuvCalendar* calendar = date.getCalendar();
-        output += VwCapitalize(calendar->getMonthLabel(date.getMonth() - 1, currentLanguage()));
+    if (date.getCalendar() != nullptr && !isCoarserThan(ZuvTimeUnit::MONTH)) {
+        const int month = date.getMonth();
+        output += VwCapitalize(date.getCalendar()->getMonthLabel(month - 1, currentLanguage()));
     }
 }
 
 void ZuvTimePrinter::writeMonthAbbreviation() {
-    writeNarrow(date.getCalendar()->getMonthAbbreviation(date.getMonth() - 1));
+    if (date.getCalendar() != nullptr) {
+        writeNarrow(date.getCalendar()->getMonthAbbreviation(date.getMonth() - 1));
+    }
 }
 
 void ZuvTimePrinter::writeDay() {
@@ -192,16 +194,18 @@ void ZuvTimePrinter::writeDayWithSuffix() {
 void ZuvTimePrinter::writeWeekDay() { writeZeroFilled(date.getWeekDay()); }
 
 void ZuvTimePrinter::writeWeekDayLabel() {
-    if (!isCoarserThan(ZuvTimeUnit::DAY)) {
-        const ZuvCalendar* calendar = date.getCalendar();
-        output += VwCapitalize(calendar->getWeekDayLabel(date.getWeekDay(), currentLanguage()));
+    if (date.getCalendar() != nullptr && !isCoarserThan(ZuvTimeUnit::DAY)) {
+        const int weekDay = date.getWeekDay();
+        output += VwCapitalize(date.getCalendar()->getWeekDayLabel(weekDay, currentLanguage()));
     }
 }
 
 void ZuvTimePrinter::writeDayOfYear() { writeNumber(date.getDayOfYear()); }
 
 void ZuvTimePrinter::writeDayName() {
-    writeNarrow(date.getCalendar()->getDayName(date.getDayOfYear(), 0));
+    if (date.getCalendar() != nullptr) {
+        writeNarrow(date.getCalendar()->getDayName(date.getDayOfYear(), 0));
+    }
 }
 
 void ZuvTimePrinter::writeHour() { writeZeroFilled(date.getValue(ZuvTimeUnit::HOUR)); }
@@ -265,6 +269,9 @@ void ZuvTimePrinter::writeLabelledWeekNumber() {
 }
 
 void ZuvTimePrinter::writeCalendarName() {
+    if (date.getCalendar() == nullptr) {
+        return;
+    }
     const std::string key = date.getCalendar()->getName() + "-cal";
     output += VwCapitalize(ZuvTranslate(key, currentLanguage()));
 }

@@ -1,5 +1,6 @@
 #include "dates/time_value.h"
 
+#include "base/output_stream.h"
 #include "base/roman_numerals.h"
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <sstream>
 
 namespace {
 
@@ -244,12 +246,17 @@ int ZuvTime::getDecadeOfCentury() const { return getDecade() % 10; }
 
 int ZuvTime::getWeekDay() const { return calendar != nullptr ? calendar->getWeekDay(*this) : -1; }
 
-int ZuvTime::getWeekNumber() const { return calendar->getWeekNumber(*this); }
+int ZuvTime::getWeekNumber() const {
+    return calendar != nullptr ? calendar->getWeekNumber(*this) : -1;
+}
 
-long double ZuvTime::getJulianDay() const { return calendar->toJulianDay(*this); }
+long double ZuvTime::getJulianDay() const {
+    return calendar != nullptr ? calendar->toJulianDay(*this) : 0;
+}
 
 bool ZuvTime::isLeapYear() const {
-    return dtype != ZuvTimePrecision::DATE_CENTURY && calendar->isLeapYear(n);
+    return dtype != ZuvTimePrecision::DATE_CENTURY && calendar != nullptr &&
+           calendar->isLeapYear(n);
 }
 
 std::string ZuvTime::getMonthInitial() const {
@@ -298,7 +305,7 @@ int ZuvTime::getValue(ZuvTimeUnit unit, bool first) const {
 }
 
 int ZuvTime::getChristianYear() const {
-    switch (calendar->getType()) {
+    switch (calendar != nullptr ? calendar->getType() : 0) {
         case 0:
         case 1:
             return getYear();
@@ -319,7 +326,7 @@ int ZuvTime::getIslamicYear() const { return yearOfSameDayIn("islamic"); }
 
 int ZuvTime::yearOfSameDayIn(const char* calendarKey) const {
     const ZuvCalendar* other = ZuvCalendar::find(calendarKey, nullptr);
-    if (other == nullptr) {
+    if (other == nullptr || calendar == nullptr) {
         return 0;
     }
     return other->fromJulianDay(static_cast<double>(getJulianDay())).getYear();
@@ -392,4 +399,13 @@ std::ostream& operator<<(std::ostream& stream, const ZuvTime& time) {
     }
     const auto unit = static_cast<ZuvTimeUnit>(time.getPrecision());
     return stream << VwWideToLocal(time.format(ZuvTime::getDisplayFormat(unit, false)));
+}
+
+VwOstream& operator<<(VwOstream& stream, const ZuvTime& time) {
+    if (stream.isActive()) {
+        std::ostringstream text;
+        text << time;
+        stream << text.str();
+    }
+    return stream;
 }

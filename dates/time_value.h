@@ -8,6 +8,7 @@
 #include <string_view>
 
 class ZuvCalendar;
+class VwOstream;
 
 // A date (or time) known at some precision, with a modifier, in a calendar.
 // It is a plain value of five words: the year `n` (the century or millennium
@@ -119,3 +120,4 @@ int ZuvGetMillennium(int year);
 // The modifier word, a blank unless there is no modifier, then the date as
 // shown day first (a century in Roman numerals); a death date is its word alone.
 std::ostream& operator<<(std::ostream& stream, const ZuvTime& time);
+VwOstream& operator<<(VwOstream& stream, const ZuvTime& time);

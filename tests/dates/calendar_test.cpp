@@ -26,6 +26,14 @@ TEST(CalendarTest, FindsCalendarsByExactKey) {
     EXPECT_EQ(ZuvGregorianCalendar::instance(), ZuvGregorianCalendar::instance());
 }
 
+TEST(CalendarTest, ReleasedCalendarIsMadeAnewOnNextUse) {
+    ZuvJulianCalendar::release();
+    ZuvJulianCalendar::release();
+    const ZuvCalendar* calendar = ZuvJulianCalendar::instance();
+    EXPECT_EQ(calendar->getName(), "julian");
+    EXPECT_EQ(ZuvCalendar::find("julian", nullptr), calendar);
+}
+
 TEST(CalendarTest, ListsAndCodesStartWithGregorianAndJulian) {
     std::list<const ZuvCalendar*> calendars = {julian()};
     ZuvCalendar::list(calendars, true);

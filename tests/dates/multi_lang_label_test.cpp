@@ -1,5 +1,7 @@
 #include "dates/multi_lang_label.h"
 
+#include "base/output_stream.h"
+
 #include "dates/gregorian_calendar.h"
 #include "dates/language_registry.h"
 #include "timeline/model/application.h"
@@ -59,6 +61,18 @@ TEST_F(MultiLangLabelTest, MergeNeverOverwritesAndEqualityUsesTheCurrentLanguage
     EXPECT_EQ(other.getText(english, true), L"Other!");
     other.clear();
     EXPECT_TRUE(other.getTexts().empty());
+}
+
+TEST_F(MultiLangLabelTest, TraceFormHasOneLineAText) {
+    ZuvLanguageRegistry::instance()->setLanguageName(english, french, L"Anglais");
+    std::ostringstream text;
+    VwOstream stream;
+    stream.setStream(&text);
+    stream.activate();
+    stream << label;
+    const bool englishFirst = english < french;
+    EXPECT_EQ(text.str(), englishFirst ? "[Anglais: Gregorian]\n[: Grégorien]\n"
+                                       : "[: Grégorien]\n[Anglais: Gregorian]\n");
 }
 
 TEST_F(MultiLangLabelTest, LanguageCodesAndIds) {

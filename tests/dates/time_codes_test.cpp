@@ -1,5 +1,7 @@
 #include "dates/time_codes.h"
 
+#include "base/output_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -17,6 +19,16 @@ TEST(TimeCodesTest, NamesOfUnitsAndPrecisions) {
     EXPECT_STREQ(ZuvGetModifierText(ZuvTimeModifier::MOD_OPEN), "");
     EXPECT_STREQ(ZuvGetModifierText(ZuvTimeModifier::MOD_TO), "to.");
     EXPECT_STREQ(ZuvGetModifierText(static_cast<ZuvTimeModifier>(40)), "");
+}
+
+TEST(TimeCodesTest, TraceStreamsWriteNamesOnlyWhileActive) {
+    std::ostringstream text;
+    VwOstream stream;
+    stream.setStream(&text);
+    stream << ZuvTimeUnit::HOUR;
+    stream.activate();
+    stream << ZuvTimeUnit::MINUTE << " " << ZuvTimePrecision::DATE_TIME_MINUTE;
+    EXPECT_EQ(text.str(), "MINUTE DATE_TIME_MINUTE");
 }
 
 TEST(TimeCodesTest, RanksOrderUnitsFromFineToCoarse) {

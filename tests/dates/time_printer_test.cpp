@@ -1,5 +1,6 @@
 #include "dates/time_printer.h"
 
+#include "base/output_stream.h"
 #include "calendar_test_support.h"
 #include "dates/gregorian_calendar.h"
 #include "dates/julian_calendar.h"
@@ -17,6 +18,11 @@ ZuvTime atTime(int year, int month, int day, int hour, int minute, int second) {
         gregorian()->getSecondsBeforeDay(year, month, day) + hour * 3600 + minute * 60 + second;
     return ZuvTime(year, seconds, ZuvTimePrecision::DATE_TIME, ZuvTimeModifier::MOD_NONE,
                    gregorian());
+}
+
+ZuvTime withAround(ZuvTime date) {
+    date.setModifier(ZuvTimeModifier::MOD_AROUND);
+    return date;
 }
 
 ZuvTime century(int number) {
@@ -113,6 +119,12 @@ TEST(TimePrinterTest, TimeOfDay) {
     EXPECT_EQ(atTime(2009, 1, 2, 12, 0, 0).format("HH12"), L"00");
 }
 
+TEST(TimePrinterTest, DateWithoutCalendar) {
+    const ZuvTime date(2009, 32, true, ZuvTimeModifier::MOD_NONE, nullptr);
+    EXPECT_EQ(date.format("ADYYYY YYYY DY JDN DW WW SM SSM SDW SDY CAL|"),
+              L"2009 2009 32 ### -1 -1     |");
+}
+
 TEST(TimePrinterTest, JulianCalendarDates) {
     const ZuvTime date = dayOf(ZuvJulianCalendar::instance(), 2009, 12, 26);
     EXPECT_EQ(date.format("ADYYYY-MM-DD JDN"), L"2009-12-26 2455205");
@@ -136,6 +148,14 @@ TEST(TimePrinterTest, UnitTextsAndTracingForms) {
     EXPECT_EQ(
         text.str(),
         "ar. 15/03/1900|15/03/1900| 15/03/1900|-III|death|[dtype=DATE,n=1900,m=6307200,mod=1]");
+
+    std::ostringstream traced;
+    VwOstream stream;
+    stream.setStream(&traced);
+    stream << date;
+    stream.activate();
+    stream << withAround(date);
+    EXPECT_EQ(traced.str(), "ar. 15/03/1900");
 }
 
 }  // namespace
