@@ -1,10 +1,12 @@
 #include "dates/dictionary.h"
 
+#include "base/output_stream.h"
 #include "dictionary_test_support.h"
 #include "support/capturing_sink.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,9 +78,24 @@ TEST_F(DictionaryTest, LoadingReplacesTheWordsHeld) {
     ASSERT_TRUE(load(DictionaryFixture::dictionaryXml(R"(<word label="new" lg="en" val="New"/>)")));
     EXPECT_EQ(dictionary.get("old", english), L"");
     EXPECT_EQ(dictionary.get("new", english), L"New");
+}
 
-    EXPECT_FALSE(dictionary.load((home.path() / "missing_dc.xml").string()));
-    EXPECT_EQ(dictionary.get("new", english), L"");
+TEST_F(DictionaryTest, MissingFileEmptiesTheDictionaryAndIsTraced) {
+    dictionary.add(english, "old", L"Old");
+    std::ostringstream trace;
+    VwIoTerminate();
+    vwout().setStream(&trace);
+    vwout().activate();
+    const std::string path = (home.path() / "missing_dc.xml").string();
+    EXPECT_FALSE(dictionary.load(path));
+    VwIoTerminate();
+    EXPECT_EQ(dictionary.get("old", english), L"");
+    const std::string text = trace.str();
+    for (const std::string& line : std::vector<std::string>{
+             "> ZuvDictionary::load() [", "\nfname=\"" + path + "\" \n",
+             "\nCannot open dictionary: \"" + path + "\"\n", "< ZuvDictionary::load()\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
+    }
 }
 
 TEST_F(DictionaryTest, MalformedFileIsReportedAndKeepsTheWordsReadBeforeTheFault) {
