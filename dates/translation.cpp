@@ -1,7 +1,11 @@
 #include "dates/translation.h"
 
-// No dictionary is loaded yet, so every word stays without a translation.
+#include "dates/dictionary_repository.h"
 
-std::wstring ZuvTranslate(const std::string&, int) { return std::wstring(); }
+std::wstring ZuvTranslate(const std::string& key, int languageId) {
+    return ZuvDictionaryRepository::instance()->translate(key, languageId);
+}
 
-std::wstring ZuvTranslateOrdinalSuffix(int, int) { return std::wstring(); }
+std::wstring ZuvTranslateOrdinalSuffix(int number, int languageId) {
+    return ZuvDictionaryRepository::instance()->getOrdinalSuffix(number, languageId);
+}

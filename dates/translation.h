@@ -3,9 +3,9 @@
 #include <string>
 
 // Words shown to the user (month and weekday names, calendar names, modifier
-// words, ordinal suffixes) are dictionary keys translated when they are shown.
-// These two calls are the one place where the dates meet the dictionaries;
-// while no dictionary is loaded every translation is the empty text.
+// words, ordinal suffixes) are dictionary keys translated when they are shown,
+// through the dictionary repository; while no dictionary is loaded every
+// translation is the empty text.
 
 // The key word in the language (0: the current language).
 std::wstring ZuvTranslate(const std::string& key, int languageId);

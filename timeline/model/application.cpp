@@ -1,5 +1,8 @@
 #include "timeline/model/application.h"
 
+#include "base/date_record.h"
+#include "base/output_stream.h"
+#include "dates/dictionary_repository.h"
 #include "dates/language_registry.h"
 
 #include <map>
@@ -23,3 +26,21 @@ ZuvApplication* ZuvApplication::getInstance(int key) {
 
 ZuvApplication::ZuvApplication()
     : currentLanguage(ZuvFrenchLanguageId), defaultLanguage(ZuvEnglishLanguageId) {}
+
+void ZuvApplication::setCurrentLanguage(int languageId) {
+    ZuvDictionaryRepository* dictionaries = ZuvDictionaryRepository::instance();
+    if (currentLanguage != getInstance(0)->getDefaultLanguage()) {
+        dictionaries->unloadLanguage(currentLanguage);
+    }
+    currentLanguage = languageId == 0 ? defaultLanguage : languageId;
+    if (currentLanguage != defaultLanguage) {
+        dictionaries->loadLanguage(currentLanguage);
+    }
+    vwlog() << VwDate() << ": SET CURRENT LANGUAGE " << ZuvGetLanguageCode(currentLanguage)
+            << vwendl;
+}
+
+void ZuvApplication::setDefaultLanguage(int languageId) {
+    defaultLanguage = languageId;
+    vwlog() << VwDate() << ": SET DEFAULT LANGUAGE " << ZuvGetLanguageCode(languageId) << vwendl;
+}

@@ -11,6 +11,11 @@ class ZuvApplication {
 
     int getCurrentLanguage() const { return currentLanguage; }
     int getDefaultLanguage() const { return defaultLanguage; }
+    // Only a language other than the default one has its dictionary loaded:
+    // the old current language's dictionary goes, the new one's is read. Id 0
+    // stands for the default language.
+    void setCurrentLanguage(int languageId);
+    void setDefaultLanguage(int languageId);
 
     std::string getHomeDirectory() const { return homeDirectory; }
     void setHomeDirectory(const std::string& directory) { homeDirectory = directory; }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dates/dictionary.h"
+
+#include <map>
+#include <string>
+
+// The loaded dictionaries, one a language id. Words are translated into a
+// language only while its dictionary is loaded; a word that it lacks is looked
+// up once more in the current language.
+class ZuvDictionaryRepository {
+  public:
+    // Made on first use, never destroyed.
+    static ZuvDictionaryRepository* instance();
+
+    // Reads "<code>_dc.xml" from the folder "config" of the application's home
+    // directory in place of the language's dictionary. A code that is not a
+    // plain one (letters, digits, "_" and "-") names no file: the dictionary
+    // is left empty.
+    void loadLanguage(int languageId);
+    // The number of dictionaries removed, 0 or 1.
+    int unloadLanguage(int languageId);
+
+    // The key word in the language (0: the current language), or the empty text.
+    const std::wstring& translate(const std::string& key, int languageId) const;
+    // The translated "st", "nd" or "rd" for 1, 2 or 3, else "th".
+    const std::wstring& getOrdinalSuffix(int number, int languageId) const;
+
+  private:
+    ZuvDictionaryRepository() = default;
+
+    std::map<int, ZuvDictionary> dictionaries;
+};
