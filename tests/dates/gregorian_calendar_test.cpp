@@ -40,6 +40,10 @@ TEST(GregorianCalendarTest, ConvertsKnownJulianDays) {
     EXPECT_EQ(gregorian()->toJulianDay(dayOf(gregorian(), 1582, 10, 15)), 2299161);
     EXPECT_EQ(gregorian()->toJulianDay(ZuvTime(2000, ZuvTimeModifier::MOD_NONE)), 2451545);
     EXPECT_EQ(gregorian()->toJulianDay(dayOf(gregorian(), -4714, 11, 24)), 0);
+    // A month date stands for the first day of its month.
+    EXPECT_EQ(
+        gregorian()->toJulianDay(ZuvTime(2000, 3, false, ZuvTimeModifier::MOD_NONE, gregorian())),
+        2451605);
     expectDay(gregorian()->fromJulianDay(2451545), gregorian(), 2000, 1, 1);
     expectDay(gregorian()->fromJulianDay(0), gregorian(), -4714, 11, 24);
     expectDay(gregorian()->fromJulianDay(2299160.9), gregorian(), 1582, 10, 14);
