@@ -2,8 +2,6 @@
 
 #include "dates/julian_calendar.h"
 
-#include <iterator>
-
 namespace {
 
 constexpr int kFirstDay = 2375840;  // 1 Vendémiaire of year 1, 22 September 1792
@@ -47,7 +45,6 @@ constexpr const char* kWeekDayNames[] = {"Primidi",
                                          "Fête de l'opinion",
                                          "Fête des récompenses",
                                          "Jour de la révolution"};
-constexpr int kWeekDayCount = static_cast<int>(std::size(kWeekDayNames));
 // Days 361 to 366 take the weekday names from index 10 on.
 constexpr int kComplementaryDayOffset = kDaysInTwelveMonths + 1 - kDaysPerDecade;
 
@@ -426,15 +423,8 @@ constexpr const char* kDayNames[kDaysInTwelveMonths] = {
     "Panier",
 };
 
-constexpr ZuvCalendarTables kTables = {
-    kMonthCount,
-    {kMonthLengths[0], kMonthLengths[1]},
-    {kCumulativeDays[0], kCumulativeDays[1]},
-    kMonthNames,
-    kWeekDayCount,
-    kWeekDayNames,
-    true,
-};
+constexpr ZuvCalendarTables kTables =
+    ZuvMakeCalendarTables(kMonthLengths, kCumulativeDays, kMonthNames, kWeekDayNames, true);
 
 // Leap days in the years from 1 up to the year (excluded); none before year 1,
 // which are all common.

@@ -23,15 +23,8 @@ constexpr const char* kMonthNames[kMonthCount + 1] = {
 constexpr const char* kWeekDayNames[] = {"Somavãra",  "Mañgalvã", "Budhavãra", "Guruvã",
                                          "Sukravãra", "Sanivãra", "Raviãra"};
 
-constexpr ZuvCalendarTables kTables = {
-    kMonthCount,
-    {kMonthLengths[0], kMonthLengths[1]},
-    {kCumulativeDays[0], kCumulativeDays[1]},
-    kMonthNames,
-    7,
-    kWeekDayNames,
-    true,
-};
+constexpr ZuvCalendarTables kTables =
+    ZuvMakeCalendarTables(kMonthLengths, kCumulativeDays, kMonthNames, kWeekDayNames, true);
 
 }  // namespace
 

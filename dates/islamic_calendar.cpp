@@ -24,15 +24,8 @@ constexpr const char* kWeekDayNames[] = {
     "Yawm Al-Ahad",   "Yawm Al-Ithnayn", "Yawm Ath-Thulaathaa'", "Yawm Al-Arba'aa'",
     "Yawm Al-Khamis", "Yawm Al-Jumu'ah", "Yawm As-Sabt"};
 
-constexpr ZuvCalendarTables kTables = {
-    kMonthCount,
-    {kMonthLengths[0], kMonthLengths[1]},
-    {kCumulativeDays[0], kCumulativeDays[1]},
-    kMonthNames,
-    7,
-    kWeekDayNames,
-    false,
-};
+constexpr ZuvCalendarTables kTables =
+    ZuvMakeCalendarTables(kMonthLengths, kCumulativeDays, kMonthNames, kWeekDayNames, false);
 
 }  // namespace
 

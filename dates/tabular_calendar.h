@@ -18,6 +18,23 @@ struct ZuvCalendarTables {
     bool hasYearZero;
 };
 
+// Tables whose sizes agree: as many lengths and running sums as month names
+// (less the one for other indexes).
+template <int months, int weekDays>
+constexpr ZuvCalendarTables ZuvMakeCalendarTables(const int (&monthLengths)[2][months],
+                                                  const int (&cumulativeDays)[2][months],
+                                                  const char* const (&monthNames)[months + 1],
+                                                  const char* const (&weekDayNames)[weekDays],
+                                                  bool hasYearZero) {
+    return {months,
+            {monthLengths[0], monthLengths[1]},
+            {cumulativeDays[0], cumulativeDays[1]},
+            monthNames,
+            weekDays,
+            weekDayNames,
+            hasYearZero};
+}
+
 // The shared machinery of the French republican, Indian civil and Islamic
 // calendars: months and names from their tables, and a day count built on the
 // first day of each year, so that both ways of converting agree by construction.

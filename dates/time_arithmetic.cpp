@@ -85,13 +85,13 @@ bool isFinerThan(ZuvTimeUnit unit, ZuvTimePrecision precision) {
 
 // The first year of the period of `step` years that holds the year, or its
 // last year; periods after year 0 start at years ending in 1.
-int periodBoundary(int year, int step, bool start) {
+int32_t periodBoundary(int64_t year, int64_t step, bool start) {
     if (year >= 1) {
-        const int first = (year - 1) / step * step + 1;
-        return start ? first : first + step - 1;
+        const int64_t first = (year - 1) / step * step + 1;
+        return holdableYear(start ? first : first + step - 1);
     }
-    const int last = (year + 1) / step * step - 1;
-    return start ? last - step + 1 : last;
+    const int64_t last = (year + 1) / step * step - 1;
+    return holdableYear(start ? last - step + 1 : last);
 }
 
 }  // namespace
@@ -299,8 +299,8 @@ void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
 }
 
 void ZuvTime::roundCenturyWithin(ZuvTimeUnit unit, bool start) {
-    const int firstYear = getYear();
-    n = start ? firstYear : firstYear + 99;
+    const int64_t firstYear = getYear();
+    n = holdableYear(start ? firstYear : firstYear + 99);
     m = 0;
     if (start) {
         return;
@@ -320,15 +320,15 @@ void ZuvTime::roundCenturyWithin(ZuvTimeUnit unit, bool start) {
 void ZuvTime::roundMillenniumOfCentury(bool start) {
     // Ten centuries make a millennium; the end is the next millennium's first
     // century, with no century 0.
-    const int century = n;
-    int first = century >= 1 ? (century - 1) / 10 * 10 + 1 : (century + 1) / 10 * 10 - 10;
+    const int64_t century = n;
+    int64_t first = century >= 1 ? (century - 1) / 10 * 10 + 1 : (century + 1) / 10 * 10 - 10;
     if (!start) {
         first += 10;
         if (first == 0) {
             first = 1;
         }
     }
-    n = first;
+    n = holdableYear(first);
 }
 
 void ZuvTime::roundMonth(bool start) {
@@ -498,7 +498,8 @@ int ZuvTime::getWholeDifference(const ZuvTime& other, ZuvTimeUnit unit) const {
         case ZuvTimeUnit::MONTH:
             return static_cast<int>(12 * years + other.getMonth() - getMonth());
         case ZuvTimeUnit::DAY:
-            return static_cast<int>(years * 365.25L + other.getDayIndex() - getDayIndex());
+            return static_cast<int>(
+                static_cast<int64_t>(years * 365.25L + other.getDayIndex() - getDayIndex()));
         default:
             return 0;
     }

@@ -234,6 +234,17 @@ TEST(TimeArithmeticTest, DifferenceBetweenFarYearsIsImmediate) {
               static_cast<double>(-days * 24));
 }
 
+TEST(TimeArithmeticTest, ExtremeYearsStayWithinTheYearsADateHolds) {
+    const ZuvTime last(2147483645, ZuvTimeModifier::MOD_NONE);
+    EXPECT_EQ(last.getPeriodEnd(ZuvTimeUnit::MILLENNIUM, false).getYear(), 2147483645);
+    EXPECT_EQ(added(last, ZuvTimeUnit::MILLENNIUM, 5).getYear(), 2147483645);
+    const ZuvTime first(-2147483646, ZuvTimeModifier::MOD_NONE);
+    EXPECT_EQ(first.getPeriodStart(ZuvTimeUnit::CENTURY, false).getYear(), -2147483646);
+    EXPECT_EQ(added(first, ZuvTimeUnit::YEAR, -1).getYear(), -2147483646);
+    EXPECT_EQ(day(1, 1, 1).getWholeDifference(day(2000000000, 1, 1), ZuvTimeUnit::DAY),
+              static_cast<int>(static_cast<int64_t>(1999999999 * 365.25L)));
+}
+
 TEST(TimeArithmeticTest, WholeDifferencesPositionsAndFractions) {
     EXPECT_EQ(day(2009, 3, 1).getWholeDifference(day(2011, 1, 1), ZuvTimeUnit::YEAR), 2);
     EXPECT_EQ(day(2009, 3, 1).getWholeDifference(day(2011, 1, 1), ZuvTimeUnit::MONTH), 22);
