@@ -72,6 +72,8 @@ TEST(CalendarsConverterTest, IndianCivilExamples) {
         {"2024-03-20", "gregorian", "indian", "1945-12-30"},
         {"1946-01-01", "indian", "gregorian", "2024-03-21"},
         {"-77-01-01", "indian", "gregorian", "1-03-22"},
+        // A year 0 is read when its zeros fill the width of "ADYYYY".
+        {"000000-01-01", "indian", "gregorian", "78-03-22"},
         {"1721506", "jdn", "indian", "-77-01-01"},
         {"2914694", "jdn", "indian", "3189-11-02"},
     };
