@@ -57,6 +57,25 @@ TEST(CalendarLookupTest, DisplayNames) {
               L"French revolutionary");
 }
 
+TEST(CalendarLookupTest, YearsOfTheSameDayInOtherEras) {
+    const ZuvCalendar* gregorian = ZuvGregorianCalendar::instance();
+    const ZuvTime day(2024, gregorian->getSecondsBeforeDay(2024, 3, 11), ZuvTimePrecision::DATE,
+                      ZuvTimeModifier::MOD_NONE, gregorian);
+    EXPECT_EQ(day.getFrenchYear(), 232);
+    EXPECT_EQ(day.getIndianYear(), 1945);
+    EXPECT_EQ(day.getIslamicYear(), 1445);
+    ZuvTime islamic = day;
+    islamic.setCalendar(ZuvIslamicCalendar::instance(), true);
+    EXPECT_EQ(islamic.getChristianYear(), 2024);
+    ZuvTime indian = day;
+    indian.setCalendar(ZuvIndianCalendar::instance(), true);
+    EXPECT_EQ(indian.getChristianYear(), 1945 + 78);
+    ZuvTime french = day;
+    french.setCalendar(ZuvFrenchCalendar::instance(), true);
+    EXPECT_EQ(french.getChristianYear(), 2024);
+    EXPECT_EQ(french.getAstronomicalYear(), 2024);
+}
+
 TEST(CalendarLookupTest, ReleasedCalendarsAreMadeAnew) {
     ZuvIndianCalendar::release();
     ZuvIndianCalendar::release();
