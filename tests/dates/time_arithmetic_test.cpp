@@ -124,6 +124,16 @@ TEST(TimeArithmeticTest, DaysHoursAndSecondsCarry) {
               ZuvTimePrecision::DATE);
 }
 
+TEST(TimeArithmeticTest, DatesWithoutCalendarCountGregorianDays) {
+    ZuvTime date(2009, 365, true, ZuvTimeModifier::MOD_NONE, nullptr);
+    date.add(ZuvTimeUnit::DAY, 1, false);
+    EXPECT_EQ(date.getYear(), 2010);
+    EXPECT_EQ(date.getDayOfYear(), 1);
+    date.add(ZuvTimeUnit::MONTH, 1, false);
+    date.round(ZuvTimeUnit::MONTH, false, true);
+    EXPECT_EQ(date.getPrecision(), ZuvTimePrecision::DATE_MONTH);
+}
+
 TEST(TimeArithmeticTest, CenturyDatesMoveByCenturies) {
     EXPECT_EQ(added(century(-1), ZuvTimeUnit::CENTURY, 1).getCentury(), 1);
     EXPECT_EQ(added(century(1), ZuvTimeUnit::CENTURY, -1).getCentury(), -1);
