@@ -1,7 +1,10 @@
 #include "dates/calendar.h"
 
 #include "dates/day_arithmetic.h"
+#include "dates/french_calendar.h"
 #include "dates/gregorian_calendar.h"
+#include "dates/indian_calendar.h"
+#include "dates/islamic_calendar.h"
 #include "dates/julian_calendar.h"
 
 #include <cmath>
@@ -27,15 +30,16 @@ struct CalendarKey {
 
 // In the order in which `find` compares the keys.
 const CalendarKey kCalendarsByKey[] = {
-    {"gregorian", &ZuvGregorianCalendar::instance},
-    {"julian", &ZuvJulianCalendar::instance},
+    {"gregorian", &ZuvGregorianCalendar::instance}, {"julian", &ZuvJulianCalendar::instance},
+    {"french", &ZuvFrenchCalendar::instance},       {"indian", &ZuvIndianCalendar::instance},
+    {"islamic", &ZuvIslamicCalendar::instance},
 };
 
 // In the order of `list` and of the codes of `findByCode`; the first two are
 // the Gregorian and the Julian calendar.
 const ZuvCalendar* (*const kCalendarsInListOrder[])() = {
-    &ZuvGregorianCalendar::instance,
-    &ZuvJulianCalendar::instance,
+    &ZuvGregorianCalendar::instance, &ZuvJulianCalendar::instance,  &ZuvIndianCalendar::instance,
+    &ZuvFrenchCalendar::instance,    &ZuvIslamicCalendar::instance,
 };
 
 bool isMonthOfYear(int month) { return month >= 1 && month <= 12; }

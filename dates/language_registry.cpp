@@ -27,14 +27,23 @@ ZuvLanguageRegistry* ZuvLanguageRegistry::instance() {
 void ZuvLanguageRegistry::release() {
     delete registry;
     registry = nullptr;
+    forgetFrenchAndEnglish();
 }
 
 void ZuvLanguageRegistry::clear() {
+    // Ids are handed out again from 1: a stale French id would name another
+    // language's texts French.
+    forgetFrenchAndEnglish();
     codes.clear();
     ids.clear();
     isoCodes.clear();
     countryCodes.clear();
     names.clear();
+}
+
+void ZuvLanguageRegistry::forgetFrenchAndEnglish() {
+    ZuvFrenchLanguageId = 0;
+    ZuvEnglishLanguageId = 0;
 }
 
 int ZuvLanguageRegistry::addLanguage(const std::string& code, const std::string& isoCode,

@@ -14,8 +14,10 @@ inline int ZuvEnglishLanguageId = 0;
 class ZuvLanguageRegistry {
   public:
     static ZuvLanguageRegistry* instance();
+    // Forgets the registry and with it the ids of "fr" and "en".
     static void release();
 
+    // Empties the registry; the ids of "fr" and "en" are 0 again.
     void clear();
     // Registers the code when new (empty ISO and country codes keep the stored
     // ones) and answers its id; 0 for the empty code.
@@ -30,6 +32,8 @@ class ZuvLanguageRegistry {
     const std::wstring& getLanguageName(int id, int inLanguageId, bool exact) const;
 
   private:
+    static void forgetFrenchAndEnglish();
+
     std::map<int, std::string> codes;
     std::map<std::string, int> ids;
     std::map<int, std::string> isoCodes;

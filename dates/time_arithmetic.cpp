@@ -85,20 +85,27 @@ bool isFinerThan(ZuvTimeUnit unit, ZuvTimePrecision precision) {
 
 // The first year of the period of `step` years that holds the year, or its
 // last year; periods after year 0 start at years ending in 1.
-int periodBoundary(int year, int step, bool start) {
+int32_t periodBoundary(int64_t year, int64_t step, bool start) {
     if (year >= 1) {
-        const int first = (year - 1) / step * step + 1;
-        return start ? first : first + step - 1;
+        const int64_t first = (year - 1) / step * step + 1;
+        return holdableYear(start ? first : first + step - 1);
     }
-    const int last = (year + 1) / step * step - 1;
-    return start ? last - step + 1 : last;
+    const int64_t last = (year + 1) / step * step - 1;
+    return holdableYear(start ? last - step + 1 : last);
 }
 
 }  // namespace
 
-int64_t ZuvTime::secondsInYear() const {
-    return int64_t{calendar->getDaysThroughMonth(n, calendar->getMonthCount())} * ZuvSecondsPerDay;
+const ZuvCalendar* ZuvTime::calendarOrDefault() const {
+    return calendar != nullptr ? calendar : ZuvGregorianCalendar::instance();
 }
+
+int64_t ZuvTime::daysInYear() const {
+    const ZuvCalendar* reading = calendarOrDefault();
+    return reading->getDaysThroughMonth(n, reading->getMonthCount());
+}
+
+int64_t ZuvTime::secondsInYear() const { return daysInYear() * ZuvSecondsPerDay; }
 
 ZuvTime ZuvTime::operator-(const ZuvTime& right) const {
     if (dtype != right.dtype) {
@@ -200,37 +207,32 @@ void ZuvTime::addMonths(int count) {
     int second = 0;
     getTime(hour, minute, second);
     // Every month of the calendar counts, the French complementary days included.
-    const int months = calendar->getMonthCount();
+    const int months = calendarOrDefault()->getMonthCount();
     const int64_t monthIndex = int64_t{zeroAsOne(month)} - 1 + count;
     n = holdableYear(yearAfter(n, ZuvFloorDiv(monthIndex, months)));
     month = static_cast<int>(ZuvFloorMod(monthIndex, months)) + 1;
-    day = std::min(zeroAsOne(day), calendar->getMonthLength(n, month));
+    day = std::min(zeroAsOne(day), calendarOrDefault()->getMonthLength(n, month));
     m = ZuvGetSecondsInYear(n, month, day, unsetAsZero(hour), unsetAsZero(minute),
                             unsetAsZero(second), calendar);
 }
 
 void ZuvTime::addDays(int64_t count) {
-    int day = 0;
-    int month = 0;
-    getDayAndMonth(day, month);
     int hour = 0;
     int minute = 0;
     int second = 0;
     getTime(hour, minute, second);
     const int64_t timeOfDay = int64_t{unsetAsZero(hour)} * kSecondsPerHour +
                               unsetAsZero(minute) * 60 + unsetAsZero(second);
-    // Whole years are stepped over at once, then the day of the year is split
-    // by the calendar's own months.
-    int64_t dayOfYear = calendar->getSecondsBeforeMonth(n, zeroAsOne(month)) / ZuvSecondsPerDay +
-                        zeroAsOne(day) + count;
-    for (int64_t length = secondsInYear() / ZuvSecondsPerDay; dayOfYear > length && length > 0;
-         length = secondsInYear() / ZuvSecondsPerDay) {
+    // A month or year date stands for its first day. Whole years are stepped
+    // over at once; the calendar's months then split the day of the year.
+    int64_t dayOfYear = getDayOfYear() + count;
+    for (int64_t length = daysInYear(); dayOfYear > length && length > 0; length = daysInYear()) {
         dayOfYear -= length;
         n = holdableYear(yearAfter(n, 1));
     }
     while (dayOfYear < 1) {
         n = holdableYear(yearAfter(n, -1));
-        const int64_t length = secondsInYear() / ZuvSecondsPerDay;
+        const int64_t length = daysInYear();
         if (length <= 0) {
             dayOfYear = 1;
             break;
@@ -299,8 +301,8 @@ void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
 }
 
 void ZuvTime::roundCenturyWithin(ZuvTimeUnit unit, bool start) {
-    const int firstYear = getYear();
-    n = start ? firstYear : firstYear + 99;
+    const int64_t firstYear = getYear();
+    n = holdableYear(start ? firstYear : firstYear + 99);
     m = 0;
     if (start) {
         return;
@@ -309,8 +311,8 @@ void ZuvTime::roundCenturyWithin(ZuvTimeUnit unit, bool start) {
     const auto lastWhenFine = [unit](ZuvTimeUnit part, int last, int unset) {
         return ZuvGetUnitRank(unit) <= ZuvGetUnitRank(part) ? last : unset;
     };
-    const int month = lastWhenFine(ZuvTimeUnit::MONTH, calendar->getMonthCount(), 0);
-    const int lastDay = month != 0 ? calendar->getMonthLength(n, month) : 0;
+    const int month = lastWhenFine(ZuvTimeUnit::MONTH, calendarOrDefault()->getMonthCount(), 0);
+    const int lastDay = month != 0 ? calendarOrDefault()->getMonthLength(n, month) : 0;
     m = ZuvGetSecondsInYear(n, month, lastWhenFine(ZuvTimeUnit::DAY, lastDay, 0),
                             lastWhenFine(ZuvTimeUnit::HOUR, 23, -1),
                             lastWhenFine(ZuvTimeUnit::MINUTE, 59, -1),
@@ -320,24 +322,24 @@ void ZuvTime::roundCenturyWithin(ZuvTimeUnit unit, bool start) {
 void ZuvTime::roundMillenniumOfCentury(bool start) {
     // Ten centuries make a millennium; the end is the next millennium's first
     // century, with no century 0.
-    const int century = n;
-    int first = century >= 1 ? (century - 1) / 10 * 10 + 1 : (century + 1) / 10 * 10 - 10;
+    const int64_t century = n;
+    int64_t first = century >= 1 ? (century - 1) / 10 * 10 + 1 : (century + 1) / 10 * 10 - 10;
     if (!start) {
         first += 10;
         if (first == 0) {
             first = 1;
         }
     }
-    n = first;
+    n = holdableYear(first);
 }
 
 void ZuvTime::roundMonth(bool start) {
     int month = getMonth() + (start ? 0 : 1);
-    if (month < 1 || month > calendar->getMonthCount()) {
+    if (month < 1 || month > calendarOrDefault()->getMonthCount()) {
         n = holdableYear(yearAfter(n, 1));
         month = 1;
     }
-    m = calendar->getSecondsBeforeMonth(n, month);
+    m = calendarOrDefault()->getSecondsBeforeMonth(n, month);
 }
 
 ZuvTime ZuvTime::getPeriodStart(ZuvTimeUnit unit, bool setPrecision) const {
@@ -359,7 +361,7 @@ long double ZuvTime::getPosition(ZuvTimeUnit outer, ZuvTimeUnit inner) const {
     day = zeroAsOne(day);
     month = zeroAsOne(month);
     if (inner == ZuvTimeUnit::MONTH) {
-        const int length = calendar->getMonthLength(getYear(), month);
+        const int length = calendarOrDefault()->getMonthLength(getYear(), month);
         const long double throughMonth =
             length > 1 ? static_cast<long double>(day - 1) / (length - 1) : 0;
         return month - 1 + throughMonth;
@@ -373,7 +375,7 @@ long double ZuvTime::getPosition(ZuvTimeUnit outer, ZuvTimeUnit inner) const {
     getTime(hour, minute, second);
     long double position = day - 1 + static_cast<long double>(unsetAsZero(hour)) / kHoursPerDay;
     if (outer == ZuvTimeUnit::YEAR) {
-        position += calendar->getDaysThroughMonth(getYear(), month - 1);
+        position += calendarOrDefault()->getDaysThroughMonth(getYear(), month - 1);
     }
     return position;
 }
@@ -422,7 +424,7 @@ long double ZuvTime::getYearDifference(const ZuvTime& other, bool inclusive) con
     } else if (n < 0 && other.n > 0) {
         years += 1;
     }
-    const long double months = calendar->getMonthCount();
+    const long double months = calendarOrDefault()->getMonthCount();
     int otherDay = 0;
     int otherMonth = 0;
     other.getDayAndMonth(otherDay, otherMonth);
@@ -433,8 +435,9 @@ long double ZuvTime::getYearDifference(const ZuvTime& other, bool inclusive) con
                                     : (month - otherMonth + 1) / months;
     otherMonth = zeroAsOne(otherMonth);
     month = month == 0 ? static_cast<int>(months) : month;
-    const int otherLength = std::max(1, calendar->getMonthLength(other.getYear(), otherMonth));
-    const int length = std::max(1, calendar->getMonthLength(getYear(), month));
+    const int otherLength =
+        std::max(1, calendarOrDefault()->getMonthLength(other.getYear(), otherMonth));
+    const int length = std::max(1, calendarOrDefault()->getMonthLength(getYear(), month));
     otherDay = zeroAsOne(otherDay);
     day = day == 0 ? length : day;
     result -= (otherDay - 1) / (months * otherLength);
@@ -451,7 +454,7 @@ long double ZuvTime::getMonthDifference(const ZuvTime& other) const {
     } else if (n < 0 && other.n > 0) {
         years += 1;
     }
-    const long double months = calendar->getMonthCount();
+    const long double months = calendarOrDefault()->getMonthCount();
     return months * years - other.getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::MONTH) -
            (months - getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::MONTH));
 }
@@ -467,7 +470,7 @@ long double ZuvTime::getDayDifference(const ZuvTime& other) const {
     ZuvTime laterYear(later.getYear(), ZuvTimeModifier::MOD_NONE);
     laterYear.setCalendar(calendar, false);
     const long double daysBetweenYears =
-        calendar->toJulianDay(laterYear) - calendar->toJulianDay(earlierYear);
+        calendarOrDefault()->toJulianDay(laterYear) - calendarOrDefault()->toJulianDay(earlierYear);
     const long double days = later.getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::DAY) -
                              earlier.getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::DAY) +
                              daysBetweenYears;
@@ -481,7 +484,7 @@ long double ZuvTime::getDecadeDifference(const ZuvTime& other, bool inclusive) c
     } else if (other.n < 0 && n >= 0) {
         years -= 1;
     }
-    const long double months = calendar->getMonthCount();
+    const long double months = calendarOrDefault()->getMonthCount();
     long double position = getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::MONTH) +
                            (months - other.getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::MONTH));
     if (inclusive) {
@@ -498,7 +501,8 @@ int ZuvTime::getWholeDifference(const ZuvTime& other, ZuvTimeUnit unit) const {
         case ZuvTimeUnit::MONTH:
             return static_cast<int>(12 * years + other.getMonth() - getMonth());
         case ZuvTimeUnit::DAY:
-            return static_cast<int>(years * 365.25L + other.getDayIndex() - getDayIndex());
+            return static_cast<int>(
+                static_cast<int64_t>(years * 365.25L + other.getDayIndex() - getDayIndex()));
         default:
             return 0;
     }

@@ -141,8 +141,11 @@ class ZuvTime {
     friend class ZuvTimeParser;
 
     int yearOfSameDayIn(const char* calendarKey) const;
+    // The calendar that reads the date's numbers: a date may hold none.
+    const ZuvCalendar* calendarOrDefault() const;
     void addYears(int64_t count);
     void addSeconds(int64_t count);
+    int64_t daysInYear() const;
     int64_t secondsInYear() const;
     void roundCenturyWithin(ZuvTimeUnit unit, bool start);
     void roundMillenniumOfCentury(bool start);

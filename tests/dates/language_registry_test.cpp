@@ -50,4 +50,26 @@ TEST_F(LanguageRegistryTest, NamesOfLanguages) {
     EXPECT_EQ(registry.getId("zz"), 1);
 }
 
+TEST_F(LanguageRegistryTest, ClearingForgetsTheIdsOfFrenchAndEnglish) {
+    registry.getId("en");
+    registry.getId("fr");
+    registry.clear();
+    EXPECT_EQ(ZuvFrenchLanguageId, 0);
+    EXPECT_EQ(ZuvEnglishLanguageId, 0);
+    // The first code after clearing takes id 1, which was English's.
+    EXPECT_EQ(registry.getId("de"), 1);
+    EXPECT_EQ(ZuvEnglishLanguageId, 0);
+    EXPECT_EQ(registry.getId("fr"), 2);
+    EXPECT_EQ(ZuvFrenchLanguageId, 2);
+}
+
+TEST(LanguageRegistrySingletonTest, ReleaseGivesAnEmptyRegistry) {
+    ZuvLanguageRegistry::instance()->getId("fr");
+    ZuvLanguageRegistry::release();
+    EXPECT_EQ(ZuvFrenchLanguageId, 0);
+    EXPECT_EQ(ZuvLanguageRegistry::instance()->getCode(1), "default");
+    EXPECT_EQ(ZuvLanguageRegistry::instance()->getId("en"), 1);
+    EXPECT_EQ(ZuvEnglishLanguageId, 1);
+}
+
 }  // namespace

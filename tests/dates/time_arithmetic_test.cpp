@@ -124,6 +124,16 @@ TEST(TimeArithmeticTest, DaysHoursAndSecondsCarry) {
               ZuvTimePrecision::DATE);
 }
 
+TEST(TimeArithmeticTest, DatesWithoutCalendarCountGregorianDays) {
+    ZuvTime date(2009, 365, true, ZuvTimeModifier::MOD_NONE, nullptr);
+    date.add(ZuvTimeUnit::DAY, 1, false);
+    EXPECT_EQ(date.getYear(), 2010);
+    EXPECT_EQ(date.getDayOfYear(), 1);
+    date.add(ZuvTimeUnit::MONTH, 1, false);
+    date.round(ZuvTimeUnit::MONTH, false, true);
+    EXPECT_EQ(date.getPrecision(), ZuvTimePrecision::DATE_MONTH);
+}
+
 TEST(TimeArithmeticTest, CenturyDatesMoveByCenturies) {
     EXPECT_EQ(added(century(-1), ZuvTimeUnit::CENTURY, 1).getCentury(), 1);
     EXPECT_EQ(added(century(1), ZuvTimeUnit::CENTURY, -1).getCentury(), -1);
@@ -232,6 +242,17 @@ TEST(TimeArithmeticTest, DifferenceBetweenFarYearsIsImmediate) {
                                                              gregorian()->toJulianDay(farBack)));
     EXPECT_EQ(static_cast<double>(farBack.getDifference(far, ZuvTimeUnit::HOUR, false)),
               static_cast<double>(-days * 24));
+}
+
+TEST(TimeArithmeticTest, ExtremeYearsStayWithinTheYearsADateHolds) {
+    const ZuvTime last(2147483645, ZuvTimeModifier::MOD_NONE);
+    EXPECT_EQ(last.getPeriodEnd(ZuvTimeUnit::MILLENNIUM, false).getYear(), 2147483645);
+    EXPECT_EQ(added(last, ZuvTimeUnit::MILLENNIUM, 5).getYear(), 2147483645);
+    const ZuvTime first(-2147483646, ZuvTimeModifier::MOD_NONE);
+    EXPECT_EQ(first.getPeriodStart(ZuvTimeUnit::CENTURY, false).getYear(), -2147483646);
+    EXPECT_EQ(added(first, ZuvTimeUnit::YEAR, -1).getYear(), -2147483646);
+    EXPECT_EQ(day(1, 1, 1).getWholeDifference(day(2000000000, 1, 1), ZuvTimeUnit::DAY),
+              static_cast<int>(static_cast<int64_t>(1999999999 * 365.25L)));
 }
 
 TEST(TimeArithmeticTest, WholeDifferencesPositionsAndFractions) {
