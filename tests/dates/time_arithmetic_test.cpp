@@ -1,10 +1,10 @@
 #include "dates/time_value.h"
 
-#include "base/message_sink.h"
 #include "calendar_test_support.h"
 #include "dates/gregorian_calendar.h"
 #include "dates/julian_calendar.h"
 #include "dates/language_registry.h"
+#include "support/capturing_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -42,18 +42,6 @@ ZuvTime added(ZuvTime date, ZuvTimeUnit unit, int count, bool refine = false) {
     date.add(unit, count, refine);
     return date;
 }
-
-class RecordingSink : public VwMessageSink {
-  public:
-    void info(const std::string&, int) override {}
-    void warning(const std::string&, int) override {}
-    void error(const std::string& message, int) override { errors.push_back(message); }
-    bool ask(const std::wstring&, int, const char*, int) override { return false; }
-    bool ask(const std::wstring&, int) override { return false; }
-    bool ask(const std::string&, int) override { return false; }
-
-    std::vector<std::string> errors;
-};
 
 TEST(TimeArithmeticTest, YearsSkipTheYearZero) {
     struct Case {
@@ -277,8 +265,7 @@ TEST(TimeArithmeticTest, WholeDifferencesPositionsAndFractions) {
 }
 
 TEST(TimeArithmeticTest, SpansOfOnePrecision) {
-    RecordingSink sink;
-    VwMessageSink* previous = VwSetMessageSink(&sink);
+    urdal::test::CapturingSink sink;
     const ZuvTime span = day(2010, 1, 5) - day(2009, 3, 1);
     EXPECT_EQ(span.getYear(), 0);
     EXPECT_EQ(span.getSeconds(), (365u - 59u + 4u) * 86400u);
@@ -291,7 +278,6 @@ TEST(TimeArithmeticTest, SpansOfOnePrecision) {
 
     EXPECT_EQ(month(2009, 2) - day(2009, 1, 2), day(2009, 1, 2));
     EXPECT_EQ(month(2009, 2) + day(2009, 1, 2), day(2009, 1, 2));
-    VwSetMessageSink(previous);
     EXPECT_EQ(sink.errors, (std::vector<std::string>{
                                "ZuvTime operator-: left and right of two different type.",
                                "ZuvTime operator+: left and right of two different type."}));
