@@ -92,9 +92,15 @@ std::wstring VwLocalToWide(const std::string& local) {
 }
 
 std::string VwWideToLocal(const std::wstring& wide) {
-    std::string local;
-    local.reserve(wide.size());
-    for (wchar_t c : wide) encodeOne(static_cast<char32_t>(c), local);
+    // Most texts are plain ASCII: copy them in one pass, encode the rest.
+    std::string local(wide.size(), '\0');
+    size_t ascii = 0;
+    while (ascii < wide.size() && static_cast<char32_t>(wide[ascii]) < 0x80) {
+        local[ascii] = static_cast<char>(wide[ascii]);
+        ++ascii;
+    }
+    local.resize(ascii);
+    for (size_t i = ascii; i < wide.size(); ++i) encodeOne(static_cast<char32_t>(wide[i]), local);
     return local;
 }
 

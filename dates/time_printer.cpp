@@ -156,8 +156,25 @@ void ZuvTimePrinter::writeShortYear() { writeZeroFilled(date.getYear() % 100); }
 
 void ZuvTimePrinter::writeYearDigit() { writeNumber(date.getYear() % 10, 1); }
 
+void ZuvTimePrinter::splitDayAndMonth() {
+    if (!dayAndMonthKnown) {
+        date.getDayAndMonth(splitDay, splitMonth);
+        dayAndMonthKnown = true;
+    }
+}
+
+int ZuvTimePrinter::dayOfDate() {
+    splitDayAndMonth();
+    return splitDay;
+}
+
+int ZuvTimePrinter::monthOfDate() {
+    splitDayAndMonth();
+    return splitMonth;
+}
+
 void ZuvTimePrinter::writeMonth() {
-    const int month = date.getMonth();
+    const int month = monthOfDate();
     writeZeroFilled(month == 0 ? 1 : month);
 }
 
@@ -165,20 +182,20 @@ void ZuvTimePrinter::writeMonthInitial() { writeNarrow(date.getMonthInitial()); 
 
 void ZuvTimePrinter::writeMonthLabel() {
     if (date.getCalendar() != nullptr && !isCoarserThan(ZuvTimeUnit::MONTH)) {
-        const int month = date.getMonth();
+        const int month = monthOfDate();
         output += VwCapitalize(date.getCalendar()->getMonthLabel(month - 1, currentLanguage()));
     }
 }
 
 void ZuvTimePrinter::writeMonthAbbreviation() {
     if (date.getCalendar() != nullptr) {
-        writeNarrow(date.getCalendar()->getMonthAbbreviation(date.getMonth() - 1));
+        writeNarrow(date.getCalendar()->getMonthAbbreviation(monthOfDate() - 1));
     }
 }
 
 void ZuvTimePrinter::writeDay() {
     if (!isCoarserThan(ZuvTimeUnit::DAY)) {
-        const int day = date.getDay();
+        const int day = dayOfDate();
         writeZeroFilled(day == 0 ? 1 : day);
     }
 }
@@ -186,7 +203,7 @@ void ZuvTimePrinter::writeDay() {
 void ZuvTimePrinter::writeDayWithSuffix() {
     if (!isCoarserThan(ZuvTimeUnit::DAY)) {
         writeDay();
-        const int day = date.getDay();
+        const int day = dayOfDate();
         output += ZuvTranslateOrdinalSuffix(day == 0 ? 1 : day, currentLanguage());
     }
 }

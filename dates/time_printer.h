@@ -74,6 +74,11 @@ class ZuvTimePrinter : public ZuvTimeFormatHandler {
     void writeCalendarName();
     void writeModifier();
 
+    // The day and month of the date, split once for all the tokens that print them.
+    void splitDayAndMonth();
+    int dayOfDate();
+    int monthOfDate();
+
     bool isCoarserThan(ZuvTimeUnit unit) const;
     static int currentLanguage();
 
@@ -81,4 +86,7 @@ class ZuvTimePrinter : public ZuvTimeFormatHandler {
     ZuvTime date;
     wchar_t fill = L' ';
     int width = 0;
+    bool dayAndMonthKnown = false;
+    int splitDay = 0;
+    int splitMonth = 0;
 };
