@@ -24,7 +24,15 @@ awk -v n="$count" 'BEGIN {
     }
 }' > "$work/dates.txt"
 
-seconds() { local TIMEFORMAT=%R; { time "$@" >/dev/null; } 2>&1; }
+# The best of three runs, so that a busy moment of the machine does not count.
+seconds() {
+    local TIMEFORMAT=%R best="" run
+    for _ in 1 2 3; do
+        run=$({ time "$@" >/dev/null; } 2>&1)
+        best=$(awk -v a="$run" -v b="${best:-$run}" 'BEGIN { print (a < b ? a : b) }')
+    done
+    echo "$best"
+}
 
 converter=$(seconds build/bin/urdal-calendar -input-file "$work/dates.txt" -output-file "$work/out.txt" \
     -input-calendar gregorian -output-calendar julian)
