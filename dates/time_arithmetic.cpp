@@ -33,20 +33,8 @@ int32_t holdableYear(int64_t year) {
 int unsetAsZero(int part) { return part == -1 ? 0 : part; }
 int zeroAsOne(int value) { return value == 0 ? 1 : value; }
 
-int yearsPerUnit(ZuvTimeUnit unit) {
-    switch (unit) {
-        case ZuvTimeUnit::DECADE:
-            return 10;
-        case ZuvTimeUnit::FIFTY:
-            return 50;
-        case ZuvTimeUnit::CENTURY:
-            return 100;
-        case ZuvTimeUnit::MILLENNIUM:
-            return 1000;
-        default:
-            return 1;
-    }
-}
+// Units without years of their own step by whole years.
+int yearsPerUnit(ZuvTimeUnit unit) { return std::max(1, ZuvGetYearsPerUnit(unit)); }
 
 int secondsPerUnit(ZuvTimeUnit unit) {
     switch (unit) {

@@ -76,6 +76,23 @@ int ZuvGetUnitRank(int32_t code) {
     return code >= 0 && code < static_cast<int32_t>(kUnitRanks.size()) ? kUnitRanks[code] : 0;
 }
 
+int ZuvGetYearsPerUnit(ZuvTimeUnit unit) {
+    switch (unit) {
+        case ZuvTimeUnit::YEAR:
+            return 1;
+        case ZuvTimeUnit::DECADE:
+            return 10;
+        case ZuvTimeUnit::FIFTY:
+            return 50;
+        case ZuvTimeUnit::CENTURY:
+            return 100;
+        case ZuvTimeUnit::MILLENNIUM:
+            return 1000;
+        default:
+            return 0;
+    }
+}
+
 int ZuvGetUnitRank(ZuvTimeUnit unit) { return ZuvGetUnitRank(static_cast<int32_t>(unit)); }
 
 int ZuvGetUnitRank(ZuvTimePrecision precision) {

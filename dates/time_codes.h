@@ -52,6 +52,10 @@ enum class ZuvTimeModifier : int32_t {
 ZuvTimePrecision ZuvUnitToPrecision(ZuvTimeUnit unit);
 
 // Orders units and precisions from fine to coarse; 0 for codes outside the table.
+// The years in one unit: 1 for a year up to 1000 for a millennium, 0 for the
+// units shorter than a year.
+int ZuvGetYearsPerUnit(ZuvTimeUnit unit);
+
 int ZuvGetUnitRank(int32_t code);
 int ZuvGetUnitRank(ZuvTimeUnit unit);
 int ZuvGetUnitRank(ZuvTimePrecision precision);

@@ -46,23 +46,6 @@ int remainderOfPeriodStart(ZuvTimeUnit unit, int year) {
     return countsFromOne && year > 0 ? 1 : 0;
 }
 
-int yearStep(ZuvTimeUnit unit) {
-    switch (unit) {
-        case ZuvTimeUnit::YEAR:
-            return 1;
-        case ZuvTimeUnit::DECADE:
-            return 10;
-        case ZuvTimeUnit::FIFTY:
-            return 50;
-        case ZuvTimeUnit::CENTURY:
-            return 100;
-        case ZuvTimeUnit::MILLENNIUM:
-            return 1000;
-        default:
-            return 0;
-    }
-}
-
 }  // namespace
 
 int ZuvGetCenturyFromHundreds(int year) {
@@ -203,7 +186,7 @@ bool ZuvTime::isUnitStart(ZuvTimeUnit unit) const {
     if (unit == ZuvTimeUnit::MONTH) {
         return getDayIndex() == 0;
     }
-    const int step = yearStep(unit);
+    const int step = ZuvGetYearsPerUnit(unit);
     if (step == 0 || m != 0) {
         return false;
     }
