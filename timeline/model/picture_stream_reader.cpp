@@ -124,7 +124,7 @@ int ZuvIfdReader::read(ZuvExifReader* target) {
 
 bool ZuvIfdReader::readEntry(const Entry& entry, ZuvExifReader* target) {
     std::string unit = ZuvExifTagUnit(entry.tag);
-    if (!unit.empty()) unit.insert(0, " ");
+    if (!unit.empty()) unit = " " + unit;
     const std::string key = ZuvExifTagName(entry.tag);
     switch (entry.type) {
         case 2:

@@ -89,16 +89,19 @@ std::size_t utf8Length(std::string_view text, std::uint32_t& code) {
 
 }  // namespace
 
-ZuvGedcomLineReader::ZuvGedcomLineReader(std::istream& input) : input(input), chunk(kChunkSize) {
+ZuvGedcomLineReader::ZuvGedcomLineReader(std::istream& input) : input(&input), chunk(kChunkSize) {
     line.reserve(256);
     detectEncoding();
 }
 
+ZuvGedcomLineReader::ZuvGedcomLineReader(std::string_view text)
+    : position(text.data()), end(text.data() + text.size()) {}
+
 bool ZuvGedcomLineReader::fill() {
-    if (!input.good()) return false;
-    input.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (!input || !input->good()) return false;
+    input->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     position = chunk.data();
-    end = position + input.gcount();
+    end = position + input->gcount();
     return position != end;
 }
 
@@ -115,7 +118,7 @@ void ZuvGedcomLineReader::detectEncoding() {
     const bool big = size >= 2 && ((byte(0) == 0xFE && byte(1) == 0xFF) || byte(0) == 0);
     if (!little && !big) return;
     std::vector<char> bytes(position, end);
-    std::copy(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>(),
+    std::copy(std::istreambuf_iterator<char>(*input), std::istreambuf_iterator<char>(),
               std::back_inserter(bytes));
     const bool marked = byte(0) == 0xFF || byte(0) == 0xFE;
     const std::string text = utf16ToUtf8(bytes, marked ? 2 : 0, big && !little);
@@ -174,6 +177,8 @@ bool ZuvSplitGedcomLine(std::string_view text, ZuvGedcomLine& line) {
 }
 
 std::wstring ZuvGedcomDecode(std::string_view text) {
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (std::all_of(text.begin(), text.end(), ascii)) return std::wstring(text.begin(), text.end());
     std::wstring wide;
     wide.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {

@@ -23,6 +23,8 @@ class ZuvGedcomLineReader {
     static constexpr std::size_t kMaxLineLength = 32768;
 
     explicit ZuvGedcomLineReader(std::istream& input);
+    // Lines of a UTF-8 text in memory, which must outlive the reader.
+    explicit ZuvGedcomLineReader(std::string_view text);
     ZuvGedcomLineReader(const ZuvGedcomLineReader&) = delete;
     ZuvGedcomLineReader& operator=(const ZuvGedcomLineReader&) = delete;
 
@@ -34,7 +36,7 @@ class ZuvGedcomLineReader {
     bool readRawLine();
     void detectEncoding();
 
-    std::istream& input;
+    std::istream* input = nullptr;
     std::vector<char> chunk;
     const char* position = nullptr;
     const char* end = nullptr;

@@ -45,20 +45,26 @@ bool splitRange(std::string_view text, std::string_view separator, std::string_v
     return false;
 }
 
+// Writes the line back in its plain form, to be read again.
+void appendLine(std::string& text, const ZuvGedcomLine& line) {
+    text += std::to_string(line.level);
+    text += ' ';
+    if (!line.id.empty()) {
+        text += line.id;
+        text += ' ';
+    }
+    text += line.tag;
+    text += ' ';
+    text += line.value;
+    text += '\n';
+}
+
 }  // namespace
 
-// A family call held back until every individual has been read.
-struct ZuvGedcomReader::FamilyCall {
-    std::string family;
-    std::string husband;
-    std::string wife;
-    std::string child;  // empty for a family event
-    std::string tag;
-    ZuvGedcomProperties props;
-};
-
 ZuvGedcomReader::ZuvGedcomReader(ZuvGedcomHandler& handler, std::istream& input, std::string path)
-    : handler(handler), lines(input), path(std::move(path)) {}
+    : handler(handler),
+      lines(std::make_unique<ZuvGedcomLineReader>(input)),
+      path(std::move(path)) {}
 
 ZuvGedcomReader::~ZuvGedcomReader() = default;
 
@@ -67,7 +73,7 @@ bool ZuvGedcomReader::nextLine() {
         readNewLine = true;
         return true;
     }
-    return lines.next(line);
+    return lines->next(line);
 }
 
 bool ZuvGedcomReader::nextLineAtLevel(int level) {
@@ -89,14 +95,14 @@ bool ZuvGedcomReader::read() {
         if (line.tag == "INDI") {
             readIndividual();
         } else if (line.tag == "FAM") {
-            readFamily();
+            readFamilyRecord();
         } else if (line.tag == "SUBM") {
             readSubmitter();
         } else if (line.tag == "HEAD") {
             readHeader();
         }
     }
-    if (!deliverFamilies()) return false;
+    if (!readHeldBackFamilies()) return false;
     handler.end();
     return true;
 }
@@ -137,6 +143,7 @@ void ZuvGedcomReader::readSubmitter() {
 
 void ZuvGedcomReader::readIndividual() {
     level1.clear();
+    individuals.insert(id);
     sink = handler.newIndividual(id);
     while (nextLineAtLevel(1)) {
         const std::string_view tag = line.tag;
@@ -215,51 +222,77 @@ void ZuvGedcomReader::readAdoption(const std::string& individual) {
     }
 }
 
+void ZuvGedcomReader::readFamilyRecord() {
+    familyRecord.clear();
+    bool known = true;
+    bool more = true;
+    do {
+        appendLine(familyRecord, line);
+        if (line.level == 1 && (line.tag == "HUSB" || line.tag == "WIFE" || line.tag == "CHIL")) {
+            known = known && individuals.count(std::string(ZuvGedcomTrim(line.value))) > 0;
+        }
+        more = nextLine();
+    } while (more && line.level > 0);
+    if (more) readNewLine = false;
+    if (known) {
+        readFamilyText(familyRecord);
+    } else {
+        heldBack += familyRecord;
+    }
+}
+
+void ZuvGedcomReader::readFamilyText(std::string_view text) {
+    // The line that ended the record stays pending in the file's reader.
+    const ZuvGedcomLine pending = line;
+    const bool pendingIsNew = readNewLine;
+    std::unique_ptr<ZuvGedcomLineReader> file =
+        std::exchange(lines, std::make_unique<ZuvGedcomLineReader>(text));
+    readNewLine = true;
+    if (nextLineAtLevel(0)) {
+        id = line.id;
+        readFamily();
+    }
+    lines = std::move(file);
+    line = pending;
+    readNewLine = pendingIsNew;
+}
+
+bool ZuvGedcomReader::readHeldBackFamilies() {
+    lines = std::make_unique<ZuvGedcomLineReader>(heldBack);
+    readNewLine = true;
+    while (nextLineAtLevel(0)) {
+        if (handler.isCancelled()) return false;
+        id = line.id;
+        readFamily();
+    }
+    return true;
+}
+
 void ZuvGedcomReader::readFamily() {
     level2.clear();
-    FamilyCall call{id, {}, {}, {}, {}, {}};
-    std::vector<FamilyCall> calls;
+    std::string husband;
+    std::string wife;
+    std::string eventTag;
     bool eventPending = false;
     while (nextLineAtLevel(1)) {
         const std::string_view tag = line.tag;
         if (tag == "HUSB") {
-            call.husband = ZuvGedcomTrim(line.value);
+            husband = ZuvGedcomTrim(line.value);
         } else if (tag == "WIFE") {
-            call.wife = ZuvGedcomTrim(line.value);
+            wife = ZuvGedcomTrim(line.value);
         } else if (tag == "CHIL") {
-            call.child = ZuvGedcomTrim(line.value);
-            call.props = level2;
-            calls.push_back(call);
+            handler.child(id, husband, wife, std::string(ZuvGedcomTrim(line.value)), level2);
         } else if (tag == "MARR" || tag == "ENGA") {
-            call.tag = tag;
+            eventTag = tag;
             level2.clear();
             readEventDetails();
             eventPending = true;
         }
-        if (eventPending && !call.husband.empty() && !call.wife.empty()) {
-            FamilyCall event = call;
-            event.child.clear();
-            event.props = level2;
-            calls.push_back(std::move(event));
+        if (eventPending && !husband.empty() && !wife.empty()) {
+            handler.familyEvent(husband, wife, eventTag, level2);
             eventPending = false;
         }
     }
-    if (!calls.empty()) families.push_back(std::move(calls));
-}
-
-bool ZuvGedcomReader::deliverFamilies() {
-    for (const std::vector<FamilyCall>& calls : families) {
-        if (handler.isCancelled()) return false;
-        for (const FamilyCall& c : calls) {
-            if (c.child.empty()) {
-                handler.familyEvent(c.husband, c.wife, c.tag, c.props);
-            } else {
-                handler.child(c.family, c.husband, c.wife, c.child, c.props);
-            }
-        }
-    }
-    families.clear();
-    return true;
 }
 
 void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {

@@ -4,7 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <unordered_set>
 
 #include "timeline/storage/gedcom_lines.h"
 
@@ -38,9 +39,10 @@ class ZuvGedcomIndividualSink {
     ~ZuvGedcomIndividualSink() = default;
 };
 
-// Receives a GEDCOM file record by record. Identifiers are the file's texts,
-// '@' signs included. Family calls come after every individual of the file,
-// so that a family written before its members still finds them.
+// Receives a GEDCOM file record by record, in file order, except that a family
+// that names an individual not read yet comes after every individual of the
+// file, so that it still finds its members. Identifiers are the file's texts,
+// '@' signs included.
 class ZuvGedcomHandler {
   public:
     virtual void begin() = 0;
@@ -79,29 +81,33 @@ class ZuvGedcomReader {
     bool nextLineAtLevel(int level);
 
   private:
-    struct FamilyCall;
-
     bool nextLine();
     void readHeader();
     void readSubmitter();
     void readIndividual();
+    // A family that names an individual not read yet waits until every
+    // individual has been read; the others are read at once.
+    void readFamilyRecord();
+    void readFamilyText(std::string_view text);
+    bool readHeldBackFamilies();
     void readFamily();
     void readAdoption(const std::string& individual);
     void readEventDetails();
     std::wstring readContinuedValue();
     void readDate(ZuvGedcomProperties& props);
-    bool deliverFamilies();
 
     ZuvGedcomHandler& handler;
     ZuvGedcomIndividualSink* sink = nullptr;
-    ZuvGedcomLineReader lines;
+    std::unique_ptr<ZuvGedcomLineReader> lines;
     std::string path;
     ZuvGedcomLine line;
     std::string id;
     ZuvGedcomProperties level1;
     ZuvGedcomProperties level2;
     bool readNewLine = true;
-    std::vector<std::vector<FamilyCall>> families;
+    std::unordered_set<std::string> individuals;
+    std::string familyRecord;
+    std::string heldBack;
 };
 
 // Reads the file into the handler; false when the handler is null, the file

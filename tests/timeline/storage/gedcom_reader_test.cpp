@@ -276,7 +276,7 @@ TEST(GedcomReaderTest, Utf16FilesAreConverted) {
     EXPECT_EQ(readText(clef)[2], "  end {1=\xF0\x9D\x84\x9E}");
 }
 
-TEST(GedcomReaderTest, FamiliesComeAfterEveryIndividual) {
+TEST(GedcomReaderTest, FamiliesBeforeTheirMembersComeAfterEveryIndividual) {
     const std::string file =
         "0 @F1@ FAM\n"
         "1 CHIL @I3@\n"
@@ -312,10 +312,19 @@ TEST(GedcomReaderTest, FamiliesComeAfterEveryIndividual) {
         "end",
     };
     EXPECT_EQ(readText(file), expected);
+    const std::vector<std::string> last = {"begin", "child @F1@   @I1@ {}", "end"};
+    EXPECT_EQ(readText("0 @F1@ FAM\n1 CHIL @I1@"), last);
+    EXPECT_EQ(readText("0 @F1@ FAM"), (std::vector<std::string>{"begin", "end"}));
+    const std::vector<std::string> inOrder = {
+        "begin",           "individual @I1@", "  end {}", "child @F1@ @I1@  @I1@ {}",
+        "individual @I2@", "  end {}",        "end",
+    };
+    EXPECT_EQ(readText("0 @I1@ INDI\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@ \n0 @I2@ INDI\n"),
+              inOrder);
 }
 
 TEST(GedcomReaderTest, CancellingStopsWithoutEnd) {
-    const std::string file = "0 @I1@ INDI\n0 @I2@ INDI\n0 @F1@ FAM\n1 CHIL @I2@\n";
+    const std::string file = "0 @I1@ INDI\n0 @I2@ INDI\n0 @F1@ FAM\n1 CHIL @I9@\n";
     struct Case {
         int cancelAfter;
         std::vector<std::string> calls;
