@@ -39,17 +39,16 @@ std::string lineForText(const std::string& text) {
 // as it is, as in files written before texts were quoted.
 std::string textOfLine(const std::string& line) {
     if (line.size() < 2 || line.front() != '"' || line.back() != '"') return line;
-    for (size_t i = 1; i + 1 < line.size(); ++i) {
+    size_t i = 1;
+    for (; i + 1 < line.size(); ++i) {
         if (line[i] == '\\') {
             ++i;
         } else if (line[i] == '"') {
             return line;
         }
     }
-    // A final quote that a backslash escapes does not close the text.
-    size_t backslashes = 0;
-    for (size_t i = line.size() - 2; i > 0 && line[i] == '\\'; --i) ++backslashes;
-    if (backslashes % 2 != 0) return line;
+    // Past the last character: a backslash escaped the final quote.
+    if (i != line.size() - 1) return line;
     return VwUnescapeFromFile(line.substr(1, line.size() - 2));
 }
 
