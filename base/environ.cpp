@@ -1,9 +1,9 @@
 #include "base/environ.h"
 
-#include "base/character_table.h"
-#include "base/safe_file.h"
 #include "base/output_stream.h"
 #include "base/path.h"
+#include "base/quoted_text.h"
+#include "base/safe_file.h"
 #include "base/trace_scope.h"
 #include "base/value.h"
 
@@ -15,45 +15,6 @@
 namespace {
 
 const char* const kPreferenceFile = "conf/pref.ini";
-
-// Texts in the preference file are quoted with three escapes, so that any
-// name or value reads back as it was: "\\" a backslash, "\"" a quote and
-// "\n" a line feed. Any other backslash is read as it stands.
-std::string escapeForFile(const std::string& text) {
-    return VwReplaceCharacters(text, {{'\\', "\\\\"}, {'"', "\\\""}, {'\n', "\\n"}});
-}
-
-std::string unescapeFromFile(const std::string& text) {
-    std::string plain;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (text[i] == '\\' && (next == '\\' || next == '"' || next == 'n')) {
-            plain += next == 'n' ? '\n' : next;
-            ++i;
-        } else {
-            plain += text[i];
-        }
-    }
-    return plain;
-}
-
-std::string quotedForFile(const std::string& text) { return "\"" + escapeForFile(text) + "\""; }
-
-// Names are written as plain words unless a word could not hold them.
-std::string nameForFile(const std::string& name) {
-    const bool plainWord = name.find_first_of(" \t\r\n\v\f\"\\") == std::string::npos;
-    return plainWord ? name : quotedForFile(name);
-}
-
-// One token of the file: a quoted text, unescaped, or a plain word.
-bool readFileToken(std::istream& is, std::string& text) {
-    is >> std::ws;
-    const bool quoted = is.peek() == '"';
-    VwValue token;
-    is >> token;
-    text = quoted ? unescapeFromFile(token.asString()) : token.asString();
-    return static_cast<bool>(is);
-}
 
 void logSetLine(const std::string& name, const std::string& value, int line) {
     VwFileLine(vwout(), __FILE__, line)
@@ -122,8 +83,8 @@ void KyxEnviron::defaultPreferences() {
     }
     std::string name;
     std::string value;
-    while (readFileToken(file, name)) {
-        readFileToken(file, value);
+    while (VwReadFileToken(file, name)) {
+        VwReadFileToken(file, value);
         if (!name.empty()) preferences_[name] = value;
     }
 }
@@ -131,7 +92,7 @@ void KyxEnviron::defaultPreferences() {
 bool KyxEnviron::savePreferences() const {
     std::string content;
     for (const auto& [name, value] : preferences_) {
-        content += nameForFile(name) + " " + quotedForFile(value) + "\n";
+        content += VwTokenForFile(name) + " " + VwQuoteForFile(value) + "\n";
     }
     if (VwWriteFileSafely(KyxToNativeSeparators(kPreferenceFile), content)) return true;
     VwFileLine(vwerr(), __FILE__, __LINE__)

@@ -1,0 +1,275 @@
+#include "filemanager/entry.h"
+
+#include "base/environ.h"
+#include "base/output_stream.h"
+#include "base/path.h"
+#include "filemanager/entry_repository.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<KyxEntryTypeSource*>& typeSource() {
+    static std::atomic<KyxEntryTypeSource*> source{nullptr};
+    return source;
+}
+
+std::string noText(const KyxEntry&) { return {}; }
+std::string nameText(const KyxEntry& entry) { return entry.getName(); }
+std::string extensionText(const KyxEntry& entry) { return entry.getExtension(); }
+std::string fullNameText(const KyxEntry& entry) { return entry.getFullName(); }
+std::string timeText(const KyxEntry& entry) { return entry.getMTimeText(); }
+std::string typeText(const KyxEntry& entry) { return entry.getType(); }
+std::string statusText(const KyxEntry& entry) { return entry.getStatusText(); }
+
+struct BuiltInProperty {
+    const char* name;
+    std::string (*text)(const KyxEntry& entry);
+};
+
+// Indexed by property id. The size, times other than the modification time,
+// owner, group and flags keep their ids and have no text.
+constexpr std::array<BuiltInProperty, 14> kProperties = {{
+    {"", noText},
+    {"Name", nameText},
+    {"Ext", extensionText},
+    {"Location", fullNameText},
+    {"Size", noText},
+    {"CTime", noText},
+    {"MTime", timeText},
+    {"ATime", noText},
+    {"Owner", noText},
+    {"Group", noText},
+    {"Flags", noText},
+    {"Type", typeText},
+    {"Content", fullNameText},
+    {"Status", statusText},
+}};
+
+bool isPropertyId(int id) { return id > 0 && id < static_cast<int>(kProperties.size()); }
+
+void putWord(unsigned char* bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+std::uint32_t getWord(const unsigned char* bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
+    return value;
+}
+
+void logFileError(const char* message, const std::string& path, int line) {
+    VwFileLine(vwerr(), __FILE__, line) << message << path << vwendl;
+}
+
+// A descriptor that closes itself; opening never waits for a FIFO's writer
+// or a device.
+class ReadDescriptor {
+  public:
+    explicit ReadDescriptor(const std::string& path)
+        : descriptor_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {}
+    ~ReadDescriptor() {
+        if (descriptor_ >= 0) close();
+    }
+    ReadDescriptor(const ReadDescriptor&) = delete;
+    ReadDescriptor& operator=(const ReadDescriptor&) = delete;
+
+    int get() const { return descriptor_; }
+    bool isOpen() const { return descriptor_ >= 0; }
+    int close() {
+        const int result = ::close(descriptor_);
+        descriptor_ = -1;
+        return result;
+    }
+
+  private:
+    int descriptor_;
+};
+
+}  // namespace
+
+void KyxSetEntryTypeSource(KyxEntryTypeSource* source) { typeSource().store(source); }
+
+KyxEntry::KyxEntry(const std::string& name, std::uint32_t parentId, KyxEntryRepository* repository)
+    : owner_(repository) {
+    if (repository) {
+        nameId_ = repository->intern(name);
+        parentId_ = parentId;
+    }
+}
+
+std::string KyxEntry::getName() const { return owner_ ? owner_->getString(nameId_) : ""; }
+
+std::string KyxEntry::getFullName() const {
+    const std::string name = getName();
+    if (!owner_ || parentId_ == 0) return name;
+    const std::string& directory = owner_->getString(parentId_);
+    return directory.empty() ? name : directory + KyxEnviron::getPathSeparator() + name;
+}
+
+std::string KyxEntry::getExtension() const {
+    const std::string name = getName();
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string KyxEntry::getShortName() const {
+    const std::string name = getName();
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+KyxPath KyxEntry::getDirectory() const {
+    if (!owner_ || parentId_ == 0) return KyxPath();
+    return KyxPath(owner_->getString(parentId_));
+}
+
+std::string KyxEntry::getStatusText() const {
+    switch (status_) {
+        case Normal:
+            return "Normal";
+        case Locked:
+            return "Locked";
+        case IOError:
+            return "I/O Error";
+        default:
+            return "Unknown";
+    }
+}
+
+std::string KyxEntry::getType() const {
+    KyxEntryTypeSource* source = typeSource().load();
+    return source ? source->getType(*this) : "<no-type>";
+}
+
+void KyxEntry::getTypes(std::list<std::string>& types) const {
+    KyxEntryTypeSource* source = typeSource().load();
+    if (source) {
+        source->getTypes(*this, types);
+    } else {
+        types.clear();
+    }
+}
+
+std::string KyxEntry::getProperty(int id) const {
+    return isPropertyId(id) ? kProperties[static_cast<size_t>(id)].text(*this) : "";
+}
+
+std::string KyxEntry::getProperty(const std::string& name) const {
+    return getProperty(getPropertyId(name));
+}
+
+int KyxEntry::getPropertyId(const std::string& name) {
+    for (int id = 1; isPropertyId(id); ++id) {
+        if (name == kProperties[static_cast<size_t>(id)].name) return id;
+    }
+    return NoProperty;
+}
+
+std::string KyxEntry::getPropertyName(int id) {
+    return isPropertyId(id) ? kProperties[static_cast<size_t>(id)].name : "";
+}
+
+void KyxEntry::getAllPropertyIds(std::list<int>& ids) {
+    ids.clear();
+    for (int id = 1; isPropertyId(id); ++id) ids.push_back(id);
+}
+
+void KyxEntry::getAllPropertyNames(std::list<std::string>& names) {
+    names.clear();
+    for (int id = 1; isPropertyId(id); ++id) names.push_back(getPropertyName(id));
+}
+
+bool KyxEntry::refresh() {
+    const std::string path = getFullName();
+    ReadDescriptor file(path);
+    struct stat information {};
+    const bool read = file.isOpen() && ::fstat(file.get(), &information) == 0;
+    // A directory opens here, but it has no entry: it counts as a file that
+    // cannot be opened.
+    if (!file.isOpen() || (read && S_ISDIR(information.st_mode))) {
+        logFileError("Cannot open file: ", path, __LINE__);
+        status_ = IOError;
+        return false;
+    }
+    if (file.close() != 0) logFileError("Cannot close file: ", path, __LINE__);
+    if (!read) {
+        logFileError("Cannot get information for file: ", path, __LINE__);
+        status_ = Locked;
+        return false;
+    }
+    status_ = Normal;
+    const KyxTime time = KyxTime::fromTimespec(information.st_mtim);
+    if (time.getValue() == mtime_) return false;
+    mtime_ = time.getValue();
+    size_ = static_cast<std::uint32_t>(information.st_size);
+    return true;
+}
+
+void KyxEntry::dump(std::ostream& os) const {
+    os << "------------------ entry ---------------------------" << std::endl;
+    os << *this << std::endl;
+    os << "----------------------------------------------------" << std::endl;
+}
+
+void KyxEntry::toRecord(unsigned char* bytes) const {
+    const std::uint32_t words[8] = {nameId_,
+                                    parentId_,
+                                    0,
+                                    static_cast<std::uint32_t>(mtime_),
+                                    size_,
+                                    0,
+                                    static_cast<std::uint32_t>(status_),
+                                    0};
+    for (int i = 0; i < 8; ++i) putWord(bytes + 4 * i, words[i]);
+}
+
+void KyxEntry::fromRecord(const unsigned char* bytes, KyxEntryRepository* owner) {
+    nameId_ = getWord(bytes);
+    parentId_ = getWord(bytes + 4);
+    mtime_ = static_cast<std::int32_t>(getWord(bytes + 12));
+    size_ = getWord(bytes + 16);
+    status_ = static_cast<std::int32_t>(getWord(bytes + 24));
+    owner_ = owner;
+}
+
+std::ostream& operator<<(std::ostream& os, const KyxEntry& entry) {
+    os << "[name=" << entry.getName() << ",status=" << entry.getStatusText()
+       << ",short_name=" << entry.getShortName() << ",full_name=" << entry.getFullName()
+       << ",ext=" << entry.getExtension() << ",dir=" << entry.getDirectory()
+       << ",size=" << entry.getSize() << ",mtime=" << entry.getMTime()
+       << ",uname=" << entry.getProperty(KyxEntry::Owner)
+       << ",gname=" << entry.getProperty(KyxEntry::Group) << ",type=" << entry.getType() << "]"
+       << std::endl;
+    return os << "[id=" << entry.getNameId() << ",pid=" << entry.getParentId() << "]";
+}
+
+int KyxStat(const std::string& path, struct stat& record) {
+    ReadDescriptor file(path);
+    bool read = false;
+    if (!file.isOpen()) {
+        VwFileLine(vwerr(), __FILE__, __LINE__)
+            << "Cannot open: " << path << " permission denied." << vwendl;
+    } else if (::fstat(file.get(), &record) == -1) {
+        const int error = errno;
+        char reason[256] = "";
+        VwFileLine(vwerr(), __FILE__, __LINE__)
+            << "fstat error: err=" << strerror_r(error, reason, sizeof reason) << ", n=" << path
+            << ", fd=" << file.get() << vwendl;
+    } else {
+        read = true;
+    }
+    if (!read) {
+        record = {};
+        record.st_atim.tv_sec = -1;
+        record.st_mtim.tv_sec = -1;
+        record.st_ctim.tv_sec = -1;
+    }
+    return file.isOpen() ? file.close() : -1;
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "filemanager/file_time.h"
+
+#include <cstdint>
+#include <list>
+#include <ostream>
+#include <string>
+
+#include <sys/stat.h>
+
+class KyxEntry;
+class KyxEntryRepository;
+class KyxPath;
+
+// What the type manager tells entries about their types. Until one is set an
+// entry fits no type.
+class KyxEntryTypeSource {
+  public:
+    virtual ~KyxEntryTypeSource() = default;
+    // The entry's top-level type, "<no-type>" when it has none.
+    virtual std::string getType(const KyxEntry& entry) = 0;
+    // Replaces the list with the entry's most specific types.
+    virtual void getTypes(const KyxEntry& entry, std::list<std::string>& types) = 0;
+};
+
+// The type manager sets itself here, and null before it goes away.
+void KyxSetEntryTypeSource(KyxEntryTypeSource* source);
+
+// The record of one file seen in a physical directory. Records live in the
+// slots of an entry repository, which keeps the texts of their names and
+// directories under numbers; the repository saves them as 32-byte records.
+class KyxEntry {
+  public:
+    enum Status : std::int32_t { Normal = 0, Locked = 1, IOError = 2 };
+
+    // The built-in properties, numbered 1 to 13; 0 stands for any other name.
+    enum PropertyId : int {
+        NoProperty = 0,
+        Name,
+        Ext,
+        Location,
+        Size,
+        CTime,
+        MTime,
+        ATime,
+        Owner,
+        Group,
+        Flags,
+        Type,
+        Content,
+        StatusProperty,
+    };
+
+    static constexpr std::size_t kRecordSize = 32;
+
+    // A free record: every field 0.
+    KyxEntry() = default;
+    // A record of that name, its text added to the repository's pool.
+    KyxEntry(const std::string& name, std::uint32_t parentId, KyxEntryRepository* repository);
+
+    bool isInUse() const { return nameId_ != 0; }
+    std::uint32_t getNameId() const { return nameId_; }
+    std::uint32_t getParentId() const { return parentId_; }
+
+    std::string getName() const;
+    // The directory's path, the separator and the name; the name alone when
+    // the record has no directory.
+    std::string getFullName() const;
+    // After the last ".", empty without one.
+    std::string getExtension() const;
+    // Before the last "."; the whole name when there is none or it comes first.
+    std::string getShortName() const;
+    KyxPath getDirectory() const;
+    std::uint32_t getSize() const { return size_; }
+    KyxTime getMTime() const { return KyxTime(mtime_); }
+    std::string getMTimeText() const { return getMTime().toString(); }
+    std::int32_t getStatus() const { return status_; }
+    // "Normal", "Locked", "I/O Error", or "Unknown".
+    std::string getStatusText() const;
+    std::string getType() const;
+    void getTypes(std::list<std::string>& types) const;
+
+    std::string getProperty(int id) const;
+    std::string getProperty(const std::string& name) const;
+    static int getPropertyId(const std::string& name);
+    static std::string getPropertyName(int id);
+    static void getAllPropertyIds(std::list<int>& ids);
+    static void getAllPropertyNames(std::list<std::string>& names);
+
+    // Reads the file's information again; true when its time stamp changed,
+    // and only then are the time and the size stored. The status follows
+    // every read. Never blocks on a FIFO or a device.
+    bool refresh();
+
+    void dump(std::ostream& os) const;
+
+    // The 32 bytes of the record file, little-endian; the owner's four bytes
+    // are written 0 and never read back: a read record belongs to `owner`.
+    void toRecord(unsigned char* bytes) const;
+    void fromRecord(const unsigned char* bytes, KyxEntryRepository* owner);
+
+  private:
+    friend class KyxEntryRepository;
+
+    std::uint32_t nameId_ = 0;
+    std::uint32_t parentId_ = 0;
+    std::int32_t mtime_ = 0;
+    std::uint32_t size_ = 0;
+    std::int32_t status_ = Normal;
+    // In memory only: the record file keeps four bytes for it, which are not read.
+    KyxEntryRepository* owner_ = nullptr;
+};
+
+// "[name=...,status=...,...,type=...]", a line end, then "[id=...,pid=...]".
+std::ostream& operator<<(std::ostream& os, const KyxEntry& entry);
+
+// Fills the record with the file's information, read from a descriptor opened
+// without blocking. On failure the record is zero with the three times -1.
+// The result of closing the file, -1 when it could not be opened.
+int KyxStat(const std::string& path, struct stat& record);
