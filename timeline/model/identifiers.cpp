@@ -3,6 +3,7 @@
 #include "base/message_sink.h"
 #include "base/output_stream.h"
 #include "base/string_utils.h"
+#include "timeline/model/database_group.h"
 
 #include <array>
 
@@ -103,6 +104,16 @@ ZuvUIdent::ZuvUIdent(int dbid, int lid, int kind) : dbid_(dbid), local_(lid, kin
         VwGetMessageSink()->error("ZuvUIdent LUID must have a null dbid.", 0);
         throw 0;
     }
+    const ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    dbid_ = group.getLuidDbid(lid);
+    local_ = ZuvLocalIdent(group.getLuidLid(lid), ZUV_EVENT);
+}
+
+ZuvObject* ZuvUIdent::getObject() const {
+    if (!isValid()) return nullptr;
+    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    if (getKind() == ZUV_EVENT_LUID) return group.getObjectByLuid(getLid());
+    return group.findDatabase(dbid_).findObject(*this);
 }
 
 ZuvUIdent::ZuvUIdent(const std::string& text) {

@@ -4,6 +4,7 @@
 #include <string>
 
 class VwOstream;
+class ZuvObject;
 
 // What an identifier designates: an object, a reference to one, a folder of
 // them, or an event through its group-wide number (LUID).
@@ -98,6 +99,9 @@ class ZuvUIdent {
     }
 
     std::string toString() const;
+    // The object designated, through the database group; null for an invalid
+    // identifier. A database that is not open throws the integer 0.
+    ZuvObject* getObject() const;
 
   private:
     int dbid_ = 0;
