@@ -7,7 +7,7 @@
 
 class GFontDescriptor;
 class ZuvColor;
-class ZuvColorOption;
+struct ZuvColorOption;
 class ZuvTextStyle;
 
 // A drawing surface supplied by the front end. Pens, brushes and fonts are

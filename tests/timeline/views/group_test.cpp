@@ -86,24 +86,18 @@ TEST(GroupTest, SameElementTwiceIsRemovedAndMovedFirstEntryFirst) {
 
 TEST(GroupTest, OwnedChildrenAreDeletedAndOthersLeftAlive) {
     Log log;
-    bool ownedGone = false;
-    bool borrowedGone = false;
-    bool lastGone = false;
-    GProbeElement* owned = new GProbeElement("o", log, {}, {}, &ownedGone);
-    GProbeElement borrowed("b", log, {}, {}, &borrowedGone);
+    GProbeElement borrowed("borrowed", log);
     {
         GGroup group;
+        auto* owned = new GProbeElement("owned", log);
         group.addChild(owned, GPoint(), true);
         group.addChild(&borrowed, GPoint(), false);
-        group.addChild(new GProbeElement("l", log, {}, {}, &lastGone), GPoint(), true);
+        group.addChild(new GProbeElement("last", log), GPoint(), true);
         group.removeChild(owned);
-        EXPECT_TRUE(ownedGone);
         group.removeChild(&borrowed);
-        EXPECT_FALSE(borrowedGone);
-        EXPECT_FALSE(lastGone);
+        EXPECT_EQ(log, Log{"owned deleted"});
     }
-    EXPECT_TRUE(lastGone);
-    EXPECT_FALSE(borrowedGone);
+    EXPECT_EQ(log, (Log{"owned deleted", "last deleted"}));
 }
 
 TEST(GroupTest, HitTestIsRelativeAndTheFirstChildWins) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "timeline/views/element.h"
+#include "timeline/views/view.h"
 #include "timeline/views/view_listeners.h"
 
 #include <string>
@@ -8,21 +9,16 @@
 
 namespace urdal::test {
 
-// A leaf element for scene-graph tests: a box from its origin to `size`, hit
-// inside [0, size) on both axes, that writes what happens to it into a shared
-// log as "<name> <event> ..." lines.
+// A leaf element for scene-graph tests: a box from `topLeft` to `bottomRight`
+// relative to its origin, hit inside [0, bottomRight) on both axes. It fills
+// its box in pass 0 and writes its name at its origin in pass 1, and it
+// writes what happens to it as "<name> <event> ..." lines into a shared log.
 class GProbeElement : public GElement {
   public:
     GProbeElement(std::string name, std::vector<std::string>& log, GPoint topLeft = GPoint(),
-                  GPoint bottomRight = GPoint(), bool* deleted = nullptr)
-        : name_(std::move(name)),
-          log_(log),
-          topLeft_(topLeft),
-          bottomRight_(bottomRight),
-          deleted_(deleted) {}
-    ~GProbeElement() override {
-        if (deleted_ != nullptr) *deleted_ = true;
-    }
+                  GPoint bottomRight = GPoint())
+        : name_(std::move(name)), log_(log), topLeft_(topLeft), bottomRight_(bottomRight) {}
+    ~GProbeElement() override { log_.push_back(name_ + " deleted"); }
 
     GPoint getExtent(GPoint& topLeft, GPoint& bottomRight) const override {
         topLeft = topLeft_;
@@ -37,8 +33,12 @@ class GProbeElement : public GElement {
         log_.push_back(name_ + " detach");
         GElement::detach(view);
     }
-    void draw(GView&, const GPoint& offset, int pass) override {
-        log_.push_back(name_ + " draw " + text(offset) + " pass " + std::to_string(pass));
+    void draw(GView& view, const GPoint& offset, int pass) override {
+        if (pass == 0) {
+            view.drawRectangle(offset + topLeft_, offset + bottomRight_, true);
+        } else {
+            view.drawText(std::wstring(name_.begin(), name_.end()), offset, -1);
+        }
     }
     void visitAreas(int depth, const GPoint& offset, GAreaVisitor&) override {
         log_.push_back(name_ + " area " + std::to_string(depth) + " " + text(offset));
@@ -64,7 +64,6 @@ class GProbeElement : public GElement {
     std::vector<std::string>& log_;
     GPoint topLeft_;
     GPoint bottomRight_;
-    bool* deleted_;
 };
 
 // Keeps the names of the probes that were hit.
