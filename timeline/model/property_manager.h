@@ -28,6 +28,29 @@ class ZuvPropertyManager {
     // Keeps the folder definitions, the next id, the path and the version, so
     // that ids go on from where they were.
     void clear();
+    // Empties the manager and reads the "property-manager" element of the
+    // file; true when the whole file was read. A malformed file is reported
+    // and what was read before the fault stays.
+    bool read(const std::string& path);
+
+    // True, with the differences appended to `report`, when the other manager
+    // holds definitions that this one lacks or labels it has otherwise.
+    // Neither manager changes.
+    bool hasNewDefinitions(const ZuvPropertyManager& other, std::wstring& report) const;
+    // Takes over what the other manager adds, keeping this manager's texts
+    // when its version is the greater, and logs the report.
+    void merge(const ZuvPropertyManager& other);
+    // The comparison behind both; with `apply` the differences are taken
+    // over, with `keepExisting` texts already held are not replaced.
+    bool compareDefinitions(const ZuvPropertyManager& other, bool apply, bool keepExisting,
+                            std::wstring& report);
+    // Takes over a whole property of the other manager under its name.
+    void addClassFrom(const ZuvPropertyClass& definition, const ZuvPropertyManager& other);
+    // The other manager numbers its definitions on its own: its ids serve as
+    // they are when none of them names something else here, and the property
+    // gets fresh ids otherwise. Names held here keep their ids.
+    void addClass(const std::string& name, const ZuvPropertyClass& definition,
+                  const std::map<int, std::string>& otherNames);
     const std::string& getVersion() const { return version_; }
     void setVersion(const std::string& version) { version_ = version; }
     const std::string& getPath() const { return path_; }
@@ -112,6 +135,14 @@ class ZuvPropertyManager {
     void dump(VwOstream& stream) const;
 
   private:
+    bool compareProperty(const ZuvPropertyClass& definition, const ZuvPropertyManager& other,
+                         bool apply, bool keepExisting, std::wstring& report);
+    bool idsAreFree(const ZuvPropertyClass& definition,
+                    const std::map<int, std::string>& otherNames) const;
+    void addClassWithItsIds(const std::string& name, const ZuvPropertyClass& definition,
+                            const std::map<int, std::string>& otherNames);
+    void addClassWithFreshIds(const std::string& name, const ZuvPropertyClass& definition,
+                              const std::map<int, std::string>& otherNames);
     ZuvValueTag& addTag(std::map<std::string, ZuvValueTag>& tags, const std::string& name);
     bool isFilterable(const ZuvPropertyClass& propertyClass) const;
 
@@ -133,6 +164,10 @@ VwOstream& operator<<(VwOstream& stream, const ZuvPropertyManager& manager);
 
 // The property's label from the process-wide manager; empty when undefined.
 std::wstring ZuvGetPropertyLabel(const std::string& propertyName, int languageId);
+
+// One line per language of the label, in language-id order: six blanks, the
+// language's name in parentheses, a blank and the text.
+void ZuvAppendLabelLines(const ZuvMultiLangLabel& label, std::wstring& report);
 
 // "number::name".
 std::string ZuvMakeQualifiedName(int number, const std::string& name);
