@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timeline/model/database_group.h"
+
 #include <string>
 
 // The root of the timeline model. Application objects live in a process-wide
@@ -17,12 +19,16 @@ class ZuvApplication {
     void setCurrentLanguage(int languageId);
     void setDefaultLanguage(int languageId);
 
+    // Every open database.
+    ZuvDatabaseGroup& getDatabaseGroup() { return databaseGroup; }
+
     std::string getHomeDirectory() const { return homeDirectory; }
     void setHomeDirectory(const std::string& directory) { homeDirectory = directory; }
 
   private:
     ZuvApplication();
 
+    ZuvDatabaseGroup databaseGroup;
     std::string homeDirectory;
     int currentLanguage;
     int defaultLanguage;

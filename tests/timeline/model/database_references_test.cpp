@@ -1,0 +1,216 @@
+#include "timeline/model/database_instance.h"
+
+#include "fixture_database.h"
+#include "support/capturing_sink.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using urdal::test::FixtureDatabase;
+
+TEST(DatabaseReferencesTest, ALinkMakesARelationObjectThatItsRemovalDeletes) {
+    FixtureDatabase fixture;
+    const ZuvUIdent person = fixture.addPerson(L"Jean");
+    const ZuvUIdent event = fixture.addEvent(L"Battle", "1916");
+    const ZuvReference link = fixture.link(person, event);
+    EXPECT_EQ(link.getRelid(), 1);
+    const ZuvObject* relation =
+        fixture.database().findObject(ZuvUIdent(fixture.dbid(), 1, ZUV_RELATION));
+    ASSERT_NE(relation, nullptr);
+    EXPECT_EQ(relation->getName(0), L"Battle");
+    EXPECT_EQ(relation->getWhen(), EventTime("1916"));
+    EXPECT_EQ(relation->getLink().getId(), event.getLid());
+    EXPECT_EQ(fixture.database().getReferences(person).at(0).getRelid(), 1);
+    ZuvReferenceList mirrors;
+    fixture.database().getReferrers(mirrors, event);
+    ASSERT_EQ(mirrors.size(), 1u);
+    EXPECT_EQ(mirrors[0].getRelid(), 1);
+    EXPECT_EQ(mirrors[0].getKind(), ZUV_REF_PERSON);
+    EXPECT_EQ(fixture.database().getHolderOfRelation(1), person.getLocalIdent());
+    EXPECT_EQ(fixture.database().findRelationFor(person, event),
+              ZuvUIdent(fixture.dbid(), 1, ZUV_RELATION));
+    EXPECT_EQ(fixture.database().findOwner(ZuvUIdent(fixture.dbid(), 1, ZUV_RELATION)),
+              &fixture.object(person));
+
+    EXPECT_TRUE(fixture.database().removeReferencesTo(event.getLocalIdent()));
+    EXPECT_EQ(fixture.database().findObject(ZuvUIdent(fixture.dbid(), 1, ZUV_RELATION)), nullptr);
+    EXPECT_TRUE(fixture.database().getReferences(person).empty());
+    EXPECT_FALSE(fixture.database().removeReferencesTo(event.getLocalIdent()));
+}
+
+TEST(DatabaseReferencesTest, AggregationSetsTheParentAndDissociateTakesItBack) {
+    FixtureDatabase fixture;
+    const ZuvUIdent grand = fixture.addEvent(L"grand");
+    const ZuvUIdent one = fixture.addEvent(L"one");
+    const ZuvUIdent two = fixture.addEvent(L"two");
+    fixture.aggregate(grand, one);
+    const ZuvReference reference = fixture.aggregate(one, two);
+    EXPECT_EQ(fixture.object(two).getPOId(), one);
+    EXPECT_EQ(fixture.database().findOwner(two), &fixture.object(one));
+
+    EXPECT_TRUE(fixture.database().dissociate(one.getLocalIdent(), reference));
+    EXPECT_EQ(fixture.object(two).getPOId(), ZuvUIdent());
+    EXPECT_EQ(fixture.object(one).getPOId(), grand);
+    EXPECT_TRUE(fixture.database().getReferences(one).empty());
+    EXPECT_FALSE(fixture.database().dissociate(one.getLocalIdent(), reference));
+}
+
+TEST(DatabaseReferencesTest, ARefusedReferenceChangesNothing) {
+    urdal::test::CapturingSink sink;
+    FixtureDatabase fixture;
+    const ZuvUIdent event = fixture.addEvent(L"target");
+    fixture.database().setSaved();
+    ZuvReference reference(event, ZUV_LINK);
+    EXPECT_THROW(fixture.database().addReference(ZuvLocalIdent(1, ZUV_DB), reference, false), int);
+    EXPECT_FALSE(reference.hasRelid());
+    EXPECT_TRUE(fixture.database().getReferenceMap().empty());
+    EXPECT_TRUE(fixture.database().getReverseReferenceMap().empty());
+    EXPECT_TRUE(fixture.database().getFolder(ZUV_TYPE_RELATION).getObjects().empty());
+    EXPECT_FALSE(fixture.database().isModified());
+    EXPECT_EQ(sink.errors.size(), 1u);
+}
+
+TEST(DatabaseReferencesTest, UndoingAReferenceToAnotherDatabaseLeavesLocalObjectsAlone) {
+    FixtureDatabase local("local");
+    FixtureDatabase remote("remote");
+    const ZuvUIdent holder = local.addEvent(L"holder");
+    const ZuvUIdent child = local.addEvent(L"child");
+    local.aggregate(holder, child);
+    // The remote event has the same kind and lid as the local child.
+    const ZuvUIdent remoteEvent = remote.addEvent(L"r1");
+    remote.addEvent(L"r2");
+    ASSERT_EQ(remoteEvent.getLid(), 1);
+    const ZuvUIdent sameLid = remote.addEvent(L"r3");
+    ASSERT_EQ(sameLid.getLocalIdent(), ZuvUIdent(remote.dbid(), 3, ZUV_EVENT).getLocalIdent());
+    const ZuvUIdent other = local.addEvent(L"other");
+    ASSERT_EQ(other.getLocalIdent(), sameLid.getLocalIdent());
+    const ZuvReference toRemote = local.aggregate(holder, sameLid);
+    EXPECT_EQ(remote.object(sameLid).getPOId(), holder);
+    local.object(other).setPOId(child);
+
+    EXPECT_TRUE(local.database().dissociate(holder.getLocalIdent(), toRemote));
+    EXPECT_EQ(local.object(other).getPOId(), child);
+    EXPECT_EQ(remote.object(sameLid).getPOId(), ZuvUIdent());
+
+    // Removing the local object's references leaves the one to the remote twin.
+    local.aggregate(holder, sameLid);
+    local.aggregate(child, other);
+    EXPECT_TRUE(local.database().removeReferencesTo(other.getLocalIdent()));
+    ASSERT_EQ(local.database().getReferences(holder).size(), 2u);
+    EXPECT_EQ(local.database().getReferences(holder).at(1).getDatabaseName(), "remote");
+    EXPECT_TRUE(local.database().getReferences(child).empty());
+    ZuvReferenceList mirrors;
+    local.database().getReferrers(mirrors, other);
+    EXPECT_EQ(mirrors.size(), 1u);
+}
+
+TEST(DatabaseReferencesTest, CollectReferencesByKind) {
+    urdal::test::SampleDatabase sample;
+    ZuvDatabaseInstance& database = sample.fixture.database();
+    struct Case {
+        const char* name;
+        int kind;
+        bool exclude;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"all", 0, false, 2},
+        {"all, exclude ignored", 0, true, 2},
+        {"events", ZUV_REF_EVENT, false, 2},
+        {"not events", ZUV_REF_EVENT, true, 0},
+        {"locations", ZUV_REF_LOC, false, 0},
+        {"not locations", ZUV_REF_LOC, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZuvSourcedReferenceList found =
+            database.collectReferences(sample.war.getLocalIdent(), c.kind, c.exclude, false);
+        EXPECT_EQ(found.size(), c.count);
+        for (const ZuvSourcedReference& reference : found) {
+            EXPECT_EQ(reference.getSource(), &sample.fixture.object(sample.war));
+        }
+    }
+    EXPECT_THROW(database.collectReferences(ZuvLocalIdent(99, ZUV_EVENT), 0, false, false), int);
+
+    // Recursion follows aggregations into the targets' own references.
+    const ZuvSourcedReferenceList deep =
+        database.collectReferences(sample.memoir.getLocalIdent(), 0, false, true);
+    ASSERT_EQ(deep.size(), 2u);
+    EXPECT_EQ(deep[1].getSource(), &sample.fixture.object(sample.jean));
+}
+
+TEST(DatabaseReferencesTest, ReferrersByKind) {
+    urdal::test::SampleDatabase sample;
+    ZuvDatabaseInstance& database = sample.fixture.database();
+    ZuvReferenceList plain{ZuvReference("x", ZUV_REF_GIS, 1, ZUV_LINK)};
+    database.getReferrers(plain, sample.battle, 0, false);
+    EXPECT_EQ(plain.size(), 2u);  // replaced, not appended
+    database.getReferrers(plain, sample.battle, ZUV_REF_PERSON, false);
+    EXPECT_EQ(plain.size(), 3u);
+    ZuvSourcedReferenceList sourced;
+    database.getReferrers(sourced, sample.battle, ZUV_REF_EVENT, true);
+    ASSERT_EQ(sourced.size(), 1u);
+    EXPECT_EQ(sourced[0].getSource(), nullptr);
+    EXPECT_EQ(sourced[0].getId(), sample.war.getLid());
+    ZuvSourcedReferenceList everyone;
+    ZuvGetDatabaseGroup().collectReferencesTo(everyone, sample.battle, true);
+    EXPECT_EQ(everyone.size(), 2u);
+}
+
+TEST(DatabaseReferencesTest, FindChildByNameAndRename) {
+    urdal::test::SampleDatabase sample;
+    ZuvDatabaseInstance& database = sample.fixture.database();
+    EXPECT_EQ(database.findChildByName(sample.war, L"Truce"), sample.truce);
+    EXPECT_EQ(database.findChildByName(sample.war, L"Peace"), ZuvUIdent());
+    EXPECT_TRUE(database.renameDatabase("sample", "renamed"));
+    EXPECT_EQ(database.getReferences(sample.war).at(0).getDatabaseName(), "renamed");
+    EXPECT_EQ(database.findObject(ZuvUIdent(sample.fixture.dbid(), 1, ZUV_RELATION))
+                  ->getLink()
+                  .getDatabaseName(),
+              "renamed");
+}
+
+TEST(DatabaseReferencesTest, SortReferencesOfPersonsByTheTargetsStart) {
+    FixtureDatabase fixture;
+    const ZuvUIdent person = fixture.addPerson(L"p");
+    const ZuvUIdent late = fixture.addEvent(L"late", "1950");
+    const ZuvUIdent missing(fixture.dbid(), 99, ZUV_EVENT);
+    const ZuvUIdent early = fixture.addEvent(L"early", "1900");
+    const ZuvUIdent tie = fixture.addEvent(L"tie", "1950");
+    for (const ZuvUIdent& target : {late, missing, early, tie}) fixture.aggregate(person, target);
+    auto order = [&] {
+        std::vector<int> lids;
+        for (const ZuvReference& reference : fixture.database().getReferences(person)) {
+            lids.push_back(reference.getId());
+        }
+        return lids;
+    };
+    fixture.database().sortReferences(person.getLocalIdent(), ZUV_REF_EVENT);
+    EXPECT_EQ(order(), (std::vector<int>{late.getLid(), 99, early.getLid(), tie.getLid()}));
+    fixture.object(person).sortReferences(ZUV_REF_PERSON);
+    EXPECT_EQ(order(), (std::vector<int>{early.getLid(), late.getLid(), 99, tie.getLid()}));
+}
+
+TEST(DatabaseReferencesTest, ReachabilityAcrossDatabases) {
+    FixtureDatabase first("first");
+    FixtureDatabase second("second");
+    const ZuvUIdent a = first.addEvent(L"a");
+    const ZuvUIdent b = second.addEvent(L"b");
+    const ZuvUIdent c = second.addEvent(L"c");
+    first.aggregate(a, b);
+    second.aggregate(b, c);
+    EXPECT_EQ(first.database().isReachable(a, b, false), 1);
+    EXPECT_EQ(first.database().isReachable(a, c, false), 0);
+    EXPECT_EQ(first.database().isReachable(a, c, true), 1);
+    EXPECT_EQ(first.database().isReachable(a, ZuvUIdent(second.dbid(), 2, ZUV_EVREF), true), 0);
+
+    // A reference into no open database answers 2 before the later ones are seen.
+    const ZuvUIdent d = first.addEvent(L"d");
+    ZuvReference closed("closed", ZUV_REF_EVENT, 1, ZUV_AGG);
+    first.database().addReference(d.getLocalIdent(), closed, false);
+    first.aggregate(d, a);
+    EXPECT_EQ(first.database().isReachable(d, a, false), 2);
+}
+
+}  // namespace

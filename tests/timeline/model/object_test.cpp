@@ -1,0 +1,130 @@
+#include "timeline/model/object.h"
+
+#include "fixture_database.h"
+#include "timeline/model/object_factory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using urdal::test::FixtureDatabase;
+
+TEST(ObjectTest, DefaultObject) {
+    ZuvObject object;
+    EXPECT_EQ(object.getType(), ZUV_TYPE_OTHER);
+    EXPECT_FALSE(object.hasLink());
+    EXPECT_EQ(object.getName(0), L"");
+    EXPECT_TRUE(object.isTopLevel());
+    EXPECT_EQ(object.getRoot(), &object);
+    EXPECT_EQ(object.getLink().getCKind(), ZUV_LINK);
+    std::ostringstream text;
+    text << object;
+    EXPECT_EQ(text.str(),
+              "[id=0,oid=[dbid=0,lid=[0,kind=NONE]],poid=[dbid=0,lid=[0,kind=NONE]],name=\"\","
+              "comment=\"\",when(0,0)=?,lnk=[dbname=\"\",id=0,relid=0,kind=NONE,ckind=LINK]\n"
+              "props=]");
+}
+
+TEST(ObjectTest, TypesFollowTheIdentifiersOwnKind) {
+    struct Case {
+        int kind;
+        int type;
+    };
+    const Case cases[] = {{ZUV_EVENT, 2},    {ZUV_PERSON, 3},  {ZUV_LOCATION, 4},
+                          {ZUV_GIS, 8},      {ZUV_PICTURE, 5}, {ZUV_WORK, 6},
+                          {ZUV_RELATION, 7}, {ZUV_EVREF, 0},   {ZUV_PRSFOLDER, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(ZuvObjectTypeOf(c.kind), c.type);
+        const std::unique_ptr<ZuvObject> made(ZuvCreateObject(ZuvUIdent(1, 3, c.kind)));
+        EXPECT_EQ(made->getType(), c.type);
+        EXPECT_EQ(made->getOId(), ZuvUIdent(1, 3, c.kind));
+        EXPECT_EQ(made->getId(), 3);
+    }
+    const std::unique_ptr<ZuvObject> event(ZuvCreateObject(ZuvUIdent(1, 3, ZUV_EVENT)));
+    EXPECT_NE(dynamic_cast<ZuvEvent*>(event.get()), nullptr);
+}
+
+TEST(ObjectTest, NamesFollowLinksToOpenDatabasesOnly) {
+    FixtureDatabase fixture;
+    const ZuvUIdent target = fixture.addEvent(L"a/b/c");
+    ZuvEvent event(7, fixture.dbid());
+    event.setName(0, L"own");
+    event.setLink(fixture.uri(), target.getLid());
+    EXPECT_EQ(event.getLink().getKind(), ZUV_REF_EVENT);
+    EXPECT_EQ(event.getLink().getCKind(), ZUV_LINK);
+    EXPECT_EQ(event.getLink().getRelid(), 0);
+    EXPECT_EQ(event.getName(0), L"a/b/c");
+    EXPECT_EQ(event.getDisplayName(0), L"abc");
+    EXPECT_EQ(event.getComment(0), L"");
+
+    ZuvObject relation(1, ZuvUIdent(fixture.dbid(), 1, ZUV_RELATION));
+    relation.setName(0, L"relation");
+    relation.setLink(ZuvReference(fixture.uri(), ZUV_REF_EVENT, target.getLid(), ZUV_LINK));
+    EXPECT_FALSE(relation.hasLink());
+    EXPECT_EQ(relation.getName(0), L"relation");
+
+    event.setLink("closed", target.getLid());
+    EXPECT_EQ(event.getLinkedObject(), nullptr);
+    EXPECT_EQ(event.getName(0), L"own");
+    EXPECT_TRUE(event.renameLinkDatabase("closed", fixture.uri()));
+    EXPECT_EQ(event.getName(0), L"a/b/c");
+}
+
+TEST(ObjectTest, AutoSizeCountsAggregatesAndLinksOnlyWhenAsked) {
+    FixtureDatabase fixture;
+    const ZuvUIdent parent = fixture.addEvent(L"parent");
+    fixture.aggregate(parent, fixture.addEvent(L"a", "1900"));
+    fixture.aggregate(parent, fixture.addEvent(L"b", "1950"));
+    fixture.link(parent, fixture.addEvent(L"c", "2000"));
+    ZuvObject& object = fixture.object(parent);
+
+    object.autoSize(false, false);
+    EXPECT_EQ(object.getWhen().getType(), EventTime::kUnknown);
+    object.setAutoSize(true, false);
+    object.autoSize(false, false);
+    EXPECT_EQ(object.getWhen(), EventTime("[1900;1950]"));
+    object.autoSize(false, true);
+    EXPECT_EQ(object.getWhen(), EventTime("[1900;2000]"));
+    object.setAutoSize(true, true);
+    object.autoSize(false, false);
+    EXPECT_EQ(object.getWhen(), EventTime("[1900;2000]"));
+
+    const ZuvUIdent empty = fixture.addEvent(L"empty", "1800");
+    fixture.aggregate(empty, ZuvUIdent(fixture.dbid(), 99, ZUV_EVENT));
+    fixture.object(empty).setAutoSize(true, false);
+    fixture.object(empty).autoSize(false, false);
+    EXPECT_EQ(fixture.object(empty).getWhen().getType(), EventTime::kUnknown);
+}
+
+TEST(ObjectTest, AutoSizePropagatesToTheParents) {
+    FixtureDatabase fixture;
+    const ZuvUIdent top = fixture.addEvent(L"top");
+    const ZuvUIdent middle = fixture.addEvent(L"middle");
+    const ZuvUIdent leaf = fixture.addEvent(L"leaf", "1700");
+    fixture.aggregate(top, middle);
+    fixture.aggregate(middle, leaf);
+    fixture.object(top).setAutoSize(true, false);
+    fixture.object(middle).setAutoSize(true, false);
+    EXPECT_EQ(fixture.object(leaf).getRoot(), &fixture.object(top));
+    fixture.object(leaf).autoSize(true, false);
+    EXPECT_EQ(fixture.object(top).getWhen(), EventTime("1700"));
+}
+
+TEST(ObjectTest, ReferenceCountsThroughTheGroup) {
+    urdal::test::SampleDatabase sample;
+    ZuvObject& war = sample.fixture.object(sample.war);
+    EXPECT_EQ(war.getReferenceCount(), 2);
+    EXPECT_EQ(war.getEventReferenceCount(), 2);
+    EXPECT_TRUE(war.hasEventReferences());
+    EXPECT_EQ(sample.fixture.object(sample.battle).getAggregationCount(false), 1);
+    EXPECT_EQ(sample.fixture.object(sample.battle).getAggregationCount(true), 1);
+    EXPECT_EQ(sample.fixture.object(sample.jean).getAggregationCount(false), 1);
+    EXPECT_EQ(sample.fixture.object(sample.jean).getAggregationCount(true), 0);
+    EXPECT_EQ(sample.fixture.object(sample.jean).getLocation(), nullptr);
+}
+
+}  // namespace

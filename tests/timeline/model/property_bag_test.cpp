@@ -1,0 +1,86 @@
+#include "timeline/model/property_bag.h"
+
+#include "support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+TEST(PropertyBagTest, DefaultValueIsReadOnlyOnly) {
+    const ZuvPropertyValue value;
+    EXPECT_TRUE(value.isReadonly());
+    EXPECT_FALSE(value.isPersistent());
+    EXPECT_FALSE(value.isInternal());
+    EXPECT_TRUE(value.getValue().isEmpty());
+}
+
+TEST(PropertyBagTest, AddKeepsTheFirstValueAndSetReplacesFlagsToo) {
+    ZuvPropertyBag bag;
+    bag.add("gender", ZuvPropertyValue(VwValue("male"), false, false, false));
+    bag.add("gender", ZuvPropertyValue(VwValue("female"), false, true, false));
+    bag.add("", ZuvPropertyValue(VwValue("x"), false, false, false));
+    EXPECT_EQ(bag.getMap().size(), 1u);
+    EXPECT_EQ(bag.getMap().at("gender").getValue().asString(), "male");
+
+    bag.set("gender", ZuvPropertyValue(VwValue("female"), false, true, false), false);
+    EXPECT_TRUE(bag.getMap().at("gender").isPersistent());
+    EXPECT_EQ(bag.getMap().at("gender").getValue().asString(), "female");
+
+    bag.set("absent", ZuvPropertyValue(), false);
+    EXPECT_FALSE(bag.has("absent"));
+    bag.set("absent", ZuvPropertyValue(), true);
+    bag.set("", ZuvPropertyValue(), true);
+    EXPECT_TRUE(bag.has("absent"));
+    EXPECT_TRUE(bag.has(""));
+
+    std::vector<std::string> names{"first"};
+    bag.getNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "", "absent", "gender"}));
+}
+
+TEST(PropertyBagTest, GetOfAnAbsentNameEmptiesTheTextAndKeepsTheFlags) {
+    ZuvPropertyBag bag;
+    bag.add("a", ZuvPropertyValue(VwValue("1"), false, true, true));
+    ZuvPropertyValue out(VwValue("old"), false, true, false);
+    EXPECT_FALSE(bag.get("b", out));
+    EXPECT_TRUE(out.getValue().isEmpty());
+    EXPECT_FALSE(out.isReadonly());
+    EXPECT_TRUE(out.isPersistent());
+    EXPECT_TRUE(bag.get("a", out));
+    EXPECT_EQ(out.getValue().asString(), "1");
+    EXPECT_TRUE(out.isInternal());
+}
+
+TEST(PropertyBagTest, RemovingAnAbsentNameIsACallerError) {
+    ZuvPropertyBag bag;
+    bag.add("a", ZuvPropertyValue());
+    EXPECT_THROW(bag.remove("b"), std::out_of_range);
+    EXPECT_TRUE(bag.has("a"));
+    bag.remove("a");
+    EXPECT_FALSE(bag.has("a"));
+}
+
+TEST(PropertyBagTest, PrintsOnlyOnAnActiveStream) {
+    ZuvPropertyBag bag;
+    bag.add("b", ZuvPropertyValue(VwValue("2"), false, false, false));
+    bag.add("a", ZuvPropertyValue(VwValue("1"), false, false, false));
+    urdal::test::LogCapture capture;
+    vwout() << bag;
+    EXPECT_EQ(capture.text(), "[a=\"1\"][b=\"2\"]");
+    capture.clear();
+    vwout().deactivate();
+    vwout() << bag;
+    EXPECT_EQ(capture.text(), "");
+}
+
+TEST(PropertyBagTest, InternalPropertyName) {
+    EXPECT_TRUE(ZuvIsInternalProperty("location.ftype"));
+    for (const char* name : {"location", "Location.ftype", "location.ftype ", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(ZuvIsInternalProperty(name));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include "timeline/views/recording_device.h"
+
+#include "base/text_transcoding.h"
+#include "timeline/model/text_style.h"
+
+#include <fstream>
+
+namespace urdal::test {
+
+namespace {
+
+constexpr int kCharacterWidth = 7;
+constexpr int kDefaultTextHeight = 14;
+
+std::string quoted(const std::wstring& text) { return "\"" + VwWideToLocal(text) + "\""; }
+
+std::string styleText(const ZuvTextStyle& style) {
+    return "style w=" + std::to_string(style.width) + " h=" + std::to_string(style.height) +
+           " flags=" + std::to_string(style.formatFlags) +
+           " defaultBg=" + std::to_string(style.defaultBackground) +
+           " bg=" + GRecordingDevice::text(style.background) +
+           " color=" + GRecordingDevice::text(style.textColor) +
+           " transparent=" + std::to_string(style.transparent);
+}
+
+std::string idText(int asked, int given) {
+    return "id " + std::to_string(asked) + " -> " + std::to_string(given);
+}
+
+}  // namespace
+
+GRecordingDevice::GRecordingDevice(std::vector<std::string>* journal) : journal_(journal) {}
+
+GRecordingDevice::~GRecordingDevice() {
+    if (journal_ != nullptr) journal_->push_back("device deleted");
+}
+
+std::string GRecordingDevice::text(const GPoint& point) {
+    return "(" + std::to_string(point.x()) + "," + std::to_string(point.y()) + ")";
+}
+
+std::string GRecordingDevice::text(const ZuvColor& color) {
+    return "RGB(" + std::to_string(color.getRed()) + "," + std::to_string(color.getGreen()) + "," +
+           std::to_string(color.getBlue()) + ")";
+}
+
+void GRecordingDevice::record(const std::string& line) {
+    calls_.push_back(line);
+    if (journal_ != nullptr) journal_->push_back(line);
+}
+
+template <class Resources>
+int GRecordingDevice::chooseId(const Resources& resources, int id) const {
+    if (id != -1) return id;
+    int free = 1;
+    while (resources.count(free) != 0) ++free;
+    return free;
+}
+
+void GRecordingDevice::drawLine(const GPoint& from, const GPoint& to) {
+    record("drawLine " + text(from) + " " + text(to));
+}
+
+void GRecordingDevice::drawRectangle(const GPoint& topLeft, const GPoint& bottomRight, bool fill) {
+    record("drawRectangle " + text(topLeft) + " " + text(bottomRight) +
+           (fill ? " fill" : " nofill"));
+}
+
+void GRecordingDevice::drawPolygon(const std::vector<GPoint>& points) {
+    std::string line = "drawPolygon";
+    for (const GPoint& point : points) line += " " + text(point);
+    record(line);
+}
+
+void GRecordingDevice::drawText(const std::wstring& text, const GPoint& position,
+                                const ZuvTextStyle& style) {
+    record("drawText " + quoted(text) + " " + this->text(position) + " " + styleText(style));
+}
+
+void GRecordingDevice::drawText(const std::string& text, const GPoint& position,
+                                const ZuvTextStyle& style) {
+    record("drawText narrow \"" + text + "\" " + this->text(position) + " " + styleText(style));
+}
+
+void GRecordingDevice::drawText(const std::wstring& text, const GPoint& position, int format) {
+    record("drawText " + quoted(text) + " " + this->text(position) + " format " +
+           std::to_string(format));
+}
+
+void GRecordingDevice::drawText(const std::string& text, const GPoint& position, int format) {
+    record("drawText narrow \"" + text + "\" " + this->text(position) + " format " +
+           std::to_string(format));
+}
+
+void GRecordingDevice::textExtent(size_t characters, int fontId, GPoint& size) const {
+    const auto font = fonts_.find(fontId == -1 ? selectedFont_ : fontId);
+    const bool sized = font != fonts_.end() && font->second.getHeight() > 0;
+    size = GPoint(static_cast<int>(characters) * kCharacterWidth,
+                  sized ? font->second.getHeight() : kDefaultTextHeight);
+}
+
+void GRecordingDevice::getTextExtent(const std::wstring& text, int fontId, GPoint& size) {
+    textExtent(text.size(), fontId, size);
+    record("getTextExtent " + quoted(text) + " font " + std::to_string(fontId) + " -> " +
+           this->text(size));
+}
+
+void GRecordingDevice::getTextExtent(const std::string& text, int fontId, GPoint& size) {
+    textExtent(VwLocalToWide(text).size(), fontId, size);
+    record("getTextExtent narrow \"" + text + "\" font " + std::to_string(fontId) + " -> " +
+           this->text(size));
+}
+
+int GRecordingDevice::createPen(const ZuvColorOption& option, int id) {
+    const int given = chooseId(pens_, id);
+    pens_[given] = text(option.color);
+    record("createPen " + text(option.color) + " flag " + std::to_string(option.flag) + " " +
+           idText(id, given));
+    return given;
+}
+
+int GRecordingDevice::createPen(const ZuvColor& color, int id) {
+    const int given = chooseId(pens_, id);
+    pens_[given] = text(color);
+    record("createPen " + text(color) + " " + idText(id, given));
+    return given;
+}
+
+int GRecordingDevice::createBrush(const ZuvColor& color, int id) {
+    const int given = chooseId(brushes_, id);
+    brushes_[given] = text(color);
+    record("createBrush " + text(color) + " " + idText(id, given));
+    return given;
+}
+
+int GRecordingDevice::createBrush(const ZuvColor& color, int style, int id) {
+    const int given = chooseId(brushes_, id);
+    brushes_[given] = text(color);
+    record("createBrush " + text(color) + " style " + std::to_string(style) + " " +
+           idText(id, given));
+    return given;
+}
+
+void GRecordingDevice::deletePen(int id) {
+    pens_.erase(id);
+    if (selectedPen_ == id) selectedPen_ = -1;
+    record("deletePen " + std::to_string(id));
+}
+
+void GRecordingDevice::deleteBrush(int id) {
+    brushes_.erase(id);
+    if (selectedBrush_ == id) selectedBrush_ = -1;
+    record("deleteBrush " + std::to_string(id));
+}
+
+void GRecordingDevice::selectPen(int id) {
+    if (id == -1 || hasPen(id)) selectedPen_ = id;
+    record("selectPen " + std::to_string(id));
+}
+
+void GRecordingDevice::selectBrush(int id) {
+    if (id == -1 || hasBrush(id)) selectedBrush_ = id;
+    record("selectBrush " + std::to_string(id));
+}
+
+int GRecordingDevice::createFont(const GFontDescriptor& descriptor, int id) {
+    const int given = chooseId(fonts_, id);
+    fonts_[given] = descriptor;
+    record("createFont " + descriptor.format() + " " + idText(id, given));
+    return given;
+}
+
+void GRecordingDevice::deleteFont(int id) {
+    fonts_.erase(id);
+    if (selectedFont_ == id) selectedFont_ = -1;
+    record("deleteFont " + std::to_string(id));
+}
+
+void GRecordingDevice::selectFont(int id) {
+    if (id == -1 || hasFont(id)) selectedFont_ = id;
+    record("selectFont " + std::to_string(id));
+}
+
+void GRecordingDevice::setClip(const GRect& rect) {
+    record("setClip " + text(rect.getTopLeft()) + " " + text(rect.getBottomRight()));
+}
+
+bool GRecordingDevice::save(const std::string& fileName, int format) {
+    record("save " + fileName + " " + std::to_string(format));
+    std::ofstream file(fileName);
+    for (const std::string& line : calls_) file << line << '\n';
+    file.flush();
+    return static_cast<bool>(file);
+}
+
+}  // namespace urdal::test

@@ -1,0 +1,177 @@
+#include "timeline/views/row_tree.h"
+
+#include "base/output_stream.h"
+#include "support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using urdal::test::LogCapture;
+
+// Items built by hand; the rows show no objects.
+class RowTreeTest : public testing::Test {
+  protected:
+    int child(int parent) {
+        const int id = tree.newItem(nullptr, false);
+        tree.getItem(parent).addChild(id);
+        return id;
+    }
+    std::vector<int> rows() const {
+        std::vector<int> ids;
+        for (int id = tree.getFirstRow(); id != 0; id = tree.getNextRow(id)) ids.push_back(id);
+        return ids;
+    }
+
+    AbstractZuvTree tree;
+};
+
+TEST_F(RowTreeTest, EmptyTree) {
+    EXPECT_EQ(tree.getFirstRow(), 0);
+    EXPECT_EQ(tree.countVisible(), 0);
+    EXPECT_EQ(tree.getRowItem(0), 0);
+    EXPECT_EQ(tree.getRowIndex(5), -1);
+    EXPECT_EQ(tree.move(0), 0);
+    EXPECT_THROW(tree.move(-1), int);
+    EXPECT_THROW(tree.getPreviousRow(1), int);
+    EXPECT_FALSE(tree.deleteItem(3));
+}
+
+TEST_F(RowTreeTest, RowsAreThePreOrderWalkOfExpandedItems) {
+    // 1 {4 {10}, 5}, 2 {6, 7}, 3 {8, 9}
+    for (int i = 0; i < 3; ++i) tree.newItem(nullptr, true);
+    for (int parent = 1; parent <= 3; ++parent) {
+        child(parent);
+        child(parent);
+    }
+    child(4);
+    EXPECT_EQ(tree.countVisible(), 3);
+    EXPECT_EQ(rows(), (std::vector<int>{1, 2, 3}));
+
+    tree.expandAll();
+    EXPECT_EQ(tree.countVisible(), 10);
+    EXPECT_EQ(tree.countVisible(4), 4);
+    EXPECT_TRUE(tree.hasVisibleRows(10));
+    EXPECT_FALSE(tree.hasVisibleRows(11));
+    EXPECT_EQ(rows(), (std::vector<int>{1, 4, 10, 5, 2, 6, 7, 3, 8, 9}));
+    EXPECT_EQ(tree.getRowItem(2), 10);
+    EXPECT_EQ(tree.getRowItem(10), 0);
+    EXPECT_EQ(tree.getRowItem(-1), 0);
+    EXPECT_EQ(tree.getRowIndex(5), 3);
+
+    tree.getItem(4).setExpanded(false);
+    tree.getItem(2).toggleExpanded();
+    EXPECT_EQ(rows(), (std::vector<int>{1, 4, 5, 2, 3, 8, 9}));
+    EXPECT_EQ(tree.getRowIndex(10), -1);
+    EXPECT_EQ(tree.getNextRow(99), 0);
+
+    EXPECT_EQ(tree.getItem(10).getDepth(), 2);
+    EXPECT_EQ(tree.getItem(4).getDepth(), 1);
+    EXPECT_EQ(tree.getItem(1).getDepth(), 0);
+    EXPECT_TRUE(tree.getItem(10).isNested());
+    EXPECT_FALSE(tree.getItem(3).isNested());
+
+    tree.collapseAll();
+    EXPECT_EQ(tree.countVisible(), 3);
+    EXPECT_TRUE(tree.getRoot().isExpanded());
+}
+
+TEST_F(RowTreeTest, RowsBelowAnItemLeaveOutTheLastChildsOwnRows) {
+    const int item = tree.newItem(nullptr, true);
+    const int a = child(item);
+    const int b = child(item);
+    child(a);
+    child(child(b));
+    tree.expandAll();
+    EXPECT_EQ(tree.getItem(item).countRowsBelow(true), 5);
+    EXPECT_EQ(tree.getItem(item).countRowsBelow(false), 3);
+    tree.getItem(item).setExpanded(false);
+    EXPECT_EQ(tree.getItem(item).countRowsBelow(true), 0);
+}
+
+TEST_F(RowTreeTest, IdsComeBackButPositionsDoNot) {
+    const int parent = tree.newItem(nullptr, true);
+    const int first = child(parent);
+    const int middle = child(parent);
+    const int last = child(parent);
+    EXPECT_TRUE(tree.deleteItem(last));
+    EXPECT_EQ(tree.newItem(nullptr, false), last);
+    tree.getItem(parent).addChild(last);
+
+    EXPECT_TRUE(tree.deleteItem(middle));
+    const int added = child(parent);
+    const ZuvTreeItem& item = tree.getItem(parent);
+    EXPECT_EQ(item.getChildren(), (std::vector<int>{first, last, added}));
+    EXPECT_EQ(item.getChildPositions().at(added), 3);  // not the freed 1
+    EXPECT_EQ(item.getNextChild(first), last);
+    EXPECT_EQ(item.getNextChild(added), 0);
+    EXPECT_EQ(item.getNextChild(middle), 0);
+    EXPECT_EQ(tree.getItem(added).getParentId(), parent);
+}
+
+TEST_F(RowTreeTest, DeletingAnItemDeletesAndLogsItsSubtree) {
+    const int top = tree.newItem(nullptr, true);
+    const int kept = tree.newItem(nullptr, true);
+    const int inner = child(top);
+    const int leaf = child(inner);
+    LogCapture log;
+    EXPECT_TRUE(tree.deleteItem(top));
+    const std::string text = log.text();
+    for (int id : {top, inner, leaf}) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(text.find("id=" + std::to_string(id) + "\n"), std::string::npos);
+    }
+    EXPECT_NE(text.find("\"AbstractZuvTree::clearItem\""), std::string::npos);
+    EXPECT_EQ(tree.getItems().size(), 1u);
+    EXPECT_EQ(tree.getRoot().getChildren(), std::vector<int>{kept});
+    EXPECT_FALSE(tree.deleteItem(leaf));
+}
+
+TEST_F(RowTreeTest, MissingIdsReadAsAFreshEmptyItem) {
+    ZuvTreeItem& missing = tree.getItem(42);
+    missing.addChild(7);
+    missing.setExpanded(false);
+    const ZuvTreeItem& again = tree.getItem(43);
+    EXPECT_EQ(again.getChildCount(), 0);
+    EXPECT_TRUE(again.isExpanded());
+    EXPECT_EQ(&tree.getItem(0), &tree.getRoot());
+}
+
+TEST_F(RowTreeTest, CopiesAreNeverClean) {
+    ZuvTreeItem item(3, &tree, nullptr);
+    item.setClean(true);
+    item.addChild(9);
+    ZuvTreeItem copy(item);
+    EXPECT_FALSE(copy.isClean());
+    EXPECT_EQ(copy.getChildren(), std::vector<int>{9});
+    EXPECT_FALSE(copy.isExpanded());
+    copy.setClean(true);
+    copy = item;
+    EXPECT_FALSE(copy.isClean());
+}
+
+TEST_F(RowTreeTest, Dumps) {
+    const int top = tree.newItem(nullptr, true);
+    child(top);
+    child(top);
+    tree.deleteItem(2);
+    tree.getItem(top).setExpanded(true);
+    LogCapture log;
+    vwout() << tree << vwendl;
+    const std::string text = std::regex_replace(log.text(), std::regex("0x[0-9a-f]+"), "0xP");
+    const std::string dashes(36, '-');
+    EXPECT_EQ(text, dashes + "\n" +
+                        "ths=0xP, root: [id=0, pid=0, exp=true, clean=false, data=0xP, "
+                        "tree=0xP, childs=1 {1,}, cpos={(1,0),}, seq={(0,1),}]\n"
+                        "item[1]=[id=1, pid=0, exp=true, clean=false, data=0xP, tree=0xP, "
+                        "childs=1 {3,}, cpos={(3,1),}, seq={(1,3),}]\n"
+                        "item[3]=[id=3, pid=1, exp=false, clean=false, data=0xP, tree=0xP, "
+                        "childs=0 {}, cpos={}, seq={}]\n" +
+                        dashes + "\n");
+}
+
+}  // namespace

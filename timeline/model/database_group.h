@@ -1,0 +1,102 @@
+#pragma once
+
+#include "timeline/model/abstract_database.h"
+#include "timeline/model/database_instance.h"
+
+#include <map>
+#include <string>
+
+class VwOstream;
+
+// Every open database, presented together. The group numbers databases
+// (dbids) and the events and persons of all of them (LUIDs).
+class ZuvDatabaseGroup : public ZuvAbstractDatabase {
+  public:
+    ZuvDatabaseGroup() = default;
+    ZuvDatabaseGroup(const ZuvDatabaseGroup&) = delete;
+    ZuvDatabaseGroup& operator=(const ZuvDatabaseGroup&) = delete;
+    ~ZuvDatabaseGroup() override;
+
+    // The abstract database; the LUID tables are built when stale.
+    int getEventCount() override;
+    const ZuvEventMap& getEventMap() override;
+    // Reports a database that is not open and throws the integer 0.
+    ZuvObject* getObject(const ZuvUIdent& ident) override;
+    EventTime getTimeSpan(ZuvTimeUnit unit) override;
+    bool isModified() const override;
+    void collectPositions(ZuvShapeCollection& shapes, const GISBoundingBox& box) override;
+    const ZuvReferenceList& getReferences(const ZuvUIdent& ident) const override;
+    // The group has no folders: always an empty one.
+    ZuvObjectFolder& getFolder(int type) override;
+    const ZuvObjectFolder& getFolder(int type) const override;
+
+    int addDatabase(const std::string& uri);
+    // Answers the lowest dbid left, 0 for none. With `unload` the database
+    // stays, emptied, unloaded and saved.
+    int removeDatabase(int dbid, bool unload);
+    // Reports "Invalid database identifier (N)." and throws the integer 0.
+    ZuvDatabaseInstance& getDatabase(int dbid);
+    const ZuvDatabaseInstance& getDatabase(int dbid) const;
+    // Throws the integer 0 without a message.
+    ZuvDatabaseInstance& findDatabase(int dbid);
+    const ZuvDatabaseInstance& findDatabase(int dbid) const;
+    bool hasDatabase(int dbid) const { return databases_.count(dbid) != 0; }
+    // Throws the integer 0 when no database has that unique name.
+    ZuvDatabaseInstance& findDatabaseByUri(const std::string& uri);
+    int getDbidByUri(const std::string& uri) const;
+    bool hasDatabaseUri(const std::string& uri) const { return getDbidByUri(uri) != 0; }
+    std::map<int, ZuvDatabaseInstance>& getDatabases() { return databases_; }
+    const std::map<int, ZuvDatabaseInstance>& getDatabases() const { return databases_; }
+    int getDatabaseCount() const { return static_cast<int>(databases_.size()); }
+    void markChanged() { changed_ = true; }
+    // Marks every database saved; the LUID tables stay as stale as they were.
+    void setAllSaved();
+    void clear();
+    bool renameDatabase(const std::string& oldName, const std::string& newName);
+    void setParameter(int parameter);
+    int getParameter() const { return parameter_; }
+
+    // Null, silently, for anything that cannot be found.
+    ZuvObject* findObject(const ZuvUIdent& ident);
+    bool deleteObject(const ZuvUIdent& ident, bool removeReferences);
+    bool modifyObject(const ZuvUIdent& ident, const ZuvObject& object);
+    void removeEvent(const ZuvUIdent& ident, bool dropReferences);
+    void collectObjects(ZuvObjectMap& objects, int kind);
+    ZuvSourcedReferenceList collectReferences(const ZuvUIdent& ident, int kind, bool exclude,
+                                              bool recursive);
+    void collectReferencesTo(ZuvSourcedReferenceList& list, const ZuvUIdent& ident, bool clear);
+    int countReferences(const ZuvReference& reference, bool sameKind) const;
+    ZuvObject* findOwner(const ZuvUIdent& ident);
+
+    // Lookups by LUID read the tables as last built. An entry resolves
+    // through its database and local id, so a database closed or emptied
+    // since leaves nothing dangling.
+    // Reports "Invalid event identifier." and throws the integer 0.
+    ZuvObject* getObjectByLuid(int luid);
+    int getLuidDbid(int luid) const;
+    int getLuidLid(int luid) const;
+    int getLuid(int dbid, int lid) const;
+    void setEventByLuid(int luid, const ZuvEvent& event);
+    void removeEventByLuid(int luid);
+    // Rebuilds the tables when any database changed since the last build.
+    void buildLuidTable();
+
+    void dump(VwOstream& stream) const;
+
+  private:
+    // Counts the changes of every database, so that a save, which clears
+    // their modified flags, never hides a change from the LUID tables.
+    long changeCount() const;
+
+    std::map<int, ZuvDatabaseInstance> databases_;
+    ZuvEventMap luidObjects_;
+    std::map<int, ZuvLuidEntry> luidTable_;
+    EventTime timeSpan_;
+    bool changed_ = true;
+    int parameter_ = 7;
+    long builtAtChange_ = -1;
+};
+
+// The group of the application object of key 0, through which every object
+// reaches the others.
+ZuvDatabaseGroup& ZuvGetDatabaseGroup();

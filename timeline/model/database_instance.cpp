@@ -1,0 +1,226 @@
+#include "timeline/model/database_instance.h"
+
+#include "base/environ.h"
+#include "base/output_stream.h"
+#include "base/path.h"
+#include "base/text_transcoding.h"
+#include "base/url.h"
+#include "dates/time_value.h"
+#include "timeline/model/event.h"
+
+namespace {
+
+const char* kDashes = "---------------------------------------";
+
+const char* flagText(bool flag) { return flag ? "true" : "false"; }
+
+void dumpReferenceMap(VwOstream& stream, const ZuvReferenceMap& map) {
+    stream << "Refs sz=" << static_cast<int>(map.size()) << ":" << vwendl;
+    for (const auto& [holder, list] : map) {
+        stream << "id=" << holder << ",refs sz=" << static_cast<int>(list.size()) << ":" << vwendl;
+        for (const ZuvReference& reference : list) stream << "ref=" << reference << vwendl;
+    }
+}
+
+}  // namespace
+
+ZuvDatabaseInstance::ZuvDatabaseInstance() { createDefaultFolders(); }
+
+ZuvDatabaseInstance::ZuvDatabaseInstance(const std::string& uri, int dbid) : dbid_(dbid) {
+    setUri(uri);
+    createDefaultFolders();
+}
+
+ZuvDatabaseInstance::ZuvDatabaseInstance(const ZuvDatabaseInstance& other)
+    : ZuvAbstractDatabase(other),
+      ZuvObject(other),
+      references_(other.references_),
+      reverse_(other.reverse_),
+      dbid_(other.dbid_),
+      path_(other.path_),
+      modified_(other.modified_),
+      isNew_(other.isNew_),
+      isUnloaded_(other.isUnloaded_),
+      tmpSaved_(other.tmpSaved_),
+      positions_(other.positions_),
+      folders_(other.folders_) {}
+
+ZuvDatabaseInstance& ZuvDatabaseInstance::operator=(const ZuvDatabaseInstance& other) {
+    if (this == &other) return *this;
+    ZuvObject::operator=(other);
+    dbid_ = other.dbid_;
+    path_ = other.path_;
+    modified_ = other.modified_;
+    isNew_ = other.isNew_;
+    isUnloaded_ = other.isUnloaded_;
+    tmpSaved_ = other.tmpSaved_;
+    positions_ = other.positions_;
+    references_ = other.references_;
+    reverse_ = other.reverse_;
+    ++changes_;
+    return *this;
+}
+
+ZuvDatabaseInstance::~ZuvDatabaseInstance() { deleteEvents(); }
+
+void ZuvDatabaseInstance::createDefaultFolders() {
+    ZuvObjectFolder persons("person", ZUV_PRSFOLDER, 26, 27);
+    persons.getDefinition().getNames().setText(L"Persons", "en");
+    persons.getDefinition().getNames().setText(L"Personnes", "fr");
+    persons.getDefinition().getNames().setText(L"Personas", "es");
+    folders_[ZUV_TYPE_PERSON] = persons;
+    ZuvObjectFolder works("work", 0, 30, 31);
+    works.getDefinition().getNames().setText(L"Work", "en");
+    folders_[ZUV_TYPE_WORK] = works;
+    ZuvObjectFolder relations("relation", 0, -1, -1);
+    relations.getDefinition().getNames().setText(L"Relations", "en");
+    folders_[ZUV_TYPE_RELATION] = relations;
+    getProperties().set("format", ZuvPropertyValue(VwValue("UDX (1.3)"), true, false, false), true);
+}
+
+std::string ZuvDatabaseInstance::getProperty(const std::string& name) const {
+    ZuvPropertyValue value;
+    getProperties().get(name, value);
+    return value.getValue().asString();
+}
+
+void ZuvDatabaseInstance::setProperty(const std::string& name, const std::string& value,
+                                      bool readOnly) {
+    getProperties().set(name, ZuvPropertyValue(VwValue(value), readOnly, true, false), true);
+}
+
+void ZuvDatabaseInstance::setUri(const std::string& uri) {
+    setProperty("URI", uri, false);
+    setModified();
+}
+
+void ZuvDatabaseInstance::setFormat(const std::string& format) {
+    std::string text;
+    if (format == "UDX") {
+        text = "UDX (1.3)";
+    } else if (format == "GEDCOM") {
+        text = "GEDCOM (5.5)";
+    } else {
+        return;
+    }
+    getProperties().set("format", ZuvPropertyValue(VwValue(text), true, false, false), false);
+}
+
+void ZuvDatabaseInstance::setPath(const std::string& path) {
+    path_ = path;
+    if (getProperties().has("URL")) {
+        setProperty("URL", KyxPathToUrl(path, KyxEnviron::getPathSeparator()[0]), true);
+    }
+    setModified();
+}
+
+std::string ZuvDatabaseInstance::getBaseUrl() const {
+    const KyxUrl url(path_);
+    if (!url.getScheme().empty()) return url.toString(true);
+    const KyxPath path(path_, KyxEnviron::getPathSeparator()[0]);
+    return "file://" + path.getParent().toString('/', true);
+}
+
+std::wstring ZuvDatabaseInstance::getTitle() const {
+    const std::wstring name = getName(0, false);
+    const std::wstring uri = VwLocalToWide(getUri());
+    if (name.empty()) return uri.empty() ? VwLocalToWide(path_) : uri;
+    return name + L" (" + uri + L")";
+}
+
+void ZuvDatabaseInstance::updateModificationDate() {
+    if (!isModified()) return;
+    ZuvTime now;
+    now.setNow(ZuvTimeUnit::SECOND);
+    getProperties().set(
+        "last modification date",
+        ZuvPropertyValue(VwValue(VwWideToLocal(now.format("YYYY/MM/DD HH24:MI:SS"))), true, true,
+                         false),
+        true);
+}
+
+ZuvObjectFolder& ZuvDatabaseInstance::getFolder(int type) {
+    auto found = folders_.find(type);
+    if (found == folders_.end()) throw 0;
+    return found->second;
+}
+
+const ZuvObjectFolder& ZuvDatabaseInstance::getFolder(int type) const {
+    return const_cast<ZuvDatabaseInstance*>(this)->getFolder(type);
+}
+
+void ZuvDatabaseInstance::setModified() {
+    modified_ = true;
+    tmpSaved_ = false;
+    ++changes_;
+}
+
+void ZuvDatabaseInstance::setSaved() {
+    modified_ = false;
+    tmpSaved_ = true;
+    gis_.clearModified();
+}
+
+bool ZuvDatabaseInstance::isModified() const { return modified_ || gis_.isModified(); }
+
+void ZuvDatabaseInstance::deleteEvents() {
+    for (auto& entry : events_) delete entry.second;
+    events_.clear();
+    eventObjects_.clear();
+}
+
+void ZuvDatabaseInstance::clear() {
+    deleteEvents();
+    references_.clear();
+    reverse_.clear();
+    positions_.clear();
+    gis_.clear();
+    getProperties().clear();
+    for (auto& entry : folders_) entry.second.clear();
+    setModified();
+}
+
+void ZuvDatabaseInstance::collectLanguages(ZuvMultiLangLabel& languages) const {
+    auto collect = [&languages](const ZuvObject& object) {
+        object.getNames().mergeInto(languages);
+        object.getComments().mergeInto(languages);
+    };
+    for (const auto& entry : events_) collect(*entry.second);
+    for (const auto& folder : folders_) {
+        for (const auto& entry : folder.second.getObjects()) collect(*entry.second);
+    }
+}
+
+void ZuvDatabaseInstance::dump(VwOstream& stream) const {
+    stream << "dbid=" << dbid_ << ",name=\"" << getUri() << "\",fpath=\"" << path_ << "\""
+           << vwendl;
+    stream << "modified=" << flagText(modified_) << ",is_new=" << flagText(isNew_)
+           << ",is_unloaded=" << flagText(isUnloaded_) << ",tmp_saved=" << flagText(tmpSaved_)
+           << vwendl;
+    stream << "REFS: --------------------------------" << vwendl;
+    dumpReferenceMap(stream, references_);
+    stream << "REV-REFS: ------------------------------" << vwendl;
+    dumpReferenceMap(stream, reverse_);
+    stream << kDashes << vwendl << "Events map sz=" << static_cast<int>(events_.size()) << ":"
+           << vwendl;
+    for (const auto& [lid, event] : events_) stream << "id=" << lid << "," << *event << vwendl;
+    stream << kDashes << vwendl << "Positions sz=" << static_cast<int>(positions_.size()) << ":"
+           << vwendl;
+    // The media and location containers write their dumps between these lines.
+    stream << kDashes << vwendl << kDashes << vwendl << kDashes << vwendl;
+    for (const auto& folder : folders_) {
+        for (const auto& [id, object] : folder.second.getObjects()) {
+            stream << "id=" << id << "," << *object << vwendl;
+        }
+    }
+    stream << kDashes << vwendl;
+    gis_.dump(stream);
+}
+
+void ZuvDatabaseInstance::dumpEvents(VwOstream& stream) const {
+    stream << "db evt ----------------------------------" << vwendl;
+    stream << "[name=\"" << getUri() << "\"]" << vwendl;
+    for (const auto& entry : events_) stream << *entry.second << vwendl;
+    stream << "db loc ----------------------------------" << vwendl;
+    stream << "-----------------------------------------" << vwendl;
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "gis/db_instance.h"
+#include "timeline/model/abstract_database.h"
+#include "timeline/model/object.h"
+#include "timeline/model/object_folder.h"
+
+#include <map>
+#include <string>
+
+class VwOstream;
+class ZuvEvent;
+class ZuvPropertyManager;
+
+using ZuvReferenceMap = std::map<ZuvLocalIdent, ZuvReferenceList>;
+using ZuvPositionMap = std::map<int, std::map<int, int>>;
+
+// One open timeline database: an object itself (its properties hold the
+// unique name, URL, format and dates), with its events, its folders by
+// object type, its GIS part and the references between its objects.
+// The database owns its events; the folders own their objects.
+class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
+  public:
+    ZuvDatabaseInstance();
+    ZuvDatabaseInstance(const std::string& uri, int dbid);
+    // Copies start without events and GIS part; folders that hold objects
+    // refuse to be copied (the integer 0).
+    ZuvDatabaseInstance(const ZuvDatabaseInstance& other);
+    // Events, GIS part and folders keep their own contents.
+    ZuvDatabaseInstance& operator=(const ZuvDatabaseInstance& other);
+    ~ZuvDatabaseInstance() override;
+
+    // The abstract database.
+    int getEventCount() override { return static_cast<int>(events_.size()); }
+    // Its own events by local id.
+    const ZuvEventMap& getEventMap() override { return eventObjects_; }
+    ZuvObject* getObject(const ZuvUIdent& ident) override { return findObject(ident); }
+    EventTime getTimeSpan(ZuvTimeUnit unit) override;
+    bool isModified() const override;
+    void collectPositions(ZuvShapeCollection& shapes, const GISBoundingBox& box) override;
+    const ZuvReferenceList& getReferences(const ZuvUIdent& ident) const override {
+        return getReferences(ident.getLocalIdent());
+    }
+    // Throws the integer 0 for a type without a folder.
+    ZuvObjectFolder& getFolder(int type) override;
+    const ZuvObjectFolder& getFolder(int type) const override;
+
+    virtual void deleteObject(const ZuvUIdent& ident, bool removeReferences);
+    // Marks the database modified.
+    virtual void setUri(const std::string& uri);
+    virtual void setPath(const std::string& path);
+    // Stores a copy; an event without a valid identifier gets the next lid,
+    // which the caller's event carries afterwards.
+    virtual int addEvent(ZuvEvent& event);
+    virtual void removeEvent(int lid);
+    virtual void setEvent(int lid, const ZuvEvent& event);
+    virtual void setModified();
+    virtual void setSaved();
+    // Empties everything but the folders themselves.
+    virtual void clear();
+
+    // Properties and path.
+    int getDbid() const { return dbid_; }
+    const std::string& getPath() const { return path_; }
+    std::string getUri() const { return getProperty("URI"); }
+    std::string getUrl() const { return getProperty("URL"); }
+    std::string getFormat() const { return getProperty("format"); }
+    std::string getSource() const { return getProperty("source"); }
+    // "UDX" or "GEDCOM"; other names change nothing.
+    void setFormat(const std::string& format);
+    std::string getBaseUrl() const;
+    std::wstring getTitle() const;
+    void updateModificationDate();
+
+    // Containers and flags.
+    std::map<int, ZuvObjectFolder>& getFolders() { return folders_; }
+    const std::map<int, ZuvObjectFolder>& getFolders() const { return folders_; }
+    const std::map<int, ZuvEvent*>& getEvents() const { return events_; }
+    // Grows with every change; never reset, not even by a save.
+    long getChangeCount() const { return changes_; }
+    GISDbInstance& getGis() { return gis_; }
+    const GISDbInstance& getGis() const { return gis_; }
+    bool isNew() const { return isNew_; }
+    void setNew(bool isNew) { isNew_ = isNew; }
+    bool isUnloaded() const { return isUnloaded_; }
+    void setUnloaded(bool isUnloaded) { isUnloaded_ = isUnloaded; }
+    bool isTmpSaved() const { return tmpSaved_; }
+    void setTmpSaved(bool tmpSaved) { tmpSaved_ = tmpSaved; }
+    // Adds every language that a name or comment of an event or folder object uses.
+    void collectLanguages(ZuvMultiLangLabel& languages) const;
+
+    // Objects.
+    ZuvObject* findObject(const ZuvUIdent& ident);
+    // Throws the integer 0 for a lid that is not stored.
+    ZuvEvent& getEvent(int lid);
+    void collectObjects(ZuvObjectMap& objects, int kind, bool rootsOnly);
+    // The new object, owned by the database once stored; a GIS object is
+    // stored nowhere and belongs to the caller.
+    ZuvObject* createObject(const ZuvUIdent& ident);
+    // Takes ownership; an object of a type kept elsewhere is deleted and 0 answered.
+    int addObject(ZuvObject* object);
+    // True when the object was replaced.
+    bool modifyObject(const ZuvUIdent& ident, const ZuvObject& source);
+
+    // Ordering numbers of objects under a parent id (0: top level).
+    void setPosition(int parentId, int lid, int position) { positions_[parentId][lid] = position; }
+    int getPosition(int parentId, int lid) const;
+    bool removePosition(int lid);
+    const ZuvPositionMap& getPositions() const { return positions_; }
+    int getLastPosition(int parentId) const;
+    bool isPlaced(int lid) const;
+    void placeEvents();
+
+    void autoSize();
+    void registerClasses(ZuvPropertyManager& manager) const;
+
+    // References between objects, each mirrored under its target.
+    void addReference(const ZuvLocalIdent& holder, ZuvReference& reference, bool notify);
+    bool removeReferencesTo(const ZuvLocalIdent& target);
+    bool dissociate(const ZuvLocalIdent& holder, const ZuvReference& reference);
+    bool renameDatabase(const std::string& oldName, const std::string& newName);
+    void sortReferences(const ZuvLocalIdent& holder, int referenceKind);
+    const ZuvReferenceList& getReferences(const ZuvLocalIdent& holder) const;
+    const ZuvReferenceMap& getReferenceMap() const { return references_; }
+    const ZuvReferenceMap& getReverseReferenceMap() const { return reverse_; }
+    // With `recursive`, aggregated targets in this database are followed,
+    // each object once.
+    ZuvSourcedReferenceList collectReferences(const ZuvLocalIdent& holder, int kind, bool exclude,
+                                              bool recursive);
+    void getReferrers(ZuvSourcedReferenceList& list, const ZuvUIdent& ident, int kind,
+                      bool clear) const;
+    void getReferrers(ZuvReferenceList& list, const ZuvUIdent& ident, int kind, bool clear) const;
+    void getReferrers(ZuvReferenceList& list, const ZuvUIdent& ident) const {
+        getReferrers(list, ident, 0, false);
+    }
+    ZuvLocalIdent getHolderOfRelation(int relid) const;
+    ZuvUIdent findRelationFor(const ZuvUIdent& holder, const ZuvUIdent& target);
+    int countReferencesTo(const ZuvReference& reference, bool sameKind) const;
+    ZuvObject* findOwner(const ZuvUIdent& ident);
+    ZuvUIdent findChildByName(const ZuvUIdent& holder, const std::wstring& name);
+    // 1 when the target is reached, 2 at a reference into no open database,
+    // else 0. Each object is left once however the references loop.
+    int isReachable(const ZuvUIdent& from, const ZuvUIdent& target, bool recursive);
+
+    void dump(VwOstream& stream) const;
+    void dumpEvents(VwOstream& stream) const;
+
+  private:
+    void createDefaultFolders();
+    std::string getProperty(const std::string& name) const;
+    void setProperty(const std::string& name, const std::string& value, bool readOnly);
+    int nextEventLid() const;
+    void storeEvent(int lid, ZuvEvent* event);
+    void deleteEvents();
+    void setParentFromReferrers(ZuvObject& object, const ZuvUIdent& ident);
+    // Takes back what adding the reference did: the parent it set, the
+    // relation object it made.
+    void undoReference(const ZuvLocalIdent& holder, const ZuvReference& reference);
+    bool designatesThisDatabase(const ZuvReference& reference) const;
+    ZuvObject* findObjectQuietly(const ZuvUIdent& ident);
+    void collectReferences(const ZuvLocalIdent& holder, int kind, bool exclude, bool recursive,
+                           ZuvSourcedReferenceList& result, ZuvVisitedSet& visited);
+    int isReachable(const ZuvUIdent& from, const ZuvUIdent& target, bool recursive,
+                    ZuvVisitedSet& visited);
+    ZuvReference mirrorOf(const ZuvLocalIdent& holder, const ZuvReference& reference) const;
+
+    ZuvReferenceMap references_;
+    ZuvReferenceMap reverse_;
+    int dbid_ = 0;
+    std::string path_;
+    bool modified_ = false;
+    bool isNew_ = true;
+    bool isUnloaded_ = false;
+    bool tmpSaved_ = true;
+    std::map<int, ZuvEvent*> events_;
+    ZuvEventMap eventObjects_;
+    long changes_ = 0;
+    ZuvPositionMap positions_;
+    GISDbInstance gis_;
+    std::map<int, ZuvObjectFolder> folders_;
+};
+
+// Adds to the manager the "class" value of the object, and the sub-classes
+// listed under it, as the process-wide manager defines them.
+void ZuvRegisterClassValues(const ZuvObject* object, ZuvPropertyManager& manager);

@@ -1,0 +1,334 @@
+#include "timeline/model/database_instance.h"
+
+#include "base/output_stream.h"
+#include "base/trace_scope.h"
+#include "timeline/model/database_group.h"
+#include "timeline/model/event.h"
+#include "timeline/model/object_factory.h"
+#include "timeline/model/visited_set.h"
+
+#include <memory>
+
+namespace {
+
+const ZuvReferenceList& emptyReferences() {
+    static const ZuvReferenceList empty;
+    return empty;
+}
+
+// The local identifier of what a reference designates, in whatever database.
+ZuvLocalIdent targetOf(const ZuvReference& reference) {
+    return ZuvLocalIdent(reference.getId(), reference.getUIdentKind(true));
+}
+
+// The holder that a mirror names.
+ZuvLocalIdent holderOf(const ZuvReference& mirror) {
+    return ZuvLocalIdent(mirror.getId(), mirror.getUIdentKind(true));
+}
+
+}  // namespace
+
+ZuvReference ZuvDatabaseInstance::mirrorOf(const ZuvLocalIdent& holder,
+                                           const ZuvReference& reference) const {
+    // Built without the group: a kind that no reference can designate is
+    // reported and refused here, before anything has changed.
+    ZuvReference mirror(ZuvUIdent(0, holder), reference.getCKind());
+    mirror.setDatabaseName(getUri());
+    mirror.setRelid(reference.getRelid());
+    return mirror;
+}
+
+bool ZuvDatabaseInstance::designatesThisDatabase(const ZuvReference& reference) const {
+    return reference.hasEmptyDatabaseName() || reference.getDatabaseName() == getUri();
+}
+
+void ZuvDatabaseInstance::addReference(const ZuvLocalIdent& holder, ZuvReference& reference,
+                                       bool /*notify*/) {
+    ZuvReference mirror = mirrorOf(holder, reference);
+    if (!reference.hasRelid() && reference.getCKind() == ZUV_LINK) {
+        std::unique_ptr<ZuvObject> relation(ZuvCreateObject(ZuvUIdent(dbid_, 0, ZUV_RELATION)));
+        if (const ZuvObject* target = reference.getObject()) {
+            relation->setNames(target->getNames());
+            relation->setWhen(target->getWhen());
+        }
+        relation->setLink(reference);
+        ZuvObjectFolder& relations = getFolder(ZUV_TYPE_RELATION);
+        reference.setRelid(relations.add(relation.release()));
+        mirror.setRelid(reference.getRelid());
+    }
+    references_[holder].push_back(reference);
+    reverse_[targetOf(reference)].push_back(mirror);
+    if (reference.isAggregation()) {
+        if (ZuvObject* target = reference.getObject()) target->setPOId(ZuvUIdent(dbid_, holder));
+    }
+    setModified();
+}
+
+void ZuvDatabaseInstance::undoReference(const ZuvLocalIdent& holder,
+                                        const ZuvReference& reference) {
+    if (!reference.isAggregation()) {
+        if (reference.hasRelid()) getFolder(ZUV_TYPE_RELATION).remove(reference.getRelid());
+        return;
+    }
+    // The target is looked for in its own database, and loses its parent
+    // only when that parent is this very holder: an object of this database
+    // that merely shares the target's kind and lid is left alone.
+    ZuvObject* child = reference.hasEmptyDatabaseName()
+                           ? findObjectQuietly(ZuvUIdent(dbid_, targetOf(reference)))
+                           : reference.getObject();
+    if (child != nullptr && child->getPOId() == ZuvUIdent(dbid_, holder)) {
+        child->setPOId(ZuvUIdent());
+    }
+}
+
+ZuvObject* ZuvDatabaseInstance::findObjectQuietly(const ZuvUIdent& ident) {
+    try {
+        return findObject(ident);
+    } catch (int) {
+        return nullptr;
+    }
+}
+
+bool ZuvDatabaseInstance::removeReferencesTo(const ZuvLocalIdent& target) {
+    auto entry = reverse_.find(target);
+    if (entry == reverse_.end()) return false;
+    std::set<ZuvLocalIdent> holders;
+    for (const ZuvReference& mirror : entry->second) holders.insert(holderOf(mirror));
+    ZuvReferenceList kept;
+    for (const ZuvLocalIdent& holder : holders) {
+        auto list = references_.find(holder);
+        if (list == references_.end()) continue;
+        ZuvReferenceList remaining;
+        for (const ZuvReference& reference : list->second) {
+            const bool designates = targetOf(reference) == target;
+            if (designates && designatesThisDatabase(reference)) {
+                undoReference(holder, reference);
+                continue;
+            }
+            // References to another database's object under the same local
+            // identifier stay, and so do their mirrors.
+            if (designates) kept.push_back(mirrorOf(holder, reference));
+            remaining.push_back(reference);
+        }
+        list->second = remaining;
+    }
+    if (kept.empty()) {
+        reverse_.erase(target);
+    } else {
+        reverse_[target] = kept;
+    }
+    setModified();
+    return true;
+}
+
+bool ZuvDatabaseInstance::dissociate(const ZuvLocalIdent& holder, const ZuvReference& reference) {
+    VwTraceScope scope("ZuvDatabaseInstance::dissociate", __FILE__, __LINE__, VwLevelApp0);
+    VwFileLine(vwout(), __FILE__, __LINE__) << "UNLINK " << holder << ", " << reference << vwendl;
+    auto list = references_.find(holder);
+    if (list != references_.end()) {
+        auto found = std::find(list->second.begin(), list->second.end(), reference);
+        if (found != list->second.end()) {
+            const ZuvReference removed = *found;
+            list->second.erase(found);
+            undoReference(holder, removed);
+        }
+        if (list->second.empty()) references_.erase(list);
+        setModified();
+    }
+    const ZuvReference mirror = mirrorOf(holder, reference);
+    auto mirrors = reverse_.find(targetOf(reference));
+    if (mirrors == reverse_.end()) return false;
+    auto found = std::find(mirrors->second.begin(), mirrors->second.end(), mirror);
+    if (found == mirrors->second.end()) return false;
+    mirrors->second.erase(found);
+    if (mirrors->second.empty()) reverse_.erase(mirrors);
+    setModified();
+    return true;
+}
+
+bool ZuvDatabaseInstance::renameDatabase(const std::string& oldName, const std::string& newName) {
+    for (ZuvReferenceMap* map : {&references_, &reverse_}) {
+        for (auto& entry : *map) {
+            for (ZuvReference& reference : entry.second) reference.renameDatabase(oldName, newName);
+        }
+    }
+    for (const auto& entry : events_) entry.second->renameLinkDatabase(oldName, newName);
+    for (const auto& folder : folders_) {
+        for (const auto& entry : folder.second.getObjects()) {
+            entry.second->renameLinkDatabase(oldName, newName);
+        }
+    }
+    return true;
+}
+
+void ZuvDatabaseInstance::sortReferences(const ZuvLocalIdent& holder, int referenceKind) {
+    if (referenceKind != ZUV_REF_PERSON) return;
+    auto list = references_.find(holder);
+    if (list == references_.end()) return;
+    struct Placed {
+        ZuvReference reference;
+        const ZuvObject* target;
+    };
+    std::vector<Placed> sorted;
+    for (const ZuvReference& reference : list->second) {
+        const ZuvObject* target = reference.getObject();
+        auto position = sorted.end();
+        if (target != nullptr) {
+            const ZuvTime& start = target->getWhen().getTime();
+            position = std::find_if(sorted.begin(), sorted.end(), [&start](const Placed& placed) {
+                return placed.target != nullptr && placed.target->getWhen().getTime() > start;
+            });
+        }
+        sorted.insert(position, Placed{reference, target});
+    }
+    list->second.clear();
+    for (const Placed& placed : sorted) list->second.push_back(placed.reference);
+    setModified();
+}
+
+const ZuvReferenceList& ZuvDatabaseInstance::getReferences(const ZuvLocalIdent& holder) const {
+    auto found = references_.find(holder);
+    return found == references_.end() ? emptyReferences() : found->second;
+}
+
+ZuvSourcedReferenceList ZuvDatabaseInstance::collectReferences(const ZuvLocalIdent& holder,
+                                                               int kind, bool exclude,
+                                                               bool recursive) {
+    ZuvSourcedReferenceList result;
+    ZuvVisitedSet visited;
+    collectReferences(holder, kind, exclude, recursive, result, visited);
+    return result;
+}
+
+void ZuvDatabaseInstance::collectReferences(const ZuvLocalIdent& holder, int kind, bool exclude,
+                                            bool recursive, ZuvSourcedReferenceList& result,
+                                            ZuvVisitedSet& visited) {
+    ZuvObject* source = getObject(ZuvUIdent(dbid_, holder));
+    visited.visit(ZuvUIdent(dbid_, holder));
+    auto list = references_.find(holder);
+    if (list == references_.end()) return;
+    const ZuvReferenceList references = list->second;
+    for (const ZuvReference& reference : references) {
+        const bool taken =
+            kind == 0 || (exclude ? reference.getKind() != kind : reference.getKind() == kind);
+        if (taken) {
+            result.emplace_back(reference);
+            result.back().setSource(source);
+        }
+        if (!recursive || !reference.isAggregation() || reference.getDbid() != dbid_) continue;
+        const ZuvObject* target = reference.getObject();
+        if (target != nullptr && visited.visit(target->getOId())) {
+            collectReferences(target->getLocalOId(), kind, exclude, true, result, visited);
+        }
+    }
+}
+
+void ZuvDatabaseInstance::getReferrers(ZuvSourcedReferenceList& list, const ZuvUIdent& ident,
+                                       int kind, bool clear) const {
+    if (clear) list.clear();
+    auto mirrors = reverse_.find(ident.getLocalIdent());
+    if (mirrors == reverse_.end()) return;
+    for (const ZuvReference& mirror : mirrors->second) {
+        if (kind == 0 || mirror.getKind() == kind) list.emplace_back(mirror);
+    }
+}
+
+void ZuvDatabaseInstance::getReferrers(ZuvReferenceList& list, const ZuvUIdent& ident, int kind,
+                                       bool clear) const {
+    if (clear) list.clear();
+    auto mirrors = reverse_.find(ident.getLocalIdent());
+    if (mirrors == reverse_.end()) return;
+    if (kind == 0) {
+        list = mirrors->second;
+        return;
+    }
+    for (const ZuvReference& mirror : mirrors->second) {
+        if (mirror.getKind() == kind) list.push_back(mirror);
+    }
+}
+
+ZuvLocalIdent ZuvDatabaseInstance::getHolderOfRelation(int relid) const {
+    for (const auto& [holder, list] : references_) {
+        for (const ZuvReference& reference : list) {
+            if (reference.getRelid() == relid) return holder;
+        }
+    }
+    return ZuvLocalIdent();
+}
+
+ZuvUIdent ZuvDatabaseInstance::findRelationFor(const ZuvUIdent& holder, const ZuvUIdent& target) {
+    const ZuvSourcedReferenceList references = collectReferences(
+        holder.getLocalIdent(), ZuvReferenceKindOf(target.getBaseKind()), false, false);
+    for (const ZuvReference& reference : references) {
+        const int dbid = reference.getDbid();
+        if (dbid == target.getDbid() && reference.getId() == target.getLid()) {
+            return ZuvUIdent(dbid, reference.getRelid(), ZUV_RELATION);
+        }
+    }
+    return ZuvUIdent();
+}
+
+int ZuvDatabaseInstance::countReferencesTo(const ZuvReference& reference, bool sameKind) const {
+    int count = 0;
+    for (const auto& [holder, list] : references_) {
+        if (sameKind && holder.getKind() != reference.getUIdentKind(true)) continue;
+        for (const ZuvReference& held : list) {
+            if (held.isAggregation() && held == reference) ++count;
+        }
+    }
+    return count;
+}
+
+ZuvObject* ZuvDatabaseInstance::findOwner(const ZuvUIdent& ident) {
+    if (ident.getKind() == ZUV_RELATION) {
+        const ZuvLocalIdent holder = getHolderOfRelation(ident.getLid());
+        return holder.isValid() ? getObject(ZuvUIdent(dbid_, holder)) : nullptr;
+    }
+    const ZuvObject* object = ZuvGetDatabaseGroup().findObject(ident);
+    if (object != nullptr && object->hasLink()) return object->getLinkedObject();
+    for (const auto& [holder, list] : references_) {
+        for (const ZuvReference& reference : list) {
+            if (reference.isAggregation() && reference.getUIdent(true) == ident) {
+                return getObject(ZuvUIdent(dbid_, holder));
+            }
+        }
+    }
+    return nullptr;
+}
+
+ZuvUIdent ZuvDatabaseInstance::findChildByName(const ZuvUIdent& holder, const std::wstring& name) {
+    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    for (const ZuvReference& reference : getReferences(holder.getLocalIdent())) {
+        const ZuvUIdent child = reference.getUIdent(true);
+        if (child.getKind() != ZUV_EVENT) continue;
+        const ZuvObject* event = group.findObject(child);
+        if (event != nullptr && event->getName(0, false) == name) return child;
+    }
+    return ZuvUIdent();
+}
+
+int ZuvDatabaseInstance::isReachable(const ZuvUIdent& from, const ZuvUIdent& target,
+                                     bool recursive) {
+    ZuvVisitedSet visited;
+    return isReachable(from, target, recursive, visited);
+}
+
+int ZuvDatabaseInstance::isReachable(const ZuvUIdent& from, const ZuvUIdent& target, bool recursive,
+                                     ZuvVisitedSet& visited) {
+    if (!target.isBaseKind()) return 0;
+    if (!visited.visit(from)) return 0;
+    for (const ZuvReference& reference : getReferences(from.getLocalIdent())) {
+        const ZuvUIdent next = reference.getUIdent(true);
+        if (next.getDbid() == 0) return 2;
+        if (next == target) return 1;
+        if (!recursive) continue;
+        ZuvDatabaseInstance* database = nullptr;
+        try {
+            database = &ZuvGetDatabaseGroup().findDatabase(next.getDbid());
+        } catch (int) {
+            return 0;
+        }
+        if (database->isReachable(next, target, true, visited) != 0) return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,84 @@
+#include "timeline/model/notifications.h"
+
+#include "base/output_stream.h"
+
+#include <algorithm>
+#include <array>
+
+std::string ZuvNotificationOpName(int op) {
+    static constexpr std::array<const char*, 24> kNames = {"NONE",
+                                                           "CREATE",
+                                                           "DELETE",
+                                                           "ADD",
+                                                           "REMOVE",
+                                                           "LINK",
+                                                           "UNLINK",
+                                                           "MODIFIED",
+                                                           "MODIFIED_REFERENCES",
+                                                           "SAVE",
+                                                           "STATE_CHANGED",
+                                                           "RELOAD",
+                                                           "SELECT",
+                                                           "AUTOSIZE",
+                                                           "SORT",
+                                                           "REDRAW_EVV",
+                                                           "REDRAW_TRV",
+                                                           "REDRAW_GIV",
+                                                           "REDRAW_GEV",
+                                                           "RESET_VIEWS",
+                                                           "RESET_EVV",
+                                                           "RESET_EVV_FREE_FILTER",
+                                                           "MODIFIED_LG",
+                                                           "ALL"};
+    if (op >= 0 && op < static_cast<int>(kNames.size())) return kNames[op];
+    return std::to_string(op);
+}
+
+VwOstream& operator<<(VwOstream& stream, const ZuvNotification& notification) {
+    return stream << "[id=" << notification.getId() << ",pid=" << notification.getPid()
+                  << ",op=" << ZuvNotificationOpName(notification.getOp())
+                  << ",ref=" << (notification.getRef() ? "true" : "false") << "]";
+}
+
+void ZuvNotifier::post(const ZuvNotification& notification) {
+    if (!dispatching_) pending_.push_back(notification);
+}
+
+void ZuvNotifier::dispatch(ZuvListener* sender) {
+    if (dispatching_ || suspended_ || pending_.empty()) return;
+    // Whatever a listener does, the batch is spent and the flag comes down,
+    // so that one failing listener never silences the model for good.
+    struct DispatchGuard {
+        ZuvNotifier& notifier;
+        ~DispatchGuard() {
+            notifier.resetPending();
+            notifier.dispatching_ = false;
+        }
+    } guard{*this};
+    dispatching_ = true;
+    // Listeners may add or remove listeners while they are called.
+    const std::vector<ZuvListener*> listeners = listeners_;
+    const ZuvNotificationBatch batch = pending_;
+    for (ZuvListener* listener : listeners) {
+        if (listener != sender) listener->update(batch, sender);
+    }
+}
+
+void ZuvNotifier::postAndDispatch(const ZuvNotification& notification, ZuvListener* sender) {
+    post(notification);
+    dispatch(sender);
+}
+
+void ZuvNotifier::addListener(ZuvListener* listener, bool append) {
+    listeners_.insert(append ? listeners_.end() : listeners_.begin(), listener);
+}
+
+void ZuvNotifier::removeListener(ZuvListener* listener) {
+    auto found = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (found != listeners_.end()) listeners_.erase(found);
+}
+
+void ZuvNotifier::clear() {
+    listeners_.clear();
+    resetPending();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "timeline/model/identifiers.h"
+
+#include <vector>
+
+class VwOstream;
+
+enum ZuvNotificationOp : int {
+    ZUV_OP_NONE = 0,
+    ZUV_OP_CREATE = 1,
+    ZUV_OP_DELETE = 2,
+    ZUV_OP_ADD = 3,
+    ZUV_OP_REMOVE = 4,
+    ZUV_OP_LINK = 5,
+    ZUV_OP_UNLINK = 6,
+    ZUV_OP_MODIFIED = 7,
+    ZUV_OP_MODIFIED_REFERENCES = 8,
+    ZUV_OP_SAVE = 9,
+    ZUV_OP_STATE_CHANGED = 10,
+    ZUV_OP_RELOAD = 11,
+    ZUV_OP_SELECT = 12,
+    ZUV_OP_AUTOSIZE = 13,
+    ZUV_OP_SORT = 14,
+    ZUV_OP_REDRAW_EVV = 15,
+    ZUV_OP_REDRAW_TRV = 16,
+    ZUV_OP_REDRAW_GIV = 17,
+    ZUV_OP_REDRAW_GEV = 18,
+    ZUV_OP_RESET_VIEWS = 19,
+    ZUV_OP_RESET_EVV = 20,
+    ZUV_OP_RESET_EVV_FREE_FILTER = 21,
+    ZUV_OP_MODIFIED_LG = 22,
+    ZUV_OP_ALL = 23,
+};
+
+// The log name of an operation; any other code is written as its number.
+std::string ZuvNotificationOpName(int op);
+
+// What happened to which object (and its parent); `ref` says whether the
+// change concerns a reference.
+class ZuvNotification {
+  public:
+    ZuvNotification() = default;
+    ZuvNotification(int op, const ZuvUIdent& id, const ZuvUIdent& pid, bool ref)
+        : id_(id), pid_(pid), op_(op), ref_(ref) {}
+
+    int getOp() const { return op_; }
+    const ZuvUIdent& getId() const { return id_; }
+    const ZuvUIdent& getPid() const { return pid_; }
+    bool getRef() const { return ref_; }
+
+  private:
+    ZuvUIdent id_;
+    ZuvUIdent pid_;
+    int op_ = ZUV_OP_NONE;
+    bool ref_ = true;
+};
+
+// "[id=...,pid=...,op=NAME,ref=true]".
+VwOstream& operator<<(VwOstream& stream, const ZuvNotification& notification);
+
+using ZuvNotificationBatch = std::vector<ZuvNotification>;
+
+class ZuvListener {
+  public:
+    virtual ~ZuvListener() = default;
+    virtual void update(const ZuvNotificationBatch& batch, ZuvListener* sender) = 0;
+};
+
+// Collects posted notifications and hands them, as one batch, to every
+// listener but the sender when asked to dispatch. Listeners are not owned.
+class ZuvNotifier {
+  public:
+    // Dropped while a dispatch runs: a listener's own posts are not delivered.
+    void post(const ZuvNotification& notification);
+    // Nothing happens while dispatching, while suspended or with nothing
+    // pending. A listener that throws ends the dispatch: its batch is dropped,
+    // the notifier stays usable, and the exception goes on to the caller.
+    void dispatch(ZuvListener* sender);
+    void postAndDispatch(const ZuvNotification& notification, ZuvListener* sender);
+
+    void suspend() { suspended_ = true; }
+    // Delivers nothing by itself; the next dispatch does.
+    void resume() { suspended_ = false; }
+    bool isSuspended() const { return suspended_; }
+    bool isDispatching() const { return dispatching_; }
+
+    // Appended, or put in front; the same listener may be added twice.
+    void addListener(ZuvListener* listener, bool append);
+    // The first entry only.
+    void removeListener(ZuvListener* listener);
+
+    const ZuvNotificationBatch& getPending() const { return pending_; }
+    void clearPending() { pending_.clear(); }
+    void resetPending() { pending_.clear(); }
+    void clear();
+
+  protected:
+    ~ZuvNotifier() = default;
+
+  private:
+    ZuvNotificationBatch pending_;
+    bool dispatching_ = false;
+    bool suspended_ = false;
+    std::vector<ZuvListener*> listeners_;
+};

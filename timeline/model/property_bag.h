@@ -1,0 +1,87 @@
+#pragma once
+
+#include "base/value.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class VwOstream;
+
+// A property's value text with its flags. Only persistent values are written
+// to the database file.
+class ZuvPropertyValue {
+  public:
+    ZuvPropertyValue() = default;
+    ZuvPropertyValue(const VwValue& value, bool readOnly, bool persistent, bool internal)
+        : value_(value), readOnly_(readOnly), persistent_(persistent), internal_(internal) {}
+
+    // Empties the text; the flags stay.
+    void clear() { value_.clear(); }
+
+    bool isReadonly() const { return readOnly_; }
+    bool isPersistent() const { return persistent_; }
+    bool isInternal() const { return internal_; }
+    const VwValue& getValue() const { return value_; }
+    VwValue& value() { return value_; }
+
+    // The label of this text as an enumeration value of the property, from
+    // the process-wide property manager; empty when either is not defined.
+    std::wstring getLabel(const std::string& propertyName, int languageId) const;
+
+  private:
+    VwValue value_;
+    bool readOnly_ = true;
+    bool persistent_ = false;
+    bool internal_ = false;
+};
+
+// The one property name that the system manages itself.
+bool ZuvIsInternalProperty(const std::string& name);
+
+using ZuvPropertyMap = std::map<std::string, ZuvPropertyValue>;
+
+// Named properties of an object, a database or a view record. Sets are held
+// by value in their owners and never deleted through this interface.
+class ZuvPropertySet {
+  public:
+    virtual void add(const std::string& name, const ZuvPropertyValue& value) = 0;
+    virtual void set(const std::string& name, const ZuvPropertyValue& value, bool create) = 0;
+    virtual void remove(const std::string& name) = 0;
+    virtual bool has(const std::string& name) const = 0;
+    virtual bool get(const std::string& name, ZuvPropertyValue& value) const = 0;
+    virtual const ZuvPropertyMap& getMap() const = 0;
+
+  protected:
+    ZuvPropertySet() = default;
+    ZuvPropertySet(const ZuvPropertySet&) = default;
+    ZuvPropertySet& operator=(const ZuvPropertySet&) = default;
+    ~ZuvPropertySet() = default;
+};
+
+class ZuvPropertyBag : public ZuvPropertySet {
+  public:
+    // An empty or present name changes nothing: the first value stays.
+    void add(const std::string& name, const ZuvPropertyValue& value) override;
+    // Replaces text and flags of a present name; an absent one (the empty
+    // name included) is stored only with `create`.
+    void set(const std::string& name, const ZuvPropertyValue& value, bool create) override;
+    // An absent name is a caller error: std::out_of_range, the bag unchanged.
+    void remove(const std::string& name) override;
+    bool has(const std::string& name) const override { return map_.count(name) != 0; }
+    // An absent name answers false and empties the text of `value`, whose
+    // flags stay as they were.
+    bool get(const std::string& name, ZuvPropertyValue& value) const override;
+    const ZuvPropertyMap& getMap() const override { return map_; }
+
+    void clear() { map_.clear(); }
+    // Appends, in name order, to the caller's list.
+    void getNames(std::vector<std::string>& names) const;
+
+  private:
+    ZuvPropertyMap map_;
+};
+
+// `[name="value"]` for each entry, with no line end.
+std::ostream& operator<<(std::ostream& stream, const ZuvPropertyBag& bag);
+VwOstream& operator<<(VwOstream& stream, const ZuvPropertyBag& bag);

@@ -1,0 +1,301 @@
+#include "timeline/model/property_reader.h"
+
+#include "base/message_sink.h"
+#include "base/text_transcoding.h"
+#include "base/xml_attributes.h"
+#include "base/xml_parse.h"
+#include "base/xml_string.h"
+#include "dates/multi_lang_label.h"
+#include "timeline/model/identifiers.h"
+#include "timeline/model/property_manager.h"
+
+#include <xercesc/sax/AttributeList.hpp>
+
+#include <map>
+#include <string_view>
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+bool named(const XMLCh* name, std::u16string_view expected) {
+    return std::u16string_view(name) == expected;
+}
+
+std::string text(AttributeList& attributes, const XMLCh* name) {
+    return VwLocalString(attributes.getValue(name)).getText();
+}
+
+bool flag(AttributeList& attributes, const char* name) {
+    bool found = false;
+    return VwXmlGetBoolAttribute(attributes, name, found);
+}
+
+int kindCode(AttributeList& attributes, const XMLCh* name) {
+    return ZuvObjectKindFromName(text(attributes, name));
+}
+
+// The "lg" and "val" attributes of a "name" element, as one text of the label.
+void setLabelText(ZuvMultiLangLabel& label, AttributeList& attributes) {
+    const int languageId = ZuvGetLanguageId(text(attributes, u"lg"), false);
+    label.setText(VwXmlChToWide(attributes.getValue(u"val")), languageId);
+}
+
+int groupCode(const std::string& group) {
+    if (group == "exif") return 2;
+    if (group == "prop") return 1;
+    if (group == "ged") return 3;
+    return 0;
+}
+
+// The value type that the writer names in a property's "type" attribute, so
+// that a property without children keeps its type; enumeration for any other.
+int kindOfType(const std::string& type) {
+    static const std::map<std::string, int> kinds = {
+        {"enumeration", 1}, {"sub-enumeration", 1}, {"string", 2},   {"integer", 3}, {"date", 4},
+        {"object", 5},      {"event", 6},           {"location", 7}, {"person", 8},  {"work", 9},
+        {"mobject", 10},    {"exif", 11},           {"intra", 12}};
+    const auto found = kinds.find(type);
+    return found == kinds.end() ? 1 : found->second;
+}
+
+// The kind of an "object" element's "type"; a plain object for any other.
+int objectKindOfType(const std::string& type) {
+    const int kind = kindOfType(type);
+    return kind >= 6 && kind <= 10 ? kind : 5;
+}
+
+}  // namespace
+
+ZuvPropertyReadHandler::ZuvPropertyReadHandler(ZuvPropertyManager& manager, SAXParser* parser)
+    : VwSaxHandler(parser), manager_(manager) {}
+
+ZuvPropertyClass* ZuvPropertyReadHandler::currentClass() {
+    ZuvPropertyClassMap& classes = manager_.getClasses();
+    return classes.has(name_) ? &classes.getClass(name_) : nullptr;
+}
+
+void ZuvPropertyReadHandler::startElement(const XMLCh* const name, AttributeList& attributes) {
+    if (skipStartElement(name)) return;
+    switch (state_) {
+        case OUTSIDE:
+        case IN_ROOT:
+            startOutside(name, attributes);
+            break;
+        case IN_MANAGER:
+            startInManager(name, attributes);
+            break;
+        case IN_PROPERTY_CLASS:
+            if (named(name, u"algorithm")) {
+                auxiliaryName_ = text(attributes, u"name");
+                state_ = IN_CLASS_ALGORITHM;
+            }
+            break;
+        case IN_CLASS_ALGORITHM:
+            if (named(name, u"operation")) {
+                manager_.addClassOperation(name_, auxiliaryName_, text(attributes, u"name"));
+            }
+            break;
+        case IN_PROPERTY:
+            startPropertyChild(name, attributes);
+            break;
+        case IN_VALUE_LIST:
+            if (named(name, u"value")) {
+                ZuvPropertyClass* definition = currentClass();
+                valueId_ = definition == nullptr
+                               ? 0
+                               : definition->addValue(text(attributes, u"name"), objectKind_,
+                                                      parentKind_, superValueId_, &manager_);
+                state_ = IN_VALUE;
+            }
+            break;
+        default:
+            startNameOrIgnore(name, attributes);
+            break;
+    }
+}
+
+void ZuvPropertyReadHandler::startOutside(const XMLCh* name, AttributeList& attributes) {
+    if (named(name, u"database") || named(name, u"workspace")) {
+        state_ = IN_ROOT;
+    } else if (named(name, u"property-manager")) {
+        manager_.setVersion(text(attributes, u"version"));
+        savedState_ = state_;
+        state_ = IN_MANAGER;
+    } else {
+        skipSubtree(name);
+    }
+}
+
+void ZuvPropertyReadHandler::startInManager(const XMLCh* name, AttributeList& attributes) {
+    if (named(name, u"operation")) {
+        name_ = text(attributes, u"name");
+        manager_.addOperation(name_);
+        state_ = IN_OPERATION;
+    } else if (named(name, u"algorithm")) {
+        name_ = text(attributes, u"name");
+        manager_.addAlgorithm(name_);
+        state_ = IN_ALGORITHM;
+    } else if (named(name, u"property-class")) {
+        name_ = text(attributes, u"name");
+        manager_.addPropertyClass(name_);
+        state_ = IN_PROPERTY_CLASS;
+    } else if (named(name, u"object-kind")) {
+        name_ = text(attributes, u"name");
+        manager_.addObjectKind(name_);
+        state_ = IN_OBJECT_KIND;
+    } else if (named(name, u"folder")) {
+        name_ = text(attributes, u"object");
+        manager_.setFolderDefinition(
+            name_, ZuvFolderDefinition(name_, ZuvObjectKindFromName(name_), -1, -1));
+        state_ = IN_FOLDER;
+    } else if (named(name, u"property")) {
+        startProperty(attributes);
+        state_ = IN_PROPERTY;
+    } else {
+        skipSubtree(name);
+    }
+}
+
+void ZuvPropertyReadHandler::startNameOrIgnore(const XMLCh* name, AttributeList& attributes) {
+    if (!named(name, u"name")) return;
+    switch (state_) {
+        case IN_OPERATION:
+            setLabelText(manager_.getOperation(name_).getNames(), attributes);
+            break;
+        case IN_ALGORITHM:
+            setLabelText(manager_.getAlgorithm(name_).getNames(), attributes);
+            break;
+        case IN_OBJECT_KIND:
+            setLabelText(manager_.getObjectKind(name_).getNames(), attributes);
+            break;
+        case IN_FOLDER:
+            setLabelText(manager_.getFolderDefinition(name_).getNames(), attributes);
+            break;
+        case IN_VALUE:
+            if (ZuvPropertyClass* definition = currentClass(); definition && valueId_ != 0) {
+                setLabelText(definition->getValueNames(valueId_), attributes);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void ZuvPropertyReadHandler::startProperty(AttributeList& attributes) {
+    name_ = text(attributes, u"name");
+    auxiliaryName_ = text(attributes, u"super");
+    type_ = text(attributes, u"type");
+    const int id = manager_.registerName(name_, false);
+    manager_.getClasses().add(
+        name_,
+        ZuvPropertyClass(id, groupCode(text(attributes, u"group")), flag(attributes, "readonly"),
+                         flag(attributes, "persistent"), flag(attributes, "internal"),
+                         text(attributes, u"class"), kindOfType(type_)));
+    ZuvPropertyClass* definition = currentClass();
+    if (definition != nullptr && !auxiliaryName_.empty()) {
+        definition->setPid(manager_.getId(auxiliaryName_));
+    }
+}
+
+void ZuvPropertyReadHandler::startPropertyChild(const XMLCh* name, AttributeList& attributes) {
+    const std::u16string element(name);
+    ZuvPropertyClass* definition = currentClass();
+    if (element == u"name") {
+        if (definition != nullptr) setLabelText(definition->getNames(), attributes);
+        return;
+    }
+    if (definition != nullptr) {
+        if ((element == u"enumeration" && type_ == "enumeration") || type_ == "sub-enumeration") {
+            startValueList(*definition, element, attributes);
+        } else if (element == u"string" || type_ == "string") {
+            startTypedPair(*definition, element, 2, "<string>", attributes);
+        } else if (element == u"date" || type_ == "date") {
+            startTypedPair(*definition, element, 4, "<date>", attributes);
+        } else if (element == u"object" || type_ == "object") {
+            const int kind = objectKindOfType(text(attributes, u"type"));
+            startTypedPair(*definition, element, kind, "<object>", attributes);
+        } else if (element == u"exif" || type_ == "exif") {
+            startTypedPair(*definition, element, 11, "<exif>", attributes);
+        } else if (element == u"integer" || type_ == "integer") {
+            startTypedPair(*definition, element, 3, "<integer>", attributes);
+        }
+    }
+    if (element == u"enumeration" || (definition == nullptr && type_ == "sub-enumeration")) {
+        state_ = IN_VALUE_LIST;
+    }
+}
+
+void ZuvPropertyReadHandler::startValueList(ZuvPropertyClass& definition, const std::u16string&,
+                                            AttributeList& attributes) {
+    definition.setKind(1);
+    objectKind_ = kindCode(attributes, u"object");
+    parentKind_ = kindCode(attributes, u"parent");
+    superValueId_ = manager_.getIdByShortName(text(attributes, u"super"));
+    state_ = IN_VALUE_LIST;
+}
+
+void ZuvPropertyReadHandler::startTypedPair(ZuvPropertyClass& definition,
+                                            const std::u16string& element, int kind,
+                                            const char* valueName, AttributeList& attributes) {
+    definition.setKind(kind);
+    const bool isList = element == u"enumeration";
+    std::string object = text(attributes, u"object");
+    // Values listed directly under a string property belong to the database.
+    if (kind == 2 && isList && object.empty()) object = "database";
+    objectKind_ = ZuvObjectKindFromName(object);
+    parentKind_ = kindCode(attributes, u"parent");
+    superValueId_ = 0;
+    if (!isList) {
+        valueId_ = definition.addValue(valueName, objectKind_, parentKind_, 0, &manager_);
+    }
+}
+
+void ZuvPropertyReadHandler::endElement(const XMLCh* const name) {
+    if (skipEndElement(name)) return;
+    struct Ending {
+        int state;
+        std::u16string_view element;
+        int next;
+    };
+    static constexpr Ending kEndings[] = {
+        {IN_OPERATION, u"operation", IN_MANAGER},
+        {IN_ALGORITHM, u"algorithm", IN_MANAGER},
+        {IN_PROPERTY_CLASS, u"property-class", IN_MANAGER},
+        {IN_OBJECT_KIND, u"object-kind", IN_MANAGER},
+        {IN_FOLDER, u"folder", IN_MANAGER},
+        {IN_PROPERTY, u"property", IN_MANAGER},
+        {IN_CLASS_ALGORITHM, u"algorithm", IN_PROPERTY_CLASS},
+        {IN_VALUE_LIST, u"enumeration", IN_PROPERTY},
+        {IN_VALUE, u"value", IN_VALUE_LIST},
+    };
+    if (state_ == IN_MANAGER && named(name, u"property-manager")) {
+        state_ = savedState_;
+        return;
+    }
+    for (const Ending& ending : kEndings) {
+        if (state_ == ending.state && named(name, ending.element)) {
+            state_ = ending.next;
+            return;
+        }
+    }
+}
+
+VwSaxHandler* ZuvPropertyReadHandlerFactory::createHandler(void* target, SAXParser* parser,
+                                                           void* /*context*/) {
+    return new ZuvPropertyReadHandler(*static_cast<ZuvPropertyManager*>(target), parser);
+}
+
+void ZuvPropertyReadHandlerFactory::destroyHandler(VwSaxHandler* handler) { delete handler; }
+
+bool ZuvPropertyManager::read(const std::string& path) {
+    clear();
+    if (path.empty()) {
+        VwGetMessageSink()->error("Property manager path is empty.", 0);
+        return false;
+    }
+    ZuvPropertyReadHandlerFactory factory;
+    if (!VwXmlParseFile(path, this, factory, nullptr, false)) return false;
+    path_ = path;
+    return true;
+}

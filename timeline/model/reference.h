@@ -1,0 +1,100 @@
+#pragma once
+
+#include "timeline/model/identifiers.h"
+
+#include <ostream>
+#include <string>
+
+class VwOstream;
+class ZuvObject;
+
+enum ZuvReferenceKind : int {
+    ZUV_REF_NONE = 0,
+    ZUV_REF_GIS = 1,
+    ZUV_REF_LOC = 2,
+    ZUV_REF_MOBJ = 3,
+    ZUV_REF_EVENT = 4,
+    ZUV_REF_PERSON = 5,
+    ZUV_REF_WORK = 6,
+    ZUV_REF_RELATION = 7,
+};
+
+enum ZuvConnectionKind : int {
+    ZUV_AGG = 0,  // the holder is the target's parent
+    ZUV_LINK = 1,
+};
+
+// The reference kind of an identifier kind; NONE for kinds that no
+// reference can designate.
+int ZuvReferenceKindOf(int objectKind);
+
+// How one object points at another, in its own or another open database.
+// The target's database is named by its unique name (its "URI"); an empty
+// name names no open database.
+class ZuvReference {
+  public:
+    ZuvReference() = default;
+    ZuvReference(const std::string& dbname, int kind, int id, int ckind)
+        : dbname_(dbname), kind_(kind), ckind_(ckind), id_(id) {}
+    // The name is that of the open database of the dbid (empty for dbid 0);
+    // a dbid that is not open throws the integer 0.
+    ZuvReference(int dbid, int kind, int id, int ckind);
+    // The kind comes from the identifier's base kind; a kind that no
+    // reference can designate is reported and throws the integer 0.
+    ZuvReference(const ZuvUIdent& ident, int ckind);
+
+    // Connection kind and relation id do not count.
+    bool operator==(const ZuvReference& other) const {
+        return dbname_ == other.dbname_ && kind_ == other.kind_ && id_ == other.id_;
+    }
+    bool isSet() const { return kind_ != ZUV_REF_NONE; }
+
+    const std::string& getDatabaseName() const { return dbname_; }
+    void setDatabaseName(const std::string& dbname) { dbname_ = dbname; }
+    bool hasEmptyDatabaseName() const { return dbname_.empty(); }
+    void renameDatabase(const std::string& oldName, const std::string& newName) {
+        if (dbname_ == oldName) dbname_ = newName;
+    }
+    bool isDatabaseOpen() const;
+    // 0 when the name is empty or names no open database.
+    int getDbid() const;
+    // The object identifier kind with `target`, the reference identifier kind without.
+    int getUIdentKind(bool target) const;
+    ZuvUIdent getUIdent(bool target) const;
+    // Null when not found.
+    ZuvObject* getObject() const;
+    ZuvObject* getRelation() const;
+
+    int getKind() const { return kind_; }
+    int getCKind() const { return ckind_; }
+    void setCKind(int ckind) { ckind_ = ckind; }
+    int getId() const { return id_; }
+    int getRelid() const { return relid_; }
+    void setRelid(int relid) { relid_ = relid; }
+    bool hasRelid() const { return relid_ != 0; }
+    bool isAggregation() const { return ckind_ == ZUV_AGG; }
+
+  private:
+    std::string dbname_;
+    int kind_ = ZUV_REF_NONE;
+    int ckind_ = ZUV_LINK;
+    int id_ = 0;
+    int relid_ = 0;
+};
+
+// "[dbname=\"...\",id=N,relid=N,kind=NAME,ckind=NAME]".
+std::ostream& operator<<(std::ostream& stream, const ZuvReference& reference);
+VwOstream& operator<<(VwOstream& stream, const ZuvReference& reference);
+
+// A reference together with the object that holds it (not owned).
+class ZuvSourcedReference : public ZuvReference {
+  public:
+    ZuvSourcedReference() = default;
+    explicit ZuvSourcedReference(const ZuvReference& reference) : ZuvReference(reference) {}
+
+    void setSource(ZuvObject* source) { source_ = source; }
+    ZuvObject* getSource() const { return source_; }
+
+  private:
+    ZuvObject* source_ = nullptr;
+};

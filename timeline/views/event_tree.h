@@ -1,0 +1,61 @@
+#pragma once
+
+#include "timeline/views/row_tree.h"
+
+#include <list>
+#include <map>
+#include <set>
+
+class ZuvAbstractDatabase;
+class ZuvFilter;
+class ZuvUIdent;
+
+// The rows of a view as a tree of database objects: each top-level object
+// (one without a parent) is a row, and below it, recursively, the objects
+// that its references designate. An object whose "stype" is "begin" or "end"
+// is no row: it marks the start or end of its parent's row.
+class ZuvEventTree : public AbstractZuvTree {
+  public:
+    // The rows of a view in row order, each added with the view's filter
+    // (null for none). The database is the one the rows' references are read
+    // from: the application's group for a view.
+    ZuvEventTree(const std::map<int, ZuvObject*>& rows, const ZuvFilter* filter,
+                 ZuvAbstractDatabase& database);
+    // Every event of the database (one database, or the group), each as the
+    // application's group resolves it; events it cannot resolve are left out.
+    explicit ZuvEventTree(ZuvAbstractDatabase& database);
+
+    // Adds a top-level object with its children. An object with a parent is
+    // skipped and answers true; one without a valid time, or that the filter
+    // rejects, answers false.
+    bool add(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter);
+    // Puts the object below the parent: as its begin or end marker (answer
+    // 0), or as a new child item whose id is the answer. The filter is only
+    // handed on.
+    int insertObject(ZuvObject* object, ZuvTreeItem& parent, ZuvAbstractDatabase& database,
+                     const ZuvFilter* filter, bool expand, bool recurse);
+    // Inserts, below the parent, the objects with a valid time that the
+    // object's aggregations and its event and person links designate. An
+    // object already on the way down from the top-level row is left out, so
+    // that a cycle of references in a file ends.
+    void addChildren(const ZuvUIdent& ident, ZuvTreeItem& parent, ZuvAbstractDatabase& database,
+                     const ZuvFilter* filter);
+
+    // Forgets a begin or end marker: in one item, or with item id 0 in the
+    // first item (by id) that holds it.
+    bool removeSubObject(const ZuvUIdent& ident, int itemId);
+    // The items showing the object, by id; a whole database (local id 0)
+    // gives the root alone.
+    void findItemsOfObject(const ZuvUIdent& ident, std::list<int>& ids) const;
+    // The first item showing the object, 0 when none.
+    int findItemIdOfObject(const ZuvUIdent& ident) const;
+    ZuvTreeItem& getItemOfObject(const ZuvUIdent& ident);
+    // The objects below the item, parents before their children, that one
+    // of the filters accepts by themselves.
+    void collectMatching(int itemId, const std::list<const ZuvFilter*>& filters,
+                         std::list<ZuvObject*>& objects) const;
+
+  private:
+    // The objects from the top-level row down to the item being filled.
+    std::set<ZuvUIdent> insertionPath;
+};

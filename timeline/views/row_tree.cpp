@@ -1,0 +1,274 @@
+#include "timeline/views/row_tree.h"
+
+#include "base/output_stream.h"
+#include "base/trace_scope.h"
+#include "timeline/model/identifiers.h"
+#include "timeline/model/object.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+
+namespace {
+
+constexpr int kTraceLevel = 100;
+
+// A pointer as hexadecimal digits, to follow a "0x" of the dump.
+std::string hexDigits(const void* pointer) {
+    std::ostringstream text;
+    text << std::hex << reinterpret_cast<std::uintptr_t>(pointer);
+    return text.str();
+}
+
+}  // namespace
+
+ZuvTreeItem::ZuvTreeItem(int id, AbstractZuvTree* tree, ZuvObject* object)
+    : exp(false), id(id), tree(tree) {
+    data[OBJECT] = object;
+}
+
+ZuvTreeItem::ZuvTreeItem(const ZuvTreeItem& other)
+    : exp(other.exp),
+      id(other.id),
+      pid(other.pid),
+      data(other.data),
+      children(other.children),
+      cpos(other.cpos),
+      seq(other.seq),
+      tree(other.tree) {}
+
+ZuvTreeItem& ZuvTreeItem::operator=(const ZuvTreeItem& other) {
+    if (this == &other) return *this;
+    exp = other.exp;
+    id = other.id;
+    pid = other.pid;
+    data = other.data;
+    children = other.children;
+    cpos = other.cpos;
+    seq = other.seq;
+    tree = other.tree;
+    clean = false;
+    return *this;
+}
+
+ZuvObject* ZuvTreeItem::getData(int key) const {
+    const auto entry = data.find(key);
+    return entry == data.end() ? nullptr : entry->second;
+}
+
+bool ZuvTreeItem::addChild(int childId) {
+    children.push_back(childId);
+    const int position = seq.empty() ? 0 : seq.rbegin()->first + 1;
+    cpos[childId] = position;
+    seq[position] = childId;
+    if (tree != nullptr) tree->getItem(childId).setParentId(id);
+    return true;
+}
+
+bool ZuvTreeItem::removeChild(int childId) {
+    const auto entry = std::find(children.begin(), children.end(), childId);
+    if (entry == children.end()) return false;
+    children.erase(entry);
+    const auto position = cpos.find(childId);
+    if (position != cpos.end()) {
+        seq.erase(position->second);
+        cpos.erase(position);
+    }
+    return true;
+}
+
+void ZuvTreeItem::clearChildren() {
+    children.clear();
+    cpos.clear();
+    seq.clear();
+}
+
+bool ZuvTreeItem::removeSubObject(const ZuvUIdent& ident) {
+    for (auto entry = data.begin(); entry != data.end(); ++entry) {
+        if (entry->first != OBJECT && entry->second != nullptr &&
+            entry->second->getOId() == ident) {
+            data.erase(entry);
+            return true;
+        }
+    }
+    return false;
+}
+
+int ZuvTreeItem::getNextChild(int childId) const {
+    const auto position = cpos.find(childId);
+    if (position == cpos.end()) return 0;
+    const auto next = seq.upper_bound(position->second);
+    return next == seq.end() ? 0 : next->second;
+}
+
+int ZuvTreeItem::getNextAfter() const {
+    if (tree == nullptr) return 0;
+    if (pid == 0) return tree->getRoot().getNextChild(id);
+    const ZuvTreeItem& parent = tree->getItem(pid);
+    const int next = parent.getNextChild(id);
+    return next != 0 ? next : parent.getNextAfter();
+}
+
+int ZuvTreeItem::getDepth() const {
+    int depth = 0;
+    for (const ZuvTreeItem* item = this; item->pid != 0 && item->tree != nullptr;
+         item = &item->tree->getItem(item->pid)) {
+        ++depth;
+    }
+    return depth;
+}
+
+int ZuvTreeItem::countRowsBelow(bool all) const {
+    if (!exp || tree == nullptr) return 0;
+    int rows = getChildCount();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (!all && i + 1 == children.size()) break;
+        rows += tree->getItem(children[i]).countRowsBelow(true);
+    }
+    return rows;
+}
+
+AbstractZuvTree::~AbstractZuvTree() { clear(); }
+
+int AbstractZuvTree::newItem(ZuvObject* object, bool underRoot) {
+    const int id = items.empty() ? 1 : items.rbegin()->first + 1;
+    items.emplace(id, ZuvTreeItem(id, this, object));
+    if (underRoot) root.addChild(id);
+    return id;
+}
+
+ZuvTreeItem& AbstractZuvTree::emptyItem() {
+    // Whatever a caller did to the empty item before, every missing id reads
+    // as a fresh one.
+    static ZuvTreeItem empty;
+    empty = ZuvTreeItem();
+    return empty;
+}
+
+ZuvTreeItem& AbstractZuvTree::getItem(int id) {
+    if (id == 0) return root;
+    const auto entry = items.find(id);
+    return entry != items.end() ? entry->second : emptyItem();
+}
+
+const ZuvTreeItem& AbstractZuvTree::getItem(int id) const {
+    if (id == 0) return root;
+    const auto entry = items.find(id);
+    if (entry != items.end()) return entry->second;
+    static const ZuvTreeItem empty;
+    return empty;
+}
+
+bool AbstractZuvTree::deleteItem(int id) {
+    VwTraceScope trace("\"AbstractZuvTree::deleteItem\"", __FILE__, __LINE__, kTraceLevel);
+    VwFileLine(vwout(), __FILE__, __LINE__) << "id=" << id << vwendl;
+    if (items.count(id) == 0) {
+        root.removeChild(id);
+        return false;
+    }
+    getItem(getItem(id).getParentId()).removeChild(id);
+    clearItem(id);
+    items.erase(id);
+    return true;
+}
+
+bool AbstractZuvTree::clearItem(int id) {
+    VwTraceScope trace("\"AbstractZuvTree::clearItem\"", __FILE__, __LINE__, kTraceLevel);
+    VwFileLine(vwout(), __FILE__, __LINE__) << "id=" << id << ", " << getItem(id) << vwendl;
+    ZuvTreeItem& item = getItem(id);
+    while (item.getChildCount() > 0) {
+        const int child = item.getChildren().front();
+        deleteItem(child);
+        // A child that names another parent was not taken off this list.
+        item.removeChild(child);
+    }
+    return true;
+}
+
+void AbstractZuvTree::clear() {
+    items.clear();
+    root = ZuvTreeItem();
+}
+
+int AbstractZuvTree::getFirstRow() const {
+    return root.getChildren().empty() ? 0 : root.getChildren().front();
+}
+
+int AbstractZuvTree::getNextRow(int id) const {
+    if (id == 0) return 0;
+    const ZuvTreeItem& item = getItem(id);
+    if (item.isExpanded() && item.getChildCount() > 0) return item.getChildren().front();
+    return item.getNextAfter();
+}
+
+int AbstractZuvTree::getPreviousRow(int) const { throw 0; }
+
+int AbstractZuvTree::getRowItem(int n) const {
+    if (n < 0) return 0;
+    int id = getFirstRow();
+    for (int step = 0; step < n && id != 0; ++step) id = getNextRow(id);
+    return id;
+}
+
+int AbstractZuvTree::getRowIndex(int id) const {
+    int index = 0;
+    for (int row = getFirstRow(); row != 0; row = getNextRow(row), ++index) {
+        if (row == id) return index;
+    }
+    return -1;
+}
+
+int AbstractZuvTree::move(int n) const {
+    int id = current;
+    for (int step = 0; step < n; ++step) id = getNextRow(id);
+    for (int step = 0; step > n; --step) id = getPreviousRow(id);
+    return id;
+}
+
+int AbstractZuvTree::countVisible(const ZuvTreeItem& item, int limit) const {
+    if (!item.isExpanded()) return 0;
+    int count = item.getChildCount();
+    if (limit != -1 && count >= limit) return limit;
+    for (int child : item.getChildren()) {
+        count += countVisible(getItem(child), limit);
+        if (limit != -1 && count >= limit) return limit;
+    }
+    return count;
+}
+
+void AbstractZuvTree::expandAll() {
+    for (auto& [id, item] : items) item.setExpanded(true);
+}
+
+void AbstractZuvTree::collapseAll() {
+    for (auto& [id, item] : items) item.setExpanded(false);
+}
+
+VwOstream& operator<<(VwOstream& stream, const ZuvTreeItem& item) {
+    const ZuvObject* object = item.getData(ZuvTreeItem::OBJECT);
+    stream << "[id=" << item.getId() << ", pid=" << item.getParentId()
+           << ", exp=" << item.isExpanded() << ", clean=" << item.isClean() << ", data=0x"
+           << hexDigits(object);
+    if (object != nullptr) stream << " [" << object->getOId() << "]";
+    stream << ", tree=0x" << hexDigits(item.getTree()) << ", childs=" << item.getChildCount()
+           << " {";
+    for (int child : item.getChildren()) stream << child << ",";
+    stream << "}, cpos={";
+    for (const auto& [child, position] : item.getChildPositions()) {
+        stream << "(" << child << "," << position << "),";
+    }
+    stream << "}, seq={";
+    for (const auto& [position, child] : item.getChildSequence()) {
+        stream << "(" << position << "," << child << "),";
+    }
+    return stream << "}]";
+}
+
+VwOstream& operator<<(VwOstream& stream, const AbstractZuvTree& tree) {
+    stream << std::string(36, '-') << vwendl;
+    stream << "ths=0x" << hexDigits(&tree) << ", root: " << tree.getRoot() << vwendl;
+    for (const auto& [id, item] : tree.getItems()) {
+        stream << "item[" << id << "]=" << item << vwendl;
+    }
+    return stream << std::string(36, '-');
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+class AbstractZuvTree;
+class VwOstream;
+class ZuvObject;
+class ZuvUIdent;
+
+// One row of a view's tree: the object it shows (data 0) and the begin and
+// end markers attached to it (data 1 and 2), its children, and whether they
+// are shown. Children keep the position they got when added: positions are
+// never renumbered, so removals leave gaps. The objects belong to their
+// databases; a tree is rebuilt when they go away.
+class ZuvTreeItem {
+  public:
+    enum DataKey { OBJECT = 0, BEGIN = 1, END = 2 };
+
+    // The root form: id 0, expanded, in no tree.
+    ZuvTreeItem() = default;
+    // A collapsed item directly below the root.
+    ZuvTreeItem(int id, AbstractZuvTree* tree, ZuvObject* object);
+    // Copies everything but the clean flag, which a copy never has.
+    ZuvTreeItem(const ZuvTreeItem& other);
+    ZuvTreeItem& operator=(const ZuvTreeItem& other);
+    virtual ~ZuvTreeItem() = default;
+
+    int getId() const { return id; }
+    int getParentId() const { return pid; }
+    void setParentId(int parentId) { pid = parentId; }
+    bool isExpanded() const { return exp; }
+    void setExpanded(bool expanded) { exp = expanded; }
+    void toggleExpanded() { exp = !exp; }
+    bool isClean() const { return clean; }
+    void setClean(bool isClean) { clean = isClean; }
+    const AbstractZuvTree* getTree() const { return tree; }
+    const std::map<int, ZuvObject*>& getDataMap() const { return data; }
+    std::map<int, ZuvObject*>& getDataMap() { return data; }
+    const std::vector<int>& getChildren() const { return children; }
+    int getChildCount() const { return static_cast<int>(children.size()); }
+    const std::map<int, int>& getChildPositions() const { return cpos; }
+    const std::map<int, int>& getChildSequence() const { return seq; }
+
+    // The object under the key, null when there is none.
+    ZuvObject* getData(int key) const;
+    void setData(int key, ZuvObject* object) { data[key] = object; }
+
+    // Appends the child at the highest position plus 1; in a tree, the
+    // child's item takes this item as its parent.
+    bool addChild(int childId);
+    bool removeChild(int childId);
+    void clearChildren();
+    // Forgets the first begin or end marker that is the object of the ident.
+    bool removeSubObject(const ZuvUIdent& ident);
+
+    // The child at the next higher position, 0 after the last one or for an
+    // id that is no child.
+    int getNextChild(int childId) const;
+    // The row that follows this item's subtree, 0 at the end of the rows.
+    int getNextAfter() const;
+    // 0 for an item directly below the root.
+    int getDepth() const;
+    bool isNested() const { return getDepth() != 0; }
+    // The rows shown below this item; without `all` the last child's own
+    // rows are left out, which gives the length of the line joining the item
+    // to its last child.
+    int countRowsBelow(bool all) const;
+
+  private:
+    bool exp = true;
+    int id = 0;
+    int pid = 0;
+    std::map<int, ZuvObject*> data;
+    std::vector<int> children;
+    std::map<int, int> cpos;  // child id to position
+    std::map<int, int> seq;   // position to child id
+    AbstractZuvTree* tree = nullptr;
+    bool clean = false;
+};
+
+// The items of a tree by id, below an embedded root of id 0. The rows on
+// screen are the pre-order walk of the items that descends only into
+// expanded ones. Every id that the tree does not hold reads as an empty item.
+class AbstractZuvTree {
+  public:
+    AbstractZuvTree() = default;
+    // Items point back at their tree: a tree is never copied.
+    AbstractZuvTree(const AbstractZuvTree&) = delete;
+    AbstractZuvTree& operator=(const AbstractZuvTree&) = delete;
+    virtual ~AbstractZuvTree();
+
+    // The id is the highest in use plus 1, so a deleted last id comes back.
+    int newItem(ZuvObject* object, bool underRoot);
+    // The item of the id (the root for id 0), or an empty item for an id
+    // that the tree does not hold; the reference stays valid while the item
+    // exists.
+    ZuvTreeItem& getItem(int id);
+    const ZuvTreeItem& getItem(int id) const;
+    ZuvTreeItem& getRoot() { return root; }
+    const ZuvTreeItem& getRoot() const { return root; }
+    const std::map<int, ZuvTreeItem>& getItems() const { return items; }
+
+    // Removes the item and its whole subtree; false for an id not held.
+    bool deleteItem(int id);
+    // Removes the item's subtree, keeping the item.
+    bool clearItem(int id);
+    // Forgets every item, with a fresh root.
+    void clear();
+
+    int getFirstRow() const;
+    int getNextRow(int id) const;
+    // Rows are only walked forwards: this throws the integer 0.
+    int getPreviousRow(int id) const;
+    // The id of row n, 0 for a negative n or past the last row.
+    int getRowItem(int n) const;
+    // The row of the id, -1 when it is not on a row.
+    int getRowIndex(int id) const;
+    int getCurrent() const { return current; }
+    // n rows on from the current one; a negative n throws the integer 0.
+    int move(int n) const;
+
+    // The rows shown below the root or an item, counting stopped at the
+    // limit unless it is -1.
+    int countVisible() const { return countVisible(root, -1); }
+    int countVisible(int limit) const { return countVisible(root, limit); }
+    int countVisible(const ZuvTreeItem& item, int limit) const;
+    bool hasVisibleRows(int n) const { return countVisible(n) == n; }
+
+    // Every item but the root.
+    void expandAll();
+    void collapseAll();
+
+  protected:
+    // What every missing id reads as: a fresh empty item each time.
+    static ZuvTreeItem& emptyItem();
+
+  private:
+    std::map<int, ZuvTreeItem> items;
+    ZuvTreeItem root;
+    int current = 0;
+};
+
+VwOstream& operator<<(VwOstream& stream, const ZuvTreeItem& item);
+VwOstream& operator<<(VwOstream& stream, const AbstractZuvTree& tree);
