@@ -1,9 +1,9 @@
 #include "base/environ.h"
 
 #include "base/character_table.h"
-#include "base/safe_file.h"
 #include "base/output_stream.h"
 #include "base/path.h"
+#include "base/safe_file.h"
 #include "base/trace_scope.h"
 #include "base/value.h"
 
