@@ -4,7 +4,12 @@
 #include "base/value.h"
 
 std::string VwQuoteForFile(const std::string& text) {
-    return "\"" + VwReplaceCharacters(text, {{'\\', "\\\\"}, {'"', "\\\""}, {'\n', "\\n"}}) + "\"";
+    // Appended rather than "\"" + ...: GCC 12 warns wrongly (-Wrestrict) when a
+    // literal is put before a temporary string.
+    std::string quoted = "\"";
+    quoted += VwReplaceCharacters(text, {{'\\', "\\\\"}, {'"', "\\\""}, {'\n', "\\n"}});
+    quoted += '"';
+    return quoted;
 }
 
 std::string VwUnescapeFromFile(const std::string& text) {
