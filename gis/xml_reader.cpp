@@ -2,7 +2,6 @@
 
 #include "base/message_sink.h"
 #include "base/output_stream.h"
-#include "base/text_transcoding.h"
 #include "base/xml_attributes.h"
 #include "base/xml_string.h"
 #include "gis/chain.h"
