@@ -3,6 +3,7 @@
 #include "base/roman_numerals.h"
 #include "dates/calendar.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -12,11 +13,18 @@ constexpr int kUnset = ZuvUnsetYear;
 constexpr std::array<std::string_view, 12> kMonthWords = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-bool isRomanNumeral(std::string_view word) {
-    if (!word.empty() && word.front() == '-') {
-        word.remove_prefix(1);
-    }
-    return !word.empty() && word.find_first_not_of("IVXLCDMivxlcdm") == std::string_view::npos;
+// The Roman numeral at the start of a word ("XX" of "XXe"), with its sign;
+// empty when the word starts with none.
+std::string_view leadingRomanNumeral(std::string_view word) {
+    const size_t sign = !word.empty() && word.front() == '-' ? 1 : 0;
+    const size_t end = std::min(word.find_first_not_of("IVXLCDMivxlcdm", sign), word.size());
+    return end > sign ? word.substr(0, end) : std::string_view();
+}
+
+// A century (or millennium) all of whose years a date can hold.
+bool isHoldableCentury(int64_t century) {
+    // Its years end (after 1) or start (before 1) with the hundreds.
+    return ZuvIsHoldableYear(100 * century);
 }
 
 // The first year of decade `decade` (decade 1 is the years 1 to 10).
@@ -67,15 +75,17 @@ void ZuvTimeParser::onEnd() { buildDate(); }
 
 bool ZuvTimeParser::readCentury(int factor) {
     std::string_view word;
-    if (year != kUnset || !input.readWord(word) || !isRomanNumeral(word)) {
+    if (year != kUnset || !input.readWord(word)) {
         return refuse();
     }
-    const bool negative = word.front() == '-';
-    const int number = VwRomanToInt(std::string(negative ? word.substr(1) : word));
-    if (number <= 0) {
+    const std::string_view numeral = leadingRomanNumeral(word);
+    const bool negative = !numeral.empty() && numeral.front() == '-';
+    const int number = numeral.empty() ? 0 : VwRomanToInt(std::string(numeral.substr(negative)));
+    const int64_t readCentury = int64_t{negative ? -number : number} * factor;
+    if (number <= 0 || !isHoldableCentury(readCentury)) {
         return refuse();
     }
-    century = (negative ? -number : number) * factor;
+    century = static_cast<int>(readCentury);
     return true;
 }
 
