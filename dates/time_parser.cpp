@@ -127,7 +127,7 @@ bool ZuvTimeParser::readNumericToken(ZuvFormatToken code, std::string_view token
             readYear = firstYearOfDecade(value);
         } else if (code == ZuvFormatToken::YYYY) {
             // The text counts with a year 0, which is the year -1.
-            readYear = value > 0 ? value : int64_t{value} - 1;
+            readYear = ZuvHistoricalYear(int64_t{value});
         }
         if (!ZuvIsHoldableYear(readYear)) {
             return refuse();

@@ -16,6 +16,9 @@ constexpr int64_t ZuvYearsLater(int64_t year, int64_t count) {
     return ZuvHistoricalYear(ZuvAstronomicalYear(year) + count);
 }
 
+// A boundary between periods that falls on the year 0 falls on the year 1.
+constexpr int64_t ZuvYearOrNext(int64_t year) { return year == 0 ? 1 : year; }
+
 // The years that a date holds: the outermost 32-bit numbers stay free, so that
 // stepping to a neighbouring year never overflows.
 constexpr bool ZuvIsHoldableYear(int64_t year) {
