@@ -1,9 +1,10 @@
 // The baseline of the converter benchmark: the least a converter of
 // "YYYY-MM-DD" Gregorian dates must do. It reads the file in 1 MiB blocks,
-// finds the day number with the days-from-civil algorithm, takes the target
+// cuts it into blank-separated words, reads three numbers from each, finds
+// the day number with the days-from-civil algorithm, takes the target
 // calendar's year, month and day from it, and writes one date a line through
-// a 1 MiB buffer. It knows only what the benchmark feeds it: positive
-// four-digit years of well-formed dates.
+// a 1 MiB buffer. It knows only what the benchmark feeds it: well-formed
+// dates of positive years, each followed by a line feed.
 //
 // Usage: minimal_converter julian|french|indian|islamic INPUT OUTPUT
 
@@ -97,6 +98,11 @@ Ymd islamicFromDay(int64_t jdn) {
     return splitYear(y, static_cast<int>(jdn - islamicNewYear(y)) + 1, months, 12);
 }
 
+bool isBlank(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code <= ' ' && (code == ' ' || (code >= '\t' && code <= '\r'));
+}
+
 char* writeNumber(char* out, int64_t value, int width) {
     char digits[24];
     int count = 0;
@@ -132,15 +138,25 @@ int main(int argc, char** argv) {
         const ssize_t got = read(in, input + kept, kBlock - kept);
         if (got < 0) return 1;
         const size_t size = kept + static_cast<size_t>(got);
-        size_t at = 0;
-        // Whole lines "YYYY-MM-DD\n" only; a partial one waits for the next block.
-        while (size - at >= 11) {
-            const char* p = input + at;
-            const int y = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 + p[3] - '0';
-            const int m = (p[5] - '0') * 10 + p[6] - '0';
-            const int d = (p[8] - '0') * 10 + p[9] - '0';
-            at += 11;
-            const Ymd date = convert(dayFromCivil(y, m, d));
+        const char* p = input;
+        const char* end = input + size;
+        for (;;) {
+            while (p < end && isBlank(*p)) ++p;
+            // A word that the block cuts waits for the next block, unless the file ends.
+            const char* word = p;
+            while (p < end && !isBlank(*p)) ++p;
+            if (p == word || (p == end && got != 0)) {
+                p = word;
+                break;
+            }
+            int64_t fields[3] = {0, 0, 0};
+            const char* q = word;
+            for (int64_t& field : fields) {
+                while (q < p && *q >= '0' && *q <= '9') field = field * 10 + (*q++ - '0');
+                ++q;  // the separator
+            }
+            const Ymd date = convert(
+                dayFromCivil(fields[0], static_cast<int>(fields[1]), static_cast<int>(fields[2])));
             char* o = output + written;
             o = writeNumber(o, date.y, 1);
             *o++ = '-';
@@ -154,8 +170,8 @@ int main(int argc, char** argv) {
                 written = 0;
             }
         }
-        kept = size - at;
-        std::memmove(input, input + at, kept);
+        kept = static_cast<size_t>(end - p);
+        std::memmove(input, p, kept);
         if (got == 0) break;
     }
     if (write(out, output, written) != static_cast<ssize_t>(written)) return 1;

@@ -16,7 +16,11 @@ bool isAscii(std::string_view text) {
 // The date parser's reading of numbers and separators (see
 // ZuvDateTextReader), on a cursor that stays in registers.
 
-bool isWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// Most characters lie above the blank, which one comparison tells.
+bool isWhiteSpace(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code <= ' ' && (code == ' ' || (code >= '\t' && code <= '\r'));
+}
 
 bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
