@@ -3,7 +3,7 @@
 # arguments (an example conversion when there are none).
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/setup.sh
+tools/setup.sh converter
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target urdal-calendar -j"$(nproc)" >/dev/null
 if (($# == 0)); then

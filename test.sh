@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test build (sanitizers, warnings as
-# errors) and runs every test; then runs the thread, lock and singleton tests
-# again under ThreadSanitizer, in a build of those test programs only.
+# Installs what is missing; builds the release targets with warnings as errors
+# (the optimiser finds warnings that the test build does not); builds the test
+# build (sanitizers, warnings as errors) and runs every test; then runs the
+# thread, lock and singleton tests again under ThreadSanitizer, in a build of
+# those test programs only.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DURDAL_WERROR=ON >/dev/null
+cmake --build build-release -j"$(nproc)"
+
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DURDAL_TESTS=ON \
       -DURDAL_SANITIZE=ON -DURDAL_WERROR=ON >/dev/null
 cmake --build build-test -j"$(nproc)"

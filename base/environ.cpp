@@ -38,7 +38,14 @@ std::string unescapeFromFile(const std::string& text) {
     return plain;
 }
 
-std::string quotedForFile(const std::string& text) { return "\"" + escapeForFile(text) + "\""; }
+std::string quotedForFile(const std::string& text) {
+    // Appended rather than "\"" + ...: GCC 12 warns wrongly (-Wrestrict) when a
+    // literal is put before a temporary string.
+    std::string quoted = "\"";
+    quoted += escapeForFile(text);
+    quoted += '"';
+    return quoted;
+}
 
 // Names are written as plain words unless a word could not hold them.
 std::string nameForFile(const std::string& name) {

@@ -78,7 +78,13 @@ std::string terminatorAt(const std::string& expression, size_t next) {
     if (next == expression.size() || KyxIsRegexSpecial(expression[next])) return {};
     if (expression[next] != '\\') return readLiteral(expression, next).text;
     const char escaped = expression[next + 1];
-    if (escaped == '.') return "." + readLiteral(expression, next + 2).text;
+    if (escaped == '.') {
+        // Appended: a literal put before a temporary string trips a false
+        // -Wrestrict warning of GCC 12.
+        std::string text = ".";
+        text += readLiteral(expression, next + 2).text;
+        return text;
+    }
     if (KyxIsRegexSpecial(escaped)) return {};
     return readLiteral(expression, next + 1).text;
 }

@@ -122,7 +122,10 @@ std::string KyxUrl::toString(bool parentOnly, bool withParameters, bool ampEntit
     std::string text;
     if (!scheme_.empty()) {
         text = scheme_ + "://" + host_;
-        if (port_ != -1) text += ":" + std::to_string(port_);
+        if (port_ != -1) {
+            text += ':';
+            text += std::to_string(port_);
+        }
         if (!path_.isAbsolute() && path_.getComponentCount() > 0) text += "/";
     }
     text += (parentOnly ? path_.getParent() : path_).toString('/', true);

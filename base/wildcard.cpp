@@ -5,7 +5,12 @@
 #include <utility>
 
 std::string KyxWildcardToExpression(const std::string& pattern) {
-    return "^" + VwReplaceCharacters(pattern, {{'.', "\\."}, {'?', "."}, {'*', ".*"}}) + "$";
+    // Appended: a literal put before a temporary string trips a false
+    // -Wrestrict warning of GCC 12.
+    std::string expression = "^";
+    expression += VwReplaceCharacters(pattern, {{'.', "\\."}, {'?', "."}, {'*', ".*"}});
+    expression += '$';
+    return expression;
 }
 
 KyxWildcard::KyxWildcard(const std::string& pattern, bool wildcardMode) {

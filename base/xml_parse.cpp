@@ -13,7 +13,9 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -24,6 +26,9 @@ namespace {
 // The system's own files declare no entities, and the predefined ones ("&amp;")
 // are not counted: a document that expands more is an attack on memory, not data.
 constexpr XMLSize_t kEntityExpansionLimit = 10000;
+// The characters that entity references may produce in one document, in
+// content and attribute values together.
+constexpr XMLSize_t kEntityExpansionBudget = 4 * 1024 * 1024;
 
 const XMLCh kNoEntity[] = {'e', 'm', 'p', 't', 'y', 0};
 
@@ -42,16 +47,45 @@ class EmptyEntityResolver : public EntityResolver {
 class FatalErrorGuard : public ErrorHandler {
   public:
     void setHandler(VwSaxHandler* handler) { handler_ = handler; }
-    void warning(const SAXParseException& failure) override { handler_->warning(failure); }
-    void error(const SAXParseException& failure) override { handler_->error(failure); }
+    void warning(const SAXParseException& failure) override {
+        if (handler_) handler_->warning(failure);
+    }
+    void error(const SAXParseException& failure) override {
+        if (handler_) handler_->error(failure);
+    }
     void fatalError(const SAXParseException& failure) override {
-        handler_->fatalError(failure);
+        if (handler_) handler_->fatalError(failure);
         throw failure;
     }
-    void resetErrors() override { handler_->resetErrors(); }
+    void resetErrors() override {
+        if (handler_) handler_->resetErrors();
+    }
 
   private:
     VwSaxHandler* handler_ = nullptr;
+};
+
+// Declarations of notations and unparsed entities are of no use to the readers.
+class IgnoredDeclarations : public DTDHandler {
+  public:
+    void notationDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {}
+    void unparsedEntityDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const,
+                            const XMLCh* const) override {}
+    void resetDocType() override {}
+};
+
+// Notes the longest replacement text that the document declares for an entity.
+class EntityMeasuringParser : public SAXParser {
+  public:
+    void entityDecl(const DTDEntityDecl& declaration, const bool isParameter,
+                    const bool isIgnored) override {
+        longest_ = std::max(longest_, declaration.getValueLen());
+        SAXParser::entityDecl(declaration, isParameter, isIgnored);
+    }
+    XMLSize_t longestEntity() const { return longest_; }
+
+  private:
+    XMLSize_t longest_ = 0;
 };
 
 // A parser that reads a local file and nothing else.
@@ -60,6 +94,8 @@ class HardenedParser {
     HardenedParser() {
         security_.setEntityExpansionLimit(kEntityExpansionLimit);
         parser_.setSecurityManager(&security_);
+        // Without a declaration handler the parser tells nothing of entities.
+        parser_.setDTDHandler(&declarations_);
         parser_.setValidationScheme(SAXParser::Val_Never);
         parser_.setLoadExternalDTD(false);
         parser_.setDisableDefaultEntityResolution(true);
@@ -68,6 +104,17 @@ class HardenedParser {
     }
 
     SAXParser& parser() { return parser_; }
+    XMLSize_t longestEntity() const { return parser_.longestEntity(); }
+
+    // Each expansion yields at most the longest replacement text, its nested
+    // references being expansions of their own: limiting their number to the
+    // budget over that text bounds the characters expanded, in content and
+    // attribute values alike. The parser reads the limit when a scan starts.
+    void boundExpansion(XMLSize_t longestEntity) {
+        const XMLSize_t perExpansion = std::max<XMLSize_t>(longestEntity, 1);
+        security_.setEntityExpansionLimit(
+            std::min(kEntityExpansionLimit, kEntityExpansionBudget / perExpansion));
+    }
 
     void setHandler(VwSaxHandler* handler) {
         parser_.setDocumentHandler(handler);
@@ -78,8 +125,22 @@ class HardenedParser {
     SecurityManager security_;
     EmptyEntityResolver resolver_;
     FatalErrorGuard errors_;
-    SAXParser parser_;
+    IgnoredDeclarations declarations_;
+    EntityMeasuringParser parser_;
 };
+
+// The longest entity text that the prolog of the document declares, read by a
+// parser of its own without handler. A prolog that cannot be read measures
+// what it declared so far: the read that follows reports its errors.
+XMLSize_t longestEntityText(const InputSource& source) {
+    HardenedParser measuring;
+    XMLPScanToken token;
+    try {
+        measuring.parser().parseFirst(source, token);
+    } catch (...) {
+    }
+    return measuring.longestEntity();
+}
 
 void reportError(const std::string& message) { VwGetMessageSink()->error(message, 0); }
 
@@ -96,6 +157,7 @@ bool parseTwice(HardenedParser& reader, VwSaxHandler& root, const std::string& p
     SAXParser& parser = reader.parser();
     const VwXmlChString filePath(path.c_str());
     const LocalFileInputSource source(filePath.get());
+    reader.boundExpansion(longestEntityText(source));
     XMLPScanToken token;
     if (!startScan(parser, source, token)) return false;
     if (stopEarly) {

@@ -9,6 +9,7 @@ class VwSaxHandlerFactory;
 // that choice with `stopEarly`, else the prolog only), and a second one over
 // the whole file with the chosen handler. True when the file was read without
 // error; every failure is reported to the message sink, except a missing file.
-// No external DTD or entity is ever loaded and entity expansion is bounded.
+// No external DTD or entity is ever loaded; entity expansions are bounded in
+// number and in the characters they produce (a few megabytes a document).
 bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& factory,
                     void* context, bool stopEarly);

@@ -4,6 +4,20 @@
 
 #include <string>
 
+// Texts across the boundary of the XML library: its UTF-16 strings and its
+// UTF-8 transcoder. Everything else converts with base/text_transcoding.h.
+
+// Wide text and the XML library's UTF-16 strings; unpaired surrogates and
+// codes beyond U+10FFFF become U+FFFD.
+std::wstring VwXmlChToWide(const XMLCh* text);
+std::u16string VwWideToXmlCh(const std::wstring& wide);
+
+// The UTF-8 conversions of the XML environment: they need its UTF-8 transcoder,
+// hold at most 4096 units, and leave the output as it was when the input is
+// malformed or the transcoder is missing.
+std::wstring& VwUtf8ToWide(const char* utf8, std::wstring& output);
+std::string& VwWideToUtf8(const wchar_t* wide, std::string& output);
+
 // Local (UTF-8) text of an XML-library string, for the span of one call.
 class VwLocalString {
   public:

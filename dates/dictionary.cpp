@@ -3,7 +3,6 @@
 #include "base/file_utils.h"
 #include "base/output_stream.h"
 #include "base/trace_scope.h"
-#include "base/xml_parse.h"
 #include "dates/dictionary_reader.h"
 
 bool ZuvDictionary::load(const std::string& path) {
@@ -14,8 +13,7 @@ bool ZuvDictionary::load(const std::string& path) {
         vwout() << "Cannot open dictionary: \"" << path << "\"" << vwendl;
         return false;
     }
-    ZuvDictionaryReadHandlerFactory factory;
-    return VwXmlParseFile(path, this, factory, nullptr, false);
+    return ZuvReadDictionaryFile(path, *this);
 }
 
 void ZuvDictionary::add(int languageId, const std::string& key, const std::wstring& text) {

@@ -1,6 +1,7 @@
 #include "dates/dictionary_reader.h"
 
-#include "base/text_transcoding.h"
+#include "base/sax_handler.h"
+#include "base/xml_parse.h"
 #include "base/xml_string.h"
 #include "dates/dictionary.h"
 #include "dates/language_registry.h"
@@ -10,6 +11,38 @@
 #include <string_view>
 
 XERCES_CPP_NAMESPACE_USE
+
+// The reader of a dictionary file. Elements are followed in the order they
+// come, not by their nesting: an unexpected element is ignored but its
+// children are still read.
+class ZuvDictionaryReadHandler : public VwSaxHandler {
+  public:
+    ZuvDictionaryReadHandler(ZuvDictionary& dictionary, SAXParser* parser);
+
+    void startElement(const XMLCh* const name, AttributeList& attributes) override;
+    void endElement(const XMLCh* const name) override;
+    // The parse driver reports a fatal fault and ends the read; the words read
+    // so far stay.
+    void fatalError(const SAXParseException&) override {}
+
+  private:
+    enum class State { OUTSIDE, IN_DICTIONARY, IN_WORD };
+
+    // Adds the "val" text in the "lg" language to the current key; a missing
+    // or empty code or text adds nothing.
+    void addTranslation(AttributeList& attributes);
+
+    ZuvDictionary& dictionary;
+    State state = State::OUTSIDE;
+    std::string key;
+};
+
+// Makes the reader of the ZuvDictionary given as the target.
+class ZuvDictionaryReadHandlerFactory : public VwSaxHandlerFactory {
+  public:
+    VwSaxHandler* createHandler(void* target, SAXParser* parser, void* context) override;
+    void destroyHandler(VwSaxHandler* handler) override;
+};
 
 namespace {
 
@@ -59,3 +92,8 @@ VwSaxHandler* ZuvDictionaryReadHandlerFactory::createHandler(void* target, SAXPa
 }
 
 void ZuvDictionaryReadHandlerFactory::destroyHandler(VwSaxHandler* handler) { delete handler; }
+
+bool ZuvReadDictionaryFile(const std::string& path, ZuvDictionary& dictionary) {
+    ZuvDictionaryReadHandlerFactory factory;
+    return VwXmlParseFile(path, &dictionary, factory, nullptr, false);
+}

@@ -93,7 +93,8 @@ class EventTime {
     void setCalendar(const ZuvCalendar* calendar, bool convert);
     // Grows to cover the other event time, both taken at the unit.
     void extend(const EventTime& other, ZuvTimeUnit unit);
-    // The interval covering both when they overlap; unknown otherwise.
+    // The interval covering both when they overlap; unknown otherwise, and
+    // whenever either is unknown.
     EventTime merge(const EventTime& other) const;
     // The start toward the start of its period when `toStart` is set, the end
     // of an interval the other way.

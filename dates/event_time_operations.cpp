@@ -118,7 +118,9 @@ EventTime EventTime::merge(const EventTime& other) const {
     const ZuvTime& last = lastBound();
     const ZuvTime& otherFirst = other.firstBound();
     const ZuvTime& otherLast = other.lastBound();
-    if (first > otherLast || last < otherFirst) {
+    // An unknown time overlaps nothing: its default dates would answer
+    // according to where they happen to lie.
+    if (!first.isValid() || !otherFirst.isValid() || first > otherLast || last < otherFirst) {
         return EventTime();
     }
     return EventTime(

@@ -83,6 +83,46 @@ class GISMergeDetacher {
     std::map<const GISObject*, GISObject*> copies_;
 };
 
+// Adds copies of the other's objects and manifolds, each copied object taking
+// the id that `ids` gives it and each manifold the first free key from its
+// own; the copies refer to one another and never to the other's objects.
+void copyInto(GISContainer& objects, GISManifoldMap& manifolds, const GISDbInstance& other,
+              GISIdRegister& ids) {
+    // Taken before anything is added, so that an instance merged into itself is
+    // copied once.
+    std::vector<const GISObject*> originals;
+    for (const GISContainerEntry& entry : other.getContainer().getEntries()) {
+        originals.push_back(entry.getObject());
+    }
+    std::vector<std::pair<int, const GISManifold*>> otherManifolds;
+    for (const auto& [key, manifold] : other.getManifolds())
+        otherManifolds.emplace_back(key, &manifold);
+
+    GISMergeDetacher detacher(other);
+    GISObjectMap remap;
+    std::vector<GISObject*> copies;
+    for (const GISObject* original : originals) {
+        GISObject* copy = original->clone();
+        remap[{original->getId(), original->getKind()}] = copy;
+        detacher.addCopy(original, copy);
+        copies.push_back(copy);
+        copy->setId(ids.claim(original->getId(), original->getKind()));
+        objects.addObject(copy, true);
+    }
+    for (const auto& [key, copy] : remap) copy->resolveReferences(remap);
+    for (GISObject* copy : copies) detacher.detach(*copy);
+
+    for (const auto& [key, manifold] : otherManifolds) {
+        int newKey = key;
+        while (manifolds.count(newKey)) ++newKey;
+        GISManifold& merged = manifolds[newKey];
+        merged = *manifold;
+        merged.setId(newKey);
+        merged.resolveReferences(remap);
+        detacher.detach(merged);
+    }
+}
+
 }  // namespace
 
 GISDbInstance::GISDbInstance() = default;
@@ -90,9 +130,10 @@ GISDbInstance::GISDbInstance() = default;
 GISDbInstance& GISDbInstance::operator=(const GISDbInstance& other) {
     if (this == &other) return *this;
     ZuvModifiable::operator=(other);
-    manifolds_ = GISManifoldMap(other.manifolds_);
+    clear();
+    GISIdRegister ids;
+    copyInto(objects_, manifolds_, other, ids);
     id_ = other.id_;
-    objects_ = other.objects_;
     return *this;
 }
 
@@ -131,38 +172,7 @@ bool GISDbInstance::merge(const GISDbInstance& other) {
     }
     if (vwerr().isActive()) ids.report(std::cerr);
 
-    // Taken before anything is added, so that an instance merged into itself is
-    // copied once.
-    std::vector<const GISObject*> originals;
-    for (const GISContainerEntry& entry : other.objects_.getEntries()) {
-        originals.push_back(entry.getObject());
-    }
-    std::vector<std::pair<int, const GISManifold*>> manifolds;
-    for (const auto& [key, manifold] : other.manifolds_) manifolds.emplace_back(key, &manifold);
-
-    GISMergeDetacher detacher(other);
-    GISObjectMap remap;
-    std::vector<GISObject*> copies;
-    for (const GISObject* original : originals) {
-        GISObject* copy = original->clone();
-        remap[{original->getId(), original->getKind()}] = copy;
-        detacher.addCopy(original, copy);
-        copies.push_back(copy);
-        copy->setId(ids.claim(original->getId(), original->getKind()));
-        objects_.addObject(copy, true);
-    }
-    for (const auto& [key, copy] : remap) copy->resolveReferences(remap);
-    for (GISObject* copy : copies) detacher.detach(*copy);
-
-    for (const auto& [key, manifold] : manifolds) {
-        int newKey = key;
-        while (manifolds_.count(newKey)) ++newKey;
-        GISManifold& merged = manifolds_[newKey];
-        merged = *manifold;
-        merged.setId(newKey);
-        merged.resolveReferences(remap);
-        detacher.detach(merged);
-    }
+    copyInto(objects_, manifolds_, other, ids);
     setModified();
     return true;
 }

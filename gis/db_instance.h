@@ -14,7 +14,8 @@ using GISManifoldMap = std::map<int, GISManifold>;
 
 // The GIS part of one database: every GIS object, owned by one container, and
 // the manifolds that group some of them by reference, keyed by their id.
-// A copy's manifolds refer to the source's objects: it must not outlive the source.
+// A copy made by the copy constructor refers to the source's objects and must
+// not outlive it; an assigned instance holds copies of its own, as a merge does.
 class GISDbInstance : public ZuvModifiable {
   public:
     GISDbInstance();

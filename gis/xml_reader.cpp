@@ -2,7 +2,6 @@
 
 #include "base/message_sink.h"
 #include "base/output_stream.h"
-#include "base/text_transcoding.h"
 #include "base/xml_attributes.h"
 #include "base/xml_string.h"
 #include "gis/chain.h"
@@ -17,11 +16,13 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLDouble.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -40,9 +41,28 @@ const XMLCh* requiredValue(AttributeList& attributes, const char16_t* name) {
     return value;
 }
 
-// An XML Schema double; the library throws for a text that is not one.
+// The double that a text of the XML Schema syntax names, rounded correctly:
+// the library's own value loses subnormals, which the writer puts out exactly.
+// A value beyond the range of a double keeps the library's reading.
+double exactValue(const XMLCh* text, double libraryValue) {
+    std::string digits;
+    for (const XMLCh* c = text; *c; ++c) {
+        if (*c > 0x7F) return libraryValue;
+        if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n' && *c != '+') {
+            digits += static_cast<char>(*c);
+        }
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const bool whole = error == std::errc() && end == digits.data() + digits.size();
+    return whole ? value : libraryValue;
+}
+
+// An XML Schema double; the library checks the syntax and throws for a text
+// that is not one.
 double readCoordinate(AttributeList& attributes, const char16_t* name) {
-    const XMLDouble number(requiredValue(attributes, name));
+    const XMLCh* text = requiredValue(attributes, name);
+    const XMLDouble number(text);
     switch (number.getType()) {
         case XMLAbstractDoubleFloat::NegINF:
             return -std::numeric_limits<double>::infinity();
@@ -51,7 +71,7 @@ double readCoordinate(AttributeList& attributes, const char16_t* name) {
         case XMLAbstractDoubleFloat::NaN:
             return std::numeric_limits<double>::quiet_NaN();
         default:
-            return number.getValue();
+            return exactValue(text, number.getValue());
     }
 }
 

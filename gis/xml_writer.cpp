@@ -1,6 +1,6 @@
 #include "gis/xml_writer.h"
 
-#include "base/text_transcoding.h"
+#include "base/xml_string.h"
 #include "gis/chain.h"
 #include "gis/db_instance.h"
 #include "gis/layer_codes.h"

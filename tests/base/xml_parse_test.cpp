@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <vector>
@@ -279,6 +281,27 @@ TEST_F(XmlParseTest, EntityExpansionIsBounded) {
     EXPECT_FALSE(parse("bomb.xml", bomb));
     ASSERT_EQ(sink_.messages.size(), 1u);
     EXPECT_NE(sink_.messages[0].find("entity expansions"), std::string::npos) << sink_.messages[0];
+}
+
+TEST_F(XmlParseTest, ExpandedSizeIsBoundedWhateverTheCount) {
+    // One entity of a few megabytes referenced a thousand times would expand
+    // to gigabytes within the count limit, in content as in an attribute.
+    const std::string big = "<!DOCTYPE r [<!ENTITY big \"" + std::string(3'000'000, 'x') + "\">]>";
+    std::string references;
+    for (int i = 0; i < 1000; ++i) references += "&big;";
+    for (const std::string& body : {"<r>" + references + "</r>", "<r a=\"" + references + "\"/>"}) {
+        SCOPED_TRACE(body.substr(0, 8));
+        sink_.messages.clear();
+        EXPECT_FALSE(parse("big.xml", big + body));
+        ASSERT_EQ(sink_.messages.size(), 1u);
+        EXPECT_NE(sink_.messages[0].find("entity expansions"), std::string::npos);
+    }
+    // Within the budget a long entity still reads.
+    events_.clear();
+    const std::string medium(100'000, 'm');
+    EXPECT_TRUE(parse("medium.xml", "<!DOCTYPE r [<!ENTITY m \"" + medium + "\">]><r>&m;&m;</r>"));
+    const std::string all = allEvents();
+    EXPECT_GE(std::count(all.begin(), all.end(), 'm'), 2 * 100'000);
 }
 
 TEST_F(XmlParseTest, OrdinaryEntitiesAndCharacterReferencesStillWork) {

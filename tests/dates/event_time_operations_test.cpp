@@ -131,6 +131,17 @@ TEST(EventTimeOperationsTest, MergeOverlappingTimes) {
     EXPECT_EQ(single.merge(single), interval(yearDate(1900), yearDate(1900)));
 }
 
+TEST(EventTimeOperationsTest, MergeWithAnUnknownTimeIsUnknownWhereverYearZeroLies) {
+    for (const char* text : {"[-10;10]", "[1900;1910]", "[-20;-10]", "0", "[?;5]"}) {
+        SCOPED_TRACE(text);
+        const EventTime known(text);
+        for (const EventTime& unknown : {kUnknown, EventTime("[?;?]")}) {
+            EXPECT_EQ(unknown.merge(known), kUnknown);
+            EXPECT_EQ(known.merge(unknown), kUnknown);
+        }
+    }
+}
+
 TEST(EventTimeOperationsTest, RoundsIntervalsOutward) {
     EventTime range = interval(gregorianDay(1945, 3, 15), gregorianDay(1952, 6, 20));
     range.round(ZuvTimeUnit::DECADE, true, false);

@@ -131,7 +131,7 @@ TEST(GISDbInstanceTest, ClearKeepsIdAndFlag) {
     EXPECT_TRUE(instance.isModified());
 }
 
-TEST(GISDbInstanceTest, CopyRefersAndAssignmentClonesObjects) {
+TEST(GISDbInstanceTest, CopyRefersToTheSourceObjects) {
     GISDbInstance source;
     GISLineString* line = lineString(5);
     source.addObject(line);
@@ -142,12 +142,43 @@ TEST(GISDbInstanceTest, CopyRefersAndAssignmentClonesObjects) {
     EXPECT_TRUE(copy.isModified());
     EXPECT_EQ(copy.getContainer().getEntries().front().getObject(), line);
     EXPECT_FALSE(copy.getContainer().getEntries().front().isOwned());
+}
+
+TEST(GISDbInstanceTest, AssignedInstanceOutlivesItsSource) {
+    auto source = std::make_unique<GISDbInstance>();
+    GISLineString* line = lineString(5);
+    source->addObject(line);
+    auto* chain = new GISChain;
+    chain->setId(2);
+    chain->addObject(line, false);
+    source->addObject(chain);
+    GISManifold& manifold = source->getOrCreateManifold(3);
+    manifold.addObject(line, false);
+    manifold.addObject(chain, false);
+    manifold.addObject(nodeLabel(7), true);
+    source->setId(4);
+    source->setModified();
 
     GISDbInstance assigned;
-    assigned = source;
-    EXPECT_TRUE(assigned.getContainer().getEntries().front().isOwned());
-    EXPECT_NE(assigned.getContainer().getEntries().front().getObject(), line);
-    EXPECT_EQ(assigned.getManifolds().at(1).getEntries().front().getObject(), line);
+    assigned.addObject(lineString(9));
+    assigned = *source;
+    const std::set<const GISObject*> sourceObjects = reachable(*source);
+    source.reset();
+
+    EXPECT_TRUE(assigned.isModified());
+    EXPECT_EQ(assigned.getId(), 4);
+    EXPECT_EQ(keysOf(assigned.getContainer()),
+              (std::vector<GISObjectKey>{{5, GIS_STRING}, {2, GIS_CHAIN}}));
+    for (const GISObject* object : reachable(assigned)) EXPECT_EQ(sourceObjects.count(object), 0u);
+    const GISObject* copiedLine = assigned.getContainer().findObject(5, GIS_STRING);
+    const GISObject* copiedChain = assigned.getContainer().findObject(2, GIS_CHAIN);
+    const GISManifold& copiedManifold = assigned.getManifold(3);
+    EXPECT_EQ(copiedManifold.getEntries().front().getObject(), copiedLine);
+    EXPECT_EQ(std::next(copiedManifold.getEntries().begin())->getObject(), copiedChain);
+    // Printing walks every entry: with the source gone, a stale one would be read.
+    std::ostringstream printed;
+    printed << assigned;
+    EXPECT_NE(printed.str().find("MF3: "), std::string::npos);
 }
 
 TEST(GISDbInstanceTest, MergeRenumbersCollidingIds) {

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -122,8 +124,16 @@ TEST_F(GISReaderTest, LayersThatTheFormatCannotHoldReadAsZero) {
 
 TEST_F(GISReaderTest, SpecialCoordinatesSurviveARoundTrip) {
     const double kValues[] = {std::numeric_limits<double>::infinity(),
-                              -std::numeric_limits<double>::infinity(), 1e300, -0.0,
-                              123456789.123456789};
+                              -std::numeric_limits<double>::infinity(),
+                              1e300,
+                              -0.0,
+                              123456789.123456789,
+                              5e-324,
+                              -5e-324,
+                              std::numeric_limits<double>::denorm_min() * 12345,
+                              std::numeric_limits<double>::min(),
+                              std::numeric_limits<double>::max(),
+                              0.1};
     for (double value : kValues) {
         SCOPED_TRACE(value);
         GISDbInstance written;
@@ -132,8 +142,8 @@ TEST_F(GISReaderTest, SpecialCoordinatesSurviveARoundTrip) {
         roundTrip(written, read);
         const auto& label = dynamic_cast<const GISNodeLabel&>(
             *read.getContainer().getEntries().front().getObject());
-        EXPECT_EQ(label.getPoint().getX(), value);
-        EXPECT_EQ(std::signbit(label.getPoint().getX()), std::signbit(value));
+        // Bit for bit: the sign of a zero and the last bit of a subnormal count.
+        EXPECT_EQ(std::bit_cast<uint64_t>(label.getPoint().getX()), std::bit_cast<uint64_t>(value));
     }
     GISDbInstance written;
     written.addObject(new GISNodeLabel(GISPoint(std::nan(""), 1), 0));
