@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Converts one million Gregorian dates to the Julian calendar into an output
-# file and times it beside `date -f FILE +%F` on the same file. Prints both
-# times, the speed-up and the converter's peak memory.
+# Converts one million random Gregorian dates (1800 to 2100) into each of the
+# Julian, French, Indian and Islamic calendars, into an output file, and times
+# the converter beside a minimal converter built from bench/minimal_converter.cpp
+# in the same run (and `date -f FILE +%F` on the same file), each the best of
+# three runs. Checks that both converters write the same bytes, prints the
+# times and the converter's share of the minimal converter's speed, then the
+# converter's peak memory for 1,000, 1,000,000 and 10,000,000 dates.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-1000000}
@@ -12,17 +16,22 @@ cmake --build build --target urdal-calendar -j"$(nproc)" >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Days from 1900-01-01 on, one a line, in the converter's default format.
-awk -v n="$count" 'BEGIN {
-    split("31 28 31 30 31 30 31 31 30 31 30 31", len, " ")
-    y = 1900; m = 1; d = 1
-    for (i = 0; i < n; i++) {
-        printf "%04d-%02d-%02d\n", y, m, d
-        leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0
-        last = len[m] + (m == 2 && leap)
-        if (++d > last) { d = 1; if (++m > 12) { m = 1; y++ } }
-    }
-}' > "$work/dates.txt"
+minimal="$work/minimal_converter"
+c++ -std=c++20 -O2 -o "$minimal" bench/minimal_converter.cpp
+
+# Random days, one a line in the converter's default format, the same every run.
+make_dates() {
+    awk -v n="$1" 'BEGIN {
+        srand(12)
+        split("31 28 31 30 31 30 31 31 30 31 30 31", len, " ")
+        for (i = 0; i < n; i++) {
+            y = 1800 + int(rand() * 301); m = 1 + int(rand() * 12)
+            leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0
+            printf "%04d-%02d-%02d\n", y, m, 1 + int(rand() * (len[m] + (m == 2 && leap)))
+        }
+    }'
+}
+make_dates "$count" > "$work/dates.txt"
 
 # The best of three runs, so that a busy moment of the machine does not count.
 seconds() {
@@ -34,17 +43,34 @@ seconds() {
     echo "$best"
 }
 
-converter=$(seconds build/bin/urdal-calendar -input-file "$work/dates.txt" -output-file "$work/out.txt" \
-    -input-calendar gregorian -output-calendar julian)
-gnu_date=$(seconds date -f "$work/dates.txt" +%F)
-peak_kb=$( { /usr/bin/time -f %M build/bin/urdal-calendar -input-file "$work/dates.txt" \
-    -output-file "$work/out.txt" -input-calendar gregorian -output-calendar julian; } 2>&1 )
-small_kb=$( { head -n 1000 "$work/dates.txt" > "$work/small.txt"; /usr/bin/time -f %M \
-    build/bin/urdal-calendar -input-file "$work/small.txt" -output-file "$work/out-small.txt" \
-    -input-calendar gregorian -output-calendar julian; } 2>&1 )
+converter() {
+    build/bin/urdal-calendar -input-file "$1" -output-file "$2" -input-calendar gregorian \
+        -output-calendar "$3"
+}
 
-printf 'dates:            %d\n' "$count"
-printf 'urdal-calendar:   %.2f s\n' "$converter"
-printf 'date -f:          %.2f s\n' "$gnu_date"
-printf 'speed-up:         %sx\n' "$(awk -v a="$gnu_date" -v b="$converter" 'BEGIN { printf "%.1f", a / b }')"
-printf 'peak memory:      %s KiB (1000 dates: %s KiB)\n' "$peak_kb" "$small_kb"
+printf 'dates: %d, Gregorian to each calendar, best of three\n' "$count"
+printf '%-9s %10s %10s %8s  (needed)\n' calendar converter minimal share
+for calendar in julian french indian islamic; do
+    ours=$(seconds converter "$work/dates.txt" "$work/out.txt" "$calendar")
+    theirs=$(seconds "$minimal" "$calendar" "$work/dates.txt" "$work/minimal.txt")
+    if ! cmp -s "$work/out.txt" "$work/minimal.txt"; then
+        echo "$calendar: the converters' outputs differ" >&2
+        exit 1
+    fi
+    needed=0.33
+    [[ $calendar == julian ]] && needed=0.50
+    printf '%-9s %9.3fs %9.3fs %8.2f  (%s)\n' "$calendar" "$ours" "$theirs" \
+        "$(awk -v a="$theirs" -v b="$ours" 'BEGIN { print a / b }')" "$needed"
+done
+gnu_date=$(seconds date -f "$work/dates.txt" +%F)
+printf 'date -f FILE +%%F: %.3fs, %.1f times the Julian conversion\n' "$gnu_date" \
+    "$(awk -v a="$gnu_date" -v b="$(seconds converter "$work/dates.txt" "$work/out.txt" julian)" \
+        'BEGIN { print a / b }')"
+
+peak_kb() {
+    make_dates "$1" > "$work/memory.txt"
+    { /usr/bin/time -f %M build/bin/urdal-calendar -input-file "$work/memory.txt" \
+        -output-file "$work/memory-out.txt" -input-calendar gregorian -output-calendar julian; } 2>&1
+}
+printf 'peak memory: %s KiB (1,000 dates), %s KiB (1,000,000), %s KiB (10,000,000)\n' \
+    "$(peak_kb 1000)" "$(peak_kb 1000000)" "$(peak_kb 10000000)"

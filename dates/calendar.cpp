@@ -1,14 +1,9 @@
 #include "dates/calendar.h"
 
+#include "dates/calendar_registry.h"
 #include "dates/day_arithmetic.h"
-#include "dates/french_calendar.h"
-#include "dates/gregorian_calendar.h"
-#include "dates/indian_calendar.h"
-#include "dates/islamic_calendar.h"
-#include "dates/julian_calendar.h"
 
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -22,25 +17,6 @@ constexpr int kCumulativeDays[2][12] = {
 };
 constexpr const char* kMonthAbbreviations[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-struct CalendarKey {
-    const char* key;
-    const ZuvCalendar* (*instance)();
-};
-
-// In the order in which `find` compares the keys.
-const CalendarKey kCalendarsByKey[] = {
-    {"gregorian", &ZuvGregorianCalendar::instance}, {"julian", &ZuvJulianCalendar::instance},
-    {"french", &ZuvFrenchCalendar::instance},       {"indian", &ZuvIndianCalendar::instance},
-    {"islamic", &ZuvIslamicCalendar::instance},
-};
-
-// In the order of `list` and of the codes of `findByCode`; the first two are
-// the Gregorian and the Julian calendar.
-const ZuvCalendar* (*const kCalendarsInListOrder[])() = {
-    &ZuvGregorianCalendar::instance, &ZuvJulianCalendar::instance,  &ZuvIndianCalendar::instance,
-    &ZuvFrenchCalendar::instance,    &ZuvIslamicCalendar::instance,
-};
 
 bool isMonthOfYear(int month) { return month >= 1 && month <= 12; }
 
@@ -70,8 +46,26 @@ long double ZuvCalendar::toRataDie(const ZuvTime& date) const {
     return toJulianDay(date) - 1721424.5L;
 }
 
+ZuvTime ZuvCalendar::fromJulianDay(double julianDay) const {
+    int64_t dayNumber = 0;
+    ZuvDayDate date{};
+    if (!toDayNumber(julianDay, dayNumber) || !dateOfDayNumber(dayNumber, date)) {
+        return emptyDate();
+    }
+    return makeDate(date.year, date.month, date.day);
+}
+
+bool ZuvCalendar::isBeforeFirstDay(int64_t) const { return false; }
+
+int64_t ZuvCalendar::getChristianYear(const ZuvTime& date) const {
+    return ZuvCalendarOfType(ZuvCalendarType::Julian)
+        ->fromJulianDay(static_cast<double>(date.getJulianDay()))
+        .getYear();
+}
+
 ZuvTime ZuvCalendar::toGregorian(const ZuvTime& date) const {
-    return ZuvGregorianCalendar::instance()->fromJulianDay(static_cast<double>(toJulianDay(date)));
+    return ZuvCalendarOfType(ZuvCalendarType::Gregorian)
+        ->fromJulianDay(static_cast<double>(toJulianDay(date)));
 }
 
 ZuvTime ZuvCalendar::fromGregorian(const ZuvTime& date) const {
@@ -154,32 +148,6 @@ const char* ZuvCalendar::getMonthAbbreviation(int index) const {
     return index >= 0 && index < 12 ? kMonthAbbreviations[index] : "";
 }
 
-const ZuvCalendar* ZuvCalendar::find(const std::string& name, const ZuvCalendar* defaultCalendar) {
-    for (const CalendarKey& calendar : kCalendarsByKey) {
-        if (name == calendar.key) {
-            return calendar.instance();
-        }
-    }
-    return defaultCalendar;
-}
-
-const ZuvCalendar* ZuvCalendar::find(const std::string& name) {
-    return find(name, ZuvGregorianCalendar::instance());
-}
-
-void ZuvCalendar::list(std::list<const ZuvCalendar*>& calendars, bool gregorianJulianOnly) {
-    calendars.clear();
-    const size_t count = gregorianJulianOnly ? 2 : std::size(kCalendarsInListOrder);
-    for (size_t index = 0; index < count; ++index) {
-        calendars.push_back(kCalendarsInListOrder[index]());
-    }
-}
-
-const ZuvCalendar* ZuvCalendar::findByCode(int code) {
-    const bool listed = code > 0 && code < static_cast<int>(std::size(kCalendarsInListOrder));
-    return kCalendarsInListOrder[listed ? code : 0]();
-}
-
 ZuvTime ZuvCalendar::makeDate(int64_t year, int month, int day) const {
     if (!ZuvIsHoldableYear(year)) {
         return ZuvTime();
@@ -187,6 +155,19 @@ ZuvTime ZuvCalendar::makeDate(int64_t year, int month, int day) const {
     const auto seconds = static_cast<uint32_t>(getSecondsBeforeDay(year, month, day));
     return ZuvTime(static_cast<int32_t>(year), seconds, ZuvTimePrecision::DATE,
                    ZuvTimeModifier::MOD_NONE, this);
+}
+
+ZuvDayDate ZuvCalendar::dayDateOf(const ZuvTime& date) const {
+    int day = 0;
+    int month = 0;
+    getDayAndMonth(date, day, month);
+    return {date.getYear(), month == 0 ? 1 : month, day == 0 ? 1 : day};
+}
+
+ZuvTime ZuvCalendar::emptyDate() const {
+    ZuvTime empty;
+    empty.setCalendar(this, false);
+    return empty;
 }
 
 ZuvTime ZuvCalendar::shiftDays(const ZuvTime& date, int days) const {
@@ -202,11 +183,13 @@ bool ZuvCalendar::toDayNumber(double julianDay, int64_t& dayNumber) {
     if (!std::isfinite(julianDay) || std::fabs(julianDay) >= kFarthestDay) {
         return false;
     }
-    dayNumber = static_cast<int64_t>(julianDay);
+    // Down to the day that holds it, before day 0 too: a half day (as the
+    // Islamic calendar counts its days from noon) belongs to one day only.
+    dayNumber = static_cast<int64_t>(std::floor(julianDay));
     return true;
 }
 
 int ZuvCalendar::mondayBasedWeekDay(long double julianDay) {
     // Julian day 0 was a Monday.
-    return static_cast<int>(ZuvFloorMod(static_cast<int64_t>(std::trunc(julianDay)), 7));
+    return static_cast<int>(ZuvFloorMod(static_cast<int64_t>(std::floor(julianDay)), 7));
 }

@@ -1,25 +1,24 @@
 #pragma once
 
 #include "dates/time_value.h"
+#include "dates/year_numbering.h"
 
 #include <cstdint>
 #include <list>
 #include <string>
-
-// A year counted with a year 0 (1 BC, year -1, becomes 0), and back.
-constexpr int ZuvAstronomicalYear(int year) { return year < 0 ? year + 1 : year; }
-constexpr int ZuvHistoricalYear(int year) { return year <= 0 ? year - 1 : year; }
 
 // The unset year of the date parser; the month tables read it as a common year.
 constexpr int ZuvUnsetYear = 9999999;
 
 constexpr int ZuvSecondsPerDay = 86400;
 
-// The years that a date holds: the outermost 32-bit numbers stay free, so that
-// stepping to a neighbouring year never overflows.
-constexpr bool ZuvIsHoldableYear(int64_t year) {
-    return year > INT32_MIN + 1 && year < INT32_MAX - 1;
-}
+// A day as a calendar numbers it: the year as the calendar shows it (no year
+// 0 where the calendar has none), the month and the day of the month from 1.
+struct ZuvDayDate {
+    int32_t year;
+    int month;
+    int day;
+};
 
 // A calendar: leap rule, Easter reckoning, conversion to and from the Julian
 // day number (the pivot of every conversion between calendars), weekdays and
@@ -32,6 +31,7 @@ class ZuvCalendar {
 
     virtual std::wstring getLabel(int languageId) const = 0;
     virtual std::string getName() const = 0;
+    // The calendar's code (see ZuvCalendarType).
     virtual int getType() const = 0;
     virtual long double getMinJulianDay() const;
     virtual long double getMaxJulianDay() const;
@@ -49,8 +49,18 @@ class ZuvCalendar {
     virtual long double toRataDie(const ZuvTime& date) const;
     // A day date of this calendar; the empty date (precision NONE) for a day
     // that this calendar cannot hold.
-    virtual ZuvTime fromJulianDay(double julianDay) const = 0;
+    virtual ZuvTime fromJulianDay(double julianDay) const;
+    // The Julian day number of a day whose numbers this calendar holds, and
+    // back: the day of a day number, false when this calendar cannot hold it.
+    // Converting many dates goes through these alone.
+    virtual int64_t dayNumberOf(const ZuvDayDate& date) const = 0;
+    virtual bool dateOfDayNumber(int64_t dayNumber, ZuvDayDate& date) const = 0;
+    // True for the days before the calendar's first day; none by default.
+    virtual bool isBeforeFirstDay(int64_t dayNumber) const;
     virtual bool isDefault() const = 0;
+    // The year of the Christian era in which a date of this calendar falls:
+    // by default the Julian year of its day.
+    virtual int64_t getChristianYear(const ZuvTime& date) const;
     virtual ZuvTime toGregorian(const ZuvTime& date) const;
     virtual ZuvTime fromGregorian(const ZuvTime& date) const;
     virtual void getDayAndMonth(const ZuvTime& date, int& day, int& month) const;
@@ -87,7 +97,12 @@ class ZuvCalendar {
     // The day date of `day` in `month` of `year` in this calendar; the empty
     // date when the year lies beyond the years that a date can hold.
     ZuvTime makeDate(int64_t year, int month, int day) const;
-    // The Julian day number of a Julian day (truncated toward zero); false when
+    // The day that a date of this calendar starts on (its first month and day
+    // when it has none).
+    ZuvDayDate dayDateOf(const ZuvTime& date) const;
+    // The empty date of this calendar.
+    ZuvTime emptyDate() const;
+    // The Julian day number of the day holding a Julian day (rounded down); false when
     // it is no number or lies far beyond any date.
     static bool toDayNumber(double julianDay, int64_t& dayNumber);
     // The date `days` later than `date` (earlier when negative), through the Julian day.

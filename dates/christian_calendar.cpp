@@ -76,3 +76,5 @@ const char* const* ZuvChristianCalendar::getMonthNames(int languageId) const {
 }
 
 int ZuvChristianCalendar::getMonthCount() const { return kMonthsPerYear; }
+
+int64_t ZuvChristianCalendar::getChristianYear(const ZuvTime& date) const { return date.getYear(); }

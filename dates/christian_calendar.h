@@ -18,4 +18,6 @@ class ZuvChristianCalendar : public ZuvNamedCalendar {
     std::wstring getMonthLabel(int index, int languageId) const override;
     const char* const* getMonthNames(int languageId) const override;
     int getMonthCount() const override;
+    // The date's own year.
+    int64_t getChristianYear(const ZuvTime& date) const override;
 };

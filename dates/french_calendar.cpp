@@ -1,5 +1,8 @@
 #include "dates/french_calendar.h"
 
+#include "dates/calendar_registry.h"
+
+#include "dates/day_arithmetic.h"
 #include "dates/julian_calendar.h"
 
 namespace {
@@ -447,7 +450,7 @@ ZuvFrenchCalendar::ZuvFrenchCalendar() : ZuvTabularCalendar(kTables) {
 
 std::string ZuvFrenchCalendar::getName() const { return "french"; }
 
-int ZuvFrenchCalendar::getType() const { return 2; }
+int ZuvFrenchCalendar::getType() const { return static_cast<int>(ZuvCalendarType::French); }
 
 long double ZuvFrenchCalendar::getMinJulianDay() const { return kFirstDay; }
 
@@ -461,13 +464,13 @@ int64_t ZuvFrenchCalendar::firstDayOfYear(int64_t year) const {
     return kFirstDay + 365 * (year - 1) + leapDaysBefore(year);
 }
 
-ZuvTime ZuvFrenchCalendar::fromJulianDay(double julianDay) const {
-    int64_t dayNumber = 0;
-    if (!toDayNumber(julianDay, dayNumber) || dayNumber < kFirstDay) {
-        return emptyDate();
-    }
-    return dateOfDay(dayNumber);
+int64_t ZuvFrenchCalendar::estimatedYear(int64_t dayNumber) const {
+    // Years before 1 are all common; later ones average 1460969 days every 4000 years.
+    const int64_t days = dayNumber - kFirstDay;
+    return days < 0 ? ZuvFloorDiv(days, 365) + 1 : ZuvFloorDiv(days * 4000, 1460969) + 1;
 }
+
+bool ZuvFrenchCalendar::isBeforeFirstDay(int64_t dayNumber) const { return dayNumber < kFirstDay; }
 
 void ZuvFrenchCalendar::getDayAndMonth(const ZuvTime& date, int& day, int& month) const {
     const int dayOfYear = date.getDayOfYear();

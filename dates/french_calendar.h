@@ -18,8 +18,8 @@ class ZuvFrenchCalendar : public ZuvTabularCalendar,
     // Years 3, 7, 11, 15 and 20 before year 21, then the Gregorian rule with
     // every 4000th year common; years before 1 are common.
     bool isLeapYear(int year) const override;
-    // The empty date of this calendar before its first day.
-    ZuvTime fromJulianDay(double julianDay) const override;
+    // Its first day is 1 Vendémiaire of year 1.
+    bool isBeforeFirstDay(int64_t dayNumber) const override;
     // From the day of the year alone, whatever the precision: month 13 holds
     // the complementary days.
     void getDayAndMonth(const ZuvTime& date, int& day, int& month) const override;
@@ -38,6 +38,7 @@ class ZuvFrenchCalendar : public ZuvTabularCalendar,
 
   protected:
     int64_t firstDayOfYear(int64_t year) const override;
+    int64_t estimatedYear(int64_t dayNumber) const override;
 
   private:
     friend class ZuvCalendarSingleton<ZuvFrenchCalendar>;

@@ -1,5 +1,7 @@
 #include "dates/gregorian_calendar.h"
 
+#include "dates/calendar_registry.h"
+
 #include "dates/day_arithmetic.h"
 
 namespace {
@@ -49,7 +51,7 @@ ZuvGregorianCalendar::ZuvGregorianCalendar() { setDisplayNames(L"Gregorian", L"G
 
 std::string ZuvGregorianCalendar::getName() const { return "gregorian"; }
 
-int ZuvGregorianCalendar::getType() const { return 0; }
+int ZuvGregorianCalendar::getType() const { return static_cast<int>(ZuvCalendarType::Gregorian); }
 
 bool ZuvGregorianCalendar::isDefault() const { return true; }
 
@@ -60,23 +62,23 @@ bool ZuvGregorianCalendar::isLeapYear(int year) const {
 }
 
 long double ZuvGregorianCalendar::toJulianDay(const ZuvTime& date) const {
-    int day = 0;
-    int month = 0;
-    getDayAndMonth(date, day, month);
-    const int64_t days = daysFromMarchOfYearZero(ZuvAstronomicalYear(date.getYear()),
-                                                 month == 0 ? 1 : month, day == 0 ? 1 : day);
-    return static_cast<long double>(days + kJulianDayOfMarchOfYearZero);
+    return static_cast<long double>(dayNumberOf(dayDateOf(date)));
 }
 
-ZuvTime ZuvGregorianCalendar::fromJulianDay(double julianDay) const {
-    int64_t dayNumber = 0;
-    if (!toDayNumber(julianDay, dayNumber)) {
-        return ZuvTime();
-    }
-    const CivilDate date =
+int64_t ZuvGregorianCalendar::dayNumberOf(const ZuvDayDate& date) const {
+    return daysFromMarchOfYearZero(ZuvAstronomicalYear(date.year), date.month, date.day) +
+           kJulianDayOfMarchOfYearZero;
+}
+
+bool ZuvGregorianCalendar::dateOfDayNumber(int64_t dayNumber, ZuvDayDate& date) const {
+    const CivilDate civil =
         civilFromDaysSinceMarchOfYearZero(dayNumber - kJulianDayOfMarchOfYearZero);
-    const int64_t year = date.year <= 0 ? date.year - 1 : date.year;
-    return makeDate(year, date.month, date.day);
+    const int64_t year = ZuvHistoricalYear(civil.year);
+    if (!ZuvIsHoldableYear(year)) {
+        return false;
+    }
+    date = {static_cast<int32_t>(year), civil.month, civil.day};
+    return true;
 }
 
 ZuvTime ZuvGregorianCalendar::fromGregorian(const ZuvTime& date) const { return date; }

@@ -14,7 +14,8 @@ class ZuvGregorianCalendar : public ZuvChristianCalendar,
     bool isDefault() const override;
     bool isLeapYear(int year) const override;
     long double toJulianDay(const ZuvTime& date) const override;
-    ZuvTime fromJulianDay(double julianDay) const override;
+    int64_t dayNumberOf(const ZuvDayDate& date) const override;
+    bool dateOfDayNumber(int64_t dayNumber, ZuvDayDate& date) const override;
     ZuvTime fromGregorian(const ZuvTime& date) const override;
     // The Gregorian reckoning corrects the Julian epact and has no golden number of its own.
     int getGoldenNumber(int year) const override;

@@ -1,5 +1,7 @@
 #include "dates/indian_calendar.h"
 
+#include "dates/calendar_registry.h"
+
 #include "dates/day_arithmetic.h"
 #include "dates/gregorian_calendar.h"
 
@@ -34,7 +36,7 @@ ZuvIndianCalendar::ZuvIndianCalendar() : ZuvCalendarWithoutEaster(kTables) {
 
 std::string ZuvIndianCalendar::getName() const { return "indian"; }
 
-int ZuvIndianCalendar::getType() const { return 3; }
+int ZuvIndianCalendar::getType() const { return static_cast<int>(ZuvCalendarType::Indian); }
 
 long double ZuvIndianCalendar::getMinJulianDay() const { return kFirstDay; }
 
@@ -48,6 +50,10 @@ bool ZuvIndianCalendar::isLeapYear(int year) const {
     return ZuvGregorianCalendar::instance()->isLeapYear(gregorianYear);
 }
 
+int64_t ZuvIndianCalendar::getChristianYear(const ZuvTime& date) const {
+    return int64_t{date.getYear()} + kYearsBeforeGregorian;
+}
+
 int64_t ZuvIndianCalendar::firstDayOfYear(int64_t year) const {
     // The leap years before it are those of the Gregorian years 1 to year + 77.
     const int64_t gregorianYears = year + kYearsBeforeGregorian - 1;
@@ -55,13 +61,12 @@ int64_t ZuvIndianCalendar::firstDayOfYear(int64_t year) const {
            ZuvFloorDiv(gregorianYears, 400) + 1749611;
 }
 
-ZuvTime ZuvIndianCalendar::fromJulianDay(double julianDay) const {
-    int64_t dayNumber = 0;
-    if (!toDayNumber(julianDay, dayNumber) || dayNumber < kFirstDay) {
-        return emptyDate();
-    }
-    return dateOfDay(dayNumber);
+int64_t ZuvIndianCalendar::estimatedYear(int64_t dayNumber) const {
+    // 146097 days every 400 years, counted from the first day of year 0.
+    return ZuvFloorDiv((dayNumber - firstDayOfYear(0)) * 400, 146097);
 }
+
+bool ZuvIndianCalendar::isBeforeFirstDay(int64_t dayNumber) const { return dayNumber < kFirstDay; }
 
 int ZuvIndianCalendar::getWeekDay(const ZuvTime& date) const {
     return mondayBasedWeekDay(toJulianDay(date));

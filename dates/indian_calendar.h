@@ -17,13 +17,16 @@ class ZuvIndianCalendar : public ZuvCalendarWithoutEaster,
     bool isDefault() const override;
     // Leap when the Gregorian year in which it starts is.
     bool isLeapYear(int year) const override;
-    // The empty date of this calendar before its first day.
-    ZuvTime fromJulianDay(double julianDay) const override;
+    // The Gregorian year in which the date's year starts.
+    int64_t getChristianYear(const ZuvTime& date) const override;
+    // Its first day is 1 Chaitra -77, 22 March of the Gregorian year 1.
+    bool isBeforeFirstDay(int64_t dayNumber) const override;
     // 0 Monday to 6 Sunday.
     int getWeekDay(const ZuvTime& date) const override;
 
   protected:
     int64_t firstDayOfYear(int64_t year) const override;
+    int64_t estimatedYear(int64_t dayNumber) const override;
 
   private:
     friend class ZuvCalendarSingleton<ZuvIndianCalendar>;

@@ -1,6 +1,8 @@
 #include "dates/islamic_calendar.h"
 
-#include <cmath>
+#include "dates/calendar_registry.h"
+
+#include "dates/day_arithmetic.h"
 
 namespace {
 
@@ -36,35 +38,28 @@ ZuvIslamicCalendar::ZuvIslamicCalendar() : ZuvCalendarWithoutEaster(kTables) {
 
 std::string ZuvIslamicCalendar::getName() const { return "islamic"; }
 
-int ZuvIslamicCalendar::getType() const { return 4; }
+int ZuvIslamicCalendar::getType() const { return static_cast<int>(ZuvCalendarType::Islamic); }
 
 bool ZuvIslamicCalendar::isDefault() const { return false; }
 
-bool ZuvIslamicCalendar::isLeapYear(int year) const { return (11 * int64_t{year} + 14) % 30 < 11; }
+bool ZuvIslamicCalendar::isLeapYear(int year) const {
+    // The year whose next one starts a day later than 354 days on (see
+    // firstDayOfYear), in every year, before 1 too.
+    return ZuvFloorMod(11 * countedYear(year) + 14, 30) < 11;
+}
 
 int64_t ZuvIslamicCalendar::firstDayOfYear(int64_t year) const {
-    // 354 days a year and 11 leap days every 30 years; the division truncates.
-    return kFirstDay + 354 * (year - 1) + (11 * year + 3) / 30;
+    // 354 days a year and 11 leap days every 30 years.
+    return kFirstDay + 354 * (year - 1) + ZuvFloorDiv(11 * year + 3, 30);
+}
+
+int64_t ZuvIslamicCalendar::estimatedYear(int64_t dayNumber) const {
+    // 10631 days every 30 years.
+    return ZuvFloorDiv((dayNumber - kFirstDay) * 30, 10631) + 1;
 }
 
 long double ZuvIslamicCalendar::toJulianDay(const ZuvTime& date) const {
-    int day = 0;
-    int month = 0;
-    getDayAndMonth(date, day, month);
-    day = day == 0 ? 1 : day;
-    month = month == 0 ? 1 : month;
-    // The months alternate 30 and 29 days from the first.
-    const long double daysBeforeMonth = std::ceil(29.5L * (month - 1));
-    return static_cast<long double>(firstDayOfYear(countedYear(date.getYear()))) + daysBeforeMonth +
-           day - 1 + kMidnight;
-}
-
-ZuvTime ZuvIslamicCalendar::fromJulianDay(double julianDay) const {
-    int64_t dayNumber = 0;
-    if (!toDayNumber(std::floor(julianDay), dayNumber)) {
-        return ZuvTime();
-    }
-    return dateOfDay(dayNumber);
+    return ZuvTabularCalendar::toJulianDay(date) + kMidnight;
 }
 
 int ZuvIslamicCalendar::getWeekDay(const ZuvTime& date) const {

@@ -19,13 +19,12 @@ class ZuvIslamicCalendar : public ZuvCalendarWithoutEaster,
     bool isLeapYear(int year) const override;
     // The day number plus one half; a year or month date stands for its first day.
     long double toJulianDay(const ZuvTime& date) const override;
-    // Reads the day by the floor of the Julian day.
-    ZuvTime fromJulianDay(double julianDay) const override;
     // 0 Sunday to 6 Saturday.
     int getWeekDay(const ZuvTime& date) const override;
 
   protected:
     int64_t firstDayOfYear(int64_t year) const override;
+    int64_t estimatedYear(int64_t dayNumber) const override;
 
   private:
     friend class ZuvCalendarSingleton<ZuvIslamicCalendar>;

@@ -1,5 +1,7 @@
 #include "dates/julian_calendar.h"
 
+#include "dates/calendar_registry.h"
+
 #include "dates/day_arithmetic.h"
 
 namespace {
@@ -16,41 +18,38 @@ ZuvJulianCalendar::ZuvJulianCalendar() { setDisplayNames(L"Julian", L"Julien"); 
 
 std::string ZuvJulianCalendar::getName() const { return "julian"; }
 
-int ZuvJulianCalendar::getType() const { return 1; }
+int ZuvJulianCalendar::getType() const { return static_cast<int>(ZuvCalendarType::Julian); }
 
 bool ZuvJulianCalendar::isDefault() const { return false; }
 
 bool ZuvJulianCalendar::isLeapYear(int year) const { return ZuvAstronomicalYear(year) % 4 == 0; }
 
 long double ZuvJulianCalendar::toJulianDay(const ZuvTime& date) const {
-    // Years counted from March, so that the leap day ends each year.
-    int day = 0;
-    int month = 0;
-    getDayAndMonth(date, day, month);
-    month = month == 0 ? 1 : month;
-    day = day == 0 ? 1 : day;
-    const int beforeMarch = (14 - month) / 12;
-    const int64_t year =
-        int64_t{ZuvAstronomicalYear(date.getYear())} + kYearsBeforeCount - beforeMarch;
-    const int64_t marchMonth = month + 12 * beforeMarch - 3;
-    const int64_t days = (153 * marchMonth + 2) / 5 + day + 365 * year + ZuvFloorDiv(year, 4) +
-                         kJulianDayOfMarchCount;
-    return static_cast<long double>(days);
+    return static_cast<long double>(dayNumberOf(dayDateOf(date)));
 }
 
-ZuvTime ZuvJulianCalendar::fromJulianDay(double julianDay) const {
-    int64_t dayNumber = 0;
-    if (!toDayNumber(julianDay, dayNumber)) {
-        return ZuvTime();
-    }
+int64_t ZuvJulianCalendar::dayNumberOf(const ZuvDayDate& date) const {
+    // Years counted from March, so that the leap day ends each year.
+    const int beforeMarch = (14 - date.month) / 12;
+    const int64_t year = int64_t{ZuvAstronomicalYear(date.year)} + kYearsBeforeCount - beforeMarch;
+    const int64_t marchMonth = date.month + 12 * beforeMarch - 3;
+    return (153 * marchMonth + 2) / 5 + date.day + 365 * year + ZuvFloorDiv(year, 4) +
+           kJulianDayOfMarchCount;
+}
+
+bool ZuvJulianCalendar::dateOfDayNumber(int64_t dayNumber, ZuvDayDate& date) const {
     const int64_t daysSinceCount = dayNumber - kJulianDayOfMarchCount - 1;
     const int64_t yearOfCount = ZuvFloorDiv(4 * daysSinceCount + 3, 1461);
     const int64_t dayOfYear = daysSinceCount - ZuvFloorDiv(1461 * yearOfCount, 4);
     const int64_t marchMonth = (5 * dayOfYear + 2) / 153;
     const int day = static_cast<int>(dayOfYear - (153 * marchMonth + 2) / 5 + 1);
     const int month = static_cast<int>(marchMonth + 3 - 12 * (marchMonth / 10));
-    const int64_t year = yearOfCount - kYearsBeforeCount + marchMonth / 10;
-    return makeDate(year <= 0 ? year - 1 : year, month, day);
+    const int64_t year = ZuvHistoricalYear(yearOfCount - kYearsBeforeCount + marchMonth / 10);
+    if (!ZuvIsHoldableYear(year)) {
+        return false;
+    }
+    date = {static_cast<int32_t>(year), month, day};
+    return true;
 }
 
 int ZuvJulianCalendar::getGoldenNumber(int year) const { return year % 19 + 1; }

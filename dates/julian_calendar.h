@@ -14,7 +14,8 @@ class ZuvJulianCalendar : public ZuvChristianCalendar,
     bool isDefault() const override;
     bool isLeapYear(int year) const override;
     long double toJulianDay(const ZuvTime& date) const override;
-    ZuvTime fromJulianDay(double julianDay) const override;
+    int64_t dayNumberOf(const ZuvDayDate& date) const override;
+    bool dateOfDayNumber(int64_t dayNumber, ZuvDayDate& date) const override;
     int getGoldenNumber(int year) const override;
     int getEpact(int year) const override;
     // The empty date for a golden number outside 1 to 19 (most years before 1).

@@ -2,6 +2,7 @@
 
 #include "base/text_transcoding.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -15,6 +16,11 @@ constexpr int64_t kHighestCountedYear = int64_t{INT32_MAX} - 3;
 long double ZuvTabularCalendar::toJulianDay(const ZuvTime& date) const {
     return static_cast<long double>(firstDayOfYear(countedYear(date.getYear())) +
                                     date.getDayOfYear() - 1);
+}
+
+int64_t ZuvTabularCalendar::dayNumberOf(const ZuvDayDate& date) const {
+    return firstDayOfYear(countedYear(date.year)) + getDaysThroughMonth(date.year, date.month - 1) +
+           date.day - 1;
 }
 
 const int* ZuvTabularCalendar::getMonthLengths(int year) const {
@@ -64,32 +70,37 @@ int64_t ZuvTabularCalendar::countedYear(int year) const {
     return tables.hasYearZero ? year : ZuvAstronomicalYear(year);
 }
 
-ZuvTime ZuvTabularCalendar::dateOfDay(int64_t dayNumber) const {
-    int64_t low = kLowestCountedYear;
-    int64_t high = kHighestCountedYear;
-    if (dayNumber < firstDayOfYear(low) || dayNumber >= firstDayOfYear(high + 1)) {
-        return ZuvTime();
+bool ZuvTabularCalendar::dateOfDayNumber(int64_t dayNumber, ZuvDayDate& date) const {
+    // The estimate is a few years off at most; the day numbers are far from
+    // overflowing their 64 bits however far the estimate lies.
+    constexpr int64_t kMargin = 8;
+    int64_t year = estimatedYear(dayNumber);
+    if (isBeforeFirstDay(dayNumber) || year < kLowestCountedYear - kMargin ||
+        year > kHighestCountedYear + kMargin) {
+        return false;
     }
     // The first days of the years rise with the years: the last year that
     // starts on or before the day holds it.
-    while (low < high) {
-        const int64_t middle = low + (high - low + 1) / 2;
-        if (firstDayOfYear(middle) <= dayNumber) {
-            low = middle;
-        } else {
-            high = middle - 1;
-        }
+    while (firstDayOfYear(year) > dayNumber) {
+        --year;
     }
-    const auto year =
-        static_cast<int32_t>(tables.hasYearZero ? low : ZuvHistoricalYear(static_cast<int>(low)));
-    const auto dayOfYear = static_cast<int>(dayNumber - firstDayOfYear(low) + 1);
-    return ZuvTime(year, dayOfYear, true, ZuvTimeModifier::MOD_NONE, this);
-}
-
-ZuvTime ZuvTabularCalendar::emptyDate() const {
-    ZuvTime empty;
-    empty.setCalendar(this, false);
-    return empty;
+    while (firstDayOfYear(year + 1) <= dayNumber) {
+        ++year;
+    }
+    if (year < kLowestCountedYear || year > kHighestCountedYear) {
+        return false;
+    }
+    date.year = static_cast<int32_t>(tables.hasYearZero ? year : ZuvHistoricalYear(year));
+    date.day = static_cast<int>(dayNumber - firstDayOfYear(year) + 1);
+    const int* daysThrough = getCumulativeDays(date.year);
+    date.month = 1;
+    while (date.month < tables.monthCount && daysThrough[date.month - 1] < date.day) {
+        ++date.month;
+    }
+    if (date.month > 1) {
+        date.day -= daysThrough[date.month - 2];
+    }
+    return true;
 }
 
 int ZuvCalendarWithoutEaster::getGoldenNumber(int) const { return -1; }

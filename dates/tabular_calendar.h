@@ -42,6 +42,8 @@ class ZuvTabularCalendar : public ZuvNamedCalendar {
   public:
     // The day number of the date's day; the Islamic calendar adds its half day.
     long double toJulianDay(const ZuvTime& date) const override;
+    int64_t dayNumberOf(const ZuvDayDate& date) const override;
+    bool dateOfDayNumber(int64_t dayNumber, ZuvDayDate& date) const override;
     const int* getMonthLengths(int year) const override;
     // A month number outside the calendar's months has no days.
     int getMonthLength(int year, int month) const override;
@@ -63,12 +65,10 @@ class ZuvTabularCalendar : public ZuvNamedCalendar {
 
     // The Julian day number of the first day of a year counted with a year 0.
     virtual int64_t firstDayOfYear(int64_t countedYear) const = 0;
+    // A counted year within a few years of the one that holds the day, from
+    // the calendar's mean year; `dateOfDay` corrects it by whole years.
+    virtual int64_t estimatedYear(int64_t dayNumber) const = 0;
     int64_t countedYear(int year) const;
-    // The day date of a Julian day number; the empty date when no year that a
-    // date holds has it.
-    ZuvTime dateOfDay(int64_t dayNumber) const;
-    // The empty date of this calendar, for days before its first one.
-    ZuvTime emptyDate() const;
 
   private:
     const ZuvCalendarTables& tables;

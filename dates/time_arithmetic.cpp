@@ -13,18 +13,6 @@ namespace {
 constexpr int kSecondsPerHour = 3600;
 constexpr int kHoursPerDay = 24;
 
-// The year `count` years after `year` (before when negative): there is no year
-// 0, so a move that crosses it takes one year more.
-int64_t yearAfter(int64_t year, int64_t count) {
-    int64_t moved = year + count;
-    if (year < 0 && count > 0 && moved >= 0) {
-        ++moved;
-    } else if (year > 0 && count < 0 && moved <= 0) {
-        --moved;
-    }
-    return moved;
-}
-
 // Keeps a computed year within the years that a date holds.
 int32_t holdableYear(int64_t year) {
     return static_cast<int32_t>(std::clamp<int64_t>(year, INT32_MIN + 2, INT32_MAX - 2));
@@ -129,7 +117,7 @@ void ZuvTime::add(ZuvTimeUnit unit, int count, bool refine) {
     if (dtype == ZuvTimePrecision::DATE_CENTURY) {
         if (unit == ZuvTimeUnit::CENTURY || unit == ZuvTimeUnit::MILLENNIUM) {
             const int64_t centuries = int64_t{count} * (unit == ZuvTimeUnit::MILLENNIUM ? 10 : 1);
-            n = holdableYear(yearAfter(n, centuries));
+            n = holdableYear(ZuvYearsLater(n, centuries));
         }
         return;
     }
@@ -159,7 +147,7 @@ void ZuvTime::add(ZuvTimeUnit unit, int count, bool refine) {
 }
 
 void ZuvTime::addYears(int64_t count) {
-    n = holdableYear(yearAfter(n, count));
+    n = holdableYear(ZuvYearsLater(n, count));
     // The last day of a leap year has no twin in a common year.
     const int64_t length = secondsInYear();
     if (m >= length && length > 0) {
@@ -172,10 +160,10 @@ void ZuvTime::addSeconds(int64_t count) {
     for (int64_t length = secondsInYear(); seconds >= length && length > 0;
          length = secondsInYear()) {
         seconds -= length;
-        n = holdableYear(yearAfter(n, 1));
+        n = holdableYear(ZuvYearsLater(n, 1));
     }
     while (seconds < 0) {
-        n = holdableYear(yearAfter(n, -1));
+        n = holdableYear(ZuvYearsLater(n, -1));
         const int64_t length = secondsInYear();
         if (length <= 0) {
             seconds = 0;
@@ -197,7 +185,7 @@ void ZuvTime::addMonths(int count) {
     // Every month of the calendar counts, the French complementary days included.
     const int months = calendarOrDefault()->getMonthCount();
     const int64_t monthIndex = int64_t{zeroAsOne(month)} - 1 + count;
-    n = holdableYear(yearAfter(n, ZuvFloorDiv(monthIndex, months)));
+    n = holdableYear(ZuvYearsLater(n, ZuvFloorDiv(monthIndex, months)));
     month = static_cast<int>(ZuvFloorMod(monthIndex, months)) + 1;
     day = std::min(zeroAsOne(day), calendarOrDefault()->getMonthLength(n, month));
     m = ZuvGetSecondsInYear(n, month, day, unsetAsZero(hour), unsetAsZero(minute),
@@ -216,10 +204,10 @@ void ZuvTime::addDays(int64_t count) {
     int64_t dayOfYear = getDayOfYear() + count;
     for (int64_t length = daysInYear(); dayOfYear > length && length > 0; length = daysInYear()) {
         dayOfYear -= length;
-        n = holdableYear(yearAfter(n, 1));
+        n = holdableYear(ZuvYearsLater(n, 1));
     }
     while (dayOfYear < 1) {
-        n = holdableYear(yearAfter(n, -1));
+        n = holdableYear(ZuvYearsLater(n, -1));
         const int64_t length = daysInYear();
         if (length <= 0) {
             dayOfYear = 1;
@@ -264,8 +252,9 @@ void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
         }
         return;
     } else if (unit == ZuvTimeUnit::YEAR || unit == ZuvTimeUnit::FIFTY) {
+        // Spans start at multiples of the step; the end is the next span's start.
         const int step = yearsPerUnit(unit);
-        n = holdableYear((int64_t{n} / step + (start ? 0 : 1)) * step);
+        n = holdableYear(ZuvYearOrNext((ZuvFloorDiv(n, step) + (start ? 0 : 1)) * step));
         m = 0;
     } else if (yearsPerUnit(unit) > 1) {
         n = periodBoundary(getYear(), yearsPerUnit(unit), start);
@@ -312,19 +301,13 @@ void ZuvTime::roundMillenniumOfCentury(bool start) {
     // century, with no century 0.
     const int64_t century = n;
     int64_t first = century >= 1 ? (century - 1) / 10 * 10 + 1 : (century + 1) / 10 * 10 - 10;
-    if (!start) {
-        first += 10;
-        if (first == 0) {
-            first = 1;
-        }
-    }
-    n = holdableYear(first);
+    n = holdableYear(start ? first : ZuvYearOrNext(first + 10));
 }
 
 void ZuvTime::roundMonth(bool start) {
     int month = getMonth() + (start ? 0 : 1);
     if (month < 1 || month > calendarOrDefault()->getMonthCount()) {
-        n = holdableYear(yearAfter(n, 1));
+        n = holdableYear(ZuvYearsLater(n, 1));
         month = 1;
     }
     m = calendarOrDefault()->getSecondsBeforeMonth(n, month);

@@ -3,6 +3,7 @@
 #include "base/roman_numerals.h"
 #include "dates/calendar.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -12,11 +13,18 @@ constexpr int kUnset = ZuvUnsetYear;
 constexpr std::array<std::string_view, 12> kMonthWords = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-bool isRomanNumeral(std::string_view word) {
-    if (!word.empty() && word.front() == '-') {
-        word.remove_prefix(1);
-    }
-    return !word.empty() && word.find_first_not_of("IVXLCDMivxlcdm") == std::string_view::npos;
+// The Roman numeral at the start of a word ("XX" of "XXe"), with its sign;
+// empty when the word starts with none.
+std::string_view leadingRomanNumeral(std::string_view word) {
+    const size_t sign = !word.empty() && word.front() == '-' ? 1 : 0;
+    const size_t end = std::min(word.find_first_not_of("IVXLCDMivxlcdm", sign), word.size());
+    return end > sign ? word.substr(0, end) : std::string_view();
+}
+
+// A century (or millennium) all of whose years a date can hold.
+bool isHoldableCentury(int64_t century) {
+    // Its years end (after 1) or start (before 1) with the hundreds.
+    return ZuvIsHoldableYear(100 * century);
 }
 
 // The first year of decade `decade` (decade 1 is the years 1 to 10).
@@ -37,19 +45,22 @@ ZuvTimeParser::ZuvTimeParser(std::string_view text, ZuvTime* target)
 void ZuvTimeParser::onError() { resetTarget(); }
 
 bool ZuvTimeParser::onToken(std::string_view token) {
-    if (token == "MIL") {
-        return readCentury(10);
+    return onCodedToken(ZuvFormatTokenOf(token), token);
+}
+
+bool ZuvTimeParser::onCodedToken(ZuvFormatToken code, std::string_view token) {
+    switch (code) {
+        case ZuvFormatToken::MIL:
+            return readCentury(10);
+        case ZuvFormatToken::CC:
+            return readCentury(1);
+        case ZuvFormatToken::SM:
+            return readMonthAbbreviation();
+        case ZuvFormatToken::JDN:
+            return readJulianDayNumber();
+        default:
+            return readNumericToken(code, token);
     }
-    if (token == "CC") {
-        return readCentury(1);
-    }
-    if (token == "SM") {
-        return readMonthAbbreviation();
-    }
-    if (token == "JDN") {
-        return readJulianDayNumber();
-    }
-    return readNumericToken(token);
 }
 
 void ZuvTimeParser::onSeparator(std::string_view) {
@@ -64,15 +75,17 @@ void ZuvTimeParser::onEnd() { buildDate(); }
 
 bool ZuvTimeParser::readCentury(int factor) {
     std::string_view word;
-    if (year != kUnset || !input.readWord(word) || !isRomanNumeral(word)) {
+    if (year != kUnset || !input.readWord(word)) {
         return refuse();
     }
-    const bool negative = word.front() == '-';
-    const int number = VwRomanToInt(std::string(negative ? word.substr(1) : word));
-    if (number <= 0) {
+    const std::string_view numeral = leadingRomanNumeral(word);
+    const bool negative = !numeral.empty() && numeral.front() == '-';
+    const int number = numeral.empty() ? 0 : VwRomanToInt(std::string(numeral.substr(negative)));
+    const int64_t readCentury = int64_t{negative ? -number : number} * factor;
+    if (number <= 0 || !isHoldableCentury(readCentury)) {
         return refuse();
     }
-    century = (negative ? -number : number) * factor;
+    century = static_cast<int>(readCentury);
     return true;
 }
 
@@ -102,18 +115,19 @@ bool ZuvTimeParser::readJulianDayNumber() {
     return true;
 }
 
-bool ZuvTimeParser::readNumericToken(std::string_view token) {
+bool ZuvTimeParser::readNumericToken(ZuvFormatToken code, std::string_view token) {
     int32_t value = 0;
-    if (!readNumber(token, value)) {
+    if (!readNumber(code, token, value)) {
         return refuse();
     }
-    if (token == "DEC" || token == "YYYY" || token == "ADYYYY") {
+    if (code == ZuvFormatToken::DEC || code == ZuvFormatToken::YYYY ||
+        code == ZuvFormatToken::ADYYYY) {
         int64_t readYear = value;
-        if (token == "DEC") {
+        if (code == ZuvFormatToken::DEC) {
             readYear = firstYearOfDecade(value);
-        } else if (token == "YYYY") {
+        } else if (code == ZuvFormatToken::YYYY) {
             // The text counts with a year 0, which is the year -1.
-            readYear = value > 0 ? value : int64_t{value} - 1;
+            readYear = ZuvHistoricalYear(int64_t{value});
         }
         if (!ZuvIsHoldableYear(readYear)) {
             return refuse();
@@ -123,20 +137,20 @@ bool ZuvTimeParser::readNumericToken(std::string_view token) {
     }
     const ZuvCalendar& calendar = *target->getCalendar();
     struct Field {
-        std::string_view token;
+        ZuvFormatToken token;
         int* field;
         int lowest;
         int highest;
     };
     const Field fields[] = {
-        {"MM", &month, 1, calendar.getMonthCount()},
-        {"DD", &day, 1, 366},
-        {"HH24", &hour, 0, 23},
-        {"MI", &minute, 0, 59},
-        {"SS", &second, 0, 59},
+        {ZuvFormatToken::MM, &month, 1, calendar.getMonthCount()},
+        {ZuvFormatToken::DD, &day, 1, 366},
+        {ZuvFormatToken::HH24, &hour, 0, 23},
+        {ZuvFormatToken::MI, &minute, 0, 59},
+        {ZuvFormatToken::SS, &second, 0, 59},
     };
     for (const Field& field : fields) {
-        if (token == field.token) {
+        if (code == field.token) {
             if (!isWithin(value, field.lowest, field.highest)) {
                 return refuse();
             }
@@ -147,10 +161,11 @@ bool ZuvTimeParser::readNumericToken(std::string_view token) {
     return refuse();
 }
 
-bool ZuvTimeParser::readNumber(std::string_view token, int32_t& value) {
+bool ZuvTimeParser::readNumber(ZuvFormatToken code, std::string_view token, int32_t& value) {
     // The token's length is the width of its number: a 0 that took fewer
     // characters than the width is read again ("0000" is a year, "0" is not).
-    int64_t width = token == "HH24" || token == "HH12" ? 2 : static_cast<int64_t>(token.size());
+    const bool hour = code == ZuvFormatToken::HH24 || code == ZuvFormatToken::HH12;
+    int64_t width = hour ? 2 : static_cast<int64_t>(token.size());
     do {
         const int64_t start = input.position();
         if (!input.readNumber(value)) {
@@ -187,6 +202,13 @@ void ZuvTimeParser::buildDate() {
     }
     const ZuvCalendar& calendar = *target->getCalendar();
     if (!fieldsFitCalendar(calendar)) {
+        resetTarget();
+        return;
+    }
+    // A date that starts before the calendar's first day cannot be written back in it.
+    const ZuvDayDate firstDay = {year, month == 0 ? 1 : month, day == 0 ? 1 : day};
+    if (calendar.isBeforeFirstDay(calendar.dayNumberOf(firstDay))) {
+        beforeFirstDay = true;
         resetTarget();
         return;
     }

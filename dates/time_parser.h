@@ -16,18 +16,21 @@ class ZuvTimeParser : public ZuvTimeFormatHandler {
 
     void onError() override;
     bool onToken(std::string_view token) override;
+    bool onCodedToken(ZuvFormatToken code, std::string_view token) override;
     void onSeparator(std::string_view separator) override;
     void onBlank() override;
     void onEnd() override;
 
     int64_t position() const { return input.position(); }
+    // The text named a day before the calendar's first one, and was refused.
+    bool refusedBeforeFirstDay() const { return beforeFirstDay; }
 
   private:
     bool readCentury(int factor);
     bool readMonthAbbreviation();
     bool readJulianDayNumber();
-    bool readNumericToken(std::string_view token);
-    bool readNumber(std::string_view token, int32_t& value);
+    bool readNumericToken(ZuvFormatToken code, std::string_view token);
+    bool readNumber(ZuvFormatToken code, std::string_view token, int32_t& value);
     bool refuse();
     void resetTarget();
     // The date from the fields read, or a reset target when they do not name
@@ -44,4 +47,5 @@ class ZuvTimeParser : public ZuvTimeFormatHandler {
     int minute = -1;
     int second = -1;
     int century;
+    bool beforeFirstDay = false;
 };

@@ -9,64 +9,62 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
-struct ZuvTimePrinter::Token {
-    std::string_view text;
-    void (ZuvTimePrinter::*write)();
-};
-
-const ZuvTimePrinter::Token* ZuvTimePrinter::findToken(std::string_view token) {
-    static constexpr Token kTokens[] = {
-        {"YYYY", &ZuvTimePrinter::writeAstronomicalYear},
-        {"ADYYYY", &ZuvTimePrinter::writeYear},
-        {"SADYYYY", &ZuvTimePrinter::writeEraYear},
-        {"AHYYYY", &ZuvTimePrinter::writeIslamicYear},
-        {"SAHYYYY", &ZuvTimePrinter::writeEraIslamicYear},
-        {"YY", &ZuvTimePrinter::writeShortYear},
-        {"Y", &ZuvTimePrinter::writeYearDigit},
-        {"MM", &ZuvTimePrinter::writeMonth},
-        {"M", &ZuvTimePrinter::writeMonthInitial},
-        {"SM", &ZuvTimePrinter::writeMonthLabel},
-        {"SSM", &ZuvTimePrinter::writeMonthAbbreviation},
-        {"DD", &ZuvTimePrinter::writeDay},
-        {"SDD", &ZuvTimePrinter::writeDayWithSuffix},
-        {"DW", &ZuvTimePrinter::writeWeekDay},
-        {"SDW", &ZuvTimePrinter::writeWeekDayLabel},
-        {"DY", &ZuvTimePrinter::writeDayOfYear},
-        {"SDY", &ZuvTimePrinter::writeDayName},
-        {"HH24", &ZuvTimePrinter::writeHour},
-        {"HH12", &ZuvTimePrinter::writeHour12},
-        {"HH", &ZuvTimePrinter::writeHour12},
-        {"MI", &ZuvTimePrinter::writeMinute},
-        {"SS", &ZuvTimePrinter::writeSecond},
-        {"CC", &ZuvTimePrinter::writeCentury},
-        {"ADCC", &ZuvTimePrinter::writeEraCentury},
-        {"AHCC", &ZuvTimePrinter::writeIslamicEraCentury},
-        {"MIL", &ZuvTimePrinter::writeMillennium},
-        {"ADMIL", &ZuvTimePrinter::writeEraMillennium},
-        {"DEC", &ZuvTimePrinter::writeDecade},
-        {"SDEC", &ZuvTimePrinter::writeDecadeWithSuffix},
-        {"SCDEC", &ZuvTimePrinter::writeDecadeOfCentury},
-        {"USCDEC", &ZuvTimePrinter::writeUnsignedDecadeOfCentury},
-        {"JDN", &ZuvTimePrinter::writeJulianDayNumber},
-        {"WW", &ZuvTimePrinter::writeWeekNumber},
-        {"SWW", &ZuvTimePrinter::writeLabelledWeekNumber},
-        {"CAL", &ZuvTimePrinter::writeCalendarName},
-        {"MOD", &ZuvTimePrinter::writeModifier},
+ZuvTimePrinter::Writer ZuvTimePrinter::writerOf(ZuvFormatToken code) {
+    // By token code, in the order of the codes; `Other` is written as it stands.
+    static constexpr Writer kWriters[] = {
+        nullptr,
+        &ZuvTimePrinter::writeAstronomicalYear,
+        &ZuvTimePrinter::writeYear,
+        &ZuvTimePrinter::writeEraYear,
+        &ZuvTimePrinter::writeIslamicYear,
+        &ZuvTimePrinter::writeEraIslamicYear,
+        &ZuvTimePrinter::writeShortYear,
+        &ZuvTimePrinter::writeYearDigit,
+        &ZuvTimePrinter::writeMonth,
+        &ZuvTimePrinter::writeMonthInitial,
+        &ZuvTimePrinter::writeMonthLabel,
+        &ZuvTimePrinter::writeMonthAbbreviation,
+        &ZuvTimePrinter::writeDay,
+        &ZuvTimePrinter::writeDayWithSuffix,
+        &ZuvTimePrinter::writeWeekDay,
+        &ZuvTimePrinter::writeWeekDayLabel,
+        &ZuvTimePrinter::writeDayOfYear,
+        &ZuvTimePrinter::writeDayName,
+        &ZuvTimePrinter::writeHour,
+        &ZuvTimePrinter::writeHour12,
+        &ZuvTimePrinter::writeHour12,
+        &ZuvTimePrinter::writeMinute,
+        &ZuvTimePrinter::writeSecond,
+        &ZuvTimePrinter::writeCentury,
+        &ZuvTimePrinter::writeEraCentury,
+        &ZuvTimePrinter::writeIslamicEraCentury,
+        &ZuvTimePrinter::writeMillennium,
+        &ZuvTimePrinter::writeEraMillennium,
+        &ZuvTimePrinter::writeDecade,
+        &ZuvTimePrinter::writeDecadeWithSuffix,
+        &ZuvTimePrinter::writeDecadeOfCentury,
+        &ZuvTimePrinter::writeUnsignedDecadeOfCentury,
+        &ZuvTimePrinter::writeJulianDayNumber,
+        &ZuvTimePrinter::writeWeekNumber,
+        &ZuvTimePrinter::writeLabelledWeekNumber,
+        &ZuvTimePrinter::writeCalendarName,
+        &ZuvTimePrinter::writeModifier,
     };
-    for (const Token& candidate : kTokens) {
-        if (candidate.text == token) {
-            return &candidate;
-        }
-    }
-    return nullptr;
+    static_assert(std::size(kWriters) == static_cast<size_t>(ZuvFormatToken::MOD) + 1);
+    return kWriters[static_cast<size_t>(code)];
 }
 
 void ZuvTimePrinter::onError() {}
 
 bool ZuvTimePrinter::onToken(std::string_view token) {
-    if (const Token* known = findToken(token)) {
-        (this->*known->write)();
+    return onCodedToken(ZuvFormatTokenOf(token), token);
+}
+
+bool ZuvTimePrinter::onCodedToken(ZuvFormatToken code, std::string_view token) {
+    if (const Writer write = writerOf(code)) {
+        (this->*write)();
     } else {
         writeNarrow(token);
     }

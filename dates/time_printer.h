@@ -5,28 +5,25 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 
 // Writes a date as wide text by a format pattern. It never refuses: a token it
 // does not know is written as it stands.
 class ZuvTimePrinter : public ZuvTimeFormatHandler {
   public:
-    // Room for a usual date at once, so that a formatted date costs one allocation.
-    explicit ZuvTimePrinter(const ZuvTime& date) : date(date) { output.reserve(kUsualLength); }
+    // Appends the text to `output`, which a caller writing many dates keeps
+    // from one to the next so that its room is allocated once.
+    ZuvTimePrinter(const ZuvTime& date, std::wstring& output) : output(output), date(date) {}
 
     void onError() override;
     bool onToken(std::string_view token) override;
+    bool onCodedToken(ZuvFormatToken code, std::string_view token) override;
     void onSeparator(std::string_view separator) override;
     void onBlank() override;
     void onEnd() override;
 
-    std::wstring takeText() { return std::move(output); }
-
   private:
-    static constexpr size_t kUsualLength = 31;
-
-    struct Token;
-    static const Token* findToken(std::string_view token);
+    using Writer = void (ZuvTimePrinter::*)();
+    static Writer writerOf(ZuvFormatToken code);
 
     // Numbers as a stream writes them: the width applies to the next number
     // only, the zero fill stays once set.
@@ -82,7 +79,7 @@ class ZuvTimePrinter : public ZuvTimeFormatHandler {
     bool isCoarserThan(ZuvTimeUnit unit) const;
     static int currentLanguage();
 
-    std::wstring output;
+    std::wstring& output;
     ZuvTime date;
     wchar_t fill = L' ';
     int width = 0;

@@ -4,7 +4,7 @@
 #include "base/roman_numerals.h"
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
-#include "dates/gregorian_calendar.h"
+#include "dates/calendar_registry.h"
 #include "dates/time_parser.h"
 #include "dates/time_printer.h"
 
@@ -17,7 +17,7 @@ namespace {
 constexpr int kDaysPerYear = 365;
 
 const ZuvCalendar* orGregorian(const ZuvCalendar* calendar) {
-    return calendar != nullptr ? calendar : ZuvGregorianCalendar::instance();
+    return calendar != nullptr ? calendar : ZuvCalendarOfType(ZuvCalendarType::Gregorian);
 }
 
 // The number of a period of `span` years (no period 0) holding the year.
@@ -89,10 +89,24 @@ int ZuvTime::parse(std::string_view text, std::string_view format, ZuvTimeModifi
     return static_cast<int>(parser.position() - 3);
 }
 
+int ZuvTime::parse(std::string_view text, const ZuvCompiledFormat& format, ZuvTimeModifier modifier,
+                   const ZuvCalendar* givenCalendar) {
+    *this = ZuvTime(0, 0, ZuvTimePrecision::NONE, modifier, givenCalendar);
+    ZuvTimeParser parser(text, this);
+    format.run(parser);
+    return static_cast<int>(parser.position() - 3);
+}
+
 std::wstring ZuvTime::format(std::string_view pattern) const {
-    ZuvTimePrinter printer(*this);
+    std::wstring output;
+    ZuvTimePrinter printer(*this, output);
     ZuvTimeFormat::scan(pattern, printer);
-    return printer.takeText();
+    return output;
+}
+
+void ZuvTime::format(const ZuvCompiledFormat& pattern, std::wstring& output) const {
+    ZuvTimePrinter printer(*this, output);
+    pattern.run(printer);
 }
 
 std::wstring ZuvTime::getUnitText(ZuvTimeUnit unit) const {
@@ -304,32 +318,23 @@ int ZuvTime::getValue(ZuvTimeUnit unit, bool first) const {
     }
 }
 
-int ZuvTime::getChristianYear() const {
-    switch (calendar != nullptr ? calendar->getType() : 0) {
-        case 0:
-        case 1:
-            return getYear();
-        case 3:
-            return getYear() + 78;
-        default:
-            return yearOfSameDayIn("julian");
-    }
+int64_t ZuvTime::getChristianYear() const {
+    return calendar != nullptr ? calendar->getChristianYear(*this) : getYear();
 }
 
-int ZuvTime::getAstronomicalYear() const { return ZuvAstronomicalYear(getChristianYear()); }
+int64_t ZuvTime::getAstronomicalYear() const { return ZuvAstronomicalYear(getChristianYear()); }
 
-int ZuvTime::getFrenchYear() const { return yearOfSameDayIn("french"); }
+int ZuvTime::getFrenchYear() const { return yearOfSameDayIn(ZuvCalendarType::French); }
 
-int ZuvTime::getIndianYear() const { return yearOfSameDayIn("indian"); }
+int ZuvTime::getIndianYear() const { return yearOfSameDayIn(ZuvCalendarType::Indian); }
 
-int ZuvTime::getIslamicYear() const { return yearOfSameDayIn("islamic"); }
+int ZuvTime::getIslamicYear() const { return yearOfSameDayIn(ZuvCalendarType::Islamic); }
 
-int ZuvTime::yearOfSameDayIn(const char* calendarKey) const {
-    const ZuvCalendar* other = ZuvCalendar::find(calendarKey, nullptr);
-    if (other == nullptr || calendar == nullptr) {
+int ZuvTime::yearOfSameDayIn(ZuvCalendarType type) const {
+    if (calendar == nullptr) {
         return 0;
     }
-    return other->fromJulianDay(static_cast<double>(getJulianDay())).getYear();
+    return ZuvCalendarOfType(type)->fromJulianDay(static_cast<double>(getJulianDay())).getYear();
 }
 
 std::string ZuvTime::getDefaultFormat() const {

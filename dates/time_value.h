@@ -8,6 +8,8 @@
 #include <string_view>
 
 class ZuvCalendar;
+class ZuvCompiledFormat;
+enum class ZuvCalendarType : int;
 class VwOstream;
 
 // A date (or time) known at some precision, with a modifier, in a calendar.
@@ -37,7 +39,12 @@ class ZuvTime {
     // once the text was read to its end).
     int parse(std::string_view text, std::string_view format, ZuvTimeModifier modifier,
               const ZuvCalendar* calendar);
+    // The same with a pattern compiled once for many dates.
+    int parse(std::string_view text, const ZuvCompiledFormat& format, ZuvTimeModifier modifier,
+              const ZuvCalendar* calendar);
     std::wstring format(std::string_view pattern) const;
+    // Appends the text to `output`.
+    void format(const ZuvCompiledFormat& pattern, std::wstring& output) const;
     std::wstring getUnitText(ZuvTimeUnit unit) const;
 
     ZuvTimePrecision getPrecision() const { return dtype; }
@@ -89,8 +96,9 @@ class ZuvTime {
     int getValue(ZuvTimeUnit unit, bool first = true) const;
 
     // The year of the same day counted in other eras.
-    int getChristianYear() const;
-    int getAstronomicalYear() const;
+    // The Christian era's year of the date, and the same counted with a year 0.
+    int64_t getChristianYear() const;
+    int64_t getAstronomicalYear() const;
     int getFrenchYear() const;
     int getIndianYear() const;
     int getIslamicYear() const;
@@ -140,7 +148,7 @@ class ZuvTime {
   private:
     friend class ZuvTimeParser;
 
-    int yearOfSameDayIn(const char* calendarKey) const;
+    int yearOfSameDayIn(ZuvCalendarType type) const;
     // The calendar that reads the date's numbers: a date may hold none.
     const ZuvCalendar* calendarOrDefault() const;
     void addYears(int64_t count);

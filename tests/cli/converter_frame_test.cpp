@@ -81,18 +81,20 @@ TEST(ConverterFrameTest, OptionValueIsTakenEvenWhenItLooksLikeAnOption) {
     EXPECT_EQ(result.status, 2);
 }
 
-TEST(ConverterFrameTest, MissingInputFileLeavesAnEmptyOutputFile) {
+TEST(ConverterFrameTest, MissingInputFileCreatesNoOutputFile) {
+    // The input is checked first, so a mistyped input name leaves nothing behind.
     TempDir dir;
-    const std::string output = (dir.path() / "out.txt").string();
-    const std::string input = (dir.path() / "missing.txt").string();
-    const auto result =
-        runConverter({"-input-file", input, "-output-file", output, "-input-calendar", "gregorian",
-                      "-output-calendar", "julian"});
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, error("Input file " + input + " does not exist."));
-    EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(std::filesystem::exists(output));
-    EXPECT_EQ(dir.read("out.txt"), "");
+    const std::string output = (dir.path() / "g.txt").string();
+    for (const std::string& input : {(dir.path() / "missing.txt").string(), output}) {
+        SCOPED_TRACE(input);
+        const auto result =
+            runConverter({"-input-file", input, "-output-file", output, "-input-calendar",
+                          "gregorian", "-output-calendar", "julian"});
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, error("Input file " + input + " does not exist."));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
 }
 
 TEST(ConverterFrameTest, OutputFileThatCannotBeCreatedIsAnError) {

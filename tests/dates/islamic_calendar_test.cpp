@@ -51,10 +51,11 @@ TEST(IslamicCalendarTest, HalfDayJulianDays) {
 }
 
 TEST(IslamicCalendarTest, LeapYearsAndMonthTables) {
-    for (int year : {2, 5, 7, 10, 13, 16, 18, 21, 24, 26, 29, 32, -1, -30}) {
+    // Years before 1 follow the same rule, counted with a year 0 (the year -1 is 0).
+    for (int year : {2, 5, 7, 10, 13, 16, 18, 21, 24, 26, 29, 32, -2, -29}) {
         EXPECT_TRUE(islamic()->isLeapYear(year)) << year;
     }
-    for (int year : {1, 3, 4, 30, 1446}) {
+    for (int year : {1, 3, 4, 30, 1446, -1, -30}) {
         EXPECT_FALSE(islamic()->isLeapYear(year)) << year;
     }
     EXPECT_EQ(islamic()->toJulianDay(dayOf(islamic(), 2, 1, 1)) -

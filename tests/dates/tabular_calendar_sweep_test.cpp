@@ -54,7 +54,9 @@ const Definition kIndian = {12,
 
 const Definition kIslamic = {12,
                              [](int year, int month) {
-                                 const bool leap = (11 * year + 14) % 30 < 11;
+                                 // Years counted with a year 0, before 1 too.
+                                 const int64_t counted = year < 0 ? year + 1 : year;
+                                 const bool leap = ((11 * counted + 14) % 30 + 30) % 30 < 11;
                                  return month % 2 == 1 || (month == 12 && leap) ? 30 : 29;
                              },
                              0.5L, false};
@@ -111,32 +113,19 @@ TEST(TabularCalendarSweepTest, IndianAgreesWithItsDefinitionOverItsRange) {
     EXPECT_EQ(indian->fromJulianDay(1721505).getPrecision(), ZuvTimePrecision::NONE);
 }
 
-TEST(TabularCalendarSweepTest, IslamicAgreesWithItsDefinitionFromYearOne) {
-    sweepForward(*ZuvIslamicCalendar::instance(), kIslamic, 1948439, {1, 1, 1}, kLastDay);
-}
-
-TEST(TabularCalendarSweepTest, IslamicDaysBeforeYearOneFollowOneAnother) {
-    // Before year 1 the years are counted by the day formula alone: each day
-    // converts back to itself, the next one is the next day of the same year
-    // or the first of the next year.
+TEST(TabularCalendarSweepTest, IslamicAgreesWithItsDefinitionBeforeAndAfterYearOne) {
+    // From 1 Muharram -6000, before Julian day 0, so that the leap rule, the
+    // day count and the half day agree in years before 1 as well.
     const ZuvCalendar& islamic = *ZuvIslamicCalendar::instance();
-    ZuvTime previous = islamic.fromJulianDay(0);
-    for (int64_t julianDay = 1; julianDay <= 1948439; ++julianDay) {
-        const ZuvTime date = islamic.fromJulianDay(static_cast<double>(julianDay));
-        const bool nextDay =
-            date.getYear() == previous.getYear()
-                ? date.getDayOfYear() == previous.getDayOfYear() + 1
-                : date.getDayOfYear() == 1 &&
-                      date.getYear() == (previous.getYear() == -1 ? 1 : previous.getYear() + 1);
-        const bool sound = nextDay && islamic.toJulianDay(date) == julianDay + 0.5L &&
-                           date.getDay() >= 1 &&
-                           date.getDay() <= islamic.getMonthLength(date.getYear(), date.getMonth());
-        if (!sound) {
-            ADD_FAILURE() << "Julian day " << julianDay << " gives " << date.getYear() << "-"
-                          << date.getMonth() << "-" << date.getDay();
-            return;
-        }
-        previous = date;
+    sweepForward(islamic, kIslamic, -177761, {-6000, 1, 1}, kLastDay);
+    // The leap rule gives each year the length that the day count gives it.
+    for (int year = -3000; year <= 3000; ++year) {
+        if (year == 0) continue;
+        const int next = year == -1 ? 1 : year + 1;
+        EXPECT_EQ(islamic.toJulianDay(dayOf(&islamic, next, 1, 1)) -
+                      islamic.toJulianDay(dayOf(&islamic, year, 1, 1)),
+                  islamic.getDaysThroughMonth(year, 12))
+            << year;
     }
 }
 

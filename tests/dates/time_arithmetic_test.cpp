@@ -164,6 +164,34 @@ TEST(TimeArithmeticTest, RoundsToPeriods) {
               ZuvTimePrecision::DATE_YEAR);
 }
 
+TEST(TimeArithmeticTest, RoundingNeverNamesTheYearZero) {
+    // Every period holds its date and starts no later than it; years and
+    // fifties end with the next period's start, longer periods with their
+    // last year. None of these years is the year 0.
+    const ZuvTimeUnit units[] = {ZuvTimeUnit::YEAR, ZuvTimeUnit::DECADE, ZuvTimeUnit::FIFTY,
+                                 ZuvTimeUnit::CENTURY, ZuvTimeUnit::MILLENNIUM};
+    for (ZuvTimeUnit unit : units) {
+        const bool endIsNextStart = unit == ZuvTimeUnit::YEAR || unit == ZuvTimeUnit::FIFTY;
+        for (int year = -3000; year <= 3000; ++year) {
+            if (year == 0) continue;
+            const ZuvTime date = day(year, 6, 15);
+            const int first = date.getPeriodStart(unit, false).getYear();
+            const int last = date.getPeriodEnd(unit, false).getYear();
+            const bool sound = first != 0 && last != 0 && first <= year &&
+                               (endIsNextStart ? year < last : year <= last);
+            if (!sound) {
+                ADD_FAILURE() << ZuvGetUnitName(unit) << " of " << year << ": " << first << " to "
+                              << last;
+                break;
+            }
+        }
+    }
+    // The start of a year 1-49 date and the end of a year -1 date.
+    EXPECT_EQ(day(20, 1, 1).getPeriodStart(ZuvTimeUnit::FIFTY, false).getYear(), 1);
+    EXPECT_EQ(day(-70, 1, 1).getPeriodStart(ZuvTimeUnit::FIFTY, false).getYear(), -100);
+    EXPECT_EQ(day(-1, 12, 31).getPeriodEnd(ZuvTimeUnit::YEAR, false).getYear(), 1);
+}
+
 TEST(TimeArithmeticTest, RoundsWithinTheDayAndToFinerUnits) {
     const ZuvTime time = timeOfDay(2009, 12, 31, 14, 35, 20);
     EXPECT_EQ(time.getPeriodStart(ZuvTimeUnit::HOUR, false), timeOfDay(2009, 12, 31, 14, 0, 0));

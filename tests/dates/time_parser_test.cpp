@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using urdal::test::dayOf;
@@ -41,6 +43,10 @@ TEST(TimeParserTest, ReadsDatesOfEveryPrecision) {
         {"XX", "CC", ZuvTimePrecision::DATE_CENTURY, 20, 0},
         {"-ii", "CC", ZuvTimePrecision::DATE_CENTURY, -2, 0},
         {"II", "MIL", ZuvTimePrecision::DATE_CENTURY, 20, 0},
+        // The Roman numeral at the start of the word, as the French write centuries.
+        {"XXe", "CC", ZuvTimePrecision::DATE_CENTURY, 20, 0},
+        {"XXQ", "CC", ZuvTimePrecision::DATE_CENTURY, 20, 0},
+        {"-IIIe", "MIL", ZuvTimePrecision::DATE_CENTURY, -30, 0},
         {"15 JAN 2009", "DD SM ADYYYY", ZuvTimePrecision::DATE, 2009, 14 * 86400},
         {"2009-01-02T10:20:30", "ADYYYY-MM-DDTHH24:MI:SS", ZuvTimePrecision::DATE_TIME, 2009,
          secondsBeforeJanuary2 + 37230},
@@ -93,10 +99,12 @@ TEST(TimeParserTest, RefusesTextsThatDoNotFit) {
         {"2009-01-02 24:00", "ADYYYY-MM-DD HH24:MI"},
         {"2009-01-02 10:60", "ADYYYY-MM-DD HH24:MI"},
         {"2009-01-02 10:20:60", "ADYYYY-MM-DD HH24:MI:SS"},
-        // Numbers beyond 32 bits and words that are no Roman numerals.
+        // Numbers beyond 32 bits and words that start with no Roman numeral.
         {"99999999999", "ADYYYY"},
-        {"XXQ", "CC"},
+        {"QXX", "CC"},
         {"NA", "CC"},
+        {"-", "CC"},
+        {"-e", "MIL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " / " << c.format);
@@ -104,6 +112,33 @@ TEST(TimeParserTest, RefusesTextsThatDoNotFit) {
         EXPECT_FALSE(date.isValid());
         EXPECT_EQ(date.getCalendar(), julian());
         EXPECT_EQ(date.getModifier(), ZuvTimeModifier::MOD_AROUND);
+    }
+}
+
+TEST(TimeParserTest, CenturiesAndMillenniaMustHoldTheirYears) {
+    // 21,474,836 centuries end with the year 2,147,483,600; one more would not fit.
+    const std::string lastCentury = std::string(21474, 'M') + "DCCCXXXVI";
+    struct Case {
+        std::string text;
+        const char* format;
+        bool valid;
+        int firstYear;
+    };
+    const Case cases[] = {
+        {lastCentury, "CC", true, 2147483501},
+        {"-" + lastCentury, "CC", true, -2147483600},
+        {std::string(21474, 'M') + "DCCCXXXVII", "CC", false, 0},
+        {std::string(21475, 'M'), "CC", false, 0},
+        {std::string(2147, 'M') + "CDLXXXIII", "MIL", true, 2147482901},
+        {std::string(2147, 'M') + "CDLXXXIV", "MIL", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text.size() << " letters / " << c.format);
+        const ZuvTime date = read(c.text, c.format);
+        ASSERT_EQ(date.isValid(), c.valid);
+        if (c.valid) {
+            EXPECT_EQ(date.getYear(), c.firstYear);
+        }
     }
 }
 
