@@ -4,6 +4,8 @@
 
 #include <string>
 
+class ZuvInternetSession;
+
 // The root of the timeline model. Application objects live in a process-wide
 // registry by key; every caller uses key 0.
 class ZuvApplication {
@@ -25,11 +27,18 @@ class ZuvApplication {
     std::string getHomeDirectory() const { return homeDirectory; }
     void setHomeDirectory(const std::string& directory) { homeDirectory = directory; }
 
+    // The front end's session (not owned); answers the previous one.
+    ZuvInternetSession* setInternetSession(ZuvInternetSession* session);
+    // Reports "Internet session not initialized." and throws the integer 0
+    // when the front end gave none.
+    ZuvInternetSession* getInternetSession() const;
+
   private:
     ZuvApplication();
 
     ZuvDatabaseGroup databaseGroup;
     std::string homeDirectory;
+    ZuvInternetSession* internetSession = nullptr;
     int currentLanguage;
     int defaultLanguage;
 };
