@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# The generation depth of the last person of a pedigree that collapses in
+# every generation (default 30 generations of 2 persons), timed beside a bare
+# pass that reads every parent tie of the pedigree once.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target generation_depth_bench -j"$(nproc)" >/dev/null
+build/bin/generation_depth_bench "${1:-30}" "${2:-2}"
