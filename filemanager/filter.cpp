@@ -5,6 +5,8 @@
 #include "filemanager/diagnostic_line.h"
 #include "filemanager/filter_parser.h"
 
+#include <utility>
+
 KyxFilter::KyxFilter(const std::string& text) { reset(text); }
 
 KyxFilter::KyxFilter(const KyxFilter& other)
@@ -12,6 +14,14 @@ KyxFilter::KyxFilter(const KyxFilter& other)
 
 KyxFilter& KyxFilter::operator=(const KyxFilter& other) {
     if (this != &other) root_ = other.root_ ? other.root_->clone() : nullptr;
+    return *this;
+}
+
+KyxFilter::KyxFilter(KyxFilter&& other) noexcept
+    : KyxFilterCriterion(), root_(std::move(other.root_)) {}
+
+KyxFilter& KyxFilter::operator=(KyxFilter&& other) noexcept {
+    root_ = std::move(other.root_);
     return *this;
 }
 

@@ -13,8 +13,8 @@ class KyxFilter : public KyxFilterCriterion {
     // Copies hold a clone of the other filter's tree.
     KyxFilter(const KyxFilter& other);
     KyxFilter& operator=(const KyxFilter& other);
-    KyxFilter(KyxFilter&& other) noexcept = default;
-    KyxFilter& operator=(KyxFilter&& other) noexcept = default;
+    KyxFilter(KyxFilter&& other) noexcept;
+    KyxFilter& operator=(KyxFilter&& other) noexcept;
     ~KyxFilter() override = default;
 
     // Replaces the tree; a text holding "<undef>" anywhere gives FALSE.

@@ -68,7 +68,7 @@ bool KyxFilterComparison::evaluate(const KyxEntry& entry) const {
     if (propertyId_ == 0) return evaluateUserProperty(entry);
     if (propertyId_ == KyxEntry::Type) return evaluateTypes(entry);
     std::string& text = scratchText();
-    text = entry.getProperty(propertyId_);
+    entry.getProperty(propertyId_, text);
     if (!caseSensitive_) lowerInPlace(text);
     return compare(text, value_);
 }
