@@ -56,7 +56,10 @@ bool KyxFileHasLineWith(const std::string& path, std::string_view text, bool low
     // next one, so a match that straddles two reads is still seen whole. Since
     // the text holds no line end, a match never spans two lines.
     const size_t keep = text.empty() ? 0 : text.size() - 1;
-    std::vector<char> buffer(keep + kChunkSize);
+    // One buffer a thread, kept between searches: a search allocates nothing
+    // once the buffer has grown to the longest text searched.
+    thread_local std::vector<char> buffer;
+    if (buffer.size() < keep + kChunkSize) buffer.resize(keep + kChunkSize);
     size_t kept = 0;
     for (;;) {
         const ssize_t count = readSome(file.get(), buffer.data() + kept, kChunkSize);
