@@ -22,7 +22,7 @@ Registry& registry() {
     return instance;
 }
 
-// The pool's repository outside any pool, never saved.
+// The repository of the directories outside any pool, which is never saved.
 const char* const kUnsavedName = "0";
 const char* const kEndOfTexts = ">";
 
