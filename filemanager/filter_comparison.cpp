@@ -1,11 +1,12 @@
 #include "filemanager/filter_comparison.h"
 
-#include "base/file_utils.h"
 #include "filemanager/content_search.h"
 #include "filemanager/entry.h"
+#include "filemanager/entry_property.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace {
 
@@ -17,15 +18,19 @@ void lowerInPlace(std::string& text) {
     }
 }
 
+std::atomic<KyxEntryProperty*>& userPropertyRegistry() {
+    static std::atomic<KyxEntryProperty*> registry{nullptr};
+    return registry;
+}
+
 std::string& scratchText() {
     thread_local std::string text;
     return text;
 }
 
 template <typename Comparison>
-KyxCriterionPtr makeComparison(const std::string& name, const std::string& value,
-                               bool caseSensitive) {
-    return KyxCriterionPtr(new Comparison(name, value, caseSensitive));
+KyxCriterionPtr makeComparison(const KyxProperty& property, bool caseSensitive) {
+    return KyxCriterionPtr(new Comparison(property, caseSensitive));
 }
 
 constexpr std::array<KyxComparisonOperator, 9> kOperators{{
@@ -48,20 +53,18 @@ int builtInId(const std::string& name) {
 
 std::span<const KyxComparisonOperator> KyxComparisonOperators() { return kOperators; }
 
-KyxFilterComparison::KyxFilterComparison(const std::string& name, const std::string& value,
-                                         bool caseSensitive)
-    : name_(VwIsValidFileName(name) ? name : ""),
-      value_(name_.empty() ? "" : value),
+KyxFilterComparison::KyxFilterComparison(const KyxProperty& property, bool caseSensitive)
+    : property_(property),
       caseSensitive_(caseSensitive),
-      propertyId_(builtInId(name_)) {}
+      propertyId_(builtInId(property.getName())) {}
 
 KyxFilterComparison::KyxFilterComparison(const std::string& name)
-    : KyxFilterComparison(name, "", false) {}
+    : KyxFilterComparison(KyxProperty(name, ""), false) {}
 
 std::string KyxFilterComparison::toString() const {
-    if (name_.empty()) return "\"\"";
-    return name_ + " " + (caseSensitive_ ? "[" : "") + getOperatorName() + " \\\"" + value_ +
-           "\\\"";
+    if (property_.isEmpty()) return "\"\"";
+    return property_.getName() + " " + (caseSensitive_ ? "[" : "") + getOperatorName() + " \\\"" +
+           property_.getValue() + "\\\"";
 }
 
 bool KyxFilterComparison::evaluate(const KyxEntry& entry) const {
@@ -70,10 +73,27 @@ bool KyxFilterComparison::evaluate(const KyxEntry& entry) const {
     std::string& text = scratchText();
     entry.getProperty(propertyId_, text);
     if (!caseSensitive_) lowerInPlace(text);
-    return compare(text, value_);
+    return compare(text, property_.getValue());
 }
 
-bool KyxFilterComparison::evaluateUserProperty(const KyxEntry&) const { return false; }
+bool KyxFilterComparison::evaluateUserProperty(const KyxEntry& entry) const {
+    KyxEntryProperty* registry = userPropertyRegistry().load();
+    if (registry == nullptr) return false;
+    std::string& text = scratchText();
+    entry.getProperty(KyxEntry::Name, text);
+    // The registry reports an empty file name; an entry without name has no properties.
+    const KyxFileProperties* properties =
+        text.empty() ? nullptr : registry->getProperties(text, false);
+    const KyxProperty* stored = properties ? properties->get(property_.getName()) : nullptr;
+    if (stored == nullptr) return false;
+    text.assign(stored->getValue());
+    if (!caseSensitive_) lowerInPlace(text);
+    return compare(text, property_.getValue());
+}
+
+void KyxSetUserPropertyRegistry(KyxEntryProperty* registry) {
+    userPropertyRegistry().store(registry);
+}
 
 // "=" holds when one type gives true; any other operator when every type does.
 // An entry without types satisfies every comparison on Type.
@@ -83,7 +103,7 @@ bool KyxFilterComparison::evaluateTypes(const KyxEntry& entry) const {
     const bool any = isSatisfiedByAnyType();
     for (std::string& type : types) {
         if (!caseSensitive_) lowerInPlace(type);
-        const bool result = compare(type, value_);
+        const bool result = compare(type, property_.getValue());
         if (any && result) return true;
         if (!any && !result) return false;
     }
@@ -94,14 +114,14 @@ bool KyxFilterLikeCs::compare(const std::string& a, const std::string& b) const 
     return KyxWildcard(b, true).matches(a);
 }
 
-KyxFilterLike::KyxFilterLike(const std::string& name, const std::string& value, bool caseSensitive)
-    : KyxFilterComparison(name, value, caseSensitive), wildcard_(getValue(), true) {}
+KyxFilterLike::KyxFilterLike(const KyxProperty& property, bool caseSensitive)
+    : KyxFilterComparison(property, caseSensitive), wildcard_(property.getValue(), true) {}
 
 KyxFilterLike::KyxFilterLike(const std::string& name)
     : KyxFilterComparison(name), wildcard_("", true) {}
 
 KyxFilterLike::KyxFilterLike(const KyxFilterLike& other)
-    : KyxFilterComparison(other.getName(), other.getValue(), other.isCaseSensitive()),
+    : KyxFilterComparison(other.getProperty(), other.isCaseSensitive()),
       wildcard_(other.wildcard_) {}
 
 KyxCriterionPtr KyxFilterLike::clone() const { return KyxCriterionPtr(new KyxFilterLike(*this)); }

@@ -2,6 +2,7 @@
 
 #include "base/wildcard.h"
 #include "filemanager/filter_criterion.h"
+#include "filemanager/property.h"
 
 #include <span>
 #include <string>
@@ -22,12 +23,12 @@ class KyxFilterComparison : public KyxFilterCriterion {
     bool isCaseSensitive() const { return caseSensitive_; }
     // 0 for a user property, else the id of a built-in entry property.
     int getPropertyId() const { return propertyId_; }
-    const std::string& getName() const { return name_; }
-    const std::string& getValue() const { return value_; }
+    const KyxProperty& getProperty() const { return property_; }
+    const std::string& getValue() const { return property_.getValue(); }
 
   protected:
-    // An invalid property name leaves both texts empty.
-    KyxFilterComparison(const std::string& name, const std::string& value, bool caseSensitive);
+    KyxFilterComparison(const KyxProperty& property, bool caseSensitive);
+    // The value is then empty.
     explicit KyxFilterComparison(const std::string& name);
 
     // On Type: whether one of the entry's types suffices, or all must agree.
@@ -37,8 +38,7 @@ class KyxFilterComparison : public KyxFilterCriterion {
     bool evaluateUserProperty(const KyxEntry& entry) const;
     bool evaluateTypes(const KyxEntry& entry) const;
 
-    std::string name_;
-    std::string value_;
+    KyxProperty property_;
     bool caseSensitive_;
     int propertyId_;
 };
@@ -48,11 +48,11 @@ class KyxFilterComparison : public KyxFilterCriterion {
 template <typename Derived>
 class KyxComparisonOf : public KyxFilterComparison {
   public:
-    KyxComparisonOf(const std::string& name, const std::string& value, bool caseSensitive)
-        : KyxFilterComparison(name, value, caseSensitive) {}
+    KyxComparisonOf(const KyxProperty& property, bool caseSensitive)
+        : KyxFilterComparison(property, caseSensitive) {}
     explicit KyxComparisonOf(const std::string& name) : KyxFilterComparison(name) {}
     KyxCriterionPtr clone() const override {
-        return KyxCriterionPtr(new Derived(getName(), getValue(), isCaseSensitive()));
+        return KyxCriterionPtr(new Derived(getProperty(), isCaseSensitive()));
     }
 };
 
@@ -115,7 +115,7 @@ class KyxFilterLikeCs final : public KyxComparisonOf<KyxFilterLikeCs> {
 // value, when the comparison is built.
 class KyxFilterLike final : public KyxFilterComparison {
   public:
-    KyxFilterLike(const std::string& name, const std::string& value, bool caseSensitive);
+    KyxFilterLike(const KyxProperty& property, bool caseSensitive);
     explicit KyxFilterLike(const std::string& name);
     KyxCriterionPtr clone() const override;
     const char* getOperatorName() const override { return "like"; }
@@ -143,9 +143,16 @@ class KyxFilterContains final : public KyxComparisonOf<KyxFilterContains> {
 // One comparison operator word and the maker of its comparison.
 struct KyxComparisonOperator {
     std::string_view word;
-    KyxCriterionPtr (*make)(const std::string& name, const std::string& value, bool caseSensitive);
+    KyxCriterionPtr (*make)(const KyxProperty& property, bool caseSensitive);
 };
 
 // The operator words in the order the parser tries them: a word that holds
 // another ("!=" and "=", "like-cs" and "like") comes first.
 std::span<const KyxComparisonOperator> KyxComparisonOperators();
+
+class KyxEntryProperty;
+
+// The registry of user properties that comparisons read (the file manager's
+// own, set by whoever owns it); without one, comparisons on user properties
+// are false. The registry is only read, never changed.
+void KyxSetUserPropertyRegistry(KyxEntryProperty* registry);

@@ -1,6 +1,5 @@
 #include "filemanager/filter_parser.h"
 
-#include "base/file_utils.h"
 #include "base/output_stream.h"
 #include "base/string_utils.h"
 #include "base/trace_scope.h"
@@ -120,6 +119,11 @@ KyxCriterionPtr parseNegation(std::string_view text, ParseState& state) {
     return KyxCriterionPtr(new KyxFilterNot(std::move(operand)));
 }
 
+// The value after an operator word: trimmed, enclosing quotes removed.
+std::string value(std::string_view text, size_t start) {
+    return VwUnquote(std::string(trim(text.substr(start))));
+}
+
 // The first operator word, in the table's order, that stands after a valid
 // property name (with the "[" marker, if any, just before it).
 KyxCriterionPtr parseComparison(std::string_view text) {
@@ -129,11 +133,12 @@ KyxCriterionPtr parseComparison(std::string_view text) {
         if (position == std::string::npos || position == 0) continue;
         const bool caseSensitive = marker != std::string::npos;
         if (caseSensitive && position != marker + 1) continue;
-        const std::string name(trim(text.substr(0, caseSensitive ? marker : position)));
-        if (!VwIsValidFileName(name)) continue;
-        std::string value = VwUnquote(std::string(trim(text.substr(position + op.word.size()))));
-        if (!caseSensitive) value = VwToLower(value);
-        return op.make(name, value, caseSensitive);
+        const KyxProperty property(
+            std::string(trim(text.substr(0, caseSensitive ? marker : position))),
+            caseSensitive ? value(text, position + op.word.size())
+                          : VwToLower(value(text, position + op.word.size())));
+        if (!property.isValid()) continue;
+        return op.make(property, caseSensitive);
     }
     return nullptr;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "filemanager/entry.h"
+#include "filemanager/entry_property.h"
 #include "filemanager/entry_repository.h"
+#include "filemanager/filter_comparison.h"
 #include "filemanager/filter_criterion.h"
 #include "filemanager/type_manager.h"
 
@@ -19,6 +21,8 @@ namespace urdal::test {
 //   README.TXT  "HELLO\n"                      types text
 //   photo.jpg   "abc"                          types image.jpeg, photo
 //   Report      empty                          no type
+// and user properties: readme.txt status=Draft, tag=<a file holding "root">;
+// photo.jpg status=final.
 class FilterFixture : public ::testing::Test {
   protected:
     FilterFixture() {
@@ -34,7 +38,13 @@ class FilterFixture : public ::testing::Test {
                               "photo \"$Name like photo*\"\n"
                               "text \"$Ext = txt\"\n")
                         .string());
+        KyxFileProperties* readme = properties.getProperties("readme.txt", true);
+        readme->set("status", "Draft");
+        readme->set("tag", dir.write("secret", "root\n").string());
+        properties.getProperties("photo.jpg", true)->set("status", "final");
+        KyxSetUserPropertyRegistry(&properties);
     }
+    ~FilterFixture() override { KyxSetUserPropertyRegistry(nullptr); }
 
     // One character an entry, in the order above: "1" where the criterion holds.
     std::string results(const KyxFilterCriterion& criterion) const {
@@ -53,6 +63,7 @@ class FilterFixture : public ::testing::Test {
     TempDir dir;
     KyxEntryRepository repository{"filter-test"};
     KyxTypeManager types;
+    KyxEntryProperty properties;
     std::vector<KyxEntry*> entries;
 };
 

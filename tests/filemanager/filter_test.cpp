@@ -76,6 +76,13 @@ const Case kCases[] = {
     {"$MTime < 2000/01/01", R"x($MTime < \"2000/01/01\")x", "0000", nullptr},
     {"$Status = NORMAL", R"x($Status = \"normal\")x", "1111", nullptr},
     {"$Foo = \"\"", R"x($Foo = \"\")x", "0000", nullptr},
+    // User properties: a file without the property satisfies no comparison.
+    {"status = DRAFT", R"x(status = \"draft\")x", "1000", nullptr},
+    {"status [= Draft", R"x(status [= \"Draft\")x", "1000", nullptr},
+    {"status != draft", R"x(status != \"draft\")x", "0010", nullptr},
+    {"status like *a*", R"x(status like \"*a*\")x", "1010", nullptr},
+    {"nothing != x", R"x(nothing != \"x\")x", "0000", nullptr},
+    {"tag contains root", R"x(tag contains \"root\")x", "0000", nullptr},
     // Type: "=" wants one type, the others every type; no type satisfies all.
     {"$Type = photo", R"x($Type = \"photo\")x", "0011", nullptr},
     {"$Type != photo", R"x($Type != \"photo\")x", "1101", nullptr},
