@@ -4,14 +4,11 @@
 #include "filemanager/entry.h"
 #include "filemanager/entry_property.h"
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 
 namespace {
 
-// Lowers ASCII capitals in place: the entry's text goes through one buffer a
-// thread, so a comparison allocates nothing once the buffer has grown.
 void lowerInPlace(std::string& text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -23,6 +20,8 @@ std::atomic<KyxEntryProperty*>& userPropertyRegistry() {
     return registry;
 }
 
+// The entry's side of a comparison goes through one buffer a thread, so a
+// comparison allocates nothing once the buffer has grown.
 std::string& scratchText() {
     thread_local std::string text;
     return text;

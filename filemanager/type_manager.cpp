@@ -8,6 +8,7 @@
 #include "filemanager/diagnostic_line.h"
 #include "filemanager/filter_comparison.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <vector>
