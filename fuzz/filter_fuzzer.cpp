@@ -1,6 +1,8 @@
 // Criteria are typed by users and read from view and type files.
+#include "filemanager/entry_property.h"
 #include "filemanager/entry_repository.h"
 #include "filemanager/filter.h"
+#include "filemanager/filter_comparison.h"
 #include "filemanager/filter_parser.h"
 #include "filemanager/type_manager.h"
 
@@ -14,7 +16,7 @@
 
 namespace {
 
-// A few files on disk, their entries and types, made once for the whole run.
+// A few files on disk, their entries, types and user properties, made once for the whole run.
 struct Fixture {
     Fixture() {
         char pattern[] = "/tmp/urdal-filter-fuzz-XXXXXX";
@@ -31,10 +33,14 @@ struct Fixture {
                                     "image.jpeg \"$Ext = jpg\"\n"
                                     "text \"$Name like *.txt\"\n";
         types.reset(typesFile);
+        properties.getProperties("readme.txt", true)->set("status", "Draft");
+        properties.getProperties("Report", true)->set("tag", typesFile);
+        KyxSetUserPropertyRegistry(&properties);
     }
 
     KyxEntryRepository repository{"fuzz"};
     KyxTypeManager types;
+    KyxEntryProperty properties;
     std::vector<KyxEntry*> entries;
 };
 
