@@ -179,13 +179,16 @@ int KyxRegComp(KyxRegex* expression, const char* text) {
 }
 
 int KyxRegExec(const KyxRegex* expression, const char* text) {
-    if (!expression || !text) return 1;
-    const std::string subject(text);
+    return text ? KyxRegExec(expression, std::string(text)) : 1;
+}
+
+int KyxRegExec(const KyxRegex* expression, const std::string& text) {
+    if (!expression) return 1;
     unsigned position = 0;
     for (const auto& element : expression->elements) {
-        if (!element->match(subject, position)) return 1;
+        if (!element->match(text, position)) return 1;
     }
-    return position == subject.size() ? 0 : 1;
+    return position == text.size() ? 0 : 1;
 }
 
 int KyxRegFree(KyxRegex* expression) {

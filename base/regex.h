@@ -61,5 +61,7 @@ bool KyxIsRegexSpecial(char c);
 int KyxRegComp(KyxRegex* expression, const char* text);
 // 0 when the whole text matches, 1 otherwise or for a null expression.
 int KyxRegExec(const KyxRegex* expression, const char* text);
+// The same for a text held in a string, which is not copied.
+int KyxRegExec(const KyxRegex* expression, const std::string& text);
 // Deletes the elements: 0, or 1 for a null expression.
 int KyxRegFree(KyxRegex* expression);

@@ -34,7 +34,7 @@ KyxWildcard& KyxWildcard::operator=(const KyxWildcard& other) {
 KyxWildcard::~KyxWildcard() { KyxRegFree(&regex_); }
 
 bool KyxWildcard::matches(const std::string& text) const {
-    return isEmpty() || KyxRegExec(&regex_, text.c_str()) == 0;
+    return isEmpty() || KyxRegExec(&regex_, text) == 0;
 }
 
 bool KyxWildcard::isEmpty() const { return regex_.elements.empty(); }

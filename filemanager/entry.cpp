@@ -107,16 +107,15 @@ KyxEntry::KyxEntry(const std::string& name, std::uint32_t parentId, KyxEntryRepo
 std::string KyxEntry::getName() const { return owner_ ? owner_->getString(nameId_) : ""; }
 
 std::string KyxEntry::getFullName() const {
-    const std::string name = getName();
-    if (!owner_ || parentId_ == 0) return name;
-    const std::string& directory = owner_->getString(parentId_);
-    return directory.empty() ? name : directory + KyxEnviron::getPathSeparator() + name;
+    std::string text;
+    getProperty(Location, text);
+    return text;
 }
 
 std::string KyxEntry::getExtension() const {
-    const std::string name = getName();
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    std::string text;
+    getProperty(Ext, text);
+    return text;
 }
 
 std::string KyxEntry::getShortName() const {
@@ -159,6 +158,32 @@ void KyxEntry::getTypes(std::list<std::string>& types) const {
 
 std::string KyxEntry::getProperty(int id) const {
     return isPropertyId(id) ? kProperties[static_cast<size_t>(id)].text(*this) : "";
+}
+
+void KyxEntry::getProperty(int id, std::string& text) const {
+    static const std::string noText;
+    const std::string& name = owner_ ? owner_->getString(nameId_) : noText;
+    switch (id) {
+        case Name:
+            text.assign(name);
+            return;
+        case Ext: {
+            const size_t dot = name.rfind('.');
+            text.assign(name, dot == std::string::npos ? name.size() : dot + 1);
+            return;
+        }
+        case Location:
+        case Content: {
+            const std::string& directory =
+                owner_ && parentId_ != 0 ? owner_->getString(parentId_) : noText;
+            text.assign(directory);
+            if (!directory.empty()) text.append(KyxEnviron::getPathSeparator());
+            text.append(name);
+            return;
+        }
+        default:
+            text = getProperty(id);
+    }
 }
 
 std::string KyxEntry::getProperty(const std::string& name) const {

@@ -82,6 +82,9 @@ class KyxEntry {
     void getTypes(std::list<std::string>& types) const;
 
     std::string getProperty(int id) const;
+    // The same text into `text`, whose storage is kept: the name, extension
+    // and full name are read this way without allocating once it has grown.
+    void getProperty(int id, std::string& text) const;
     std::string getProperty(const std::string& name) const;
     static int getPropertyId(const std::string& name);
     static std::string getPropertyName(int id);

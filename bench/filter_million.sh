@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Evaluates typical criteria over one million in-memory entries and prints the
+# time per entry beside a bare pass that reads the same property and compares
+# it by hand, with the heap allocations counted in each pass.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+count=${1:-1000000}
+tools/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target filter_million_bench -j"$(nproc)" >/dev/null 2>&1
+printf 'entries:          %d (best of three passes each)\n' "$count"
+build/bin/filter_million_bench "$count"
