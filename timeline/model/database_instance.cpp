@@ -43,7 +43,8 @@ ZuvDatabaseInstance::ZuvDatabaseInstance(const ZuvDatabaseInstance& other)
       isUnloaded_(other.isUnloaded_),
       tmpSaved_(other.tmpSaved_),
       positions_(other.positions_),
-      folders_(other.folders_) {}
+      folders_(other.folders_),
+      workspace_(other.workspace_) {}
 
 ZuvDatabaseInstance& ZuvDatabaseInstance::operator=(const ZuvDatabaseInstance& other) {
     if (this == &other) return *this;
@@ -57,6 +58,7 @@ ZuvDatabaseInstance& ZuvDatabaseInstance::operator=(const ZuvDatabaseInstance& o
     positions_ = other.positions_;
     references_ = other.references_;
     reverse_ = other.reverse_;
+    workspace_ = other.workspace_;
     ++changes_;
     return *this;
 }
@@ -159,9 +161,12 @@ void ZuvDatabaseInstance::setSaved() {
     modified_ = false;
     tmpSaved_ = true;
     gis_.clearModified();
+    workspace_.setModified(false);
 }
 
-bool ZuvDatabaseInstance::isModified() const { return modified_ || gis_.isModified(); }
+bool ZuvDatabaseInstance::isModified() const {
+    return modified_ || gis_.isModified() || workspace_.isModified();
+}
 
 void ZuvDatabaseInstance::deleteEvents() {
     for (auto& entry : events_) delete entry.second;
@@ -177,6 +182,7 @@ void ZuvDatabaseInstance::clear() {
     gis_.clear();
     getProperties().clear();
     for (auto& entry : folders_) entry.second.clear();
+    workspace_.clear();
     setModified();
 }
 
@@ -215,6 +221,7 @@ void ZuvDatabaseInstance::dump(VwOstream& stream) const {
     }
     stream << kDashes << vwendl;
     gis_.dump(stream);
+    stream << "wp ------------------------------------" << vwendl << workspace_;
 }
 
 void ZuvDatabaseInstance::dumpEvents(VwOstream& stream) const {

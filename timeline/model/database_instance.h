@@ -4,12 +4,14 @@
 #include "timeline/model/abstract_database.h"
 #include "timeline/model/object.h"
 #include "timeline/model/object_folder.h"
+#include "timeline/views/workspace.h"
 
 #include <map>
 #include <string>
 
 class VwOstream;
 class ZuvEvent;
+class ZuvFilter;
 class ZuvPropertyManager;
 
 using ZuvReferenceMap = std::map<ZuvLocalIdent, ZuvReferenceList>;
@@ -78,6 +80,8 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     const std::map<int, ZuvEvent*>& getEvents() const { return events_; }
     // Grows with every change; never reset, not even by a save.
     long getChangeCount() const { return changes_; }
+    ZuvWorkspace& getWorkspace() { return workspace_; }
+    const ZuvWorkspace& getWorkspace() const { return workspace_; }
     GISDbInstance& getGis() { return gis_; }
     const GISDbInstance& getGis() const { return gis_; }
     bool isNew() const { return isNew_; }
@@ -94,6 +98,8 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // Throws the integer 0 for a lid that is not stored.
     ZuvEvent& getEvent(int lid);
     void collectObjects(ZuvObjectMap& objects, int kind, bool rootsOnly);
+    // Events and folder objects that the filter accepts (works whatever their parent).
+    void collectObjects(ZuvObjectMap& objects, const ZuvFilter& filter, bool rootsOnly);
     // The new object, owned by the database once stored; a GIS object is
     // stored nowhere and belongs to the caller.
     ZuvObject* createObject(const ZuvUIdent& ident);
@@ -178,6 +184,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     ZuvPositionMap positions_;
     GISDbInstance gis_;
     std::map<int, ZuvObjectFolder> folders_;
+    ZuvWorkspace workspace_;
 };
 
 // Adds to the manager the "class" value of the object, and the sub-classes

@@ -7,6 +7,7 @@
 #include "gis/geometry.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/event.h"
+#include "timeline/model/filter.h"
 #include "timeline/model/object_factory.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/model/shapes.h"
@@ -42,6 +43,19 @@ void ZuvDatabaseInstance::collectObjects(ZuvObjectMap& objects, int kind, bool r
         for (const auto& entry : folder.getObjects()) {
             take(entry.second, folderType == ZUV_TYPE_WORK);
         }
+    }
+}
+
+void ZuvDatabaseInstance::collectObjects(ZuvObjectMap& objects, const ZuvFilter& filter,
+                                         bool rootsOnly) {
+    auto take = [&](ZuvObject* object, bool always) {
+        if ((always || !rootsOnly || object->isTopLevel()) && filter.match(object, false)) {
+            objects[object->getOId()] = object;
+        }
+    };
+    for (const auto& entry : events_) take(entry.second, false);
+    for (const auto& [type, folder] : folders_) {
+        for (const auto& entry : folder.getObjects()) take(entry.second, type == ZUV_TYPE_WORK);
     }
 }
 

@@ -1,9 +1,10 @@
 #include "timeline/model/database_instance.h"
 
-#include "fixture_database.h"
 #include "base/url.h"
+#include "fixture_database.h"
 #include "support/capturing_sink.h"
 #include "timeline/model/event.h"
+#include "timeline/model/filter.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,44 @@ TEST(DatabaseInstanceTest, LanguagesOfNamesAndComments) {
     EXPECT_EQ(languages.getText("fr", true), L"kept");
     EXPECT_TRUE(languages.hasText(ZuvGetLanguageId("de", false)));
     EXPECT_TRUE(languages.hasText(ZuvGetLanguageId("es", false)));
+}
+
+TEST(DatabaseInstanceTest, OwnWorkspaceCountsInTheModifiedState) {
+    ZuvDatabaseInstance database("u1", 1);
+    database.getWorkspace().setPath("/data/w.xml");
+    database.getWorkspace().addDatabase(1, "/data/base.xml", false);
+    database.setSaved();
+    database.getWorkspace().setModified(true);
+    EXPECT_TRUE(database.isModified());
+
+    const ZuvDatabaseInstance copy(database);
+    EXPECT_EQ(copy.getWorkspace().getPath(), "/data/w.xml");
+    EXPECT_EQ(copy.getWorkspace().getDatabases().at(1), "/data/base.xml");
+    ZuvDatabaseInstance assigned;
+    assigned = database;
+    EXPECT_EQ(assigned.getWorkspace().getDatabases().size(), 1u);
+
+    database.setSaved();
+    EXPECT_FALSE(database.getWorkspace().isModified());
+    database.clear();
+    EXPECT_TRUE(database.getWorkspace().getDatabases().empty());
+    EXPECT_EQ(database.getWorkspace().getPath(), "/data/w.xml");
+}
+
+TEST(DatabaseInstanceTest, CollectObjectsThroughAFilter) {
+    struct NamedT : ZuvFilter {
+        ZuvObject* match(ZuvObject* object, bool, Visited&) const override {
+            return object->getName(0).find(L'T') != std::wstring::npos ? object : nullptr;
+        }
+    };
+    urdal::test::SampleDatabase sample;
+    ZuvObjectMap objects;
+    sample.fixture.database().collectObjects(objects, NamedT(), false);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects.begin()->first, sample.truce);
+    objects.clear();
+    sample.fixture.database().collectObjects(objects, NamedT(), true);
+    EXPECT_TRUE(objects.empty());
 }
 
 }  // namespace

@@ -1,0 +1,391 @@
+#include "timeline/storage/gedcom_reader.h"
+
+#include "base/text_transcoding.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string show(const ZuvGedcomProperties& props) {
+    std::string text = "{";
+    for (const auto& [key, value] : props) {
+        if (text.size() > 1) text += ";";
+        text += std::to_string(key) + "=" + VwWideToLocal(value);
+    }
+    return text + "}";
+}
+
+// Writes every call it receives as one line of text.
+class RecordingHandler : public ZuvGedcomHandler, public ZuvGedcomIndividualSink {
+  public:
+    void begin() override { calls.push_back("begin"); }
+    void end() override { calls.push_back("end"); }
+    void submitter(const std::string& id, const ZuvGedcomProperties& props) override {
+        calls.push_back("submitter " + id + " " + show(props));
+    }
+    ZuvGedcomIndividualSink* newIndividual(const std::string& id) override {
+        calls.push_back("individual " + id);
+        return this;
+    }
+    void header(const ZuvGedcomProperties& props) override {
+        calls.push_back("header " + show(props));
+    }
+    void familyEvent(const std::string& husband, const std::string& wife, const std::string& tag,
+                     const ZuvGedcomProperties& props) override {
+        calls.push_back("family event " + husband + " " + wife + " " + tag + " " + show(props));
+    }
+    void child(const std::string& family, const std::string& husband, const std::string& wife,
+               const std::string& child, const ZuvGedcomProperties& props) override {
+        calls.push_back("child " + family + " " + husband + " " + wife + " " + child + " " +
+                        show(props));
+    }
+    void adoption(const std::string& individual, const std::string& family,
+                  const std::string& adopter, const ZuvGedcomProperties& props) override {
+        calls.push_back("adoption " + individual + " " + family + " " + adopter + " " +
+                        show(props));
+    }
+    bool isCancelled() override { return ++records > cancelAfter; }
+
+    void event(const std::string& tag, const ZuvGedcomProperties& props) override {
+        calls.push_back("  event " + tag + " " + show(props));
+    }
+    void end(const ZuvGedcomProperties& props) override { calls.push_back("  end " + show(props)); }
+    void property(const std::string& name, const std::wstring& value) override {
+        calls.push_back("  property " + name + " " + VwWideToLocal(value));
+    }
+
+    std::vector<std::string> calls;
+    int records = 0;
+    int cancelAfter = 1 << 30;
+};
+
+std::vector<std::string> readText(const std::string& text, bool* complete = nullptr) {
+    std::istringstream input(text);
+    RecordingHandler handler;
+    const bool result = ZuvGedcomReader(handler, input, "family.ged").read();
+    if (complete) *complete = result;
+    return handler.calls;
+}
+
+// One individual with the line forms that the variants below rewrite.
+const std::string kPerson =
+    "0 HEAD\n"
+    "1 CHAR UTF-8\n"
+    "0 @I1@ INDI\n"
+    "1 NAME Anne /Smith/\n"
+    "1 _CUSTOM value\n"
+    "2 _DEEPER\n"
+    "10 NAME Wrong\n"
+    "1 SEX F\n"
+    "1 BIRT\n"
+    "2 DATE 12 MAR 1700\n"
+    "3 TIME 10:00\n"
+    "2 PLAC Town,\n"
+    "3 CONC  Land\n"
+    "1 NOTE first\n"
+    "2 CONT second\n"
+    "0 TRLR\n";
+
+const std::vector<std::string> kPersonCalls = {
+    "begin",
+    "header {1=family.ged;14=UTF-8}",
+    "individual @I1@",
+    "  event BIRT {5=12 MAR 1700;7=10:00;12=Town, Land}",
+    "  end {1=Anne /Smith/;10=F;11=first\nsecond}",
+    "end",
+};
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+TEST(GedcomReaderTest, RecordsReachTheHandlerInFileOrder) {
+    const std::string file =
+        "0 HEAD\n"
+        "1 SOUR Urdal\n"
+        "2 VERS 1.0\n"
+        "1 DEST ANY\n"
+        "1 GEDC 5.5\n"
+        "2 FORM LINEAGE-LINKED\n"
+        "1 DATE 1 JAN 2000\n"
+        "2 TIME 12:30\n"
+        "0 @S1@ SUBM\n"
+        "1 NAME Sam\n"
+        "0 @I1@ INDI\n"
+        "1 NAME John /Doe/\n"
+        "1 SEX M\n"
+        "1 OCCU Miller\n"
+        "1 TITL Duke\n"
+        "2 PLAC Castle\n"
+        "1 TITL Count\n"
+        "2 DATE FROM 1900 TO 1910\n"
+        "1 DEAT\n"
+        "2 DATE BET 1950 AND 1951\n"
+        "2 NOTE long\n"
+        "3 CONC er\n"
+        "3 SOUR @X@\n"
+        "1 FAMS @F1@\n"
+        "0 @N1@ NOTE skipped\n"
+        "1 CONT too\n"
+        "0 TRLR\n";
+    const std::vector<std::string> expected = {
+        "begin",
+        "header {1=family.ged;2=Urdal;5=1 JAN 2000;7=12:30;13=5.5;15=ANY}",
+        "submitter @S1@ {1=Sam}",
+        "individual @I1@",
+        "  property occupation Miller",
+        "  event TITL {1=Duke;6=death;12=Castle}",
+        "  event TITL {1=Count;5=1900;6=1910}",
+        "  event DEAT {5=1950;6=1951;11=longer}",
+        "  end {1=John /Doe/;10=M}",
+        "end",
+    };
+    bool complete = false;
+    EXPECT_EQ(readText(file, &complete), expected);
+    EXPECT_TRUE(complete);
+}
+
+TEST(GedcomReaderTest, DateForms) {
+    struct Case {
+        const char* value;
+        const char* props;
+    };
+    const Case cases[] = {
+        {"@#DJULIAN@ ABT 12 MAR 1700", "{5=12 MAR 1700;8=ABT;9=julian}"},
+        {"@#DFRENCH R@ 1 VEND 10", "{5=1 VEND 10;9=french}"},
+        {"@#DGREGORIAN@ 1900", "{5=1900}"},
+        {"@#DMAYAN@ 1900", "{5=@#DMAYAN@ 1900}"},
+        {"BET 1900 AND 1910", "{5=1900;6=1910}"},
+        {"BET 1900", "{}"},
+        {"FROM 1900", "{5=1900;8=FROM}"},
+        {"FROM 1900 TO 1910", "{5=1900;6=1910}"},
+        {"TO 1910", "{5=1910;8=TO}"},
+        {"BEF 1900", "{5=1900;8=BEF}"},
+        {"ABT. 1886", "{5=1886;8=ABT}"},
+        {"ABOUT 1886", "{5=ABOUT 1886}"},
+        {"  MAR   1700  ", "{5=MAR   1700}"},
+        {"INT 1900 (in the war)", "{5=INT 1900 (in the war)}"},
+        {"", "{5=}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::vector<std::string> calls =
+            readText("0 @I1@ INDI\n1 BIRT\n2 DATE " + std::string(c.value) + "\n");
+        ASSERT_EQ(calls.size(), 5u);
+        EXPECT_EQ(calls[2], "  event BIRT " + std::string(c.props));
+    }
+}
+
+TEST(GedcomReaderTest, LineFormsOfRealFilesGiveTheSameRecords) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"LF", kPerson},
+        {"CR LF", replaceAll(kPerson, "\n", "\r\n")},
+        {"lone CR", replaceAll(kPerson, "\n", "\r")},
+        {"byte-order mark", "\xEF\xBB\xBF" + kPerson},
+        {"empty lines", "\n" + replaceAll(kPerson, "\n", "\n\n  \n")},
+        {"leading blanks", replaceAll(kPerson, "\n", "\n  ")},
+        {"padded between level and tag", replaceAll(kPerson, "1 SEX", "1    SEX")},
+        {"no final line end", kPerson.substr(0, kPerson.size() - 1)},
+        {"lines without a level", replaceAll(kPerson, "1 SEX", "stray text\n1 SEX")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readText(c.text), kPersonCalls);
+    }
+}
+
+TEST(GedcomReaderTest, ValuesEndAtTheLineAndPointersAreTrimmed) {
+    const std::string file =
+        "0 @I1@ INDI\n"
+        "1 NOTE\n"
+        "1 BIRT\n"
+        "2 DATE\n"
+        "2 PLAC\n"
+        "3 CONT\n"
+        "1 NAME\n"
+        "0 @F1@ FAM\n"
+        "1 HUSB @I1@  \r\n"
+        "1 WIFE\t@I2@\n"
+        "1 CHIL @I3@ \n";
+    const std::vector<std::string> expected = {
+        "begin",
+        "individual @I1@",
+        "  event BIRT {5=;12=\n}",
+        "  end {1=;11=}",
+        "child @F1@ @I1@ @I2@ @I3@ {}",
+        "end",
+    };
+    EXPECT_EQ(readText(file), expected);
+}
+
+TEST(GedcomReaderTest, TextsAreUtf8OrLatin1) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"UTF-8", "Jos\xC3\xA9 \xE2\x82\xAC"},
+        {"Latin-1", "Jos\xE9 \xE2\x82\xAC"},
+        {"cut UTF-8 sequence", "Jos\xC3"},
+    };
+    const char* expected[] = {"Jos\xC3\xA9 \xE2\x82\xAC", "Jos\xC3\xA9 \xE2\x82\xAC",
+                              "Jos\xC3\x83"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::vector<std::string> calls =
+            readText("0 @I1@ INDI\n1 NAME " + cases[i].bytes + "\n");
+        ASSERT_EQ(calls.size(), 4u);
+        EXPECT_EQ(calls[2], "  end {1=" + std::string(expected[i]) + "}");
+    }
+}
+
+std::string utf16(const std::string& ascii, bool bigEndian, bool marked) {
+    std::string bytes = marked ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (char c : ascii) {
+        bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return bytes;
+}
+
+TEST(GedcomReaderTest, Utf16FilesAreConverted) {
+    const std::string text = "0 @I1@ INDI\r\n1 NAME Ann\r\n";
+    const std::vector<std::string> expected = {"begin", "individual @I1@", "  end {1=Ann}", "end"};
+    for (bool bigEndian : {false, true}) {
+        for (bool marked : {false, true}) {
+            SCOPED_TRACE(std::string(bigEndian ? "big" : "little") + (marked ? " marked" : ""));
+            EXPECT_EQ(readText(utf16(text, bigEndian, marked)), expected);
+        }
+    }
+    // A character outside the basic plane, written as a surrogate pair.
+    const std::string clef = std::string("\xFF\xFE") + utf16("0 @I1@ INDI\n1 NAME ", false, false) +
+                             "\x34\xD8\x1E\xDD" + utf16("\n", false, false);
+    EXPECT_EQ(readText(clef)[2], "  end {1=\xF0\x9D\x84\x9E}");
+}
+
+TEST(GedcomReaderTest, FamiliesBeforeTheirMembersComeAfterEveryIndividual) {
+    const std::string file =
+        "0 @F1@ FAM\n"
+        "1 CHIL @I3@\n"
+        "1 MARR\n"
+        "2 DATE 1890\n"
+        "1 HUSB @I1@\n"
+        "1 CHIL @I4@\n"
+        "1 WIFE @I2@\n"
+        "1 ENGA\n"
+        "0 @F2@ FAM\n"
+        "1 MARR\n"
+        "1 HUSB @I1@\n"
+        "0 @I1@ INDI\n"
+        "0 @I3@ INDI\n"
+        "1 ADOP\n"
+        "2 DATE 1900\n"
+        "2 FAMC @F1@ \n"
+        "3 ADOP HUSB\n"
+        "2 DATE 1901\n"
+        "2 FAMC @F9@\n"
+        "1 NAME Child\n";
+    const std::vector<std::string> expected = {
+        "begin",
+        "individual @I1@",
+        "  end {}",
+        "individual @I3@",
+        "adoption @I3@ @F1@ HUSB {5=1900}",
+        "  end {1=Child}",
+        "child @F1@   @I3@ {}",
+        "child @F1@ @I1@  @I4@ {5=1890}",
+        "family event @I1@ @I2@ MARR {5=1890}",
+        "family event @I1@ @I2@ ENGA {}",
+        "end",
+    };
+    EXPECT_EQ(readText(file), expected);
+    const std::vector<std::string> last = {"begin", "child @F1@   @I1@ {}", "end"};
+    EXPECT_EQ(readText("0 @F1@ FAM\n1 CHIL @I1@"), last);
+    EXPECT_EQ(readText("0 @F1@ FAM"), (std::vector<std::string>{"begin", "end"}));
+    const std::vector<std::string> inOrder = {
+        "begin",           "individual @I1@", "  end {}", "child @F1@ @I1@  @I1@ {}",
+        "individual @I2@", "  end {}",        "end",
+    };
+    EXPECT_EQ(readText("0 @I1@ INDI\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@ \n0 @I2@ INDI\n"),
+              inOrder);
+}
+
+TEST(GedcomReaderTest, CancellingStopsWithoutEnd) {
+    const std::string file = "0 @I1@ INDI\n0 @I2@ INDI\n0 @F1@ FAM\n1 CHIL @I9@\n";
+    struct Case {
+        int cancelAfter;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {1, {"begin", "individual @I1@", "  end {}"}},
+        {3, {"begin", "individual @I1@", "  end {}", "individual @I2@", "  end {}"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cancelAfter);
+        std::istringstream input(file);
+        RecordingHandler handler;
+        handler.cancelAfter = c.cancelAfter;
+        EXPECT_FALSE(ZuvGedcomReader(handler, input, "x.ged").read());
+        EXPECT_EQ(handler.calls, c.calls);
+    }
+}
+
+TEST(GedcomReaderTest, OverlongLineIsCutAndTheReadGoesOn) {
+    const std::string name(ZuvGedcomLineReader::kMaxLineLength + 100, 'a');
+    const std::vector<std::string> calls = readText("0 @I1@ INDI\n1 NOTE " + name + "\n1 SEX F\n");
+    ASSERT_EQ(calls.size(), 4u);
+    const std::string note(ZuvGedcomLineReader::kMaxLineLength - 7, 'a');
+    EXPECT_EQ(calls[2], "  end {10=F;11=" + note + "}");
+}
+
+TEST(GedcomReaderTest, ReadsFilesByPath) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "urdal_gedcom_reader_test";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "tree.ged").string();
+    std::ofstream(path, std::ios::binary) << "0 HEAD\r\n0 @I1@ INDI\r\n";
+    RecordingHandler handler;
+    EXPECT_TRUE(ZuvReadGedcomFile(path, &handler));
+    const std::vector<std::string> expected = {"begin", "header {1=" + path + "}",
+                                               "individual @I1@", "  end {}", "end"};
+    EXPECT_EQ(handler.calls, expected);
+    EXPECT_FALSE(ZuvReadGedcomFile(path, nullptr));
+    RecordingHandler unused;
+    EXPECT_FALSE(ZuvReadGedcomFile((folder / "missing.ged").string(), &unused));
+    EXPECT_TRUE(unused.calls.empty());
+    std::filesystem::remove_all(folder);
+}
+
+TEST(GedcomReaderTest, DateFormatByNumberOfWords) {
+    struct Case {
+        const wchar_t* date;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {L"1900", "YYYY"},
+        {L"", "YYYY"},
+        {L"MAR 1700", "SM YYYY"},
+        {L" MAR  1700 ", "SM YYYY"},
+        {L"12 MAR 1700", "DD SM YYYY"},
+        {L"INT 12 MAR 1700", "DD SM YYYY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(VwWideToLocal(c.date));
+        EXPECT_EQ(ZuvGedcomDateFormat(c.date), c.pattern);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+#include "timeline/storage/gedcom_lines.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+namespace {
+
+constexpr std::size_t kChunkSize = 1 << 16;
+constexpr int kDeepestLevel = 99;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::size_t skipBlanks(std::string_view text, std::size_t at) {
+    while (at < text.size() && isBlank(text[at])) ++at;
+    return at;
+}
+
+std::size_t tokenEnd(std::string_view text, std::size_t at) {
+    while (at < text.size() && !isBlank(text[at])) ++at;
+    return at;
+}
+
+void appendUtf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | code >> 6);
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | code >> 12);
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | code >> 18);
+        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// UTF-16 units to UTF-8; a surrogate without its pair becomes U+FFFD.
+std::string utf16ToUtf8(const std::vector<char>& bytes, std::size_t from, bool bigEndian) {
+    const auto unitAt = [&](std::size_t i) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<std::uint32_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = from; i + 1 < bytes.size(); i += 2) {
+        std::uint32_t code = unitAt(i);
+        if (code >= 0xD800 && code < 0xDC00 && i + 3 < bytes.size() && unitAt(i + 2) >= 0xDC00 &&
+            unitAt(i + 2) < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00);
+            i += 2;
+        } else if (code >= 0xD800 && code < 0xE000) {
+            code = 0xFFFD;
+        }
+        appendUtf8(out, code);
+    }
+    return out;
+}
+
+// The length of the UTF-8 sequence at the start of the text, or 0 when the
+// bytes there are not well-formed UTF-8.
+std::size_t utf8Length(std::string_view text, std::uint32_t& code) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = 0;
+    std::uint32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, code = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, code = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, code = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = code << 6 | (next & 0x3F);
+    }
+    const bool surrogate = code >= 0xD800 && code < 0xE000;
+    return code < minimum || code > 0x10FFFF || surrogate ? 0 : length;
+}
+
+}  // namespace
+
+ZuvGedcomLineReader::ZuvGedcomLineReader(std::istream& input) : input(&input), chunk(kChunkSize) {
+    line.reserve(256);
+    detectEncoding();
+}
+
+ZuvGedcomLineReader::ZuvGedcomLineReader(std::string_view text)
+    : position(text.data()), end(text.data() + text.size()) {}
+
+bool ZuvGedcomLineReader::fill() {
+    if (!input || !input->good()) return false;
+    input->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    position = chunk.data();
+    end = position + input->gcount();
+    return position != end;
+}
+
+void ZuvGedcomLineReader::detectEncoding() {
+    if (!fill()) return;
+    const auto size = static_cast<std::size_t>(end - position);
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(position[i]); };
+    if (size >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+        position += 3;
+        return;
+    }
+    // UTF-16 shows itself by its byte-order mark or by the zero half of "0".
+    const bool little = size >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || byte(1) == 0);
+    const bool big = size >= 2 && ((byte(0) == 0xFE && byte(1) == 0xFF) || byte(0) == 0);
+    if (!little && !big) return;
+    std::vector<char> bytes(position, end);
+    std::copy(std::istreambuf_iterator<char>(*input), std::istreambuf_iterator<char>(),
+              std::back_inserter(bytes));
+    const bool marked = byte(0) == 0xFF || byte(0) == 0xFE;
+    const std::string text = utf16ToUtf8(bytes, marked ? 2 : 0, big && !little);
+    chunk.assign(text.begin(), text.end());
+    position = chunk.data();
+    end = position + chunk.size();
+}
+
+bool ZuvGedcomLineReader::readRawLine() {
+    line.clear();
+    bool any = false;
+    for (;;) {
+        if (position == end && !fill()) return any;
+        if (skipLineFeed) {
+            skipLineFeed = false;
+            if (*position == '\n' && ++position == end) continue;
+        }
+        any = true;
+        const char* start = position;
+        while (position != end && *position != '\n' && *position != '\r') ++position;
+        const std::size_t room = kMaxLineLength - std::min(line.size(), kMaxLineLength);
+        line.append(start, std::min(static_cast<std::size_t>(position - start), room));
+        if (position != end) {
+            skipLineFeed = *position++ == '\r';
+            return true;
+        }
+    }
+}
+
+bool ZuvGedcomLineReader::next(ZuvGedcomLine& parts) {
+    while (readRawLine()) {
+        if (ZuvSplitGedcomLine(line, parts)) return true;
+    }
+    return false;
+}
+
+bool ZuvSplitGedcomLine(std::string_view text, ZuvGedcomLine& line) {
+    std::size_t at = skipBlanks(text, 0);
+    if (at == text.size() || text[at] < '0' || text[at] > '9') return false;
+    int level = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        level = std::min(level * 10 + (text[at] - '0'), kDeepestLevel + 1);
+    }
+    line.level = level;
+    at = skipBlanks(text, at);
+    line.id = {};
+    if (at < text.size() && text[at] == '@') {
+        const std::size_t idEnd = tokenEnd(text, at);
+        line.id = text.substr(at, idEnd - at);
+        at = skipBlanks(text, idEnd);
+    }
+    const std::size_t tagEnd = tokenEnd(text, at);
+    line.tag = text.substr(at, tagEnd - at);
+    line.value = text.substr(std::min(tagEnd + 1, text.size()));
+    return true;
+}
+
+std::wstring ZuvGedcomDecode(std::string_view text) {
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (std::all_of(text.begin(), text.end(), ascii)) return std::wstring(text.begin(), text.end());
+    std::wstring wide;
+    wide.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::uint32_t code = 0;
+        const std::size_t length = byte < 0x80 ? 0 : utf8Length(text.substr(i), code);
+        if (length == 0) {
+            wide += static_cast<wchar_t>(byte);
+            ++i;
+        } else {
+            wide += static_cast<wchar_t>(code);
+            i += length;
+        }
+    }
+    return wide;
+}
+
+std::string_view ZuvGedcomTrim(std::string_view text) {
+    const std::size_t first = skipBlanks(text, 0);
+    std::size_t last = text.size();
+    while (last > first && isBlank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}

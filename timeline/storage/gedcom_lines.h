@@ -1,0 +1,54 @@
+#pragma once
+
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One GEDCOM line split into its parts. The views point into the line reader's
+// buffer and hold until its next line.
+struct ZuvGedcomLine {
+    int level = 0;
+    std::string_view id;  // a record id such as "@I1@", or empty
+    std::string_view tag;
+    std::string_view value;  // the rest of the line after the tag and one blank
+};
+
+// Reads GEDCOM lines as real files hold them: a UTF-8 byte-order mark, UTF-16
+// (converted to UTF-8), LF, CR LF and lone CR line ends, empty lines and blanks
+// before the level, and levels of more than one digit. Lines without a level
+// number are skipped. A line longer than kMaxLineLength is cut there.
+class ZuvGedcomLineReader {
+  public:
+    static constexpr std::size_t kMaxLineLength = 32768;
+
+    explicit ZuvGedcomLineReader(std::istream& input);
+    // Lines of a UTF-8 text in memory, which must outlive the reader.
+    explicit ZuvGedcomLineReader(std::string_view text);
+    ZuvGedcomLineReader(const ZuvGedcomLineReader&) = delete;
+    ZuvGedcomLineReader& operator=(const ZuvGedcomLineReader&) = delete;
+
+    // The next line with a level; false at the end of the input.
+    bool next(ZuvGedcomLine& line);
+
+  private:
+    bool fill();
+    bool readRawLine();
+    void detectEncoding();
+
+    std::istream* input = nullptr;
+    std::vector<char> chunk;
+    const char* position = nullptr;
+    const char* end = nullptr;
+    bool skipLineFeed = false;
+    std::string line;
+};
+
+// Splits one line; false when it holds no level number.
+bool ZuvSplitGedcomLine(std::string_view text, ZuvGedcomLine& line);
+
+// Bytes that form UTF-8 are decoded as UTF-8, every other byte as Latin-1, so
+// that files in ANSI or ANSEL still give their texts.
+std::wstring ZuvGedcomDecode(std::string_view text);
+// The text without blanks at either end.
+std::string_view ZuvGedcomTrim(std::string_view text);

@@ -1,0 +1,358 @@
+#include "timeline/storage/gedcom_reader.h"
+
+#include <fstream>
+#include <utility>
+
+namespace {
+
+using namespace std::string_view_literals;
+
+struct CalendarEscape {
+    std::string_view name;
+    const wchar_t* calendar;  // null for the Gregorian calendar
+};
+
+constexpr CalendarEscape kCalendarEscapes[] = {
+    {"GREGORIAN@", nullptr}, {"JULIAN@", L"julian"}, {"FRENCH R@", L"french"},
+    {"HEBREW@", L"hebrew"},  {"ROMAN@", L"roman"},   {"UNKNOWN@", L"unknown"},
+};
+
+constexpr std::string_view kQualifiers[] = {"ABT", "CAL", "EST", "BEF", "AFT"};
+
+// True when the text starts with the word, followed by its end, a blank or
+// (for abbreviations such as "ABT.") a full stop; the rest follows the blanks.
+bool takeWord(std::string_view& text, std::string_view word, bool allowStop = false) {
+    if (!text.starts_with(word)) return false;
+    std::string_view rest = text.substr(word.size());
+    if (allowStop && rest.starts_with('.')) rest.remove_prefix(1);
+    if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t') return false;
+    text = ZuvGedcomTrim(rest);
+    return true;
+}
+
+// Splits "start SEPARATOR end" at the separator word; false without it.
+bool splitRange(std::string_view text, std::string_view separator, std::string_view& start,
+                std::string_view& end) {
+    for (std::size_t at = text.find(separator); at != std::string_view::npos;
+         at = text.find(separator, at + 1)) {
+        std::string_view rest = text.substr(at + 1);
+        if (takeWord(rest, separator.substr(1))) {
+            start = ZuvGedcomTrim(text.substr(0, at));
+            end = rest;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Writes the line back in its plain form, to be read again.
+void appendLine(std::string& text, const ZuvGedcomLine& line) {
+    text += std::to_string(line.level);
+    text += ' ';
+    if (!line.id.empty()) {
+        text += line.id;
+        text += ' ';
+    }
+    text += line.tag;
+    text += ' ';
+    text += line.value;
+    text += '\n';
+}
+
+}  // namespace
+
+ZuvGedcomReader::ZuvGedcomReader(ZuvGedcomHandler& handler, std::istream& input, std::string path)
+    : handler(handler),
+      lines(std::make_unique<ZuvGedcomLineReader>(input)),
+      path(std::move(path)) {}
+
+ZuvGedcomReader::~ZuvGedcomReader() = default;
+
+bool ZuvGedcomReader::nextLine() {
+    if (!readNewLine) {
+        readNewLine = true;
+        return true;
+    }
+    return lines->next(line);
+}
+
+bool ZuvGedcomReader::nextLineAtLevel(int level) {
+    while (nextLine()) {
+        if (line.level < level) {
+            readNewLine = false;
+            return false;
+        }
+        if (line.level == level) return true;
+    }
+    return false;
+}
+
+bool ZuvGedcomReader::read() {
+    handler.begin();
+    while (nextLineAtLevel(0)) {
+        if (handler.isCancelled()) return false;
+        id = line.id;
+        if (line.tag == "INDI") {
+            readIndividual();
+        } else if (line.tag == "FAM") {
+            readFamilyRecord();
+        } else if (line.tag == "SUBM") {
+            readSubmitter();
+        } else if (line.tag == "HEAD") {
+            readHeader();
+        }
+    }
+    if (!readHeldBackFamilies()) return false;
+    handler.end();
+    return true;
+}
+
+void ZuvGedcomReader::readHeader() {
+    level1.clear();
+    level2.clear();
+    while (nextLineAtLevel(1)) {
+        if (line.tag == "SOUR") {
+            level1[ZuvGedcomKey::kSource] = ZuvGedcomDecode(line.value);
+        } else if (line.tag == "DEST") {
+            level1[ZuvGedcomKey::kDest] = ZuvGedcomDecode(line.value);
+        } else if (line.tag == "GEDC") {
+            level1[ZuvGedcomKey::kGedcom] = ZuvGedcomDecode(line.value);
+        } else if (line.tag == "CHAR") {
+            level1[ZuvGedcomKey::kCharset] = ZuvGedcomDecode(line.value);
+        } else if (line.tag == "DATE") {
+            readDate(level1);
+        }
+    }
+    level1[ZuvGedcomKey::kName] = ZuvGedcomDecode(path);
+    handler.header(level1);
+}
+
+void ZuvGedcomReader::readSubmitter() {
+    level1.clear();
+    while (nextLineAtLevel(1)) {
+        if (line.tag == "NAME") {
+            level1[ZuvGedcomKey::kName] = ZuvGedcomDecode(line.value);
+        } else if (line.tag == "SEX") {
+            level1[ZuvGedcomKey::kSex] = ZuvGedcomDecode(line.value);
+        } else if (line.tag == "NOTE") {
+            level1[ZuvGedcomKey::kNote] = ZuvGedcomDecode(line.value);
+        }
+    }
+    handler.submitter(id, level1);
+}
+
+void ZuvGedcomReader::readIndividual() {
+    level1.clear();
+    individuals.insert(id);
+    sink = handler.newIndividual(id);
+    while (nextLineAtLevel(1)) {
+        const std::string_view tag = line.tag;
+        if (tag == "NOTE") {
+            level1[ZuvGedcomKey::kNote] = readContinuedValue();
+        } else if (tag == "NAME") {
+            level1[ZuvGedcomKey::kName] = ZuvGedcomDecode(line.value);
+        } else if (tag == "SEX") {
+            level1[ZuvGedcomKey::kSex] = ZuvGedcomDecode(line.value);
+        } else if (tag == "TITL") {
+            level2.clear();
+            level2[ZuvGedcomKey::kName] = ZuvGedcomDecode(line.value);
+            readEventDetails();
+            std::wstring& end = level2[ZuvGedcomKey::kEndDate];
+            if (end.empty()) end = L"death";
+            if (sink) sink->event("TITL", level2);
+        } else if (tag == "OCCU") {
+            if (sink) sink->property("occupation", ZuvGedcomDecode(line.value));
+        } else if (tag == "ADOP") {
+            readAdoption(id);
+        } else if (tag == "BIRT" || tag == "DEAT") {
+            const std::string eventTag(tag);
+            level2.clear();
+            readEventDetails();
+            if (sink) sink->event(eventTag, level2);
+        }
+    }
+    if (sink) sink->end(level1);
+}
+
+void ZuvGedcomReader::readEventDetails() {
+    while (nextLineAtLevel(2)) {
+        if (line.tag == "DATE") {
+            readDate(level2);
+        } else if (line.tag == "NOTE") {
+            level2[ZuvGedcomKey::kNote] = readContinuedValue();
+        } else if (line.tag == "PLAC") {
+            level2[ZuvGedcomKey::kPlace] = readContinuedValue();
+        }
+    }
+}
+
+std::wstring ZuvGedcomReader::readContinuedValue() {
+    // Joined as bytes first, so that a character split by CONC stays whole.
+    std::string text(line.value);
+    const int level = line.level + 1;
+    while (nextLineAtLevel(level)) {
+        if (line.tag == "CONC") {
+            text += line.value;
+        } else if (line.tag == "CONT") {
+            text += '\n';
+            text += line.value;
+        } else {
+            readNewLine = false;
+            break;
+        }
+    }
+    return ZuvGedcomDecode(text);
+}
+
+void ZuvGedcomReader::readAdoption(const std::string& individual) {
+    level2.clear();
+    while (nextLineAtLevel(2)) {
+        if (line.tag == "DATE") {
+            readDate(level2);
+        } else if (line.tag == "FAMC") {
+            const std::string family(ZuvGedcomTrim(line.value));
+            if (!nextLine()) return;
+            if (line.level == 3 && line.tag == "ADOP") {
+                handler.adoption(individual, family, std::string(ZuvGedcomTrim(line.value)),
+                                 level2);
+            } else {
+                readNewLine = false;
+            }
+        }
+    }
+}
+
+void ZuvGedcomReader::readFamilyRecord() {
+    familyRecord.clear();
+    bool known = true;
+    bool more = true;
+    do {
+        appendLine(familyRecord, line);
+        if (line.level == 1 && (line.tag == "HUSB" || line.tag == "WIFE" || line.tag == "CHIL")) {
+            known = known && individuals.count(std::string(ZuvGedcomTrim(line.value))) > 0;
+        }
+        more = nextLine();
+    } while (more && line.level > 0);
+    if (more) readNewLine = false;
+    if (known) {
+        readFamilyText(familyRecord);
+    } else {
+        heldBack += familyRecord;
+    }
+}
+
+void ZuvGedcomReader::readFamilyText(std::string_view text) {
+    // The line that ended the record stays pending in the file's reader.
+    const ZuvGedcomLine pending = line;
+    const bool pendingIsNew = readNewLine;
+    std::unique_ptr<ZuvGedcomLineReader> file =
+        std::exchange(lines, std::make_unique<ZuvGedcomLineReader>(text));
+    readNewLine = true;
+    if (nextLineAtLevel(0)) {
+        id = line.id;
+        readFamily();
+    }
+    lines = std::move(file);
+    line = pending;
+    readNewLine = pendingIsNew;
+}
+
+bool ZuvGedcomReader::readHeldBackFamilies() {
+    lines = std::make_unique<ZuvGedcomLineReader>(heldBack);
+    readNewLine = true;
+    while (nextLineAtLevel(0)) {
+        if (handler.isCancelled()) return false;
+        id = line.id;
+        readFamily();
+    }
+    return true;
+}
+
+void ZuvGedcomReader::readFamily() {
+    level2.clear();
+    std::string husband;
+    std::string wife;
+    std::string eventTag;
+    bool eventPending = false;
+    while (nextLineAtLevel(1)) {
+        const std::string_view tag = line.tag;
+        if (tag == "HUSB") {
+            husband = ZuvGedcomTrim(line.value);
+        } else if (tag == "WIFE") {
+            wife = ZuvGedcomTrim(line.value);
+        } else if (tag == "CHIL") {
+            handler.child(id, husband, wife, std::string(ZuvGedcomTrim(line.value)), level2);
+        } else if (tag == "MARR" || tag == "ENGA") {
+            eventTag = tag;
+            level2.clear();
+            readEventDetails();
+            eventPending = true;
+        }
+        if (eventPending && !husband.empty() && !wife.empty()) {
+            handler.familyEvent(husband, wife, eventTag, level2);
+            eventPending = false;
+        }
+    }
+}
+
+void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
+    const int timeLevel = line.level + 1;
+    std::string_view text = ZuvGedcomTrim(line.value);
+    if (text.starts_with("@#D")) {
+        for (const CalendarEscape& escape : kCalendarEscapes) {
+            if (!text.substr(3).starts_with(escape.name)) continue;
+            text = ZuvGedcomTrim(text.substr(3 + escape.name.size()));
+            if (escape.calendar) props[ZuvGedcomKey::kCalendar] = escape.calendar;
+            break;
+        }
+    }
+    for (std::string_view qualifier : kQualifiers) {
+        if (takeWord(text, qualifier, true)) {
+            props[ZuvGedcomKey::kQualifier] = ZuvGedcomDecode(qualifier);
+            break;
+        }
+    }
+    std::string_view start = text;
+    std::string_view end;
+    bool range = false;
+    if (takeWord(text, "BET")) {
+        if (!splitRange(text, " AND", start, end)) return;
+        range = true;
+    } else if (takeWord(text, "FROM")) {
+        range = splitRange(text, " TO", start, end);
+        if (!range) {
+            props[ZuvGedcomKey::kQualifier] = L"FROM";
+            start = text;
+        }
+    } else if (takeWord(text, "TO")) {
+        props[ZuvGedcomKey::kQualifier] = L"TO";
+        start = text;
+    }
+    props[ZuvGedcomKey::kDate] = ZuvGedcomDecode(start);
+    const std::wstring endText = ZuvGedcomDecode(end);
+    while (nextLineAtLevel(timeLevel)) {
+        if (line.tag == "TIME") props[ZuvGedcomKey::kTime] = ZuvGedcomDecode(line.value);
+    }
+    if (range) props[ZuvGedcomKey::kEndDate] = endText;
+}
+
+bool ZuvReadGedcomFile(const std::string& path, ZuvGedcomHandler* handler) {
+    if (!handler) return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) return false;
+    return ZuvGedcomReader(*handler, file, path).read();
+}
+
+const std::string& ZuvGedcomDateFormat(const std::wstring& date) {
+    static const std::string kYear = "YYYY";
+    static const std::string kMonthYear = "SM YYYY";
+    static const std::string kDayMonthYear = "DD SM YYYY";
+    int words = 0;
+    bool inWord = false;
+    for (wchar_t c : date) {
+        const bool blank = c == L' ' || c == L'\t';
+        if (!blank && !inWord) ++words;
+        inWord = !blank;
+    }
+    return words <= 1 ? kYear : words == 2 ? kMonthYear : kDayMonthYear;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <istream>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "timeline/storage/gedcom_lines.h"
+
+// The texts of one GEDCOM record or event, by key.
+using ZuvGedcomProperties = std::map<int, std::wstring>;
+
+namespace ZuvGedcomKey {
+constexpr int kName = 1;       // NAME, TITL text; in the header the file's path
+constexpr int kSource = 2;     // header SOUR
+constexpr int kDate = 5;       // the date, or the start of a range
+constexpr int kEndDate = 6;    // the end of a range; "death" for a title without one
+constexpr int kTime = 7;       // TIME of a date
+constexpr int kQualifier = 8;  // "ABT", "CAL", "EST", "BEF", "AFT", "FROM" or "TO"
+constexpr int kCalendar = 9;   // "julian", "french", "hebrew", "roman", "unknown"
+constexpr int kSex = 10;
+constexpr int kNote = 11;
+constexpr int kPlace = 12;
+constexpr int kGedcom = 13;   // header GEDC
+constexpr int kCharset = 14;  // header CHAR
+constexpr int kDest = 15;     // header DEST
+}  // namespace ZuvGedcomKey
+
+// Receives the events and texts of one individual.
+class ZuvGedcomIndividualSink {
+  public:
+    virtual void event(const std::string& tag, const ZuvGedcomProperties& props) = 0;
+    virtual void end(const ZuvGedcomProperties& props) = 0;
+    virtual void property(const std::string& name, const std::wstring& value) = 0;
+
+  protected:
+    ~ZuvGedcomIndividualSink() = default;
+};
+
+// Receives a GEDCOM file record by record, in file order, except that a family
+// that names an individual not read yet comes after every individual of the
+// file, so that it still finds its members. Identifiers are the file's texts,
+// '@' signs included.
+class ZuvGedcomHandler {
+  public:
+    virtual void begin() = 0;
+    virtual void end() = 0;
+    virtual void submitter(const std::string& id, const ZuvGedcomProperties& props) = 0;
+    // The sink for the individual, owned by the handler; null skips it.
+    virtual ZuvGedcomIndividualSink* newIndividual(const std::string& id) = 0;
+    virtual void header(const ZuvGedcomProperties& props) = 0;
+    virtual void familyEvent(const std::string& husband, const std::string& wife,
+                             const std::string& tag, const ZuvGedcomProperties& props) = 0;
+    virtual void child(const std::string& family, const std::string& husband,
+                       const std::string& wife, const std::string& child,
+                       const ZuvGedcomProperties& props) = 0;
+    virtual void adoption(const std::string& individual, const std::string& family,
+                          const std::string& adopter, const ZuvGedcomProperties& props) = 0;
+    virtual bool isCancelled() = 0;
+
+  protected:
+    ~ZuvGedcomHandler() = default;
+};
+
+// The state of one read of a GEDCOM text.
+class ZuvGedcomReader {
+  public:
+    // The path is only reported to the handler (header key 1).
+    ZuvGedcomReader(ZuvGedcomHandler& handler, std::istream& input, std::string path);
+    ~ZuvGedcomReader();
+    ZuvGedcomReader(const ZuvGedcomReader&) = delete;
+    ZuvGedcomReader& operator=(const ZuvGedcomReader&) = delete;
+
+    // True when the whole text was read; false when the handler cancelled.
+    bool read();
+
+    // The next line of the level; false at a line of a lower level (left
+    // pending for the caller) or at the end. Deeper lines are skipped.
+    bool nextLineAtLevel(int level);
+
+  private:
+    bool nextLine();
+    void readHeader();
+    void readSubmitter();
+    void readIndividual();
+    // A family that names an individual not read yet waits until every
+    // individual has been read; the others are read at once.
+    void readFamilyRecord();
+    void readFamilyText(std::string_view text);
+    bool readHeldBackFamilies();
+    void readFamily();
+    void readAdoption(const std::string& individual);
+    void readEventDetails();
+    std::wstring readContinuedValue();
+    void readDate(ZuvGedcomProperties& props);
+
+    ZuvGedcomHandler& handler;
+    ZuvGedcomIndividualSink* sink = nullptr;
+    std::unique_ptr<ZuvGedcomLineReader> lines;
+    std::string path;
+    ZuvGedcomLine line;
+    std::string id;
+    ZuvGedcomProperties level1;
+    ZuvGedcomProperties level2;
+    bool readNewLine = true;
+    std::unordered_set<std::string> individuals;
+    std::string familyRecord;
+    std::string heldBack;
+};
+
+// Reads the file into the handler; false when the handler is null, the file
+// cannot be opened or the handler cancelled.
+bool ZuvReadGedcomFile(const std::string& path, ZuvGedcomHandler* handler);
+
+// The date pattern for a GEDCOM date text by its number of words: "YYYY",
+// "SM YYYY" or "DD SM YYYY".
+const std::string& ZuvGedcomDateFormat(const std::wstring& date);
