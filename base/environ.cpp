@@ -1,15 +1,16 @@
 #include "base/environ.h"
 
 #include "base/character_table.h"
-#include "base/safe_file.h"
+#include "base/file_utils.h"
 #include "base/output_stream.h"
 #include "base/path.h"
+#include "base/safe_file.h"
 #include "base/trace_scope.h"
 #include "base/value.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace {
@@ -114,12 +115,13 @@ KyxEnviron::~KyxEnviron() {
 
 void KyxEnviron::defaultPreferences() {
     VwTraceScope trace("KyxEnviron::defaultPreferences", __FILE__, __LINE__, VwLevelApp0);
-    std::ifstream file(KyxToNativeSeparators(kPreferenceFile));
-    if (!file) {
+    std::string content;
+    if (!VwReadRegularFile(KyxToNativeSeparators(kPreferenceFile), content)) {
         VwFileLine(vwerr(), __FILE__, __LINE__)
             << "Cannot open the preference file: " << kPreferenceFile << vwendl;
         return;
     }
+    std::istringstream file(content);
     std::string name;
     std::string value;
     while (readFileToken(file, name)) {

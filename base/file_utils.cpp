@@ -1,7 +1,10 @@
 #include "base/file_utils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string_view>
 
@@ -9,6 +12,24 @@ bool VwIsValidFileName(const std::string& name) {
     constexpr size_t kLongestName = 30;
     return !name.empty() && name.size() <= kLongestName &&
            name.find_first_of(" \t/\\.*?><") == std::string::npos;
+}
+
+bool VwReadRegularFile(const std::string& path, std::string& content) {
+    content.clear();
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) return false;
+    struct stat status {};
+    bool read = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    char block[1 << 16];
+    for (ssize_t count = 0; read && (count = ::read(descriptor, block, sizeof block)) != 0;) {
+        if (count < 0) {
+            read = errno == EINTR;
+        } else {
+            content.append(block, static_cast<size_t>(count));
+        }
+    }
+    close(descriptor);
+    return read;
 }
 
 bool VwFileExists(const std::string& path) {

@@ -7,6 +7,11 @@
 // "?", ">" and "<".
 bool VwIsValidFileName(const std::string& name);
 
+// The whole content of a regular file. A FIFO, a device or a folder is not
+// opened (opening a FIFO would wait for a writer); false for those and for any
+// file that cannot be read.
+bool VwReadRegularFile(const std::string& path, std::string& content);
+
 // True for a file or a folder whose status can be read.
 bool VwFileExists(const std::string& path);
 

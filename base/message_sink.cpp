@@ -2,12 +2,14 @@
 
 #include "base/text_transcoding.h"
 
+#include <atomic>
 #include <iostream>
 
 namespace {
 
 VwConsoleMessageSink defaultSink;
-VwMessageSink* currentSink = nullptr;
+// Null until a sink is asked for or installed; any thread may do either.
+std::atomic<VwMessageSink*> currentSink{nullptr};
 
 // Only a lower-case "y" is yes; end of input is no.
 bool readYes() {
@@ -49,12 +51,11 @@ bool VwConsoleMessageSink::ask(const std::string& question, int) {
 }
 
 VwMessageSink* VwGetMessageSink() {
-    if (!currentSink) currentSink = &defaultSink;
-    return currentSink;
+    VwMessageSink* sink = currentSink.load();
+    if (sink == nullptr && currentSink.compare_exchange_strong(sink, &defaultSink)) {
+        return &defaultSink;
+    }
+    return sink;
 }
 
-VwMessageSink* VwSetMessageSink(VwMessageSink* sink) {
-    VwMessageSink* previous = currentSink;
-    currentSink = sink;
-    return previous;
-}
+VwMessageSink* VwSetMessageSink(VwMessageSink* sink) { return currentSink.exchange(sink); }

@@ -2,9 +2,11 @@
 
 #include "base/text_transcoding.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -22,14 +24,24 @@ constexpr LevelName kLevelNames[] = {
     {"INTERNAL3", VwLevelInternal3}, {"DEBUG", VwLevelDebug},
 };
 
-// The process-wide set-up of the three streams.
-struct IoModule {
+// The three streams of one set-up; `err` may be `out` itself.
+struct IoStreams {
     VwOstream* out = nullptr;
-    VwOstream* err = nullptr;  // may be `out` itself
+    VwOstream* err = nullptr;
     VwOstream* log = nullptr;
-    bool initialized = false;
-    bool traced = false;
-    std::vector<std::unique_ptr<std::ofstream>> files;
+};
+
+// The process-wide set-up of the three streams. Any thread may log at any
+// time, so the streams are published only once they are fully set up, and
+// setting up or tearing down is one thread's at a time.
+struct IoModule {
+    std::mutex guard;
+    std::atomic<VwOstream*> out{nullptr};
+    std::atomic<VwOstream*> err{nullptr};
+    std::atomic<VwOstream*> log{nullptr};
+    bool initialized = false;  // under the guard
+    std::atomic<bool> traced{false};
+    std::vector<std::unique_ptr<std::ofstream>> files;  // under the guard
 };
 
 // Never destroyed: code that runs during static destruction may still log.
@@ -38,8 +50,7 @@ IoModule& ioModule() {
     return *module;
 }
 
-std::ofstream* openLogFile(const std::string& name) {
-    IoModule& module = ioModule();
+std::ofstream* openLogFile(IoModule& module, const std::string& name) {
     module.files.push_back(std::make_unique<std::ofstream>(name, std::ios::out | std::ios::trunc));
     return module.files.back().get();
 }
@@ -49,33 +60,33 @@ void raiseToDebug(VwOstream& stream) {
     stream.setThreshold(VwLevelDebug);
 }
 
-void raiseAllToDebug(IoModule& module) {
-    for (VwOstream* stream : {module.out, module.err, module.log}) raiseToDebug(*stream);
+void raiseAllToDebug(const IoStreams& streams) {
+    for (VwOstream* stream : {streams.out, streams.err, streams.log}) raiseToDebug(*stream);
 }
 
-void reportIncompatibleOptions(bool use_std_stream, bool vwerr_is_vwout,
+void reportIncompatibleOptions(VwOstream& err, bool use_std_stream, bool vwerr_is_vwout,
                                const std::string& vwout_file, const std::string& vwerr_file) {
     if (use_std_stream && (!vwout_file.empty() || !vwerr_file.empty())) {
-        VwFileLine(vwerr(), __FILE__, __LINE__)
+        VwFileLine(err, __FILE__, __LINE__)
             << "use_std_stream and vwout_file/vwerr_file are incompatible." << vwendl;
     }
     if (vwerr_is_vwout && !vwerr_file.empty()) {
-        VwFileLine(vwerr(), __FILE__, __LINE__)
+        VwFileLine(err, __FILE__, __LINE__)
             << "vwerr_is_vwout and vwerr_file are incompatible." << vwendl;
     }
 }
 
-void shareErrorWithOutput(IoModule& module) {
-    delete module.err;
-    module.err = module.out;
+void shareErrorWithOutput(IoStreams& streams) {
+    delete streams.err;
+    streams.err = streams.out;
 }
 
-void placeOnStandardStreams(IoModule& module, bool vwerr_is_vwout) {
-    module.out->setStream(&std::cout);
+void placeOnStandardStreams(IoStreams& streams, bool vwerr_is_vwout) {
+    streams.out->setStream(&std::cout);
     if (vwerr_is_vwout) {
-        shareErrorWithOutput(module);
+        shareErrorWithOutput(streams);
     } else {
-        module.err->setStream(&std::cerr);
+        streams.err->setStream(&std::cerr);
     }
 }
 
@@ -83,18 +94,48 @@ std::string orDefault(const std::string& name, const char* defaultName) {
     return name.empty() ? defaultName : name;
 }
 
-void placeOnFiles(IoModule& module, bool vwerr_is_vwout, const std::string& vwout_file,
-                  const std::string& vwerr_file, const std::string& vwlog_file) {
-    module.out->setStream(openLogFile(orDefault(vwout_file, "vwout.log")));
+void placeOnFiles(IoModule& module, IoStreams& streams, bool vwerr_is_vwout,
+                  const std::string& vwout_file, const std::string& vwerr_file,
+                  const std::string& vwlog_file) {
+    streams.out->setStream(openLogFile(module, orDefault(vwout_file, "vwout.log")));
     if (vwerr_is_vwout) {
-        shareErrorWithOutput(module);
+        shareErrorWithOutput(streams);
     } else {
-        module.err->setStream(openLogFile(orDefault(vwerr_file, "vwerr.log")));
+        streams.err->setStream(openLogFile(module, orDefault(vwerr_file, "vwerr.log")));
     }
-    module.log->setStream(openLogFile(orDefault(vwlog_file, "vwlog.log")));
+    streams.log->setStream(openLogFile(module, orDefault(vwlog_file, "vwlog.log")));
 }
 
-void setUpWithDefaults() { VwIoInit(true, true, "", "", "", false); }
+// The set-up of VwIoInit on a module not yet set up; the guard is held.
+void setUp(IoModule& module, bool use_std_stream, bool vwerr_is_vwout,
+           const std::string& vwout_file, const std::string& vwerr_file,
+           const std::string& vwlog_file, bool debug) {
+    IoStreams streams{new VwOstream, new VwOstream, new VwOstream};
+    if (debug) raiseAllToDebug(streams);
+    reportIncompatibleOptions(*streams.err, use_std_stream, vwerr_is_vwout, vwout_file, vwerr_file);
+    if (use_std_stream) {
+        placeOnStandardStreams(streams, vwerr_is_vwout);
+    } else {
+        placeOnFiles(module, streams, vwerr_is_vwout, vwout_file, vwerr_file, vwlog_file);
+    }
+    if (debug) raiseAllToDebug(streams);
+    VwFileLine(*streams.out, __FILE__, __LINE__) << " VWIO initialized." << vwendl;
+    module.log.store(streams.log, std::memory_order_release);
+    module.out.store(streams.out, std::memory_order_release);
+    module.err.store(streams.err, std::memory_order_release);
+    module.initialized = true;
+}
+
+// The stream, set up with the defaults when the streams are not set up.
+VwOstream& streamOrDefault(std::atomic<VwOstream*> IoModule::*which) {
+    IoModule& module = ioModule();
+    if (VwOstream* stream = (module.*which).load(std::memory_order_acquire)) {
+        return *stream;
+    }
+    std::lock_guard<std::mutex> lock(module.guard);
+    if (!module.initialized) setUp(module, true, true, "", "", "", false);
+    return *(module.*which).load(std::memory_order_relaxed);
+}
 
 }  // namespace
 
@@ -221,58 +262,38 @@ VwOstream& VwFileLine(VwOstream& stream, const char* file, int line) {
     return stream << "[" << file << "," << line << "] ";
 }
 
-VwOstream& vwout() {
-    if (!ioModule().out) setUpWithDefaults();
-    return *ioModule().out;
-}
+VwOstream& vwout() { return streamOrDefault(&IoModule::out); }
 
-VwOstream& vwerr() {
-    if (!ioModule().err) setUpWithDefaults();
-    return *ioModule().err;
-}
+VwOstream& vwerr() { return streamOrDefault(&IoModule::err); }
 
-VwOstream& vwlog() {
-    if (!ioModule().log) setUpWithDefaults();
-    return *ioModule().log;
-}
+VwOstream& vwlog() { return streamOrDefault(&IoModule::log); }
 
 void VwIoInit(bool use_std_stream, bool vwerr_is_vwout, const std::string& vwout_file,
               const std::string& vwerr_file, const std::string& vwlog_file, bool debug) {
     IoModule& module = ioModule();
+    std::lock_guard<std::mutex> lock(module.guard);
     if (module.initialized) {
         VwFileLine(vwout(), __FILE__, __LINE__) << " VWIO already initialized." << vwendl;
         return;
     }
-    module.log = new VwOstream;
-    module.out = new VwOstream;
-    module.err = new VwOstream;
-    if (debug) raiseAllToDebug(module);
-    reportIncompatibleOptions(use_std_stream, vwerr_is_vwout, vwout_file, vwerr_file);
-    if (use_std_stream) {
-        placeOnStandardStreams(module, vwerr_is_vwout);
-    } else {
-        placeOnFiles(module, vwerr_is_vwout, vwout_file, vwerr_file, vwlog_file);
-    }
-    if (debug) raiseAllToDebug(module);
-    VwFileLine(*module.out, __FILE__, __LINE__) << " VWIO initialized." << vwendl;
-    module.initialized = true;
+    setUp(module, use_std_stream, vwerr_is_vwout, vwout_file, vwerr_file, vwlog_file, debug);
 }
 
 void VwIoTerminate() {
     IoModule& module = ioModule();
+    std::lock_guard<std::mutex> lock(module.guard);
     if (!module.initialized) return;
-    if (module.err != module.out) delete module.err;
-    delete module.out;
-    delete module.log;
+    VwOstream* out = module.out.exchange(nullptr);
+    VwOstream* err = module.err.exchange(nullptr);
+    delete module.log.exchange(nullptr);
+    if (err != out) delete err;
+    delete out;
     module.files.clear();
-    module.out = module.err = module.log = nullptr;
     module.initialized = false;
 }
 
 void VwIoActivate(bool active) {
-    if (!ioModule().out) setUpWithDefaults();
-    IoModule& module = ioModule();
-    for (VwOstream* stream : {module.out, module.err, module.log}) {
+    for (VwOstream* stream : {&vwout(), &vwerr(), &vwlog()}) {
         if (active) {
             stream->activate();
         } else {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -31,6 +33,27 @@ int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+// Undoes the codes that file URLs use ("%20", "%23", "%25", "%3F") in one pass,
+// so that a decoded "%" never starts another code; any other "%" stays.
+std::string decodeFileUrlPath(const std::string& coded) {
+    static constexpr std::array<std::pair<std::string_view, char>, 4> kCodes = {
+        {{"%20", ' '}, {"%23", '#'}, {"%25", '%'}, {"%3F", '?'}}};
+    std::string decoded;
+    decoded.reserve(coded.size());
+    for (size_t i = 0; i < coded.size(); ++i) {
+        const auto code = std::find_if(kCodes.begin(), kCodes.end(), [&](const auto& entry) {
+            return std::string_view(coded).substr(i, 3) == entry.first;
+        });
+        if (code == kCodes.end()) {
+            decoded += coded[i];
+        } else {
+            decoded += code->second;
+            i += 2;
+        }
+    }
+    return decoded;
 }
 
 constexpr std::array<const char*, 5> kImageExtensions = {"gif", "jpg", "jpeg", "bmp", "png"};
@@ -172,8 +195,8 @@ bool operator!=(const KyxUrl& left, const KyxUrl& right) { return !(left == righ
 VwOstream& operator<<(VwOstream& os, const KyxUrl& url) { return os << url.toString(); }
 
 std::string KyxStripQuery(const std::string& text) {
-    const size_t query = text.find('?');
-    return text.substr(0, query != std::string::npos ? query : text.find('#'));
+    // A "?" after the "#" belongs to the fragment.
+    return text.substr(0, text.find_first_of("?#"));
 }
 
 std::string KyxPercentEncode(const char* text) {
@@ -201,12 +224,19 @@ std::string KyxPathToUrl(const std::string& pathText, char separator) {
     if (pathText.find("://") != std::string::npos) return pathText;
     const KyxPath path(pathText, separator);
     const std::string text = path.toString('/', false);
-    return path.isAbsolute() ? "file:///" + VwReplaceCharacters(text, {{' ', "%20"}}) : text;
+    // With "%" itself encoded, every path comes back as it was.
+    if (!path.isAbsolute()) {
+        return VwReplaceCharacters(text, {{'%', "%25"}, {'#', "%23"}, {'?', "%3F"}});
+    }
+    return "file:///" +
+           VwReplaceCharacters(text, {{'%', "%25"}, {'#', "%23"}, {'?', "%3F"}, {' ', "%20"}});
 }
 
 std::string KyxUrlToPath(const std::string& urlText, char separator) {
-    const KyxUrl url(urlText);
+    // A file path has neither query nor fragment: a raw "#" or "?", as URLs
+    // written before those were encoded hold them, is part of the path.
+    const KyxUrl url(VwReplaceCharacters(urlText, {{'#', "%23"}, {'?', "%3F"}}));
     if (!url.isFile()) return urlText;
     const char written = separator ? separator : KyxEnviron::getPathSeparator()[0];
-    return VwReplaceAll(url.getPath().toString(written, false), "%20", " ");
+    return decodeFileUrlPath(url.getPath().toString(written, false));
 }

@@ -67,16 +67,19 @@ bool operator==(const KyxUrl& left, const KyxUrl& right);
 bool operator!=(const KyxUrl& left, const KyxUrl& right);
 VwOstream& operator<<(VwOstream& os, const KyxUrl& url);
 
-// The text before the first "?", else before the first "#", else all of it.
+// The text before the first "?" or "#", whichever comes first; all of it when
+// it holds neither.
 std::string KyxStripQuery(const std::string& text);
 // Blanks, colons and slashes as "%20", "%3A", "%2F".
 std::string KyxPercentEncode(const char* text);
 // "%" and two upper-case hexadecimal digits decoded; anything else stops the
 // decoding, and the rest is copied as it is.
 std::string KyxPercentDecode(const char* text);
-// An absolute path as a "file:///" URL with its blanks encoded; a relative
-// path written with "/"; a text holding "://" unchanged.
+// An absolute path as a "file:///" URL with "%", "#", "?" and blanks encoded;
+// a relative path written with "/", "%", "#" and "?" encoded and blanks kept;
+// a text holding "://" unchanged.
 std::string KyxPathToUrl(const std::string& pathText, char separator);
-// The path of a file URL with the separator (0: native) and blanks decoded;
-// any other URL unchanged.
+// The path of a file URL with the separator (0: native) and the codes of
+// KyxPathToUrl decoded; a raw "#" or "?" is part of the path. Any other URL
+// unchanged.
 std::string KyxUrlToPath(const std::string& urlText, char separator);

@@ -26,17 +26,24 @@ T leadingNumber(const std::string& text) {
     return number;
 }
 
-// The index of the quote that closes a text opened by the quote at index 0,
-// stepping over escaped characters; npos when the line does not close it.
-size_t closingQuote(const std::string& line) {
-    for (size_t i = 1; i < line.size(); ++i) {
-        if (line[i] == '\\') {
-            ++i;
-        } else if (line[i] == '"') {
-            return i;
+// Reads the text that the quote under the buffer's position opens, up to the
+// quote that closes it on the same line, stepping over escaped characters.
+// True, after the closing quote, when found; else `text` holds the rest of
+// the line. Each character is read once, so a line of many tokens reads in
+// linear time.
+bool readQuotedText(std::streambuf& buffer, std::string& text) {
+    constexpr int kEnd = std::char_traits<char>::eof();
+    buffer.sbumpc();
+    for (int c = buffer.sgetc(); c != kEnd && c != '\n'; c = buffer.sgetc()) {
+        buffer.sbumpc();
+        if (c == '"') return true;
+        text += static_cast<char>(c);
+        const int next = buffer.sgetc();
+        if (c == '\\' && next != kEnd && next != '\n') {
+            text += static_cast<char>(buffer.sbumpc());
         }
     }
-    return std::string::npos;
+    return false;
 }
 
 void seekTo(std::istream& is, std::streamoff position) {
@@ -90,27 +97,21 @@ std::ostream& operator<<(std::ostream& os, const VwValue& value) {
 std::istream& operator>>(std::istream& is, VwValue& value) {
     value.clear();
     is >> std::ws;
-    const std::streamoff start = VwReadPosition(is);
-    std::string line;
-    // The whole rest of the line, however long: a long line must not end the reading.
-    if (!std::getline(is, line)) return is;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line.front() != '"') {
-        seekTo(is, start);
+    if (is.peek() != '"') {
         std::string word;
         VwReadWord(is, word);
         value = VwValue(word);
         return is;
     }
-    const size_t close = closingQuote(line);
-    if (close == std::string::npos) {
-        VwFileLine(vwerr(), __FILE__, __LINE__)
-            << "Missing ending quote in line: " << line << vwendl;
-        seekTo(is, start + 1);
+    const std::streamoff start = VwReadPosition(is);
+    std::string text;
+    if (readQuotedText(*is.rdbuf(), text)) {
+        value = VwValue(text);
         return is;
     }
-    value = VwValue(line.substr(1, close - 1));
-    seekTo(is, start + static_cast<std::streamoff>(close) + 1);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    VwFileLine(vwerr(), __FILE__, __LINE__) << "Missing ending quote in line: \"" << text << vwendl;
+    seekTo(is, start + 1);
     return is;
 }
 

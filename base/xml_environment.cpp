@@ -9,19 +9,24 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <atomic>
+#include <mutex>
 #include <string>
 
 XERCES_CPP_NAMESPACE_USE
 
 namespace {
 
-bool initialized = false;
-XMLTranscoder* utf8Transcoder = nullptr;
+// Readers on several threads may be the first to start the libraries.
+std::mutex guard;
+bool initialized = false;  // under the guard
+std::atomic<XMLTranscoder*> utf8Transcoder{nullptr};
 constexpr XMLSize_t kTranscoderBlockSize = 0x1004;
 
 }  // namespace
 
 bool VwXmlInitialize() {
+    std::lock_guard<std::mutex> lock(guard);
     if (initialized) return true;
     try {
         XMLPlatformUtils::Initialize("en_US");
@@ -42,6 +47,9 @@ bool VwXmlInitialize() {
 }
 
 bool VwXmlTerminate() {
+    std::lock_guard<std::mutex> lock(guard);
+    // The libraries crash when stopped without having been started.
+    if (!initialized) return true;
     xalanc::XalanTransformer::terminate();
     XMLPlatformUtils::Terminate();
     initialized = false;
@@ -49,7 +57,8 @@ bool VwXmlTerminate() {
 }
 
 void VwXmlCreateUtf8Transcoder() {
-    if (utf8Transcoder || !XMLPlatformUtils::fgTransService) return;
+    std::lock_guard<std::mutex> lock(guard);
+    if (utf8Transcoder.load() || !XMLPlatformUtils::fgTransService) return;
     XMLTransService::Codes result;
     utf8Transcoder = XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
         XMLUni::fgUTF8EncodingString, result, kTranscoderBlockSize,
@@ -57,8 +66,8 @@ void VwXmlCreateUtf8Transcoder() {
 }
 
 void VwXmlReleaseUtf8Transcoder() {
-    delete utf8Transcoder;
-    utf8Transcoder = nullptr;
+    std::lock_guard<std::mutex> lock(guard);
+    delete utf8Transcoder.exchange(nullptr);
 }
 
 XMLTranscoder* VwXmlUtf8Transcoder() { return utf8Transcoder; }

@@ -1,8 +1,8 @@
 #include "dates/dictionary_repository.h"
 
 #include "base/output_stream.h"
+#include "dates/dates_context.h"
 #include "dates/multi_lang_label.h"
-#include "timeline/model/application.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +14,7 @@ const std::wstring& emptyText() {
     return empty;
 }
 
-int currentLanguage() { return ZuvApplication::getInstance(0)->getCurrentLanguage(); }
+int currentLanguage() { return ZuvDatesContext::current().getCurrentLanguage(); }
 
 // Codes come from files read by the system; only a plain one may become part
 // of a file name, so that no code can lead the reader to another folder.
@@ -39,12 +39,25 @@ void ZuvDictionaryRepository::loadLanguage(int languageId) {
         dictionary.clear();
         return;
     }
-    const std::string home = ZuvApplication::getInstance(0)->getHomeDirectory();
+    const std::string home = ZuvDatesContext::current().getHomeDirectory();
     dictionary.load(home + "/config/" + code + "_dc.xml");
 }
 
 int ZuvDictionaryRepository::unloadLanguage(int languageId) {
     return static_cast<int>(dictionaries.erase(languageId));
+}
+
+int ZuvDictionaryRepository::changeCurrentLanguage(ZuvDatesContext& context, int languageId) {
+    const int previous = context.getCurrentLanguage();
+    if (previous != ZuvDatesContext::current().getDefaultLanguage()) {
+        unloadLanguage(previous);
+    }
+    const int current = languageId == 0 ? context.getDefaultLanguage() : languageId;
+    context.setCurrentLanguage(current);
+    if (current != context.getDefaultLanguage()) {
+        loadLanguage(current);
+    }
+    return current;
 }
 
 const std::wstring& ZuvDictionaryRepository::translate(const std::string& key,

@@ -2,6 +2,8 @@
 
 #include "dates/dictionary.h"
 
+class ZuvDatesContext;
+
 #include <map>
 #include <string>
 
@@ -13,13 +15,19 @@ class ZuvDictionaryRepository {
     // Made on first use, never destroyed.
     static ZuvDictionaryRepository* instance();
 
-    // Reads "<code>_dc.xml" from the folder "config" of the application's home
-    // directory in place of the language's dictionary. A code that is not a
+    // Reads "<code>_dc.xml" from the folder "config" of the home directory
+    // (ZuvDatesContext) in place of the language's dictionary. A code that is not a
     // plain one (letters, digits, "_" and "-") names no file: the dictionary
     // is left empty.
     void loadLanguage(int languageId);
     // The number of dictionaries removed, 0 or 1.
     int unloadLanguage(int languageId);
+    // Makes the language (0: the context's default one) current in the
+    // context. Only a language other than the default one has its dictionary
+    // loaded: the old current language's dictionary goes unless it is the
+    // default language of the dates' own context, the new one's is read.
+    // Answers the new current language.
+    int changeCurrentLanguage(ZuvDatesContext& context, int languageId);
 
     // The key word in the language (0: the current language), or the empty text.
     const std::wstring& translate(const std::string& key, int languageId) const;

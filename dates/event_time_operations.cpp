@@ -4,8 +4,8 @@
 #include "dates/event_time.h"
 
 #include "base/text_transcoding.h"
+#include "dates/dates_context.h"
 #include "dates/translation.h"
-#include "timeline/model/application.h"
 
 #include <sstream>
 
@@ -143,7 +143,7 @@ int EventTime::compareYear(const ZuvTime& date) const {
 }
 
 std::string ZuvGetDurationText(const ZuvTime& duration) {
-    const int language = ZuvApplication::getInstance(0)->getCurrentLanguage();
+    const int language = ZuvDatesContext::current().getCurrentLanguage();
     std::ostringstream text;
     text << duration.getYear() << ' ' << VwWideToLocal(ZuvTranslate("year", language)) << "(s), "
          << duration.getDayIndex() << ' ' << VwWideToLocal(ZuvTranslate("day", language)) << "(s).";

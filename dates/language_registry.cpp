@@ -1,8 +1,13 @@
 #include "dates/language_registry.h"
 
+#include "base/releasable_instance.h"
+
 namespace {
 
-ZuvLanguageRegistry* registry = nullptr;
+VwReleasableInstance<ZuvLanguageRegistry>& registry() {
+    static VwReleasableInstance<ZuvLanguageRegistry> holder;
+    return holder;
+}
 
 template <class Value>
 const Value& findOr(const std::map<int, Value>& table, int id, const Value& missing) {
@@ -18,19 +23,16 @@ const std::string& emptyCode() {
 }  // namespace
 
 ZuvLanguageRegistry* ZuvLanguageRegistry::instance() {
-    if (registry == nullptr) {
-        registry = new ZuvLanguageRegistry();
-    }
-    return registry;
+    return registry().get([] { return new ZuvLanguageRegistry(); });
 }
 
 void ZuvLanguageRegistry::release() {
-    delete registry;
-    registry = nullptr;
+    delete registry().take();
     forgetFrenchAndEnglish();
 }
 
 void ZuvLanguageRegistry::clear() {
+    std::lock_guard<std::mutex> lock(guard);
     // Ids are handed out again from 1: a stale French id would name another
     // language's texts French.
     forgetFrenchAndEnglish();
@@ -48,6 +50,12 @@ void ZuvLanguageRegistry::forgetFrenchAndEnglish() {
 
 int ZuvLanguageRegistry::addLanguage(const std::string& code, const std::string& isoCode,
                                      const std::string& countryCode) {
+    std::lock_guard<std::mutex> lock(guard);
+    return addLanguageLocked(code, isoCode, countryCode);
+}
+
+int ZuvLanguageRegistry::addLanguageLocked(const std::string& code, const std::string& isoCode,
+                                           const std::string& countryCode) {
     if (code.empty()) {
         return 0;
     }
@@ -71,30 +79,36 @@ int ZuvLanguageRegistry::addLanguage(const std::string& code, const std::string&
 }
 
 int ZuvLanguageRegistry::getId(const std::string& code) {
+    std::lock_guard<std::mutex> lock(guard);
     auto found = ids.find(code);
-    return found != ids.end() ? found->second : addLanguage(code, "", "");
+    return found != ids.end() ? found->second : addLanguageLocked(code, "", "");
 }
 
 const std::string& ZuvLanguageRegistry::getCode(int id) const {
+    std::lock_guard<std::mutex> lock(guard);
     static const std::string unknown = "default";
     return findOr(codes, id, unknown);
 }
 
 const std::string& ZuvLanguageRegistry::getIsoCode(int id) const {
+    std::lock_guard<std::mutex> lock(guard);
     return findOr(isoCodes, id, emptyCode());
 }
 
 const std::string& ZuvLanguageRegistry::getCountryCode(int id) const {
+    std::lock_guard<std::mutex> lock(guard);
     return findOr(countryCodes, id, emptyCode());
 }
 
 void ZuvLanguageRegistry::setLanguageName(int id, int inLanguageId, const std::wstring& name) {
+    std::lock_guard<std::mutex> lock(guard);
     if (id != 0) {
         names[id].setText(name, inLanguageId);
     }
 }
 
 const ZuvMultiLangLabel& ZuvLanguageRegistry::getLanguageNames(int id) const {
+    std::lock_guard<std::mutex> lock(guard);
     static const ZuvMultiLangLabel empty;
     return findOr(names, id, empty);
 }

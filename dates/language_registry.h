@@ -2,19 +2,24 @@
 
 #include "dates/multi_lang_label.h"
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 
 // The ids of the codes "fr" and "en", 0 until those codes are registered.
-inline int ZuvFrenchLanguageId = 0;
-inline int ZuvEnglishLanguageId = 0;
+inline std::atomic<int> ZuvFrenchLanguageId = 0;
+inline std::atomic<int> ZuvEnglishLanguageId = 0;
 
 // Languages by small integer id, handed out on first sight of a code; ids
-// start at 1 and are never reused, 0 standing for no language.
+// start at 1 and are never reused, 0 standing for no language. Any thread may
+// register and look up codes.
 class ZuvLanguageRegistry {
   public:
+    // Made on first use.
     static ZuvLanguageRegistry* instance();
-    // Forgets the registry and with it the ids of "fr" and "en".
+    // Forgets the registry and with it the ids of "fr" and "en"; the next
+    // `instance` makes an empty one. Texts and labels taken from it go too.
     static void release();
 
     // Empties the registry; the ids of "fr" and "en" are 0 again.
@@ -33,7 +38,10 @@ class ZuvLanguageRegistry {
 
   private:
     static void forgetFrenchAndEnglish();
+    int addLanguageLocked(const std::string& code, const std::string& isoCode,
+                          const std::string& countryCode);
 
+    mutable std::mutex guard;
     std::map<int, std::string> codes;
     std::map<std::string, int> ids;
     std::map<int, std::string> isoCodes;

@@ -2,8 +2,8 @@
 
 #include "base/output_stream.h"
 #include "base/text_transcoding.h"
+#include "dates/dates_context.h"
 #include "dates/language_registry.h"
-#include "timeline/model/application.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ const std::wstring& emptyText() {
     return empty;
 }
 
-int currentLanguage() { return ZuvApplication::getInstance(0)->getCurrentLanguage(); }
+int currentLanguage() { return ZuvDatesContext::current().getCurrentLanguage(); }
 
 }  // namespace
 

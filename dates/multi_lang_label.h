@@ -7,7 +7,7 @@
 class VwOstream;
 
 // A text held in several languages, by language id. Asked for language id 0
-// it answers in the application's current language.
+// it answers in the current language (ZuvDatesContext).
 class ZuvMultiLangLabel {
   public:
     void clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/releasable_instance.h"
 #include "dates/calendar.h"
 #include "dates/multi_lang_label.h"
 
@@ -19,23 +20,18 @@ class ZuvNamedCalendar : public ZuvCalendar {
     ZuvMultiLangLabel label;
 };
 
-// The one instance of each calendar, made on first use. Dates hold plain
+// The one instance of each calendar, made on first use by whichever thread
+// comes first. Dates hold plain
 // pointers to it, so two dates share a calendar exactly when the pointers are
 // equal; `release` exists for tests and leaves such pointers dangling.
 template <class Calendar>
 class ZuvCalendarSingleton {
   public:
     static const ZuvCalendar* instance() {
-        if (current == nullptr) {
-            current = new Calendar();
-        }
-        return current;
+        return holder.get([] { return new Calendar(); });
     }
-    static void release() {
-        delete current;
-        current = nullptr;
-    }
+    static void release() { delete holder.take(); }
 
   private:
-    static inline Calendar* current = nullptr;
+    static inline VwReleasableInstance<Calendar> holder;
 };

@@ -1,12 +1,19 @@
 #include "dates/time_object.h"
 
+#include "base/releasable_instance.h"
+
+#include <atomic>
 #include <ostream>
 
 namespace {
 
-int32_t createdCount = 0;
-int32_t destroyedCount = 0;
-ZuvNullTimeObject* nullInstance = nullptr;
+std::atomic<int32_t> createdCount = 0;
+std::atomic<int32_t> destroyedCount = 0;
+
+VwReleasableInstance<ZuvNullTimeObject>& nullInstance() {
+    static VwReleasableInstance<ZuvNullTimeObject> holder;
+    return holder;
+}
 
 }  // namespace
 
@@ -19,16 +26,10 @@ int32_t ZuvTimeObject::getCreatedCount() { return createdCount; }
 int32_t ZuvTimeObject::getDestroyedCount() { return destroyedCount; }
 
 ZuvNullTimeObject* ZuvNullTimeObject::instance() {
-    if (nullInstance == nullptr) {
-        nullInstance = new ZuvNullTimeObject();
-    }
-    return nullInstance;
+    return nullInstance().get([] { return new ZuvNullTimeObject(); });
 }
 
-void ZuvNullTimeObject::release() {
-    delete nullInstance;
-    nullInstance = nullptr;
-}
+void ZuvNullTimeObject::release() { delete nullInstance().take(); }
 
 std::ostream& ZuvNullTimeObject::print(std::ostream& stream) const { return stream << '?'; }
 

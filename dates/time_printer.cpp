@@ -4,8 +4,8 @@
 #include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
+#include "dates/dates_context.h"
 #include "dates/translation.h"
-#include "timeline/model/application.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -301,6 +301,4 @@ bool ZuvTimePrinter::isCoarserThan(ZuvTimeUnit unit) const {
     return ZuvGetUnitRank(date.getPrecision()) > ZuvGetUnitRank(unit);
 }
 
-int ZuvTimePrinter::currentLanguage() {
-    return ZuvApplication::getInstance(0)->getCurrentLanguage();
-}
+int ZuvTimePrinter::currentLanguage() { return ZuvDatesContext::current().getCurrentLanguage(); }

@@ -81,6 +81,24 @@ TEST_F(EnvironTest, LongLinesDoNotStopTheReading) {
     EXPECT_EQ(environ.getPreference("Third"), longValue);
 }
 
+TEST_F(EnvironTest, ManyPairsOnOneLineAreAllRead) {
+    // Each token once: reading the rest of the line per token would make this
+    // line take minutes.
+    constexpr int kPairs = 100000;
+    std::string line;
+    for (int i = 0; i < kPairs; ++i) {
+        line += "k" + std::to_string(i) + (i % 2 ? " \"v " : " v") + std::to_string(i) +
+                (i % 2 ? "\" " : " ");
+    }
+    writePreferences(line + "\n");
+    KyxEnviron environ;
+    environ.defaultPreferences();
+    EXPECT_EQ(environ.getPreference("k0"), "v0");
+    EXPECT_EQ(environ.getPreference("k1"), "v 1");
+    EXPECT_EQ(environ.getPreference("k99999"), "v 99999");
+    EXPECT_EQ(environ.getPreference("k50000"), "v50000");
+}
+
 TEST_F(EnvironTest, EveryValueSurvivesASaveAndAReload) {
     const std::vector<std::pair<std::string, std::string>> preferences = {
         {"quote", "say \"hi\" twice \""},
@@ -149,6 +167,27 @@ TEST_F(EnvironTest, MissingFileIsReportedAndChangesNothing) {
     EXPECT_NE(log.text().find("] Cannot open the preference file: conf/pref.ini\n"),
               std::string::npos);
     EXPECT_EQ(environ.getPreference("Kept"), "yes");
+}
+
+TEST_F(EnvironTest, OnlyARegularFileIsRead) {
+    // A FIFO would block the start-up for ever; a folder would read as empty.
+    const fs::path file = dir_.path() / "conf" / "pref.ini";
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        fs::remove_all(file);
+        if (fifo) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        } else {
+            fs::create_directory(file);
+        }
+        KyxEnviron environ;
+        environ.setPreference("Kept", "yes");
+        urdal::test::LogCapture log;
+        environ.defaultPreferences();
+        EXPECT_NE(log.text().find("] Cannot open the preference file: conf/pref.ini\n"),
+                  std::string::npos);
+        EXPECT_EQ(environ.getPreference("Kept"), "yes");
+    }
 }
 
 TEST_F(EnvironTest, TypedGetters) {

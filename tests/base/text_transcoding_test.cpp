@@ -70,9 +70,10 @@ TEST_F(TranscodingTest, XmlStringHolders) {
     EXPECT_STREQ(VwLocalString(xml.get()).getText(), "d\xC3\xA9j\xC3\xA0");
 }
 
-TEST(XmlEnvironmentTest, InitializeIsIdempotentAndRestartable) {
+TEST(XmlEnvironmentTest, InitializeAndTerminateAreIdempotentAndRestartable) {
     EXPECT_TRUE(VwXmlInitialize());
     EXPECT_TRUE(VwXmlInitialize());
+    EXPECT_TRUE(VwXmlTerminate());
     EXPECT_TRUE(VwXmlTerminate());
     EXPECT_TRUE(VwXmlInitialize());
 }

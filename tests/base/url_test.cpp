@@ -29,6 +29,9 @@ TEST(UrlTest, ParsesItsParts) {
         {"C:/dir/x", "C", "dir", "x", "", "C://dir/x"},
         {"./docs/a.txt", "", "", ".|docs|a.txt", "", "./docs/a.txt"},
         {"file:///home/me/a.txt", "file", "", "home|me|a.txt", "", "file:///home/me/a.txt"},
+        // The head ends at a "#" before any "?": the "?" is the fragment's.
+        {"http://h/app/#/items?id=3", "http", "h", "app", "/items?id=3",
+         "http://h/app#/items?id=3"},
         {"", "", "", "", "", ""},
     };
     for (const Case& c : cases) {
@@ -40,7 +43,11 @@ TEST(UrlTest, ParsesItsParts) {
         EXPECT_EQ(url.getFragment(), c.fragment);
         EXPECT_EQ(url.getPort(), -1);
         EXPECT_EQ(url.toString(), c.written);
+        EXPECT_EQ(KyxUrl(c.written).toString(), c.written);
     }
+    EXPECT_TRUE(KyxUrl("web://h/app/#/items?id=3").getParameter("id").empty());
+    EXPECT_EQ(KyxStripQuery("a#b?c"), "a");
+    EXPECT_EQ(KyxStripQuery("a?b#c"), "a");
     EXPECT_TRUE(KyxUrl("web://h").getPath().isEmpty());
     EXPECT_FALSE(KyxUrl("web://h/").getPath().isEmpty());
 }
@@ -170,9 +177,42 @@ TEST(UrlTest, PathsAndFileUrls) {
             EXPECT_EQ(KyxUrlToPath(c.url, c.separator), c.path);
         }
     }
-    const std::string withBlanks = "/home/my docs/a b.txt";
-    EXPECT_EQ(KyxUrlToPath(KyxPathToUrl(withBlanks, 0), 0), withBlanks);
     EXPECT_EQ(KyxUrlToPath("file:///home/me/a.txt", 0), "/home/me/a.txt");
+}
+
+TEST(UrlTest, EveryPathComesBackFromItsFileUrl) {
+    struct Case {
+        const char* path;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"/home/my docs/a b.txt", "file:////home/my%20docs/a%20b.txt"},
+        {"/d/a#1.txt", "file:////d/a%231.txt"},
+        {"/d/what?.txt", "file:////d/what%3F.txt"},
+        {"/d/a%20b.txt", "file:////d/a%2520b.txt"},
+        {"/d/100%", "file:////d/100%25"},
+        {"/d/%23?#%", "file:////d/%2523%3F%23%25"},
+        {"./d/a b#1%.txt", "./d/a b%231%25.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(KyxPathToUrl(c.path, '/'), c.url);
+        EXPECT_EQ(KyxUrlToPath(c.url, '/'), c.path);
+        EXPECT_EQ(KyxUrlToPath(KyxUrl(c.url).toString(), '/'), c.path);
+    }
+}
+
+TEST(UrlTest, FileUrlsOfTheOldFormStillRead) {
+    // Only blanks used to be encoded: a raw "#", "?" or "%" is part of the path.
+    const std::pair<const char*, const char*> cases[] = {
+        {"file:////d/a%20b.txt", "/d/a b.txt"},   {"file:////d/a#1.txt", "/d/a#1.txt"},
+        {"file:////d/what?.txt", "/d/what?.txt"}, {"file:////d/100%.txt", "/d/100%.txt"},
+        {"file:////d/a%41.txt", "/d/a%41.txt"},
+    };
+    for (const auto& [url, path] : cases) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(KyxUrlToPath(url, '/'), path);
+    }
 }
 
 TEST(UrlTest, ComparesAndWritesFullTexts) {

@@ -127,6 +127,14 @@ TEST(ValueTest, TokenReaderAtEndAndWithUnclosedQuote) {
               std::string::npos);
     unclosed >> value;
     EXPECT_EQ(value.asString(), "never");
+
+    std::istringstream unclosedAtEnd("\"a\\\" b\r\n");
+    unclosedAtEnd >> value;
+    EXPECT_TRUE(value.isEmpty());
+    EXPECT_FALSE(unclosedAtEnd.fail());
+    EXPECT_NE(log.text().find("] Missing ending quote in line: \"a\\\" b\n"), std::string::npos);
+    unclosedAtEnd >> value;
+    EXPECT_EQ(value.asString(), "a\\\"");
 }
 
 TEST(ValueTest, LongLinesDoNotStopTheReading) {

@@ -129,8 +129,8 @@ TEST_F(DictionaryRepositoryTest, WithoutDictionariesEveryTranslationIsEmpty) {
 }
 
 TEST_F(DictionaryRepositoryTest, MissingWordFallsBackToTheCurrentLanguageOnce) {
-    application->setDefaultLanguage(german);
-    application->setCurrentLanguage(french);
+    context.setDefaultLanguage(german);
+    setCurrentLanguage(french);
     repository->loadLanguage(english);
     struct Case {
         const char* key;
@@ -150,8 +150,8 @@ TEST_F(DictionaryRepositoryTest, MissingWordFallsBackToTheCurrentLanguageOnce) {
 }
 
 TEST_F(DictionaryRepositoryTest, OrdinalSuffixes) {
-    application->setDefaultLanguage(german);
-    application->setCurrentLanguage(french);
+    context.setDefaultLanguage(german);
+    setCurrentLanguage(french);
     const std::pair<int, const wchar_t*> cases[] = {
         {1, L"er"}, {2, L"nd"}, {3, L"rd"}, {4, L"e"},  {0, L"e"},
         {11, L"e"}, {12, L"e"}, {21, L"e"}, {22, L"e"}, {-1, L"e"},
@@ -164,9 +164,9 @@ TEST_F(DictionaryRepositoryTest, OrdinalSuffixes) {
 }
 
 TEST_F(DictionaryRepositoryTest, LanguageZeroWithoutACurrentLanguageIsEmpty) {
-    application->setDefaultLanguage(0);
-    application->setCurrentLanguage(0);
-    ASSERT_EQ(application->getCurrentLanguage(), 0);
+    context.setDefaultLanguage(0);
+    setCurrentLanguage(0);
+    ASSERT_EQ(context.getCurrentLanguage(), 0);
     repository->loadLanguage(french);
     EXPECT_EQ(repository->translate("january", 0), L"");
     EXPECT_EQ(repository->translate("january", french), L"janvier");
@@ -174,8 +174,8 @@ TEST_F(DictionaryRepositoryTest, LanguageZeroWithoutACurrentLanguageIsEmpty) {
 }
 
 TEST_F(DictionaryRepositoryTest, UnloadingRemovesTheDictionary) {
-    application->setDefaultLanguage(german);
-    application->setCurrentLanguage(english);
+    context.setDefaultLanguage(german);
+    setCurrentLanguage(english);
     EXPECT_EQ(repository->unloadLanguage(french), 0);
     repository->loadLanguage(french);
     EXPECT_EQ(repository->translate("january", french), L"janvier");
@@ -185,7 +185,7 @@ TEST_F(DictionaryRepositoryTest, UnloadingRemovesTheDictionary) {
 }
 
 TEST_F(DictionaryRepositoryTest, OnlyAPlainLanguageCodeNamesAFile) {
-    application->setCurrentLanguage(0);
+    setCurrentLanguage(0);
     struct Case {
         const char* code;
         bool loads;

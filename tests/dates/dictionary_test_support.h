@@ -1,9 +1,9 @@
 #pragma once
 
+#include "dates/dates_context.h"
 #include "dates/dictionary_repository.h"
 #include "dates/language_registry.h"
 #include "support/run_program.h"
-#include "timeline/model/application.h"
 
 #include <gtest/gtest.h>
 
@@ -13,34 +13,34 @@
 namespace urdal::test {
 
 // Gives each test a temporary home directory for dictionary files, and puts
-// the application object's home directory and languages back afterwards with
-// no dictionary of the test left loaded.
+// the dates' home directory and languages back afterwards with no dictionary
+// of the test left loaded.
 class DictionaryFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        // Registered before the application object is made, which takes the
-        // ids of "fr" and "en" as its languages.
+        // Registered before the dates' context is made, which takes the ids
+        // of "fr" and "en" as its languages.
         french = language("fr");
         english = language("en");
         german = language("de");
-        application = ZuvApplication::getInstance(0);
-        savedHome = application->getHomeDirectory();
-        savedCurrent = application->getCurrentLanguage();
-        savedDefault = application->getDefaultLanguage();
-        application->setHomeDirectory(home.path().string());
+        savedHome = context.getHomeDirectory();
+        savedCurrent = context.getCurrentLanguage();
+        savedDefault = context.getDefaultLanguage();
+        context.setHomeDirectory(home.path().string());
     }
 
     void TearDown() override {
-        application->setCurrentLanguage(0);
         for (int id : languages) {
             repository->unloadLanguage(id);
         }
-        application->setHomeDirectory(savedHome);
-        application->setDefaultLanguage(savedDefault);
-        application->setCurrentLanguage(savedCurrent);
-        if (savedCurrent != savedDefault) {
-            repository->unloadLanguage(savedCurrent);
-        }
+        repository->unloadLanguage(context.getCurrentLanguage());
+        context.setHomeDirectory(savedHome);
+        context.setDefaultLanguage(savedDefault);
+        context.setCurrentLanguage(savedCurrent);
+    }
+
+    void setCurrentLanguage(int languageId) {
+        repository->changeCurrentLanguage(context, languageId);
     }
 
     // The id of the code, registered when new; its dictionary goes at the end.
@@ -61,7 +61,7 @@ class DictionaryFixture : public ::testing::Test {
                "\n</dictionary>\n";
     }
 
-    ZuvApplication* application = nullptr;
+    ZuvDatesContext& context = ZuvDatesContext::current();
     ZuvDictionaryRepository* repository = ZuvDictionaryRepository::instance();
     TempDir home;
     int english = 0;

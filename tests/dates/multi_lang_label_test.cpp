@@ -2,15 +2,15 @@
 
 #include "base/output_stream.h"
 
+#include "dates/dates_context.h"
 #include "dates/gregorian_calendar.h"
 #include "dates/language_registry.h"
-#include "timeline/model/application.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Labels read the current language of the application object, which starts
+// Labels read the current language of the dates' context, which starts
 // with the id of "fr": the calendars register that code when they are made.
 class MultiLangLabelTest : public ::testing::Test {
   protected:
@@ -18,7 +18,7 @@ class MultiLangLabelTest : public ::testing::Test {
         ZuvGregorianCalendar::instance();
         french = ZuvGetLanguageId("fr", false);
         english = ZuvGetLanguageId("en", false);
-        ASSERT_EQ(ZuvApplication::getInstance(0)->getCurrentLanguage(), french);
+        ASSERT_EQ(ZuvDatesContext::current().getCurrentLanguage(), french);
         label.setText(L"Gregorian", english);
         label.setText(L"Grégorien", "fr");
     }

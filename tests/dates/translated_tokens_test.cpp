@@ -38,12 +38,12 @@ constexpr Word kWords[] = {
 };
 
 // The printer's name tokens, translated through the dictionary of the current
-// language that the application object loads from its home directory.
+// language that the dates context names from its home directory.
 class TranslatedTokensTest : public urdal::test::DictionaryFixture {
   protected:
     void SetUp() override {
         DictionaryFixture::SetUp();
-        application->setDefaultLanguage(english);
+        context.setDefaultLanguage(english);
         writeWords("fr", &Word::french);
         writeWords("de", &Word::german);
     }
@@ -84,7 +84,7 @@ TEST_F(TranslatedTokensTest, NameTokensInTwoLanguages) {
         {year, "SDW|SDD|SM|ADYYYY", L"|||1941", L"|||1941"},
     };
     for (const auto& [languageId, column] : {std::pair{french, 0}, std::pair{german, 1}}) {
-        application->setCurrentLanguage(languageId);
+        setCurrentLanguage(languageId);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.pattern) + " in " + std::to_string(languageId));
             EXPECT_EQ(c.date.format(c.pattern), column == 0 ? c.french : c.german);
@@ -94,7 +94,7 @@ TEST_F(TranslatedTokensTest, NameTokensInTwoLanguages) {
 
 TEST_F(TranslatedTokensTest, WordsMissingFromTheDictionary) {
     writeDictionary("fr", R"(<word label="march" lg="fr" val="mars"/>)");
-    application->setCurrentLanguage(french);
+    setCurrentLanguage(french);
     const ZuvTime friday = dayOf(ZuvGregorianCalendar::instance(), 2009, 1, 2);
     // A missing weekday falls back to its key, a missing month to nothing.
     EXPECT_EQ(friday.format("SDW|SM|SDD|CAL"), L"Friday||02|");

@@ -6,41 +6,48 @@
 #include "dates/language_registry.h"
 
 #include <map>
+#include <memory>
+#include <mutex>
 
 namespace {
 
-std::map<int, ZuvApplication*>* registry = nullptr;
+struct ApplicationRegistry {
+    std::mutex guard;
+    std::map<int, std::unique_ptr<ZuvApplication>> applications;
+};
+
+// Lives until the end of the process, so that no application object is
+// destroyed while static objects of other files may still reach it.
+ApplicationRegistry& registry() {
+    static ApplicationRegistry* applications = new ApplicationRegistry();
+    return *applications;
+}
 
 }  // namespace
 
 ZuvApplication* ZuvApplication::getInstance(int key) {
-    if (registry == nullptr) {
-        registry = new std::map<int, ZuvApplication*>();
-    }
-    ZuvApplication*& application = (*registry)[key];
+    ApplicationRegistry& instances = registry();
+    std::lock_guard<std::mutex> lock(instances.guard);
+    std::unique_ptr<ZuvApplication>& application = instances.applications[key];
     if (application == nullptr) {
-        application = new ZuvApplication();
+        application.reset(new ZuvApplication(key));
     }
-    return application;
+    return application.get();
 }
 
-ZuvApplication::ZuvApplication()
-    : currentLanguage(ZuvFrenchLanguageId), defaultLanguage(ZuvEnglishLanguageId) {}
+// The object under key 0 drives the dates; made afresh, it gives them the
+// languages as they are now and no home directory.
+ZuvApplication::ZuvApplication(int key) : dates(key == 0 ? ZuvDatesContext::current() : ownDates) {
+    dates.reset();
+}
 
 void ZuvApplication::setCurrentLanguage(int languageId) {
-    ZuvDictionaryRepository* dictionaries = ZuvDictionaryRepository::instance();
-    if (currentLanguage != getInstance(0)->getDefaultLanguage()) {
-        dictionaries->unloadLanguage(currentLanguage);
-    }
-    currentLanguage = languageId == 0 ? defaultLanguage : languageId;
-    if (currentLanguage != defaultLanguage) {
-        dictionaries->loadLanguage(currentLanguage);
-    }
-    vwlog() << VwDate() << ": SET CURRENT LANGUAGE " << ZuvGetLanguageCode(currentLanguage)
-            << vwendl;
+    const int current =
+        ZuvDictionaryRepository::instance()->changeCurrentLanguage(dates, languageId);
+    vwlog() << VwDate() << ": SET CURRENT LANGUAGE " << ZuvGetLanguageCode(current) << vwendl;
 }
 
 void ZuvApplication::setDefaultLanguage(int languageId) {
-    defaultLanguage = languageId;
+    dates.setDefaultLanguage(languageId);
     vwlog() << VwDate() << ": SET DEFAULT LANGUAGE " << ZuvGetLanguageCode(languageId) << vwendl;
 }

@@ -1,35 +1,37 @@
 #pragma once
 
+#include "dates/dates_context.h"
 #include "timeline/model/database_group.h"
 
 #include <string>
 
 // The root of the timeline model. Application objects live in a process-wide
-// registry by key; every caller uses key 0.
+// registry by key; every caller uses key 0. The languages and the home
+// directory of the object under key 0 are those the dates library reads.
 class ZuvApplication {
   public:
-    // The object under the key, made on first use; never null.
+    // The object under the key, made on first use by whichever thread asks
+    // first; never null.
     static ZuvApplication* getInstance(int key);
 
-    int getCurrentLanguage() const { return currentLanguage; }
-    int getDefaultLanguage() const { return defaultLanguage; }
-    // Only a language other than the default one has its dictionary loaded:
-    // the old current language's dictionary goes, the new one's is read. Id 0
-    // stands for the default language.
+    int getCurrentLanguage() const { return dates.getCurrentLanguage(); }
+    int getDefaultLanguage() const { return dates.getDefaultLanguage(); }
+    // Swaps the dictionaries as ZuvDictionaryRepository::changeCurrentLanguage
+    // does, and logs the new language.
     void setCurrentLanguage(int languageId);
     void setDefaultLanguage(int languageId);
 
     // Every open database.
     ZuvDatabaseGroup& getDatabaseGroup() { return databaseGroup; }
 
-    std::string getHomeDirectory() const { return homeDirectory; }
-    void setHomeDirectory(const std::string& directory) { homeDirectory = directory; }
+    std::string getHomeDirectory() const { return dates.getHomeDirectory(); }
+    void setHomeDirectory(const std::string& directory) { dates.setHomeDirectory(directory); }
 
   private:
-    ZuvApplication();
+    explicit ZuvApplication(int key);
 
     ZuvDatabaseGroup databaseGroup;
-    std::string homeDirectory;
-    int currentLanguage;
-    int defaultLanguage;
+    // The languages and home directory of an object under another key.
+    ZuvDatesContext ownDates;
+    ZuvDatesContext& dates;
 };

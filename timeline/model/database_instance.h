@@ -110,6 +110,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
 
     // Ordering numbers of objects under a parent id (0: top level).
     void setPosition(int parentId, int lid, int position) { positions_[parentId][lid] = position; }
+    using ZuvObject::getPosition;
     int getPosition(int parentId, int lid) const;
     bool removePosition(int lid);
     const ZuvPositionMap& getPositions() const { return positions_; }

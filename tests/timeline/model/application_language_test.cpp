@@ -15,6 +15,8 @@ class ApplicationLanguageTest : public urdal::test::DictionaryFixture {
         writeDictionary("de", R"(<word label="january" lg="de" val="Januar"/>)");
         application->setDefaultLanguage(english);
     }
+
+    ZuvApplication* application = ZuvApplication::getInstance(0);
 };
 
 TEST_F(ApplicationLanguageTest, LanguageZeroMakesTheDefaultCurrentWithoutItsDictionary) {

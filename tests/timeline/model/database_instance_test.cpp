@@ -3,6 +3,7 @@
 #include "base/url.h"
 #include "fixture_database.h"
 #include "support/capturing_sink.h"
+#include "support/log_capture.h"
 #include "timeline/model/event.h"
 #include "timeline/model/filter.h"
 
@@ -310,6 +311,33 @@ TEST(DatabaseInstanceTest, CollectObjectsThroughAFilter) {
     objects.clear();
     sample.fixture.database().collectObjects(objects, NamedT(), true);
     EXPECT_TRUE(objects.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DatabaseInstanceDumpTest, FlagsReferencesEventsAndWorkspace) {
+    urdal::test::FixtureDatabase fixture("dumped");
+    const ZuvUIdent event = fixture.addEvent(L"a");
+    fixture.aggregate(event, fixture.addEvent(L"b"));
+    urdal::test::LogCapture capture;
+    fixture.database().dump(vwout());
+    const std::string text = capture.text();
+    EXPECT_EQ(
+        text.rfind("dbid=" + std::to_string(fixture.dbid()) +
+                       ",name=\"dumped\",fpath=\"\"\n"
+                       "modified=true,is_new=true,is_unloaded=false,tmp_saved=false\n"
+                       "REFS: --------------------------------\nRefs sz=1:\n"
+                       "id=[1,kind=EVENT],refs sz=1:\n"
+                       "ref=[dbname=\"dumped\",id=2,relid=0,kind=EVENT,ckind=AGG]\n"
+                       "REV-REFS: ------------------------------\nRefs sz=1:\n"
+                       "id=[2,kind=EVENT],refs sz=1:\n"
+                       "ref=[dbname=\"dumped\",id=1,relid=0,kind=EVENT,ckind=AGG]\n"
+                       "---------------------------------------\nEvents map sz=2:\nid=1,[id=0,",
+                   0),
+        0u);
+    EXPECT_NE(text.find("\nwp ------------------------------------\nWORKSPACE"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "timeline/model/property_manager.h"
 
+#include "support/log_capture.h"
 #include "timeline/model/identifiers.h"
 #include "timeline/model/property_bag.h"
 
@@ -218,6 +219,35 @@ TEST(PropertyManagerInstanceTest, AbsentClassesAreNotKeptAndReleaseMakesAFreshMa
     EXPECT_TRUE(fresh->getNameTable().empty());
     EXPECT_FALSE(fresh->getClasses().has("gender"));
     ZuvPropertyManager::releaseInstance();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PropertyManagerDumpTest, ClassesAndNamesInOrder) {
+    ZuvPropertyManager manager;
+    manager.setVersion("1.1");
+    ZuvPropertyClass sex(manager.registerName("sex", false), 0, false, true, false, "enum",
+                         ZUV_PROPERTY_ENUMERATION);
+    manager.getClasses().add("sex", sex);
+    manager.getClasses().getClass("sex").addValue("male", ZUV_PERSON, 0, 0, &manager);
+    urdal::test::LogCapture capture;
+    vwout() << manager;
+    EXPECT_EQ(capture.text(),
+              "--------- property manager --------\n"
+              "path: \"\",version=1.1, next_id: 2\n"
+              "name: sex: id: 1,pid: 0,class: enum,kind: 1,group: 0\n"
+              "\n-- vals --\n"
+              "[id=2,names:\n[tag: \"male\",id: 2,\n]]\n"
+              "-- enums --\n[person: none: 2,]\n"
+              "-- sub-enums --\n0->{2,}\n\n"
+              "------------ id/name ---------------\n"
+              "[1,\"sex\"]\n[2,\"1::male\"]\n"
+              "-------------------------------------\n");
+    capture.clear();
+    vwout() << manager.getClasses();
+    EXPECT_EQ(capture.text(), "[sex,class=enum\"]");
 }
 
 }  // namespace
