@@ -1,6 +1,7 @@
 #include "timeline/model/application.h"
 
 #include "base/date_record.h"
+#include "base/message_sink.h"
 #include "base/output_stream.h"
 #include "dates/dictionary_repository.h"
 #include "dates/language_registry.h"
@@ -50,4 +51,18 @@ void ZuvApplication::setCurrentLanguage(int languageId) {
 void ZuvApplication::setDefaultLanguage(int languageId) {
     dates.setDefaultLanguage(languageId);
     vwlog() << VwDate() << ": SET DEFAULT LANGUAGE " << ZuvGetLanguageCode(languageId) << vwendl;
+}
+
+ZuvInternetSession* ZuvApplication::setInternetSession(ZuvInternetSession* session) {
+    ZuvInternetSession* previous = internetSession;
+    internetSession = session;
+    return previous;
+}
+
+ZuvInternetSession* ZuvApplication::getInternetSession() const {
+    if (internetSession == nullptr) {
+        VwGetMessageSink()->error("Internet session not initialized.", 0);
+        throw 0;
+    }
+    return internetSession;
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class ZuvInternetSession;
+
 // The root of the timeline model. Application objects live in a process-wide
 // registry by key; every caller uses key 0. The languages and the home
 // directory of the object under key 0 are those the dates library reads.
@@ -27,6 +29,12 @@ class ZuvApplication {
     std::string getHomeDirectory() const { return dates.getHomeDirectory(); }
     void setHomeDirectory(const std::string& directory) { dates.setHomeDirectory(directory); }
 
+    // The front end's session (not owned); answers the previous one.
+    ZuvInternetSession* setInternetSession(ZuvInternetSession* session);
+    // Reports "Internet session not initialized." and throws the integer 0
+    // when the front end gave none.
+    ZuvInternetSession* getInternetSession() const;
+
   private:
     explicit ZuvApplication(int key);
 
@@ -34,4 +42,5 @@ class ZuvApplication {
     // The languages and home directory of an object under another key.
     ZuvDatesContext ownDates;
     ZuvDatesContext& dates;
+    ZuvInternetSession* internetSession = nullptr;
 };

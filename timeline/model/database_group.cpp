@@ -226,15 +226,19 @@ void ZuvDatabaseGroup::buildLuidTable() {
     if (changed_ || changes != builtAtChange_) {
         luidObjects_.clear();
         luidTable_.clear();
-        int luid = 1;
+        int luid = 0;
+        // LUIDs only grow: every entry goes at the end of both maps.
+        auto record = [&](int dbid, int lid, int kind, ZuvObject* object) {
+            ++luid;
+            luidObjects_.emplace_hint(luidObjects_.end(), luid, object);
+            luidTable_.emplace_hint(luidTable_.end(), luid, ZuvLuidEntry(dbid, lid, kind));
+        };
         for (auto& [dbid, database] : databases_) {
             for (const auto& [lid, event] : database.getEvents()) {
-                luidObjects_[luid] = event;
-                luidTable_[luid++] = ZuvLuidEntry(dbid, lid, ZUV_EVENT);
+                record(dbid, lid, ZUV_EVENT, event);
             }
             for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
-                luidObjects_[luid] = person;
-                luidTable_[luid++] = ZuvLuidEntry(dbid, lid, ZUV_PERSON);
+                record(dbid, lid, ZUV_PERSON, person);
             }
         }
         builtAtChange_ = changes;

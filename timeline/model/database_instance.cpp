@@ -26,7 +26,8 @@ void dumpReferenceMap(VwOstream& stream, const ZuvReferenceMap& map) {
 
 ZuvDatabaseInstance::ZuvDatabaseInstance() { createDefaultFolders(); }
 
-ZuvDatabaseInstance::ZuvDatabaseInstance(const std::string& uri, int dbid) : dbid_(dbid) {
+ZuvDatabaseInstance::ZuvDatabaseInstance(const std::string& uri, int dbid)
+    : dbid_(dbid), locations_(dbid) {
     setUri(uri);
     createDefaultFolders();
 }
@@ -43,11 +44,16 @@ ZuvDatabaseInstance::ZuvDatabaseInstance(const ZuvDatabaseInstance& other)
       isUnloaded_(other.isUnloaded_),
       tmpSaved_(other.tmpSaved_),
       positions_(other.positions_),
+      mobjects_(other.mobjects_),
+      locations_(other.locations_),
       folders_(other.folders_),
       workspace_(other.workspace_) {}
 
 ZuvDatabaseInstance& ZuvDatabaseInstance::operator=(const ZuvDatabaseInstance& other) {
     if (this == &other) return *this;
+    // The containers go first: one that refuses leaves this database as it was.
+    mobjects_ = other.mobjects_;
+    locations_ = other.locations_;
     ZuvObject::operator=(other);
     dbid_ = other.dbid_;
     path_ = other.path_;
@@ -109,6 +115,9 @@ void ZuvDatabaseInstance::setFormat(const std::string& format) {
 }
 
 void ZuvDatabaseInstance::setPath(const std::string& path) {
+    if (!path_.empty() && path_ != path) {
+        mobjects_.rebase(KyxUrl(path_).getParent().toString(), KyxUrl(path).getParent().toString());
+    }
     path_ = path;
     if (getProperties().has("URL")) {
         setProperty("URL", KyxPathToUrl(path, KyxEnviron::getPathSeparator()[0]), true);
@@ -160,12 +169,15 @@ void ZuvDatabaseInstance::setModified() {
 void ZuvDatabaseInstance::setSaved() {
     modified_ = false;
     tmpSaved_ = true;
+    mobjects_.clearModified();
+    locations_.clearModified();
     gis_.clearModified();
     workspace_.setModified(false);
 }
 
 bool ZuvDatabaseInstance::isModified() const {
-    return modified_ || gis_.isModified() || workspace_.isModified();
+    return modified_ || mobjects_.isModified() || locations_.isModified() || gis_.isModified() ||
+           workspace_.isModified();
 }
 
 void ZuvDatabaseInstance::deleteEvents() {
@@ -178,6 +190,9 @@ void ZuvDatabaseInstance::clear() {
     deleteEvents();
     references_.clear();
     reverse_.clear();
+    mobjects_.clear();
+    // A reload must not keep locations that the file no longer has.
+    locations_.clear();
     positions_.clear();
     gis_.clear();
     getProperties().clear();
@@ -192,6 +207,8 @@ void ZuvDatabaseInstance::collectLanguages(ZuvMultiLangLabel& languages) const {
         object.getComments().mergeInto(languages);
     };
     for (const auto& entry : events_) collect(*entry.second);
+    for (const auto& entry : mobjects_.getObjects()) collect(*entry.second);
+    for (const auto& entry : locations_.getLocations()) collect(*entry.second);
     for (const auto& folder : folders_) {
         for (const auto& entry : folder.second.getObjects()) collect(*entry.second);
     }
@@ -212,8 +229,11 @@ void ZuvDatabaseInstance::dump(VwOstream& stream) const {
     for (const auto& [lid, event] : events_) stream << "id=" << lid << "," << *event << vwendl;
     stream << kDashes << vwendl << "Positions sz=" << static_cast<int>(positions_.size()) << ":"
            << vwendl;
-    // The media and location containers write their dumps between these lines.
-    stream << kDashes << vwendl << kDashes << vwendl << kDashes << vwendl;
+    stream << kDashes << vwendl;
+    mobjects_.dump(stream);
+    stream << kDashes << vwendl;
+    locations_.dump(stream);
+    stream << kDashes << vwendl;
     for (const auto& folder : folders_) {
         for (const auto& [id, object] : folder.second.getObjects()) {
             stream << "id=" << id << "," << *object << vwendl;
@@ -229,5 +249,6 @@ void ZuvDatabaseInstance::dumpEvents(VwOstream& stream) const {
     stream << "[name=\"" << getUri() << "\"]" << vwendl;
     for (const auto& entry : events_) stream << *entry.second << vwendl;
     stream << "db loc ----------------------------------" << vwendl;
+    locations_.dump(stream);
     stream << "-----------------------------------------" << vwendl;
 }

@@ -2,6 +2,8 @@
 
 #include "gis/db_instance.h"
 #include "timeline/model/abstract_database.h"
+#include "timeline/model/location_database.h"
+#include "timeline/model/media_database.h"
 #include "timeline/model/object.h"
 #include "timeline/model/object_folder.h"
 #include "timeline/views/workspace.h"
@@ -19,16 +21,18 @@ using ZuvPositionMap = std::map<int, std::map<int, int>>;
 
 // One open timeline database: an object itself (its properties hold the
 // unique name, URL, format and dates), with its events, its folders by
-// object type, its GIS part and the references between its objects.
-// The database owns its events; the folders own their objects.
+// object type, its media objects, its locations, its GIS part and the
+// references between its objects. The database owns its events; the
+// folders and the media and location containers own their objects.
 class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
   public:
     ZuvDatabaseInstance();
     ZuvDatabaseInstance(const std::string& uri, int dbid);
-    // Copies start without events and GIS part; folders that hold objects
-    // refuse to be copied (the integer 0).
+    // Copies start without events and GIS part; folders and containers that
+    // hold objects refuse to be copied (the integer 0).
     ZuvDatabaseInstance(const ZuvDatabaseInstance& other);
-    // Events, GIS part and folders keep their own contents.
+    // Events, GIS part and folders keep their own contents; the media and
+    // location containers are assigned only while both sides are empty.
     ZuvDatabaseInstance& operator=(const ZuvDatabaseInstance& other);
     ~ZuvDatabaseInstance() override;
 
@@ -50,6 +54,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     virtual void deleteObject(const ZuvUIdent& ident, bool removeReferences);
     // Marks the database modified.
     virtual void setUri(const std::string& uri);
+    // Relative media URLs are re-expressed for the new folder.
     virtual void setPath(const std::string& path);
     // Stores a copy; an event without a valid identifier gets the next lid,
     // which the caller's event carries afterwards.
@@ -75,6 +80,11 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     void updateModificationDate();
 
     // Containers and flags.
+    MObjectDatabase& getMObjectDatabase() { return mobjects_; }
+    const MObjectDatabase& getMObjectDatabase() const { return mobjects_; }
+    ZuvLocationDatabase& getLocationDatabase() { return locations_; }
+    const ZuvLocationDatabase& getLocationDatabase() const { return locations_; }
+    int getRemotePictureCount() const { return mobjects_.getRemotePictureCount(); }
     std::map<int, ZuvObjectFolder>& getFolders() { return folders_; }
     const std::map<int, ZuvObjectFolder>& getFolders() const { return folders_; }
     const std::map<int, ZuvEvent*>& getEvents() const { return events_; }
@@ -90,7 +100,8 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     void setUnloaded(bool isUnloaded) { isUnloaded_ = isUnloaded; }
     bool isTmpSaved() const { return tmpSaved_; }
     void setTmpSaved(bool tmpSaved) { tmpSaved_ = tmpSaved; }
-    // Adds every language that a name or comment of an event or folder object uses.
+    // Adds every language that a name or comment of an event, media object,
+    // location or folder object uses.
     void collectLanguages(ZuvMultiLangLabel& languages) const;
 
     // Objects.
@@ -105,6 +116,9 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     ZuvObject* createObject(const ZuvUIdent& ident);
     // Takes ownership; an object of a type kept elsewhere is deleted and 0 answered.
     int addObject(ZuvObject* object);
+    // Stores a copy; a location without a valid identifier gets the next
+    // id, which the caller's location carries afterwards.
+    int addLocation(ZuvLogicalLocation& location);
     // True when the object was replaced.
     bool modifyObject(const ZuvUIdent& ident, const ZuvObject& source);
 
@@ -117,6 +131,11 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     int getLastPosition(int parentId) const;
     bool isPlaced(int lid) const;
     void placeEvents();
+
+    // The media objects, and the locations, that the object references; an id
+    // that is not stored gives the container's shared empty object.
+    void collectMObjects(const ZuvUIdent& ident, std::vector<MObject*>& mobjects);
+    void collectLocations(const ZuvUIdent& ident, std::vector<ZuvObject*>& locations);
 
     void autoSize();
     void registerClasses(ZuvPropertyManager& manager) const;
@@ -183,6 +202,8 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     ZuvEventMap eventObjects_;
     long changes_ = 0;
     ZuvPositionMap positions_;
+    MObjectDatabase mobjects_;
+    ZuvLocationDatabase locations_;
     GISDbInstance gis_;
     std::map<int, ZuvObjectFolder> folders_;
     ZuvWorkspace workspace_;

@@ -19,6 +19,11 @@ ZuvObject* ZuvDatabaseInstance::findObject(const ZuvUIdent& ident) {
     if (!ident.isValid()) return nullptr;
     const int baseKind = ident.getBaseKind();
     if (baseKind == ZUV_EVENT) return &getEvent(ident.getLid());
+    if (baseKind == ZUV_LOCATION) return locations_.getLocation(ident.getLid());
+    if (baseKind == ZUV_PICTURE) {
+        MObject* mobject = mobjects_.find(ident.getLid());
+        return mobject->getOId().isValid() ? mobject : nullptr;
+    }
     auto folder = folders_.find(ZuvObjectTypeOf(baseKind));
     if (folder == folders_.end()) return nullptr;
     return folder->second.find(ident.getLocalIdent());
@@ -34,6 +39,9 @@ void ZuvDatabaseInstance::collectObjects(ZuvObjectMap& objects, int kind, bool r
     auto take = [&objects, rootsOnly](ZuvObject* object, bool always) {
         if (always || !rootsOnly || object->isTopLevel()) objects[object->getOId()] = object;
     };
+    if (kind == ZUV_LOCATION || kind == ZUV_ANY) {
+        for (const auto& entry : locations_.getLocations()) take(entry.second, false);
+    }
     if (kind == ZUV_EVENT || kind == ZUV_ANY) {
         for (const auto& entry : events_) take(entry.second, false);
     }
@@ -82,6 +90,10 @@ ZuvObject* ZuvDatabaseInstance::createObject(const ZuvUIdent& ident) {
         auto* event = new ZuvEvent(id.getLid(), id.getDbid());
         storeEvent(id.getLid(), event);
         object = event;
+    } else if (ident.getKind() == ZUV_LOCATION) {
+        auto* location = new ZuvLogicalLocation(id.getLid(), id.getDbid());
+        storedId = locations_.addLocation(location);
+        object = location;
     } else {
         object = ZuvCreateObject(id);
         if (object->getType() != ZUV_TYPE_GIS) {
@@ -113,9 +125,14 @@ int ZuvDatabaseInstance::addObject(ZuvObject* raw) {
     std::unique_ptr<ZuvObject> object(raw);
     const int type = object->getType();
     if (type == ZUV_TYPE_EVENT || type == ZUV_TYPE_LOCATION || type == ZUV_TYPE_GIS) return 0;
-    const int id = getFolder(type).add(object.release());
+    const int id = type == ZUV_TYPE_MOBJECT ? mobjects_.add(static_cast<MObject*>(object.release()))
+                                            : getFolder(type).add(object.release());
     if (id != 0) setModified();
     return id;
+}
+
+int ZuvDatabaseInstance::addLocation(ZuvLogicalLocation& location) {
+    return locations_.addLocationCopy(location);
 }
 
 bool ZuvDatabaseInstance::modifyObject(const ZuvUIdent& ident, const ZuvObject& source) {
@@ -128,6 +145,12 @@ bool ZuvDatabaseInstance::modifyObject(const ZuvUIdent& ident, const ZuvObject& 
         static_cast<ZuvObject&>(*found->second) = source;
         setModified();
         return true;
+    }
+    if (ident.getKind() == ZUV_LOCATION) return locations_.replaceLocation(ident.getLid(), source);
+    if (ident.getKind() == ZUV_PICTURE) {
+        if (const auto* mobject = dynamic_cast<const MObject*>(&source)) {
+            return mobjects_.update(ident.getLid(), *mobject);
+        }
     }
     ZuvObject* object = findObject(ident);
     if (object == nullptr) {
@@ -176,11 +199,19 @@ void ZuvDatabaseInstance::deleteObject(const ZuvUIdent& ident, bool removeRefere
         << "oid=" << ident << ",remove_references=" << (removeReferences ? "true" : "false")
         << vwendl;
     if (removeReferences) removeReferencesTo(ident.getLocalIdent());
-    if (ident.getKind() == ZUV_EVENT) {
-        removeEvent(ident.getLid());
-        return;
+    switch (ident.getKind()) {
+        case ZUV_EVENT:
+            removeEvent(ident.getLid());
+            return;
+        case ZUV_LOCATION:
+            locations_.removeLocation(ident.getLid());
+            break;
+        case ZUV_PICTURE:
+            mobjects_.remove(ident.getLid());
+            break;
+        default:
+            getFolder(ZuvObjectTypeOf(ident.getKind())).remove(ident.getLid());
     }
-    getFolder(ZuvObjectTypeOf(ident.getKind())).remove(ident.getLid());
     setModified();
 }
 
@@ -263,6 +294,24 @@ void ZuvDatabaseInstance::collectPositions(ZuvShapeCollection& shapes, const GIS
         if (location != nullptr && location->getPosition(point) && box.contains(point)) {
             shapes.addPoint(ZuvPointShape(event, point));
         }
+    }
+    locations_.collectPositions(shapes, box);
+}
+
+void ZuvDatabaseInstance::collectMObjects(const ZuvUIdent& ident, std::vector<MObject*>& mobjects) {
+    mobjects.clear();
+    for (const ZuvSourcedReference& reference :
+         collectReferences(ident.getLocalIdent(), ZUV_REF_MOBJ, false, false)) {
+        mobjects.push_back(mobjects_.find(reference.getId()));
+    }
+}
+
+void ZuvDatabaseInstance::collectLocations(const ZuvUIdent& ident,
+                                           std::vector<ZuvObject*>& locations) {
+    locations.clear();
+    for (const ZuvSourcedReference& reference :
+         collectReferences(ident.getLocalIdent(), ZUV_REF_LOC, false, false)) {
+        locations.push_back(locations_.getLocation(reference.getId()));
     }
 }
 

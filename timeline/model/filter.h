@@ -1,8 +1,7 @@
 #pragma once
 
-#include "timeline/model/identifiers.h"
+#include "timeline/model/visited_set.h"
 
-#include <set>
 #include <string>
 
 class ZuvObject;
@@ -11,7 +10,7 @@ class ZuvObject;
 // workspace accepts, and colour profiles colour it.
 class ZuvFilter {
   public:
-    using Visited = std::set<ZuvUIdent>;
+    using Visited = ZuvVisitedSet;
 
     virtual ~ZuvFilter() = default;
 

@@ -51,6 +51,13 @@ int ZuvObjectTypeOf(int kind) {
 
 bool ZuvObject::getPosition(GISPoint&) const { return false; }
 
+void ZuvObject::getMObjects(std::vector<MObject*>& mobjects) const {
+    mobjects.clear();
+    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    if (!oid_.isValid() || !group.hasDatabase(oid_.getDbid())) return;
+    group.findDatabase(oid_.getDbid()).collectMObjects(oid_, mobjects);
+}
+
 ZuvObject* ZuvObject::getParent() const { return ZuvGetDatabaseGroup().findObject(poid_); }
 
 ZuvObject* ZuvObject::getRoot() {

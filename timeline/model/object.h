@@ -8,8 +8,10 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 class GISPoint;
+class MObject;
 class VwOstream;
 class ZuvVisitedSet;
 
@@ -46,6 +48,9 @@ class ZuvObject {
     virtual bool hasLink() const { return link_.isSet() && getType() != ZUV_TYPE_RELATION; }
     virtual bool hasPosition() const { return false; }
     virtual bool getPosition(GISPoint& point) const;
+    // The media objects that the object references; nothing when its
+    // database is not open.
+    virtual void getMObjects(std::vector<MObject*>& mobjects) const;
 
     int getId() const { return id_; }
     const ZuvUIdent& getOId() const { return oid_; }

@@ -136,7 +136,9 @@ TEST_F(PropertyMergeTest, LabelsAreReplacedOrKeptByLanguage) {
         std::wstring report;
         const wchar_t* english;
     };
-    const Case cases[] = {{"replace", false, header + modified + added, L"Male"},
+    // Lines come in language-id order, whichever language was registered first.
+    const std::wstring both = english < french ? modified + added : added + modified;
+    const Case cases[] = {{"replace", false, header + both, L"Male"},
                           {"keep", true, header + added, L"Man"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

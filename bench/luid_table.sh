@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the LUID tables of the database group over 100,000 events and 10,000
+# persons, counts them again without a rebuild and resolves every LUID; each
+# timed beside a bare pass over the database's own containers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+events=${1:-100000}
+tools/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target luid_table_bench -j"$(nproc)" >/dev/null
+build/bin/luid_table_bench "$events"
