@@ -38,18 +38,26 @@ void fillDatabase(ZuvDatabaseInstance& database, int count) {
     }
 }
 
-double timeRemap(ZuvDatabaseGroup& group) {
+struct RemapTimes {
+    double remap;  // rows collected, sorted and numbered, tree built
+    double tree;   // the tree built again from the rows alone
+};
+
+RemapTimes timeRemap(ZuvDatabaseGroup& group) {
     ZuvOVCache cache(ZuvViewKey("bench", 1));
     cache.setSortCriterion(ZUV_SORT_DATE);
     const Clock::time_point start = Clock::now();
     cache.remap(group);
-    const double elapsed = millisecondsSince(start);
+    RemapTimes times{millisecondsSince(start), 0};
+    const Clock::time_point treeStart = Clock::now();
+    cache.resetTree();
+    times.tree = millisecondsSince(treeStart);
     if (cache.getRowCount() != group.getDatabases().begin()->second.getEventCount()) {
         std::fprintf(stderr, "%d rows of %d events\n", cache.getRowCount(),
                      group.getDatabases().begin()->second.getEventCount());
         std::abort();
     }
-    return elapsed;
+    return times;
 }
 
 // The same keys as the view sorts by, sorted bare.
@@ -74,13 +82,16 @@ int main(int argc, char** argv) {
     const int dbid = group.addDatabase("bench");
     fillDatabase(group.getDatabase(dbid), count);
     GTimeUnit::createUnits();
-    double remap = 1e300;
+    RemapTimes best{1e300, 1e300};
     double bare = 1e300;
+    // The best of three, so that a busy moment of the machine does not count.
     for (int run = 0; run < 3; ++run) {
-        remap = std::min(remap, timeRemap(group));
+        const RemapTimes times = timeRemap(group);
+        best.remap = std::min(best.remap, times.remap);
+        best.tree = std::min(best.tree, times.tree);
         bare = std::min(bare, timeBareSort(group));
     }
-    std::printf("%d %.3f %.3f\n", count, remap, bare);
+    std::printf("%d %.3f %.3f %.3f\n", count, best.remap, best.tree, bare);
     group.removeDatabase(dbid, false);
     return 0;
 }

@@ -14,7 +14,9 @@
 #include "timeline/views/view.h"
 #include "timeline/views/workspace.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,19 +24,20 @@ namespace {
 constexpr int kTraceLevel = 100;
 
 using Candidates = std::map<ZuvUIdent, ZuvObject*>;
-// Candidates in the order they were met, under one key.
-using KeyedRows = std::map<ZuvTime, std::vector<ZuvObject*>>;
+// Candidates with their sort keys, met in identifier order.
+using KeyedRows = std::vector<std::pair<ZuvTime, ZuvObject*>>;
 
 ZuvTime sortKey(const ZuvObject& object) { return object.getWhen().getStart(ZuvTimeUnit::HOUR); }
 
-void numberRows(const KeyedRows& keyed, int& row, ZuvOVCache::RowMap& rows,
+// A stable sort keeps candidates with equal keys in the order they were met.
+void numberRows(KeyedRows& keyed, int& row, ZuvOVCache::RowMap& rows,
                 ZuvOVCache::RowIndex& rowIndex) {
-    for (const auto& [key, list] : keyed) {
-        for (ZuvObject* object : list) {
-            rows[row] = object;
-            rowIndex[object->getOId()] = row;
-            ++row;
-        }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, object] : keyed) {
+        rows.insert_or_assign(rows.end(), row, object);
+        rowIndex[object->getOId()] = row;
+        ++row;
     }
 }
 
@@ -194,6 +197,7 @@ void ZuvOVCache::remap(ZuvDatabaseGroup& group) {
 void ZuvOVCache::sortByDate(const Candidates& candidates, const FilterList& conditions,
                             RowMap& rows, RowIndex& rowIndex, int criterion) {
     KeyedRows keyed;
+    keyed.reserve(candidates.size());
     for (const auto& [ident, candidate] : candidates) {
         ZuvObject* keyObject = candidate;
         if (criterion == ZUV_SORT_COND_DATE) {
@@ -205,7 +209,7 @@ void ZuvOVCache::sortByDate(const Candidates& candidates, const FilterList& cond
                 }
             }
         }
-        keyed[sortKey(*keyObject)].push_back(candidate);
+        keyed.emplace_back(sortKey(*keyObject), candidate);
     }
     int row = 1;
     numberRows(keyed, row, rows, rowIndex);
@@ -219,7 +223,7 @@ void ZuvOVCache::sortByCondition(const Candidates& candidates, const FilterList&
         KeyedRows keyed;
         for (const auto& [ident, candidate] : candidates) {
             ZuvObject* matched = condition->match(candidate, false);
-            if (matched != nullptr) keyed[sortKey(*matched)].push_back(candidate);
+            if (matched != nullptr) keyed.emplace_back(sortKey(*matched), candidate);
         }
         numberRows(keyed, row, rows, rowIndex);
     }
