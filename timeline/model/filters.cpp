@@ -4,7 +4,9 @@
 #include "timeline/model/database_group.h"
 #include "timeline/model/database_instance.h"
 #include "timeline/model/filter_operators.h"
+#include "timeline/model/media_object.h"
 #include "timeline/model/object.h"
+#include "timeline/model/picture_metadata.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/model/reference.h"
 
@@ -62,6 +64,15 @@ void setLocationAttribute(const ZuvObject& object, ZuvFilterPattern& pattern) {
     if (!locations.empty()) pattern.setObject(locations.front().getUIdent(true));
 }
 
+// A tag of the picture's EXIF metadata, read from its local file (nothing is
+// fetched); other objects have no pictures.
+void setExifAttribute(ZuvObject& object, const std::string& name, ZuvFilterPattern& pattern) {
+    if (object.getType() != ZUV_TYPE_MOBJECT) return;
+    const MObject& picture = static_cast<const MObject&>(object);
+    const ZuvExifReader metadata(picture.getLocalPath(false));
+    pattern.setText(metadata.getValue(name).toString());
+}
+
 }  // namespace
 
 void ZuvGetFilterAttribute(ZuvObject* object, const std::string& name, ZuvFilterPattern& pattern) {
@@ -80,6 +91,8 @@ void ZuvGetFilterAttribute(ZuvObject* object, const std::string& name, ZuvFilter
     } else if (ZuvPropertyManager::instance()->getClasses().getClass(name).getKind() !=
                ZUV_PROPERTY_EXIF) {
         setPropertyAttribute(*object, name, pattern);
+    } else {
+        setExifAttribute(*object, name, pattern);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "dates/time_printer.h"
 #include "tests/timeline/model/fixture_database.h"
 #include "timeline/model/filter_operators.h"
+#include "timeline/model/media_object.h"
 #include "timeline/model/object.h"
 #include "timeline/model/property_manager.h"
 
@@ -149,6 +150,22 @@ TEST_F(FiltersTest, CyclesOfAggregationsEnd) {
         }
     }
     EXPECT_EQ(third_->match(object(sample.war), false), object(third));
+}
+
+// EXIF tags are read from the picture's own file; a file without metadata
+// gives the empty text, and an object that is no picture has no such tag.
+TEST_F(FiltersTest, ExifAttributesComeFromThePictureFile) {
+    ZuvPropertyClassMap& classes = ZuvPropertyManager::instance()->getClasses();
+    classes.add("Model", ZuvPropertyClass(99, 2, true, false, false, "exif", ZUV_PROPERTY_EXIF));
+    MObject picture(1, 0, "/nonexistent-folder/picture.jpg");
+    ZuvFilterPattern attribute;
+    ZuvGetFilterAttribute(&picture, "Model", attribute);
+    EXPECT_EQ(attribute.getKind(), ZuvFilterPattern::TEXT);
+    EXPECT_EQ(attribute.getText(), "");
+    ZuvFilterPattern untouched;
+    ZuvGetFilterAttribute(object(sample.battle), "Model", untouched);
+    EXPECT_EQ(untouched.getKind(), ZuvFilterPattern::NONE);
+    classes.remove("Model");
 }
 
 TEST(FilterCreationTest, AlgorithmsByExactNameAndFixedOperators) {
