@@ -4,6 +4,7 @@
 #include "base/output_stream.h"
 #include "timeline/model/application.h"
 #include "timeline/model/event.h"
+#include "timeline/views/overview_cache_repository.h"
 
 #include <string>
 
@@ -81,6 +82,8 @@ int ZuvDatabaseGroup::addDatabase(const std::string& uri) {
 
 int ZuvDatabaseGroup::removeDatabase(int dbid, bool unload) {
     changed_ = true;
+    // The views' rows may point into the database: every cache lets go.
+    ZuvOVCacheRepository::getInstance()->clear(false);
     auto found = databases_.find(dbid);
     if (found != databases_.end()) {
         if (unload) {

@@ -1,0 +1,97 @@
+// Builds a database of n events and times what an event view does with it:
+// the overview cache's remap in date order (rows collected, sorted and
+// numbered, tree built), beside a bare stable sort of the same keys.
+#include "dates/event_time.h"
+#include "timeline/model/database_group.h"
+#include "timeline/model/event.h"
+#include "timeline/views/overview_cache.h"
+#include "timeline/views/time_unit.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Years and days spread by a fixed linear congruence, so runs compare.
+void fillDatabase(ZuvDatabaseInstance& database, int count) {
+    unsigned state = 12345;
+    for (int i = 0; i < count; ++i) {
+        state = state * 1103515245u + 12345u;
+        const int year = 1000 + static_cast<int>(state >> 8) % 1000;
+        const int day = 1 + static_cast<int>(state >> 20) % 28;
+        ZuvEvent event;
+        event.setName(0, L"event " + std::to_wstring(i));
+        event.setWhen(
+            EventTime(std::to_string(year) + "/03/" + std::to_string(day), "ADYYYY/MM/DD"));
+        database.addEvent(event);
+    }
+}
+
+struct RemapTimes {
+    double remap;  // rows collected, sorted and numbered, tree built
+    double tree;   // the tree built again from the rows alone
+};
+
+RemapTimes timeRemap(ZuvDatabaseGroup& group) {
+    ZuvOVCache cache(ZuvViewKey("bench", 1));
+    cache.setSortCriterion(ZUV_SORT_DATE);
+    const Clock::time_point start = Clock::now();
+    cache.remap(group);
+    RemapTimes times{millisecondsSince(start), 0};
+    const Clock::time_point treeStart = Clock::now();
+    cache.resetTree();
+    times.tree = millisecondsSince(treeStart);
+    if (cache.getRowCount() != group.getDatabases().begin()->second.getEventCount()) {
+        std::fprintf(stderr, "%d rows of %d events\n", cache.getRowCount(),
+                     group.getDatabases().begin()->second.getEventCount());
+        std::abort();
+    }
+    return times;
+}
+
+// The same keys as the view sorts by, sorted bare.
+double timeBareSort(ZuvDatabaseGroup& group) {
+    const Clock::time_point start = Clock::now();
+    std::vector<std::pair<ZuvTime, ZuvObject*>> keys;
+    for (const auto& [lid, event] : group.getDatabases().begin()->second.getEvents()) {
+        keys.emplace_back(event->getWhen().getStart(ZuvTimeUnit::HOUR), event);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const double elapsed = millisecondsSince(start);
+    if (keys.empty()) std::abort();
+    return elapsed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    const int dbid = group.addDatabase("bench");
+    fillDatabase(group.getDatabase(dbid), count);
+    GTimeUnit::createUnits();
+    RemapTimes best{1e300, 1e300};
+    double bare = 1e300;
+    // The best of three, so that a busy moment of the machine does not count.
+    for (int run = 0; run < 3; ++run) {
+        const RemapTimes times = timeRemap(group);
+        best.remap = std::min(best.remap, times.remap);
+        best.tree = std::min(best.tree, times.tree);
+        bare = std::min(bare, timeBareSort(group));
+    }
+    std::printf("%d %.3f %.3f %.3f\n", count, best.remap, best.tree, bare);
+    group.removeDatabase(dbid, false);
+    return 0;
+}

@@ -1,0 +1,515 @@
+#include "timeline/views/overview_cache.h"
+
+#include "base/output_stream.h"
+#include "base/text_transcoding.h"
+#include "base/trace_scope.h"
+#include "base/value.h"
+#include "dates/calendar.h"
+#include "timeline/model/database_group.h"
+#include "timeline/model/object.h"
+#include "timeline/model/qualified_label.h"
+#include "timeline/views/event_tree.h"
+#include "timeline/views/gui_context.h"
+#include "timeline/views/period_group.h"
+#include "timeline/views/time_unit.h"
+#include "timeline/views/workspace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr int kTraceLevel = 100;
+constexpr int kMinRowHeight = 8;
+constexpr int kMaxRowHeight = 40;
+
+ZuvWorkspace& guiWorkspace() { return ZuvGuiContext::getInstance()->getWorkspace(); }
+
+std::string propertyText(const ZuvObject& object, const std::string& name) {
+    ZuvPropertyValue value;
+    object.getProperties().get(name, value);
+    return value.getValue().asString();
+}
+
+// The unit whose sub-divisions are of the time-unit code.
+const GTimeUnit* unitForCode(int code) {
+    switch (static_cast<ZuvTimeUnit>(code)) {
+        case ZuvTimeUnit::MONTH:
+            return GTimeUnit::yearByMonth();
+        case ZuvTimeUnit::DAY:
+            return GTimeUnit::monthByDay();
+        case ZuvTimeUnit::DECADE:
+            return GTimeUnit::centuryByDecade();
+        case ZuvTimeUnit::CENTURY:
+            return GTimeUnit::millenniumByCentury();
+        case ZuvTimeUnit::HOUR:
+            return GTimeUnit::dayByHour();
+        case ZuvTimeUnit::MINUTE:
+            return GTimeUnit::hourByMinute();
+        case ZuvTimeUnit::SECOND:
+            return GTimeUnit::minuteBySecond();
+        default:
+            return GTimeUnit::decadeByYear();
+    }
+}
+
+std::string formatLocal(const ZuvTime& date, const std::string& pattern) {
+    return VwWideToLocal(date.format(pattern));
+}
+
+}  // namespace
+
+ZuvOVCache::ZuvOVCache() { reset(); }
+
+ZuvOVCache::ZuvOVCache(const ZuvViewKey& key) : ZuvViewKeyHolder(key) { reset(); }
+
+ZuvOVCache::ZuvOVCache(const ZuvOVCache& other) : ZuvViewKeyHolder(other.getKey()) { reset(); }
+
+ZuvOVCache::~ZuvOVCache() { delete tree; }
+
+void ZuvOVCache::setKey(const ZuvViewKey& key) {
+    storeKey(key);
+    reset();
+}
+
+// --- settings -------------------------------------------------------------
+
+ZuvWorkspaceView& ZuvOVCache::getViewRecord(bool useProfile) const {
+    ZuvWorkspaceView& record = guiWorkspace().getViews()[getKey().getName()][getKey().getNumber()];
+    if (!useProfile) return record;
+    const std::string profile = record.getProperty("profile").asString();
+    if (profile.empty()) return record;
+    std::wstring qualifier;
+    std::wstring name;
+    ZuvSplitQualifiedLabel(VwLocalToWide(profile), qualifier, name);
+    return getProfileWorkspace(false).getProfiles()[getKey().getName()][name];
+}
+
+ZuvWorkspace& ZuvOVCache::getProfileWorkspace(bool gui) const {
+    if (gui) return guiWorkspace();
+    std::wstring qualifier;
+    std::wstring name;
+    ZuvSplitQualifiedLabel(VwLocalToWide(getSetting("profile")), qualifier, name);
+    if (qualifier.empty()) return guiWorkspace();
+    try {
+        return ZuvGetDatabaseGroup().findDatabaseByUri(VwWideToLocal(qualifier)).getWorkspace();
+    } catch (int) {
+        return guiWorkspace();
+    }
+}
+
+bool ZuvOVCache::getBoolSetting(const std::string& name, bool useProfile) const {
+    return getViewRecord(useProfile).getProperty(name).isTrue();
+}
+
+void ZuvOVCache::setBoolSetting(const std::string& name, bool value, bool useProfile) {
+    getViewRecord(useProfile).setProperty(name, value ? "true" : "false");
+}
+
+std::string ZuvOVCache::getSetting(const std::string& name) const {
+    return getViewRecord(false).getProperty(name).asString();
+}
+
+void ZuvOVCache::setSetting(const std::string& name, const std::string& value) {
+    getViewRecord(false).setProperty(name, value);
+}
+
+// --- life cycle -----------------------------------------------------------
+
+void ZuvOVCache::reset() {
+    VwTraceScope trace("\"ZuvOVCache::reset\"", __FILE__, __LINE__, kTraceLevel);
+    vwout() << "wp=" << guiWorkspace() << vwendl;
+    resetTree();
+    wsz = -1;
+    hsz = -1;
+    first_ev = 0;
+    periodBand = 0;
+    unit = GTimeUnit::yearByMonth();
+    if (getKey().getName() != "evv") return;
+    vwout() << "id=" << getKey() << ", wp=" << guiWorkspace() << vwendl;
+    updateFirstDate(ZuvTime(getSetting("first-date"), getSetting("first-date-format"),
+                            ZuvTimeModifier::MOD_NONE, nullptr));
+    const int code = VwValue(getSetting("tu")).toInt();
+    vwout() << "Reset time unit with value: " << code << vwendl;
+    setTimeUnit(code);
+}
+
+void ZuvOVCache::resetTree() {
+    VwTraceScope trace("\"ZuvOVCache::resetTree\"", __FILE__, __LINE__, kTraceLevel);
+    delete tree;
+    tree = nullptr;
+    tree = new ZuvEventTree(objs, getFilter(), ZuvGetDatabaseGroup());
+}
+
+void ZuvOVCache::clear() {
+    VwTraceScope trace("\"ZuvOVCache::clear\"", __FILE__, __LINE__, kTraceLevel);
+    first_ev = 0;
+    objs.clear();
+    oids.clear();
+    if (tree != nullptr) tree->clear();
+    periods.clear();
+    periodObjs.clear();
+    periodBand = 0;
+}
+
+// --- rows and periods -----------------------------------------------------
+
+bool ZuvOVCache::acceptsKind(int kind) {
+    return kind == ZUV_EVENT || kind == ZUV_PERSON || kind == ZUV_WORK || kind == ZUV_RELATION;
+}
+
+int ZuvOVCache::getNextRowNumber() const { return objs.empty() ? 1 : objs.rbegin()->first + 1; }
+
+bool ZuvOVCache::add(const ZuvUIdent& ident, const ZuvUIdent& parent) {
+    std::set<ZuvUIdent> path;
+    return addWithin(ident, parent, path);
+}
+
+// `path` holds the objects already tried up the parent chain, so that a
+// chain that loops back ends.
+bool ZuvOVCache::addWithin(const ZuvUIdent& ident, const ZuvUIdent& parent,
+                           std::set<ZuvUIdent>& path) {
+    VwTraceScope trace("\"ZuvOVCache::add\"", __FILE__, __LINE__, kTraceLevel);
+    vwout() << "id=" << ident << ",pid=" << parent << vwendl;
+    if (!acceptsKind(ident.getKind()) || !path.insert(ident).second) return false;
+    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    ZuvObject* object = group.findObject(ident);
+    if (object == nullptr || !object->getWhen().isValid()) return false;
+    if (propertyText(*object, "period") == "true") {
+        addPeriod(object);
+        return true;
+    }
+    const bool topLevel = !(parent.isValid() && parent.isBaseKind());
+    ZuvFilter* filter = getFilter();
+    if (topLevel && filter != nullptr && filter->match(object, false) == nullptr) return false;
+    std::list<int> parentItems;
+    if (!topLevel) tree->findItemsOfObject(parent, parentItems);
+    if (!topLevel && parentItems.empty()) {
+        ZuvObject* parentObject = group.findObject(parent);
+        if (parentObject == nullptr) return false;
+        return addWithin(parent, parentObject->getPOId(), path);
+    }
+    ZuvDatabaseInstance& database = group.findDatabase(ident.getDbid());
+    if (topLevel) {
+        if (oids.count(ident) == 0) {
+            const int row = getNextRowNumber();
+            objs[row] = object;
+            oids[ident] = row;
+        }
+        tree->add(object, database, filter);
+    } else {
+        for (int itemId : parentItems) {
+            tree->insertObject(object, tree->getItem(itemId), database, filter, true, false);
+        }
+    }
+    recompute(false);
+    return true;
+}
+
+bool ZuvOVCache::remove(const ZuvUIdent& ident) {
+    VwTraceScope trace("\"ZuvOVCache::remove\"", __FILE__, __LINE__, kTraceLevel);
+    VwFileLine(vwout(), __FILE__, __LINE__) << "oid=" << ident << vwendl;
+    if (!acceptsKind(ident.getKind())) return false;
+    if (ZuvGetDatabaseGroup().findObject(ident) == nullptr) return removeDeleted(ident);
+    VwFileLine(vwout(), __FILE__, __LINE__) << "tree:" << vwendl << *tree << vwendl;
+    if (removePeriod(ident)) return true;
+    if (tree->removeSubObject(ident, 0)) {
+        removeRow(ident);
+        return true;
+    }
+    return removeRow(ident);
+}
+
+bool ZuvOVCache::remove(const ZuvUIdent& ident, const ZuvUIdent& parent) {
+    VwTraceScope trace("\"ZuvOVCache::remove\"", __FILE__, __LINE__, kTraceLevel);
+    VwFileLine(vwout(), __FILE__, __LINE__) << "oid=" << ident << ",poid=" << parent << vwendl;
+    if (!acceptsKind(ident.getKind())) return false;
+    if (ZuvGetDatabaseGroup().findObject(ident) == nullptr) return removeDeleted(ident);
+    VwFileLine(vwout(), __FILE__, __LINE__) << "tree:" << vwendl << *tree << vwendl;
+    const int parentItem = tree->findItemIdOfObject(parent);
+    if (parentItem != 0 && tree->removeSubObject(ident, parentItem)) return true;
+    const int item = tree->findItemIdOfObject(ident);
+    if (parentItem != 0 && item != 0) {
+        std::list<int> parentItems;
+        std::list<int> items;
+        tree->findItemsOfObject(parent, parentItems);
+        tree->findItemsOfObject(ident, items);
+        if (parentItems.size() != 1 || items.size() != 1) return false;
+        if (tree->getItem(parentItem).removeChild(item)) {
+            tree->deleteItem(item);
+            recompute(false);
+        }
+        return true;
+    }
+    return periodObjs.count(parent) != 0;
+}
+
+// The tree may still hold the freed object below other rows or as a marker,
+// and every lookup in it reads its objects: it is built again from the rows
+// left, which all still exist.
+bool ZuvOVCache::removeDeleted(const ZuvUIdent& ident) {
+    bool removed = removePeriod(ident);
+    const auto found = oids.find(ident);
+    if (found != oids.end()) {
+        const ZuvObject* gone = objs[found->second];
+        std::erase_if(objs, [gone](const auto& row) { return row.second == gone; });
+        oids.erase(found);
+        removed = true;
+    }
+    resetTree();
+    recompute(false);
+    return removed;
+}
+
+bool ZuvOVCache::update(const ZuvUIdent& ident, const ZuvUIdent& parent) {
+    VwTraceScope trace("\"ZuvOVCache::update\"", __FILE__, __LINE__, kTraceLevel);
+    vwout() << "id=" << ident << ",pid=" << parent << vwendl;
+    if (!acceptsKind(ident.getKind())) return false;
+    ZuvObject* object = ZuvGetDatabaseGroup().findObject(ident);
+    if (object == nullptr) return false;
+    const std::string stype = propertyText(*object, "stype");
+    if (!stype.empty() && stype != "standard") {
+        remove(ident, parent);
+        add(ident, parent);
+        return true;
+    }
+    tree->removeSubObject(ident, tree->findItemIdOfObject(parent));
+    const bool period = VwValue(propertyText(*object, "period")).isTrue();
+    if (!period && periodObjs.count(ident) != 0) {
+        removePeriod(ident);
+        return add(ident, parent);
+    }
+    if (period && periodObjs.count(ident) == 0) {
+        removeRow(ident);
+        return add(ident, parent);
+    }
+    if (period) return true;
+    ZuvFilter* filter = getFilter();
+    const bool shown = tree->findItemIdOfObject(ident) != 0;
+    if (filter == nullptr || filter->match(object, false) != nullptr) {
+        if (!shown) return add(ident, parent);
+        if (object->getWhen().isValid()) return true;
+    } else if (!shown) {
+        return true;
+    }
+    return parent.isValid() ? remove(ident, parent) : remove(ident);
+}
+
+bool ZuvOVCache::removeRow(const ZuvUIdent& ident) {
+    const auto found = oids.find(ident);
+    if (found == oids.end()) return false;
+    objs.erase(found->second);
+    oids.erase(found);
+    const int item = tree->findItemIdOfObject(ident);
+    if (item == 0) return false;
+    tree->deleteItem(item);
+    return true;
+}
+
+bool ZuvOVCache::addPeriod(ZuvObject* object) {
+    if (object == nullptr || periodObjs.count(object->getOId()) != 0) return false;
+    periods[object->getWhen().getTime()].push_back(object);
+    periodObjs[object->getOId()] = object;
+    updatePeriodBand();
+    return true;
+}
+
+bool ZuvOVCache::removePeriod(const ZuvUIdent& ident) {
+    const auto found = periodObjs.find(ident);
+    if (found == periodObjs.end()) return false;
+    // Compared by address: the object may be gone already.
+    const ZuvObject* object = found->second;
+    periodObjs.erase(found);
+    for (auto& [date, list] : periods) {
+        const auto entry = std::find(list.begin(), list.end(), object);
+        if (entry == list.end()) continue;
+        list.erase(entry);
+        updatePeriodBand();
+        return true;
+    }
+    return false;
+}
+
+void ZuvOVCache::updatePeriodBand() {
+    const GPeriodGroup band(*this, EventTime());
+    periodBand = band.getHeight();
+}
+
+// --- geometry -------------------------------------------------------------
+
+void ZuvOVCache::setSize(int width, int height) {
+    wsz = width;
+    hsz = height;
+}
+
+int ZuvOVCache::getRowHeight() const {
+    return std::max(kMinRowHeight, VwValue(getSetting("rh")).toInt());
+}
+
+void ZuvOVCache::setRowHeight(int height) {
+    setSetting("rh", std::to_string(std::clamp(height, kMinRowHeight, kMaxRowHeight)));
+}
+
+int ZuvOVCache::getTopMargin() const {
+    return getHeaderHeight() + (getBoolSetting("cent", true) ? getCenturyHeaderHeight() : 0);
+}
+
+int ZuvOVCache::getVisibleRows() const {
+    if (hsz < 1) return 0;
+    return (hsz - getTopMargin() - periodBand) / getRowHeight();
+}
+
+int ZuvOVCache::getRowCount() const { return tree == nullptr ? 0 : tree->countVisible(); }
+
+int ZuvOVCache::getShownRowCount() const {
+    if (tree == nullptr) return 0;
+    const int n = getVisibleRows();
+    return tree->hasVisibleRows(n) ? n : getRowCount();
+}
+
+void ZuvOVCache::setFirstRow(int row) {
+    if (row >= 0) first_ev = row;
+}
+
+void ZuvOVCache::setStyle(int style) { setSetting("style", std::to_string(style)); }
+
+// --- time scale -----------------------------------------------------------
+
+ZuvTimeUnit ZuvOVCache::getTimeUnit() const { return unit->getSubDivisionUnit(); }
+ZuvTimeUnit ZuvOVCache::getDivisionUnit() const { return unit->getDivisionUnit(); }
+ZuvTimeUnit ZuvOVCache::getFineUnit() const { return unit->getFineUnit(); }
+
+void ZuvOVCache::roundFirstDate() { first_date.round(getTimeUnit(), true, true); }
+
+void ZuvOVCache::setTimeUnit(int code) {
+    unit = unitForCode(code);
+    roundFirstDate();
+    saveTimeSettings();
+}
+
+int ZuvOVCache::getScaleFactor() const {
+    const int factor = VwValue(getSetting("sf")).toInt();
+    return factor == 0 ? 1 : factor;
+}
+
+void ZuvOVCache::setScaleFactor(int width) {
+    const int current = getScaleFactor();
+    if (width == current) return;
+    unit = width > current ? unit->finer(width) : unit->coarser(width);
+    roundFirstDate();
+    setSetting("sf", std::to_string(width));
+    saveTimeSettings();
+}
+
+const ZuvCalendar* ZuvOVCache::getCalendar() const {
+    return ZuvCalendar::find(getSetting("calendar"));
+}
+
+void ZuvOVCache::setCalendar(const ZuvCalendar* calendar) {
+    setSetting("calendar", calendar->getName());
+    first_date.setCalendar(calendar, true);
+}
+
+void ZuvOVCache::updateFirstDate(const ZuvTime& date) {
+    VwTraceScope trace("\"ZuvOVCache::updateFirstDate\"", __FILE__, __LINE__, kTraceLevel);
+    vwout() << "fdate=" << date << vwendl;
+    first_date = date;
+    first_date.setCalendar(getCalendar(), true);
+    roundFirstDate();
+    setSetting("first-date", formatLocal(date, ZuvTime::getDisplayFormat(getTimeUnit(), true)));
+}
+
+void ZuvOVCache::saveTimeSettings() {
+    VwTraceScope trace("\"ZuvOVCache::saveTimeSettings\"", __FILE__, __LINE__, kTraceLevel);
+    const std::string pattern = ZuvTime::getDisplayFormat(getTimeUnit(), true);
+    setSetting("first-date-format", pattern);
+    setSetting("tu", std::to_string(static_cast<int>(getTimeUnit())));
+    setSetting("first-date", formatLocal(first_date, pattern));
+}
+
+EventTime ZuvOVCache::getTimeRange(ZuvTimeUnit timeUnit) const {
+    if (timeUnit == ZuvTimeUnit::NONE) timeUnit = getTimeUnit();
+    EventTime range("[?;?]");
+    for (const auto& [row, object] : objs) range.extend(object->getWhen(), timeUnit);
+    for (const auto& [date, list] : periods) range.extend(EventTime(date), timeUnit);
+    range.setCalendar(getCalendar(), true);
+    return range;
+}
+
+EventTime ZuvOVCache::getRoundedTimeRange() const {
+    EventTime range = getTimeRange(ZuvTimeUnit::NONE);
+    range.round(getDivisionUnit(), true, false);
+    return range;
+}
+
+EventTime ZuvOVCache::getExtendedTimeRange() const {
+    const EventTime rounded = getRoundedTimeRange();
+    const ZuvTimeUnit rangeUnit = rounded.getUnit();
+    ZuvTime start = rounded.getStart(rangeUnit);
+    start.round(getDivisionUnit(), true, false);
+    ZuvTime end = rounded.getEnd(rangeUnit);
+    end.round(getDivisionUnit(), false, false);
+    if (first_date < start) start = first_date;
+    if (first_date > end) end = first_date;
+    return EventTime(ZuvTimeRange(start, end));
+}
+
+// The division by 65536 is kept as front ends expect it, though the
+// difference is already in plain units.
+int ZuvOVCache::getUnitCount() const {
+    const EventTime rounded = getRoundedTimeRange();
+    const ZuvTimeUnit t = getTimeUnit();
+    const long double difference =
+        rounded.getStart(t).getDifference(rounded.getEnd(t), t, false) / 65536.0L;
+    const long double count = std::ceil(difference);
+    if (!std::isfinite(count)) return 1;
+    const long double limit = std::numeric_limits<int>::max();
+    const int result = static_cast<int>(std::clamp(count, -limit, limit));
+    return result == 0 ? 1 : result;
+}
+
+void ZuvOVCache::recompute(bool withFirstDate) {
+    VwTraceScope trace("\"ZuvOVCache::recompute\"", __FILE__, __LINE__, kTraceLevel);
+    if (withFirstDate) {
+        const int c = getRoundedTimeRange().compareYear(first_date);
+        if (c != 0) {
+            EventTime range = getTimeRange(getTimeUnit());
+            VwFileLine(vwout(), __FILE__, __LINE__)
+                << "time range(" << ZuvGetUnitName(getTimeUnit()) << ")=" << range << vwendl;
+            range.round(getDivisionUnit(), true, true);
+            VwFileLine(vwout(), __FILE__, __LINE__)
+                << "rounded(" << ZuvGetUnitName(getDivisionUnit()) << ") time range=" << range
+                << vwendl;
+            first_date = c < 0 ? range.getStart(getTimeUnit()) : range.getEnd(getTimeUnit());
+            VwFileLine(vwout(), __FILE__, __LINE__)
+                << "First visible date(m_first_date)=" << first_date << vwendl;
+        }
+    }
+    const int rows = getRowCount();
+    const int visible = getVisibleRows();
+    if (rows <= visible + first_ev) setFirstRow(rows - visible);
+}
+
+// --- dump -----------------------------------------------------------------
+
+VwOstream& operator<<(VwOstream& stream, const ZuvOVCache& cache) {
+    stream << "ZuvOVCache --------- " << cache.getKey() << " -------------" << vwendl;
+    stream << "wsz=" << cache.wsz << ", hsz=" << cache.hsz << ", first_ev=" << cache.first_ev
+           << ", first_date=" << cache.first_date << vwendl;
+    stream << "objs=" << static_cast<int>(cache.objs.size()) << " {";
+    for (const auto& [row, object] : cache.objs) {
+        stream << row << " (" << static_cast<const void*>(object) << "),";
+    }
+    stream << "}" << vwendl;
+    stream << "oids=" << static_cast<int>(cache.oids.size()) << " {";
+    for (const auto& [ident, row] : cache.oids) stream << ident << " (" << row << "),";
+    stream << "}" << vwendl;
+    if (cache.tree != nullptr) {
+        stream << *cache.tree << vwendl;
+    } else {
+        stream << "tree=null" << vwendl;
+    }
+    return stream << std::string(42, '-') << vwendl;
+}

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "base/ref_ptr.h"
+#include "dates/event_time.h"
+#include "dates/time_value.h"
+#include "timeline/model/color.h"
+#include "timeline/model/identifiers.h"
+#include "timeline/views/font_descriptor.h"
+#include "timeline/views/view_key.h"
+
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class GTimeUnit;
+class GView;
+class VwOstream;
+class ZuvCalendar;
+class ZuvDatabaseGroup;
+class ZuvEventTree;
+class ZuvFilter;
+class ZuvObject;
+class ZuvWorkspace;
+class ZuvWorkspaceView;
+
+// How the rows of a view are numbered.
+enum ZuvSortCriterion : int {
+    ZUV_SORT_NONE = 0,
+    ZUV_SORT_CONDITION = 3,
+    ZUV_SORT_COND_DATE = 4,
+    ZUV_SORT_DATE = 5,
+};
+
+// The layout state of one timeline view: which objects are its rows (by row
+// number, from 1) and which are kept apart as periods, the event tree over
+// the rows, the pixel size, the time-scale unit, and the first visible date
+// and row. Settings live in the view's record of the GUI context's workspace
+// and are read from there each time, never kept here; only the first date
+// and the unit are held. Objects belong to their databases: a cache holds
+// them only while they exist.
+class ZuvOVCache : public ZuvViewKeyHolder {
+  public:
+    using RowMap = std::map<int, ZuvObject*>;
+    using RowIndex = std::map<ZuvUIdent, int>;
+    using PeriodMap = std::map<ZuvTime, std::list<ZuvObject*>>;
+    using FilterList = std::vector<ZuvFilter*>;
+
+    ZuvOVCache();
+    explicit ZuvOVCache(const ZuvViewKey& key);
+    // Takes the key only; everything else starts afresh.
+    ZuvOVCache(const ZuvOVCache& other);
+    ZuvOVCache& operator=(const ZuvOVCache&) = delete;
+    ~ZuvOVCache() override;
+
+    void setKey(const ZuvViewKey& key);
+    void setKey(const ZuvViewKeyHolder& holder) { setKey(holder.getKey()); }
+
+    // Settings. The record is made empty when absent; with `useProfile` a
+    // record naming a profile gives the profile's record instead.
+    ZuvWorkspaceView& getViewRecord(bool useProfile) const;
+    // With `gui`, or when the profile names no database that is open, the
+    // GUI context's workspace; otherwise that database's own.
+    ZuvWorkspace& getProfileWorkspace(bool gui) const;
+    // "true" and "TRUE" are true; an absent setting is false.
+    bool getBoolSetting(const std::string& name, bool useProfile) const;
+    void setBoolSetting(const std::string& name, bool value, bool useProfile);
+
+    void reset();
+    void resetTree();
+    void clear();
+
+    const RowMap& getObjects() const { return objs; }
+    const RowIndex& getObjectIndex() const { return oids; }
+    const PeriodMap& getPeriods() const { return periods; }
+    bool isPeriod(const ZuvUIdent& ident) const { return periodObjs.count(ident) != 0; }
+    ZuvEventTree* getTree() const { return tree; }
+
+    static bool acceptsKind(int kind);
+    // Keep the cache current as objects are created, deleted or changed.
+    bool add(const ZuvUIdent& ident, const ZuvUIdent& parent);
+    // An object that its database has already deleted is taken out of the
+    // rows and periods by identifier alone, and the tree is rebuilt from
+    // what is left, so that nothing is read through a freed pointer.
+    bool remove(const ZuvUIdent& ident);
+    bool remove(const ZuvUIdent& ident, const ZuvUIdent& parent);
+    bool update(const ZuvUIdent& ident, const ZuvUIdent& parent);
+    bool removeRow(const ZuvUIdent& ident);
+    bool addPeriod(ZuvObject* object);
+    bool removePeriod(const ZuvUIdent& ident);
+    void updatePeriodBand();
+    int getNextRowNumber() const;
+
+    // Geometry, in pixels.
+    void setSize(int width, int height);
+    int getWidth() const { return wsz; }
+    int getHeight() const { return hsz; }
+    int getRowHeight() const;
+    void setRowHeight(int height);
+    int getHeaderHeight() const { return 30; }
+    int getCenturyHeaderHeight() const { return 20; }
+    int getTopMargin() const;
+    int getPeriodBandHeight() const { return periodBand; }
+    int getVisibleRows() const;
+    int getRowCount() const;
+    int getShownRowCount() const;
+    int getFirstRow() const { return first_ev; }
+    void setFirstRow(int row);
+    void setStyle(int style);
+
+    // Time scale.
+    const GTimeUnit* getScaleUnit() const { return unit; }
+    ZuvTimeUnit getTimeUnit() const;
+    ZuvTimeUnit getDivisionUnit() const;
+    ZuvTimeUnit getFineUnit() const;
+    void setTimeUnit(int code);
+    int getScaleFactor() const;
+    void setScaleFactor(int width);
+    const ZuvCalendar* getCalendar() const;
+    void setCalendar(const ZuvCalendar* calendar);
+    const ZuvTime& getFirstDate() const { return first_date; }
+    void updateFirstDate(const ZuvTime& date);
+    void saveTimeSettings();
+    void recompute(bool withFirstDate);
+    // Unit NONE: the sub-division unit.
+    EventTime getTimeRange(ZuvTimeUnit unit) const;
+    EventTime getRoundedTimeRange() const;
+    EventTime getExtendedTimeRange() const;
+    int getUnitCount() const;
+
+    // Filter, sort order, profile.
+    std::string getFilterName() const;
+    void setFilterName(const std::string& name);
+    std::string getFreeFilter() const;
+    void setFreeFilter(const std::string& text);
+    // Not owned by the caller. A named filter lives as long as its workspace
+    // holds it; the free-text one until the free text changes or the cache goes.
+    ZuvFilter* getFilter();
+    bool accepts(ZuvObject* object);
+    std::wstring getProfile() const;
+    void setProfile(const std::wstring& profile, bool apply);
+    int getSortCriterion() const;
+    void setSortCriterion(int criterion);
+    static int sortCriterionFromName(const std::string& name);
+    static std::string sortCriterionName(int criterion);
+    void getSortConditions(FilterList& conditions) const;
+    void remap(ZuvDatabaseGroup& group);
+    // Both add to the outputs without emptying them; equal keys keep the
+    // candidates' identifier order.
+    static void sortByDate(const std::map<ZuvUIdent, ZuvObject*>& candidates,
+                           const FilterList& conditions, RowMap& rows, RowIndex& rowIndex,
+                           int criterion);
+    static void sortByCondition(const std::map<ZuvUIdent, ZuvObject*>& candidates,
+                                const FilterList& conditions, RowMap& rows, RowIndex& rowIndex);
+
+    // Colours and fonts.
+    bool getObjectColor(ZuvObject* object, ZuvColor& color) const;
+    bool getColor(ZuvObject* object, int code, ZuvColor& color) const;
+    int createObjectBrush(ZuvObject* object, GView& view) const;
+    GFontDescriptor getFont(const std::string& key) const;
+
+  private:
+    friend VwOstream& operator<<(VwOstream& stream, const ZuvOVCache& cache);
+
+    std::string getSetting(const std::string& name) const;
+    void setSetting(const std::string& name, const std::string& value);
+    bool addWithin(const ZuvUIdent& ident, const ZuvUIdent& parent, std::set<ZuvUIdent>& path);
+    bool removeDeleted(const ZuvUIdent& ident);
+    void roundFirstDate();
+    const ZuvWorkspaceView* firstEvvProfile(const ZuvObject* object,
+                                            const ZuvWorkspace*& workspace) const;
+
+    RowMap objs;
+    RowIndex oids;
+    int wsz = -1;
+    int hsz = -1;
+    const GTimeUnit* unit = nullptr;
+    int first_ev = 0;
+    ZuvTime first_date;
+    ZuvEventTree* tree = nullptr;
+    PeriodMap periods;
+    std::map<ZuvUIdent, ZuvObject*> periodObjs;
+    int periodBand = 0;
+    VwRefPtr<ZuvFilter> freeFilter;
+    // The free text that freeFilter was built from: the filter is built again
+    // only when the text changes, so a pointer handed out stays valid.
+    std::string freeFilterText;
+};
+
+VwOstream& operator<<(VwOstream& stream, const ZuvOVCache& cache);

@@ -1,0 +1,284 @@
+// The overview cache's filter, row order, profile and colours.
+#include "timeline/views/overview_cache.h"
+
+#include "base/text_transcoding.h"
+#include "base/trace_scope.h"
+#include "timeline/model/database_group.h"
+#include "timeline/model/event.h"
+#include "timeline/model/filter_operators.h"
+#include "timeline/model/filters.h"
+#include "timeline/model/object.h"
+#include "timeline/model/object_folder.h"
+#include "timeline/model/qualified_label.h"
+#include "timeline/views/gui_context.h"
+#include "timeline/views/view.h"
+#include "timeline/views/workspace.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kTraceLevel = 100;
+
+using Candidates = std::map<ZuvUIdent, ZuvObject*>;
+// Candidates with their sort keys, met in identifier order.
+using KeyedRows = std::vector<std::pair<ZuvTime, ZuvObject*>>;
+
+ZuvTime sortKey(const ZuvObject& object) { return object.getWhen().getStart(ZuvTimeUnit::HOUR); }
+
+// A stable sort keeps candidates with equal keys in the order they were met.
+void numberRows(KeyedRows& keyed, int& row, ZuvOVCache::RowMap& rows,
+                ZuvOVCache::RowIndex& rowIndex) {
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, object] : keyed) {
+        rows.insert_or_assign(rows.end(), row, object);
+        rowIndex[object->getOId()] = row;
+        ++row;
+    }
+}
+
+bool isCandidate(ZuvObject* object, const ZuvFilter* filter) {
+    return object->isTopLevel() && (filter == nullptr || filter->match(object, false) != nullptr);
+}
+
+bool isPeriodObject(const ZuvObject& object) {
+    ZuvPropertyValue value;
+    object.getProperties().get("period", value);
+    return value.getValue().asString() == "true";
+}
+
+}  // namespace
+
+std::string ZuvOVCache::getFilterName() const { return getSetting("filter"); }
+
+void ZuvOVCache::setFilterName(const std::string& name) {
+    setSetting("filter", name);
+    setSetting("free-filter", "");
+}
+
+std::string ZuvOVCache::getFreeFilter() const { return getSetting("free-filter"); }
+
+void ZuvOVCache::setFreeFilter(const std::string& text) {
+    setSetting("free-filter", text);
+    setSetting("filter", "");
+}
+
+ZuvFilter* ZuvOVCache::getFilter() {
+    const std::string named = getSetting("filter");
+    if (!named.empty()) {
+        std::wstring qualifier;
+        std::wstring name;
+        ZuvSplitQualifiedLabel(VwLocalToWide(named), qualifier, name);
+        if (qualifier.empty()) {
+            return ZuvGuiContext::getInstance()
+                ->getWorkspace()
+                .getFilter(VwWideToLocal(name))
+                .get();
+        }
+        try {
+            ZuvDatabaseInstance& database =
+                ZuvGetDatabaseGroup().findDatabaseByUri(VwWideToLocal(qualifier));
+            return database.getWorkspace().getFilter(VwWideToLocal(name)).get();
+        } catch (int) {
+            return nullptr;
+        }
+    }
+    const std::string text = getSetting("free-filter");
+    if (text.empty()) return nullptr;
+    if (freeFilter.get() == nullptr || text != freeFilterText) {
+        const ZuvFilterPattern pattern(L"*" + VwLocalToWide(text) + L"*");
+        freeFilter = VwRefPtr<ZuvFilter>(
+            new ZuvStrictFilter("event.name", ZuvFilterOperator::byName("like-ic"), pattern));
+        freeFilterText = text;
+    }
+    return freeFilter.get();
+}
+
+bool ZuvOVCache::accepts(ZuvObject* object) {
+    const ZuvFilter* filter = getFilter();
+    return filter == nullptr || filter->match(object, false) != nullptr;
+}
+
+std::wstring ZuvOVCache::getProfile() const { return VwLocalToWide(getSetting("profile")); }
+
+void ZuvOVCache::setProfile(const std::wstring& profile, bool apply) {
+    setSetting("profile", VwWideToLocal(profile));
+    setSetting("hzoom", "true");
+    if (!apply) return;
+    std::wstring qualifier;
+    std::wstring name;
+    ZuvSplitQualifiedLabel(profile, qualifier, name);
+    const ZuvWorkspaceView& record = getViewRecord(true);
+    const std::string filter = record.getProperty("filter").asString();
+    setFilterName(filter.empty()
+                      ? filter
+                      : VwWideToLocal(ZuvJoinQualifiedLabel(qualifier, VwLocalToWide(filter))));
+    setSortCriterion(sortCriterionFromName(record.getProperty("sort-criteria").asString()));
+}
+
+int ZuvOVCache::getSortCriterion() const {
+    return sortCriterionFromName(getSetting("sort-criteria"));
+}
+
+void ZuvOVCache::setSortCriterion(int criterion) {
+    setSetting("sort-criteria", sortCriterionName(criterion));
+}
+
+int ZuvOVCache::sortCriterionFromName(const std::string& name) {
+    if (name == "date") return ZUV_SORT_DATE;
+    if (name == "cond-date") return ZUV_SORT_COND_DATE;
+    if (name == "condition") return ZUV_SORT_CONDITION;
+    return ZUV_SORT_NONE;
+}
+
+std::string ZuvOVCache::sortCriterionName(int criterion) {
+    switch (criterion) {
+        case ZUV_SORT_CONDITION:
+            return "condition";
+        case ZUV_SORT_COND_DATE:
+            return "cond-date";
+        case ZUV_SORT_DATE:
+            return "date";
+        default:
+            return "none";
+    }
+}
+
+void ZuvOVCache::getSortConditions(FilterList& conditions) const {
+    getViewRecord(true).getProfile().getFilters(conditions, getProfileWorkspace(false));
+}
+
+void ZuvOVCache::remap(ZuvDatabaseGroup& group) {
+    VwTraceScope trace("\"ZuvOVCache::remap\"", __FILE__, __LINE__, kTraceLevel);
+    const int criterion = getSortCriterion();
+    clear();
+    const ZuvFilter* filter = getFilter();
+    Candidates candidates;
+    bool periodAdded = false;
+    for (auto& [dbid, database] : group.getDatabases()) {
+        for (const auto& [lid, event] : database.getEvents()) {
+            ZuvObject* object = event;
+            if (isPeriodObject(*object)) {
+                // The band is measured once, after every period is in.
+                if (object->getWhen().isValid() && periodObjs.count(object->getOId()) == 0) {
+                    periods[object->getWhen().getTime()].push_back(object);
+                    periodObjs[object->getOId()] = object;
+                    periodAdded = true;
+                }
+            } else if (isCandidate(object, filter)) {
+                candidates[object->getOId()] = object;
+            }
+        }
+        for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
+            if (isCandidate(person, filter)) candidates[person->getOId()] = person;
+        }
+    }
+    if (periodAdded) updatePeriodBand();
+    FilterList conditions;
+    if (criterion != ZUV_SORT_NONE) getSortConditions(conditions);
+    if (criterion == ZUV_SORT_DATE || criterion == ZUV_SORT_COND_DATE) {
+        sortByDate(candidates, conditions, objs, oids, criterion);
+    } else if (criterion == ZUV_SORT_CONDITION) {
+        sortByCondition(candidates, conditions, objs, oids);
+    } else {
+        int row = 1;
+        for (const auto& [ident, object] : candidates) {
+            objs[row] = object;
+            oids[ident] = row++;
+        }
+    }
+    resetTree();
+}
+
+void ZuvOVCache::sortByDate(const Candidates& candidates, const FilterList& conditions,
+                            RowMap& rows, RowIndex& rowIndex, int criterion) {
+    KeyedRows keyed;
+    keyed.reserve(candidates.size());
+    for (const auto& [ident, candidate] : candidates) {
+        ZuvObject* keyObject = candidate;
+        if (criterion == ZUV_SORT_COND_DATE) {
+            for (const ZuvFilter* condition : conditions) {
+                ZuvObject* matched = condition ? condition->match(candidate, false) : nullptr;
+                if (matched != nullptr) {
+                    keyObject = matched;
+                    break;
+                }
+            }
+        }
+        keyed.emplace_back(sortKey(*keyObject), candidate);
+    }
+    int row = 1;
+    numberRows(keyed, row, rows, rowIndex);
+}
+
+void ZuvOVCache::sortByCondition(const Candidates& candidates, const FilterList& conditions,
+                                 RowMap& rows, RowIndex& rowIndex) {
+    int row = 1;
+    for (const ZuvFilter* condition : conditions) {
+        if (condition == nullptr) continue;
+        KeyedRows keyed;
+        for (const auto& [ident, candidate] : candidates) {
+            ZuvObject* matched = condition->match(candidate, false);
+            if (matched != nullptr) keyed.emplace_back(sortKey(*matched), candidate);
+        }
+        numberRows(keyed, row, rows, rowIndex);
+    }
+}
+
+// The first "evv" profile record, by name, of the object's own database, with
+// that database's workspace; null when there is none.
+const ZuvWorkspaceView* ZuvOVCache::firstEvvProfile(const ZuvObject* object,
+                                                    const ZuvWorkspace*& workspace) const {
+    if (object == nullptr) return nullptr;
+    try {
+        const ZuvDatabaseInstance& database =
+            ZuvGetDatabaseGroup().findDatabase(object->getOId().getDbid());
+        workspace = &database.getWorkspace();
+        const auto records = workspace->getProfiles().find("evv");
+        if (records == workspace->getProfiles().end() || records->second.empty()) return nullptr;
+        return &records->second.begin()->second;
+    } catch (int) {
+        return nullptr;
+    }
+}
+
+bool ZuvOVCache::getObjectColor(ZuvObject* object, ZuvColor& color) const {
+    const bool dbcolor = getBoolSetting("dbcolor", true);
+    const ZuvProfile& profile = getViewRecord(true).getProfile();
+    const ZuvWorkspace& workspace = getProfileWorkspace(false);
+    if (!dbcolor) return profile.getObjectColor(object, color, workspace);
+    if (object == nullptr) return false;
+    if (profile.getObjectColor(object, color, workspace)) return true;
+    const ZuvWorkspace* ownWorkspace = nullptr;
+    const ZuvWorkspaceView* record = firstEvvProfile(object, ownWorkspace);
+    return record != nullptr && record->getProfile().getObjectColor(object, color, *ownWorkspace);
+}
+
+bool ZuvOVCache::getColor(ZuvObject* object, int code, ZuvColor& color) const {
+    if (getBoolSetting("dbcolor", true)) {
+        const ZuvWorkspace* ownWorkspace = nullptr;
+        const ZuvWorkspaceView* record = firstEvvProfile(object, ownWorkspace);
+        if (record != nullptr) {
+            color = record->getProfile().getColor(code);
+            return true;
+        }
+        color = getViewRecord(true).getProfile().getColor(code);
+        return false;
+    }
+    color = getViewRecord(true).getProfile().getColor(code);
+    return true;
+}
+
+int ZuvOVCache::createObjectBrush(ZuvObject* object, GView& view) const {
+    ZuvColor color;
+    getObjectColor(object, color);
+    return view.createBrush(color, -1);
+}
+
+GFontDescriptor ZuvOVCache::getFont(const std::string& key) const {
+    return GFontDescriptor(getSetting(key));
+}
