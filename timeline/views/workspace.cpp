@@ -2,6 +2,7 @@
 
 #include "base/output_stream.h"
 #include "base/text_transcoding.h"
+#include "timeline/views/overview_cache_repository.h"
 
 void ZuvWorkspace::clear() {
     clearDatabases();
@@ -48,6 +49,14 @@ void ZuvWorkspace::addFilter(const std::string& name, const VwRefPtr<ZuvFilter>&
 
 void ZuvWorkspace::removeFilter(const std::string& name) {
     filters_.erase(name);
+    // Event views still naming the filter would look for it on every redraw.
+    const auto eventViews = views_.find("evv");
+    if (eventViews != views_.end()) {
+        for (const auto& [number, view] : eventViews->second) {
+            ZuvOVCache& cache = ZuvOVCacheRepository::getInstance()->find(ZuvViewKey("evv", number));
+            if (cache.getFilterName() == name) cache.setFilterName("");
+        }
+    }
     modified_ = true;
 }
 

@@ -75,6 +75,22 @@ TEST_F(OverviewCacheSortTest, NamedFilterWinsAndFreeTextBuildsAStableFilter) {
     EXPECT_EQ(cache.getFreeFilter(), "");
 }
 
+TEST_F(OverviewCacheSortTest, RemovingAFilterClearsItFromEveryEventView) {
+    workspace().addFilter("wars", nameFilter(L"war"));
+    record("evv", 1);
+    record("evv", 2);
+    ZuvOVCache& named = ZuvOVCacheRepository::getInstance()->create(ZuvViewKey("evv", 1));
+    ZuvOVCache& other = ZuvOVCacheRepository::getInstance()->create(ZuvViewKey("evv", 2));
+    named.setFilterName("wars");
+    other.setFilterName("peace");
+
+    workspace().removeFilter("wars");
+    EXPECT_EQ(workspace().getFilter("wars").get(), nullptr);
+    EXPECT_EQ(named.getFilterName(), "");
+    EXPECT_EQ(other.getFilterName(), "peace");
+    EXPECT_TRUE(workspace().isModified());
+}
+
 TEST_F(OverviewCacheSortTest, FilterOfADatabaseNotOpenFiltersNothing) {
     SampleDatabase sample;
     const ZuvUIdent anne = sample.fixture.addPerson(L"Anne");
