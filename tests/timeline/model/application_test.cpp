@@ -8,14 +8,15 @@
 namespace {
 
 TEST(ApplicationTest, OneObjectPerKeyWithLanguagesAndHomeDirectory) {
-    ZuvApplication* application = ZuvApplication::getInstance(0);
-    EXPECT_EQ(ZuvApplication::getInstance(0), application);
-    EXPECT_NE(ZuvApplication::getInstance(3), application);
+    EXPECT_EQ(ZuvApplication::getInstance(0), ZuvApplication::getInstance(0));
+    EXPECT_NE(ZuvApplication::getInstance(3), ZuvApplication::getInstance(0));
+    // A key no other test uses: its object is new here, whatever ran before.
+    ZuvApplication* application = ZuvApplication::getInstance(41);
     EXPECT_EQ(application->getCurrentLanguage(), ZuvFrenchLanguageId);
     EXPECT_EQ(application->getDefaultLanguage(), ZuvEnglishLanguageId);
     EXPECT_EQ(application->getHomeDirectory(), "");
     application->setHomeDirectory("/tmp/urdal");
-    EXPECT_EQ(ZuvApplication::getInstance(0)->getHomeDirectory(), "/tmp/urdal");
+    EXPECT_EQ(ZuvApplication::getInstance(41)->getHomeDirectory(), "/tmp/urdal");
 }
 
 TEST(ApplicationTest, OnlyTheObjectUnderKeyZeroDrivesTheDates) {
