@@ -42,10 +42,19 @@ void KyxUserView::readFromFile(KyxEntrySource* pool) {
         markModified();
         return;
     }
+    read(file, pool);
+}
+
+void KyxUserView::read(std::istream& is, KyxEntrySource* pool) {
     std::string hash;
     std::string letter;
-    file >> hash >> letter;
-    readRecords(file, pool);
+    is >> hash >> letter;
+    readRecords(is, pool);
+}
+
+void KyxUserView::write(std::ostream& os) {
+    os << "# " << KyxViewKind(getKind()) << '\n';
+    writeFolder(os, *this, KyxPath());
 }
 
 void KyxUserView::readRecords(std::istream& is, KyxEntrySource* pool) {
@@ -120,8 +129,7 @@ void KyxUserView::writeFolder(std::ostream& os, KyxViewFolder& folder, const Kyx
 
 bool KyxUserView::updateFile() {
     std::ostringstream content;
-    content << "# " << KyxViewKind(getKind()) << '\n';
-    writeFolder(content, *this, KyxPath());
+    write(content);
     if (VwWriteFileSafely(getFilePath().toString(), content.str())) return true;
     VwFileLine(vwerr(), __FILE__, __LINE__)
         << "Cannot open file: " << getFilePath().toString() << vwendl;

@@ -2,6 +2,7 @@
 
 #include "filemanager/view_folder.h"
 
+#include <istream>
 #include <ostream>
 #include <string>
 
@@ -21,6 +22,10 @@ class KyxUserView : public KyxView {
 
     // Fills the view from its file; the pool finds the entries it names.
     void readFromFile(KyxEntrySource* pool);
+    // The same from a view file's text, kind line first.
+    void read(std::istream& is, KyxEntrySource* pool);
+    // The view file's text.
+    void write(std::ostream& os);
     bool updateFile();
     bool createFile() const;
     KyxPath getFilePath() const;
