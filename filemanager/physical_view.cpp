@@ -71,7 +71,9 @@ bool KyxPlaceByMDate(const KyxEntry& entry, std::list<KyxPath>& paths) {
     if (month < 1 || month > 12) return placeOne("<in error>", paths);
     KyxPath path = KyxFolderNamePath(std::to_string(year));
     path.append(time.getMonthName());
-    path.append((day <= 9 ? "0" : "") + std::to_string(day));
+    std::string dayText = std::to_string(day);
+    if (day <= 9) dayText.insert(0, 1, '0');
+    path.append(dayText);
     paths.push_back(path);
     return true;
 }

@@ -55,13 +55,20 @@ std::string upperKindName(int kind) {
     return entry ? entry->upperName : std::to_string(kind);
 }
 
+// Appended rather than "[" + ...: GCC 12 warns wrongly (-Wrestrict) when a
+// literal is put before a temporary string.
 std::string localLogForm(const ZuvLocalIdent& ident) {
-    return "[" + std::to_string(ident.getLid()) + ",kind=" + upperKindName(ident.getKind()) + "]";
+    std::string form = "[";
+    form += std::to_string(ident.getLid());
+    form += ",kind=" + upperKindName(ident.getKind()) + "]";
+    return form;
 }
 
 std::string logForm(const ZuvUIdent& ident) {
-    return "[dbid=" + std::to_string(ident.getDbid()) +
-           ",lid=" + localLogForm(ident.getLocalIdent()) + "]";
+    std::string form = "[dbid=";
+    form += std::to_string(ident.getDbid());
+    form += ",lid=" + localLogForm(ident.getLocalIdent()) + "]";
+    return form;
 }
 
 }  // namespace
