@@ -3,23 +3,13 @@
 // that each ancestor is reached along a number of lines that doubles with
 // each generation. Beside it, a bare pass that reads every person's parent
 // ties once.
+#include "bench/stopwatch.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/person.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const int generations = argc > 1 ? std::atoi(argv[1]) : 30;
@@ -48,7 +38,7 @@ int main(int argc, char** argv) {
         previous = current;
     }
 
-    Clock::time_point start = Clock::now();
+    BenchClock::time_point start = BenchClock::now();
     long ties = 0;
     for (const ZuvObject* person : everyone) {
         ZuvReferenceList mirrors;
@@ -59,7 +49,7 @@ int main(int argc, char** argv) {
     }
     const double barePass = millisecondsSince(start);
 
-    start = Clock::now();
+    start = BenchClock::now();
     const int depth = ZuvPerson::getGenerationDepth(*previous.front());
     const double walk = millisecondsSince(start);
 

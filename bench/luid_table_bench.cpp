@@ -1,21 +1,11 @@
 // Times the group's LUID tables over one database of many events and persons,
 // each beside a bare pass over the same containers.
+#include "bench/stopwatch.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/event.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const int events = argc > 1 ? std::atoi(argv[1]) : 100000;
@@ -24,7 +14,7 @@ int main(int argc, char** argv) {
     const int dbid = group.addDatabase("bench");
     ZuvDatabaseInstance& database = group.getDatabase(dbid);
 
-    Clock::time_point start = Clock::now();
+    BenchClock::time_point start = BenchClock::now();
     for (int i = 0; i < events; ++i) {
         ZuvEvent event;
         database.addEvent(event);
@@ -32,7 +22,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < events / 10; ++i) database.createObject(ZuvUIdent(dbid, 0, ZUV_PERSON));
     const double filling = millisecondsSince(start);
 
-    start = Clock::now();
+    start = BenchClock::now();
     long bare = 0;
     for (const auto& entry : database.getEvents()) bare += entry.second->getOId().getLid();
     for (const auto& entry : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
@@ -40,16 +30,16 @@ int main(int argc, char** argv) {
     }
     const double barePass = millisecondsSince(start);
 
-    start = Clock::now();
+    start = BenchClock::now();
     const int count = group.getEventCount();
     const double build = millisecondsSince(start);
 
-    start = Clock::now();
+    start = BenchClock::now();
     long counted = 0;
     for (int i = 0; i < repeats; ++i) counted += group.getEventCount();
     const double repeated = millisecondsSince(start);
 
-    start = Clock::now();
+    start = BenchClock::now();
     long resolved = 0;
     for (int luid = 1; luid <= count; ++luid) resolved += group.getObjectByLuid(luid)->getId();
     const double lookups = millisecondsSince(start);

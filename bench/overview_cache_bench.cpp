@@ -1,6 +1,7 @@
 // Builds a database of n events and times what an event view does with it:
 // the overview cache's remap in date order (rows collected, sorted and
 // numbered, tree built), beside a bare stable sort of the same keys.
+#include "bench/stopwatch.h"
 #include "dates/event_time.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/event.h"
@@ -8,7 +9,6 @@
 #include "timeline/views/time_unit.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,12 +16,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // Years and days spread by a fixed linear congruence, so runs compare.
 void fillDatabase(ZuvDatabaseInstance& database, int count) {
@@ -46,10 +40,10 @@ struct RemapTimes {
 RemapTimes timeRemap(ZuvDatabaseGroup& group) {
     ZuvOVCache cache(ZuvViewKey("bench", 1));
     cache.setSortCriterion(ZUV_SORT_DATE);
-    const Clock::time_point start = Clock::now();
+    const BenchClock::time_point start = BenchClock::now();
     cache.remap(group);
     RemapTimes times{millisecondsSince(start), 0};
-    const Clock::time_point treeStart = Clock::now();
+    const BenchClock::time_point treeStart = BenchClock::now();
     cache.resetTree();
     times.tree = millisecondsSince(treeStart);
     if (cache.getRowCount() != group.getDatabases().begin()->second.getEventCount()) {
@@ -62,7 +56,7 @@ RemapTimes timeRemap(ZuvDatabaseGroup& group) {
 
 // The same keys as the view sorts by, sorted bare.
 double timeBareSort(ZuvDatabaseGroup& group) {
-    const Clock::time_point start = Clock::now();
+    const BenchClock::time_point start = BenchClock::now();
     std::vector<std::pair<ZuvTime, ZuvObject*>> keys;
     for (const auto& [lid, event] : group.getDatabases().begin()->second.getEvents()) {
         keys.emplace_back(event->getWhen().getStart(ZuvTimeUnit::HOUR), event);
