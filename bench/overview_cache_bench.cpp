@@ -1,6 +1,7 @@
 // Builds a database of n events and times what an event view does with it:
 // the overview cache's remap in date order (rows collected, sorted and
-// numbered, tree built), beside a bare stable sort of the same keys.
+// numbered, tree built), beside a bare stable sort of the same keys and a
+// visit of the objects in that order.
 #include "bench/stopwatch.h"
 #include "dates/event_time.h"
 #include "timeline/model/database_group.h"
@@ -54,8 +55,15 @@ RemapTimes timeRemap(ZuvDatabaseGroup& group) {
     return times;
 }
 
-// The same keys as the view sorts by, sorted bare.
-double timeBareSort(ZuvDatabaseGroup& group) {
+struct BareTimes {
+    double sort;  // the keys alone, stable-sorted
+    double walk;  // the same, then every object visited once in that order
+};
+
+// The same keys as the view sorts by, sorted bare; then the objects visited
+// in date order, which is what any drawing of the rows does and what makes
+// memory, not the algorithm, set the pace for large views.
+BareTimes timeBareSort(ZuvDatabaseGroup& group) {
     const BenchClock::time_point start = BenchClock::now();
     std::vector<std::pair<ZuvTime, ZuvObject*>> keys;
     for (const auto& [lid, event] : group.getDatabases().begin()->second.getEvents()) {
@@ -63,9 +71,14 @@ double timeBareSort(ZuvDatabaseGroup& group) {
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    const double elapsed = millisecondsSince(start);
-    if (keys.empty()) std::abort();
-    return elapsed;
+    BareTimes times{millisecondsSince(start), 0};
+    int visited = 0;
+    for (const auto& [key, object] : keys) {
+        visited += !object->hasParent() && object->getWhen().isValid();
+    }
+    times.walk = millisecondsSince(start);
+    if (visited != static_cast<int>(keys.size())) std::abort();
+    return times;
 }
 
 }  // namespace
@@ -77,15 +90,17 @@ int main(int argc, char** argv) {
     fillDatabase(group.getDatabase(dbid), count);
     GTimeUnit::createUnits();
     RemapTimes best{1e300, 1e300};
-    double bare = 1e300;
+    BareTimes bare{1e300, 1e300};
     // The best of three, so that a busy moment of the machine does not count.
     for (int run = 0; run < 3; ++run) {
         const RemapTimes times = timeRemap(group);
         best.remap = std::min(best.remap, times.remap);
         best.tree = std::min(best.tree, times.tree);
-        bare = std::min(bare, timeBareSort(group));
+        const BareTimes bareTimes = timeBareSort(group);
+        bare.sort = std::min(bare.sort, bareTimes.sort);
+        bare.walk = std::min(bare.walk, bareTimes.walk);
     }
-    std::printf("%d %.3f %.3f %.3f\n", count, best.remap, best.tree, bare);
+    std::printf("%d %.3f %.3f %.3f %.3f\n", count, best.remap, best.tree, bare.sort, bare.walk);
     group.removeDatabase(dbid, false);
     return 0;
 }

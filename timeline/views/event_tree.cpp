@@ -78,8 +78,11 @@ int ZuvEventTree::insertObject(ZuvObject* object, ZuvTreeItem& parent,
 
 void ZuvEventTree::addChildren(const ZuvUIdent& ident, ZuvTreeItem& parent,
                                ZuvAbstractDatabase& database, const ZuvFilter* filter) {
-    if (!ident.isValid() || !insertionPath.insert(ident).second) return;
-    for (const ZuvReference& reference : database.getReferences(ident)) {
+    if (!ident.isValid()) return;
+    const ZuvReferenceList& references = database.getReferences(ident);
+    // Most rows designate nothing; they need no step on the insertion path.
+    if (references.empty() || !insertionPath.insert(ident).second) return;
+    for (const ZuvReference& reference : references) {
         ZuvObject* object = designatedObject(reference, database);
         if (!hasValidTime(object) || insertionPath.count(object->getOId()) != 0) continue;
         insertObject(object, parent, database, filter, false, true);

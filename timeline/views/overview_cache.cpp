@@ -67,7 +67,7 @@ ZuvOVCache::ZuvOVCache(const ZuvViewKey& key) : ZuvViewKeyHolder(key) { reset();
 
 ZuvOVCache::ZuvOVCache(const ZuvOVCache& other) : ZuvViewKeyHolder(other.getKey()) { reset(); }
 
-ZuvOVCache::~ZuvOVCache() { delete tree; }
+ZuvOVCache::~ZuvOVCache() = default;
 
 void ZuvOVCache::setKey(const ZuvViewKey& key) {
     storeKey(key);
@@ -138,9 +138,8 @@ void ZuvOVCache::reset() {
 
 void ZuvOVCache::resetTree() {
     VwTraceScope trace("\"ZuvOVCache::resetTree\"", __FILE__, __LINE__, kTraceLevel);
-    delete tree;
-    tree = nullptr;
-    tree = new ZuvEventTree(objs, getFilter(), ZuvGetDatabaseGroup());
+    tree.reset();
+    tree = std::make_unique<ZuvEventTree>(objs, getFilter(), ZuvGetDatabaseGroup());
 }
 
 void ZuvOVCache::clear() {

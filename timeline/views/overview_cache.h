@@ -10,6 +10,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,7 +76,7 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     const RowIndex& getObjectIndex() const { return oids; }
     const PeriodMap& getPeriods() const { return periods; }
     bool isPeriod(const ZuvUIdent& ident) const { return periodObjs.count(ident) != 0; }
-    ZuvEventTree* getTree() const { return tree; }
+    ZuvEventTree* getTree() const { return tree.get(); }
 
     static bool acceptsKind(int kind);
     // Keep the cache current as objects are created, deleted or changed.
@@ -178,7 +179,7 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     const GTimeUnit* unit = nullptr;
     int first_ev = 0;
     ZuvTime first_date;
-    ZuvEventTree* tree = nullptr;
+    std::unique_ptr<ZuvEventTree> tree;
     PeriodMap periods;
     std::map<ZuvUIdent, ZuvObject*> periodObjs;
     int periodBand = 0;

@@ -15,6 +15,7 @@
 #include "timeline/views/workspace.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -24,20 +25,37 @@ namespace {
 constexpr int kTraceLevel = 100;
 
 using Candidates = std::map<ZuvUIdent, ZuvObject*>;
-// Candidates with their sort keys, met in identifier order.
-using KeyedRows = std::vector<std::pair<ZuvTime, ZuvObject*>>;
+
+// A candidate with its sort key and the place it was met, identifier order.
+struct KeyedRow {
+    ZuvTime key;
+    ZuvObject* object;
+    std::size_t met;
+};
+using KeyedRows = std::vector<KeyedRow>;
 
 ZuvTime sortKey(const ZuvObject& object) { return object.getWhen().getStart(ZuvTimeUnit::HOUR); }
 
+void addKeyedRow(KeyedRows& keyed, const ZuvObject& keyObject, ZuvObject* candidate) {
+    keyed.push_back({sortKey(keyObject), candidate, keyed.size()});
+}
+
 // A stable sort keeps candidates with equal keys in the order they were met.
+// The index is filled back in the order the candidates were met, identifier
+// order, each insertion hinted just after the previous one: inserting in row
+// order would scatter n searches over a large tree.
 void numberRows(KeyedRows& keyed, int& row, ZuvOVCache::RowMap& rows,
                 ZuvOVCache::RowIndex& rowIndex) {
     std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [key, object] : keyed) {
-        rows.insert_or_assign(rows.end(), row, object);
-        rowIndex[object->getOId()] = row;
-        ++row;
+                     [](const KeyedRow& a, const KeyedRow& b) { return a.key < b.key; });
+    std::vector<std::pair<ZuvObject*, int>> rowsInMetOrder(keyed.size());
+    for (const KeyedRow& entry : keyed) {
+        rows.insert_or_assign(rows.end(), row, entry.object);
+        rowsInMetOrder[entry.met] = {entry.object, row++};
+    }
+    auto hint = rowIndex.begin();
+    for (const auto& [object, objectRow] : rowsInMetOrder) {
+        hint = std::next(rowIndex.insert_or_assign(hint, object->getOId(), objectRow));
     }
 }
 
@@ -209,7 +227,7 @@ void ZuvOVCache::sortByDate(const Candidates& candidates, const FilterList& cond
                 }
             }
         }
-        keyed.emplace_back(sortKey(*keyObject), candidate);
+        addKeyedRow(keyed, *keyObject, candidate);
     }
     int row = 1;
     numberRows(keyed, row, rows, rowIndex);
@@ -223,7 +241,7 @@ void ZuvOVCache::sortByCondition(const Candidates& candidates, const FilterList&
         KeyedRows keyed;
         for (const auto& [ident, candidate] : candidates) {
             ZuvObject* matched = condition->match(candidate, false);
-            if (matched != nullptr) keyed.emplace_back(sortKey(*matched), candidate);
+            if (matched != nullptr) addKeyedRow(keyed, *matched, candidate);
         }
         numberRows(keyed, row, rows, rowIndex);
     }

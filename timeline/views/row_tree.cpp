@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -32,9 +33,7 @@ ZuvTreeItem::ZuvTreeItem(const ZuvTreeItem& other)
       id(other.id),
       pid(other.pid),
       data(other.data),
-      children(other.children),
-      cpos(other.cpos),
-      seq(other.seq),
+      kids(other.kids ? std::make_unique<ChildList>(*other.kids) : nullptr),
       tree(other.tree) {}
 
 ZuvTreeItem& ZuvTreeItem::operator=(const ZuvTreeItem& other) {
@@ -43,51 +42,57 @@ ZuvTreeItem& ZuvTreeItem::operator=(const ZuvTreeItem& other) {
     id = other.id;
     pid = other.pid;
     data = other.data;
-    children = other.children;
-    cpos = other.cpos;
-    seq = other.seq;
+    kids = other.kids ? std::make_unique<ChildList>(*other.kids) : nullptr;
     tree = other.tree;
     clean = false;
     return *this;
 }
 
 ZuvObject* ZuvTreeItem::getData(int key) const {
-    const auto entry = data.find(key);
-    return entry == data.end() ? nullptr : entry->second;
+    return key >= OBJECT && key <= END ? data[key] : nullptr;
+}
+
+void ZuvTreeItem::setData(DataKey key, ZuvObject* object) { data[key] = object; }
+
+const ZuvTreeItem::ChildList& ZuvTreeItem::noChildren() {
+    static const ChildList none;
+    return none;
 }
 
 bool ZuvTreeItem::addChild(int childId) {
-    children.push_back(childId);
-    const int position = seq.empty() ? 0 : seq.rbegin()->first + 1;
-    cpos[childId] = position;
-    seq[position] = childId;
+    if (!kids) kids = std::make_unique<ChildList>();
+    kids->ids.push_back(childId);
+    std::map<int, int>& sequence = kids->sequence;
+    const int position = sequence.empty() ? 0 : sequence.rbegin()->first + 1;
+    // Children are mostly appended with rising ids, so hinting at the end
+    // keeps building a view of n rows from costing n tree searches.
+    kids->positions.insert_or_assign(kids->positions.end(), childId, position);
+    sequence.emplace_hint(sequence.end(), position, childId);
     if (tree != nullptr) tree->getItem(childId).setParentId(id);
     return true;
 }
 
 bool ZuvTreeItem::removeChild(int childId) {
-    const auto entry = std::find(children.begin(), children.end(), childId);
-    if (entry == children.end()) return false;
-    children.erase(entry);
-    const auto position = cpos.find(childId);
-    if (position != cpos.end()) {
-        seq.erase(position->second);
-        cpos.erase(position);
+    if (!kids) return false;
+    std::vector<int>& ids = kids->ids;
+    const auto entry = std::find(ids.begin(), ids.end(), childId);
+    if (entry == ids.end()) return false;
+    ids.erase(entry);
+    const auto position = kids->positions.find(childId);
+    if (position != kids->positions.end()) {
+        kids->sequence.erase(position->second);
+        kids->positions.erase(position);
     }
     return true;
 }
 
-void ZuvTreeItem::clearChildren() {
-    children.clear();
-    cpos.clear();
-    seq.clear();
-}
+void ZuvTreeItem::clearChildren() { kids.reset(); }
 
 bool ZuvTreeItem::removeSubObject(const ZuvUIdent& ident) {
-    for (auto entry = data.begin(); entry != data.end(); ++entry) {
-        if (entry->first != OBJECT && entry->second != nullptr &&
-            entry->second->getOId() == ident) {
-            data.erase(entry);
+    for (const DataKey key : {BEGIN, END}) {
+        ZuvObject*& marker = data[key];
+        if (marker != nullptr && marker->getOId() == ident) {
+            marker = nullptr;
             return true;
         }
     }
@@ -95,10 +100,11 @@ bool ZuvTreeItem::removeSubObject(const ZuvUIdent& ident) {
 }
 
 int ZuvTreeItem::getNextChild(int childId) const {
-    const auto position = cpos.find(childId);
-    if (position == cpos.end()) return 0;
-    const auto next = seq.upper_bound(position->second);
-    return next == seq.end() ? 0 : next->second;
+    const ChildList& list = childList();
+    const auto position = list.positions.find(childId);
+    if (position == list.positions.end()) return 0;
+    const auto next = list.sequence.upper_bound(position->second);
+    return next == list.sequence.end() ? 0 : next->second;
 }
 
 int ZuvTreeItem::getNextAfter() const {
@@ -120,6 +126,7 @@ int ZuvTreeItem::getDepth() const {
 
 int ZuvTreeItem::countRowsBelow(bool all) const {
     if (!exp || tree == nullptr) return 0;
+    const std::vector<int>& children = getChildren();
     int rows = getChildCount();
     for (size_t i = 0; i < children.size(); ++i) {
         if (!all && i + 1 == children.size()) break;
@@ -132,7 +139,8 @@ AbstractZuvTree::~AbstractZuvTree() { clear(); }
 
 int AbstractZuvTree::newItem(ZuvObject* object, bool underRoot) {
     const int id = items.empty() ? 1 : items.rbegin()->first + 1;
-    items.emplace(id, ZuvTreeItem(id, this, object));
+    items.emplace_hint(items.end(), std::piecewise_construct, std::forward_as_tuple(id),
+                       std::forward_as_tuple(id, this, object));
     if (underRoot) root.addChild(id);
     return id;
 }

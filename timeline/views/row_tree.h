@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 class AbstractZuvTree;
@@ -35,16 +37,14 @@ class ZuvTreeItem {
     bool isClean() const { return clean; }
     void setClean(bool isClean) { clean = isClean; }
     const AbstractZuvTree* getTree() const { return tree; }
-    const std::map<int, ZuvObject*>& getDataMap() const { return data; }
-    std::map<int, ZuvObject*>& getDataMap() { return data; }
-    const std::vector<int>& getChildren() const { return children; }
-    int getChildCount() const { return static_cast<int>(children.size()); }
-    const std::map<int, int>& getChildPositions() const { return cpos; }
-    const std::map<int, int>& getChildSequence() const { return seq; }
+    const std::vector<int>& getChildren() const { return childList().ids; }
+    int getChildCount() const { return static_cast<int>(getChildren().size()); }
+    const std::map<int, int>& getChildPositions() const { return childList().positions; }
+    const std::map<int, int>& getChildSequence() const { return childList().sequence; }
 
     // The object under the key, null when there is none.
     ZuvObject* getData(int key) const;
-    void setData(int key, ZuvObject* object) { data[key] = object; }
+    void setData(DataKey key, ZuvObject* object);
 
     // Appends the child at the highest position plus 1; in a tree, the
     // child's item takes this item as its parent.
@@ -68,13 +68,22 @@ class ZuvTreeItem {
     int countRowsBelow(bool all) const;
 
   private:
+    struct ChildList {
+        std::vector<int> ids;
+        std::map<int, int> positions;  // child id to position
+        std::map<int, int> sequence;   // position to child id
+    };
+    static const ChildList& noChildren();
+    const ChildList& childList() const { return kids ? *kids : noChildren(); }
+
     bool exp = true;
     int id = 0;
     int pid = 0;
-    std::map<int, ZuvObject*> data;
-    std::vector<int> children;
-    std::map<int, int> cpos;  // child id to position
-    std::map<int, int> seq;   // position to child id
+    // Held in place: a map here cost a node per row when a large view is built.
+    std::array<ZuvObject*, 3> data{};
+    // Most items have no children: held apart, so that the items of a large
+    // view stay small enough to be built and freed at memory speed.
+    std::unique_ptr<ChildList> kids;
     AbstractZuvTree* tree = nullptr;
     bool clean = false;
 };

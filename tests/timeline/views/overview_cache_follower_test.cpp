@@ -34,7 +34,8 @@ class OverviewCacheFollowerTest : public OverviewCacheFixture {
             for (const ZuvObject* object : list) ASSERT_TRUE(object->getOId().isValid());
         }
         for (const auto& [id, item] : cache.getTree()->getItems()) {
-            for (const auto& [key, object] : item.getDataMap()) {
+            for (const int key : {ZuvTreeItem::OBJECT, ZuvTreeItem::BEGIN, ZuvTreeItem::END}) {
+                const ZuvObject* object = item.getData(key);
                 if (object != nullptr) {
                     ASSERT_TRUE(object->getOId().isValid());
                 }
