@@ -84,8 +84,9 @@ int computeReaches(std::vector<Entry>& entries, const std::vector<size_t>& dateS
                    int labelSpace) {
     int rows = 0;
     size_t date = 0;
-    for (Entry& entry : entries) {
-        while (dateStarts[date + 1] <= static_cast<size_t>(&entry - entries.data())) ++date;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        while (dateStarts[date + 1] <= i) ++date;
+        Entry& entry = entries[i];
         size_t next = date + 1;
         while (next + 1 < dateStarts.size() &&
                entries[dateStarts[next]].x - entry.x < entry.labelWidth + labelSpace) {
