@@ -178,7 +178,16 @@ TEST_F(DatabaseLifeCycleTest, UniqueNamesStayUniqueHoweverManyDatabasesShareOne)
         EXPECT_FALSE(database(dbid).isModified());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"X", "X/1", "X/2", "X/3"}));
-    ASSERT_EQ(sink.warnings.size(), 3u);
+
+    // Links that named the old unique name follow the new one.
+    std::string linked = nativeFile("X", {"a"});
+    linked.insert(linked.find("</group>"),
+                  "<object id=\"2\"><extends rem-id=\"1\" dburi=\"X\"/></object>");
+    const int dbid = open(write("linked.udx", linked));
+    EXPECT_EQ(database(dbid).getUri(), "X/4");
+    EXPECT_EQ(database(dbid).getEvent(2).getLinkDatabaseName(), "X/4");
+    EXPECT_FALSE(database(dbid).isModified());
+    ASSERT_EQ(sink.warnings.size(), 4u);
     EXPECT_EQ(sink.warnings[0],
               "An open database has the same unique name as the one you are loading.\nChange "
               "unique name as X/1.\nIf you save the database, then the change will be "
