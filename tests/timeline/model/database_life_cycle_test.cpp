@@ -7,6 +7,7 @@
 #include "timeline/model/event.h"
 #include "timeline/model/null_database.h"
 #include "timeline/views/event_tree.h"
+#include "timeline/views/front_end.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,15 @@ std::string nativeFile(const std::string& uname, const std::vector<std::string>&
            "\" version=\"1.4\" ur-dal-version=\"1.1.5.4\"><group object-type-name=\"event\">" +
            objects + "</group></database>";
 }
+
+// Counts the reads that ended.
+class CountingProgress : public ZuvProgress {
+  public:
+    void step(int, int) override {}
+    void finished() override { ++finishes; }
+    bool isCancelled() override { return false; }
+    int finishes = 0;
+};
 
 // Records the operations of every batch it is handed.
 class OpsListener : public ZuvListener {
@@ -360,6 +370,39 @@ TEST_F(DatabaseLifeCycleTest, ReloadingMarksOnlyThatDatabaseSavedAndKeepsNoOldPo
     EXPECT_EQ(application->peekEventTree()->countVisible(), 1);
     EXPECT_EQ(listener.ops.back(), ZUV_OP_RESET_VIEWS);
     application->removeListener(&listener);
+}
+
+TEST_F(DatabaseLifeCycleTest, ReloadingKeepsNoLocationTheFileNoLongerHas) {
+    std::string placed = nativeFile("One", {"a"});
+    placed.insert(placed.find("</database>"),
+                  "<group object-type-name=\"location\"><object id=\"1\"><name lg=\"en\" "
+                  "val=\"Town\"/><dating/></object></group>");
+    const int dbid = open(write("one.udx", placed));
+    ASSERT_EQ(database(dbid).getLocationDatabase().getLocations().size(), 1u);
+    write("one.udx", nativeFile("One", {"a"}));
+    application->reloadDatabase(dbid, false, nullptr);
+    EXPECT_TRUE(database(dbid).getLocationDatabase().getLocations().empty());
+}
+
+TEST_F(DatabaseLifeCycleTest, ABadFileTouchesNoOtherDatabase) {
+    const int good = open(write("good.udx", nativeFile("Good", {"a", "b"})));
+    database(good).setModified();
+    for (const std::string& content :
+         {std::string("<database version=\"1.4\" uname=\"Bad\"><group"), std::string(""),
+          std::string("<database version=\"9.9\"/>"), nativeFile("Good", {"a"}).substr(0, 120)}) {
+        SCOPED_TRACE(content);
+        CountingProgress progress;
+        const std::string path = write("bad" + std::to_string(content.size()) + ".udx", content);
+        const int dbid = application->openDatabase(path, &progress, 0, false);
+        ASSERT_NE(dbid, 0);
+        EXPECT_EQ(progress.finishes, 1);
+        EXPECT_TRUE(database(dbid).isUnloaded());
+        EXPECT_TRUE(database(dbid).getEvents().empty());
+        EXPECT_EQ(application->getCurrentDbid(), good);
+        EXPECT_EQ(database(good).getUri(), "Good");
+        EXPECT_EQ(database(good).getEvents().size(), 2u);
+        EXPECT_TRUE(database(good).isModified());
+    }
 }
 
 TEST_F(DatabaseLifeCycleTest, ReloadingOnlyUnloadsOrIsDeclined) {
