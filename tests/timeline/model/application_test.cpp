@@ -80,6 +80,8 @@ TEST_F(ApplicationObjectTest, ReleasedObjectsAreMadeAfresh) {
     application->getColor(1200);
     application->select(ZuvUIdentPair(ZuvUIdent(1, 2, ZUV_EVENT)));
     application->getNavigation(ZUV_NAVIGATION_HTML)->addUrl("home", "http://example.org");
+    // Released without clear(): the tree and the HTML navigation go too.
+    ASSERT_NE(application->getEventTree(), nullptr);
 
     ZuvApplication::releaseInstances();
     ZuvApplication* fresh = ZuvApplication::getInstance(0);
