@@ -210,10 +210,7 @@ void ZuvReadHandler12::readReference(const Attributes& attributes) {
     ZuvReference reference(dbname, kind, number(attributes, ZuvUdx::kId), ckind);
     reference.setRelid(number(attributes, ZuvUdx::kRelationId));
     const bool inRelation = current_->getType() == ZUV_TYPE_RELATION;
-    if (!inRelation || ckind == ZUV_AGG) {
-        ZuvReference recorded = reference;
-        database.addReference(current_->getLocalOId(), recorded, false);
-    }
+    if (!inRelation || ckind == ZUV_AGG) recordReference(current_->getLocalOId(), reference, false);
     if (inRelation) current_->setLink(reference);
 }
 

@@ -320,5 +320,24 @@ TEST(NativeReader, ReferencesToMissingObjectsAndCyclesReadCleanly) {
     first->getName(english());
 }
 
+TEST(NativeReader, AggregationsIntoAnotherOpenDatabaseLeaveItAlone) {
+    FixtureDatabase other("other");
+    const ZuvUIdent kept = other.addEvent(L"Kept");
+    const std::string lid = std::to_string(kept.getLid());
+    for (const std::string& xml :
+         {udx(group("event", "<object id=\"1\"><reference type=\"event\" c-kind=\"agg\" id=\"" +
+                                 lid + "\" db-uri=\"other\"/></object>")),
+          "<database version=\"1.1\" name=\"old\"><events><event id=\"1\"><references>"
+          "<child-ev id=\"" +
+              lid +
+              "\" dbname=\"other\"/></references></event></events>"
+              "</database>"}) {
+        NativeRead r;
+        ASSERT_TRUE(r.read(xml));
+        EXPECT_EQ(r.database().getReferences(ZuvLocalIdent(1, ZUV_EVENT)).size(), 1u);
+        EXPECT_FALSE(other.object(kept).hasParent());
+    }
+}
+
 }  // namespace
 }  // namespace urdal::test
