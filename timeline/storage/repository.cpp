@@ -71,6 +71,14 @@ std::string localNameOf(const std::string& path, const std::string& scheme) {
     return ZuvApplication::getInstance(0)->getInternetSession()->fetch(path, "", 1);
 }
 
+// The readers say nothing of a file that is not there: the user must hear of it.
+bool exists(const std::string& localName) {
+    std::error_code ignored;
+    if (std::filesystem::exists(localName, ignored)) return true;
+    VwGetMessageSink()->error("Cannot open database file: " + localName, 0);
+    return false;
+}
+
 bool readGedcom(ZuvDatabaseInstance&, const std::string&, ZuvProgress*) {
     VwGetMessageSink()->error("GEDCOM files cannot be read here.", 0);
     return false;
@@ -134,9 +142,9 @@ bool ZuvRepository::read(ZuvDatabaseInstance& database, ZuvProgress* progress) {
     const std::string scheme = schemeOf(path);
     const std::string localName = localNameOf(path, scheme);
     vwout() << "Local file name: " << localName << vwendl;
-    const bool succeeded = extensionOf(path, !scheme.empty()) == "ged"
-                               ? readGedcom(database, localName, progress)
-                               : readNative(database, localName, progress);
+    const bool succeeded = exists(localName) && (extensionOf(path, !scheme.empty()) == "ged"
+                                                     ? readGedcom(database, localName, progress)
+                                                     : readNative(database, localName, progress));
     if (progress) progress->finished();
     if (!succeeded) {
         database.clear();
