@@ -14,6 +14,7 @@
 #include "timeline/storage/native_writer_elements.h"
 #include "timeline/storage/native_writer_text.h"
 #include "timeline/storage/property_definition_document.h"
+#include "timeline/views/workspace_file_writer.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -58,6 +59,7 @@ class DocumentWriter {
 
         GISWriteDatabase(database_.getGis(), root_, document_);
         writePropertyDefinitions();
+        ZuvWriteWorkspace(database_.getWorkspace(), true, root_, document_);
         flushRootChildren();
         output_.closeRoot(root_);
         return !output_.failed();
