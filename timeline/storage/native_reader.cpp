@@ -237,7 +237,11 @@ void ZuvReadHandler12::endElement(const XMLCh* const name) {
             }
             break;
         case State::IN_GROUP:
-            if (is(name, ZuvUdx::kGroup)) state_ = State::IN_DATABASE;
+            if (is(name, ZuvUdx::kGroup)) {
+                // Names, descriptions and properties may follow the groups.
+                current_ = &getDatabase();
+                state_ = State::IN_DATABASE;
+            }
             break;
         case State::IN_DATABASE_DESCRIPTION:
             endDescription(State::IN_DATABASE);

@@ -1,10 +1,13 @@
 #include "native_read_support.h"
+#include "native_round_trip.h"
 
 #include "timeline/model/logical_location.h"
 #include "timeline/model/media_object.h"
+#include "timeline/storage/native_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace urdal::test {
@@ -127,6 +130,51 @@ TEST(NativeReaderOld, VersionOneZeroGivesTheExpectedModel) {
     // Event 5 left the interval half-read: event 7's first time ends it.
     EXPECT_EQ(r.object(7, ZUV_EVENT)->getWhen().getBound(1).getYear(), 1914);
     EXPECT_EQ(database.getFormat(), "UDX (1.3)");
+}
+
+// The database's own default properties, which a file of the current
+// version always has and older files never had.
+std::string withoutNewDefaults(const std::string& description) {
+    std::istringstream lines(description);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line != "  property author=" && line != "  property copyright=" &&
+            line != "  property version=") {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
+// Read, written by the current writer, read again: the same model.
+void expectUpgradeKeepsEverything(const std::string& oldFile) {
+    TempDir folder;
+    const std::string upgraded = (folder.path() / "upgraded.udx").string();
+    std::string before;
+    {
+        NativeRead old;
+        ASSERT_TRUE(old.read(oldFile));
+        before = describeDatabase(old.database());
+        ASSERT_TRUE(ZuvWriteDatabase(old.database(), false, upgraded));
+    }
+    NativeRead current;
+    current.database().setPath(upgraded);
+    ASSERT_TRUE(ZuvRepository::getInstance()->read(current.database(), nullptr));
+    EXPECT_EQ(withoutNewDefaults(describeDatabase(current.database())), before);
+}
+
+TEST(NativeReaderOld, UpgradedFilesGiveTheSameModel) {
+    {
+        SCOPED_TRACE("1.1");
+        expectUpgradeKeepsEverything(kVersion11);
+    }
+    {
+        SCOPED_TRACE("1.0");
+        expectUpgradeKeepsEverything(
+            R"(<database name="first"><event id="3"><name lg="en" val="E"/><desc lg="fr" val="D"/>
+            <when typ="1"/><time val="1900"/></event><event id="4"><when typ="0"/>
+            <time val="1900"/><time val="1910"/></event></database>)");
+    }
 }
 
 }  // namespace

@@ -238,6 +238,15 @@ std::vector<Case> formatCases() {
              // Objects kept until their end tag are counted at both tags.
              EXPECT_EQ(r.progress.steps, 1 + 2 * 3);
          }},
+        {"database texts and properties after the groups",
+         udx(group("event", "<object id=\"1\"><dating/></object>") +
+             "<desc lg=\"en\">late</desc><name lg=\"en\" val=\"Late\"/>"
+             "<property-set><property name=\"author\" value=\"Ann\"/></property-set>"),
+         [](NativeRead& r) {
+             EXPECT_EQ(r.database().getComment(english(), true), L"late");
+             EXPECT_EQ(r.database().getNames().getText(english(), true), L"Late");
+             EXPECT_EQ(property(r.database(), "author").getValue().asString(), "Ann");
+         }},
         {"tails that other readers read are skipped",
          udx("<gis><node id=\"1\"/></gis><property-manager version=\"1.1\"/>"
              "<workspace><view name=\"x\"/></workspace>" +
