@@ -148,6 +148,16 @@ TEST(RepositoryWriteTest, AnUnwritableFolderLeavesTheFileAndItsBackup) {
     if (writable) GTEST_SKIP() << "a read-only folder does not stop this user's writes";
 }
 
+TEST(RepositoryWriteTest, AFolderThatIsGoneFailsWithAMessage) {
+    SavedDatabase saved;
+    saved.database().setPath((saved.folder.path() / "gone" / "db.udx").string());
+    EXPECT_FALSE(saved.save());
+    EXPECT_FALSE(fs::exists(saved.folder.path() / "gone"));
+    ASSERT_EQ(saved.sink.errors.size(), 1u);
+    EXPECT_TRUE(contains(saved.sink.errors[0], "gone/db.udx.new")) << saved.sink.errors[0];
+    EXPECT_TRUE(saved.database().isModified());
+}
+
 // The file size limit makes every write past it fail as a full disk does.
 class FileSizeLimit {
   public:
