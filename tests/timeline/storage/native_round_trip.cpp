@@ -5,9 +5,12 @@
 #include "dates/multi_lang_label.h"
 #include "gis/node_label.h"
 #include "timeline/model/event.h"
+#include "timeline/model/filter_operators.h"
+#include "timeline/model/filters.h"
 #include "timeline/model/logical_location.h"
 #include "timeline/model/media_object.h"
 #include "timeline/model/property_manager.h"
+#include "timeline/views/workspace.h"
 
 #include <sstream>
 
@@ -67,7 +70,7 @@ void fillProperties(ZuvDatabaseInstance& database) {
                    true);
     database.setName(language("en"), L"Wars & \"peace\" <1914>");
     database.setName(language("fr"), L"Guerres é ü 漢字 \U0001F600");
-    database.setComment(language("en"), L"First line\nsecond line\n\n  indented & <b>");
+    database.setComment(language("en"), L"First line\r\nsecond line\n\n  indented & <b>\tend\r");
 }
 
 void fillEvents(ZuvDatabaseInstance& database) {
@@ -164,6 +167,37 @@ void fillPersonsAndWorks(ZuvDatabaseInstance& database) {
     relation.setWhen(EventTime(date("1912-05-04", "ADYYYY-MM-DD")));
 }
 
+VwRefPtr<ZuvFilter> basicFilter(const char* algorithm, const char* property, const char* op,
+                                const ZuvFilterPattern& pattern) {
+    return VwRefPtr<ZuvFilter>(
+        ZuvCreateBasicFilter(algorithm, property, ZuvFilterOperator::byName(op), pattern));
+}
+
+// Views of several types with settings, geometry and colours, a profile and
+// filters of every pattern kind.
+void fillWorkspace(ZuvWorkspace& workspace) {
+    workspace.addDatabase(900, "/data/first & <base>.udx", false);
+    ZuvWorkspaceView& events = workspace.addView(ZuvViewKey("evv", 1));
+    events.setGeometry(-20, 15, 640, 480);
+    events.setShowState(2);
+    events.setProperty("note", "Zoë \"quoted\" <tag> & 'x'\nsecond line\ttab");
+    events.getProfile().setColor(1, ZuvColor(10, 20, 30));
+    events.addSkin("people", ZuvColor(1, 2, 3));
+    workspace.addView(ZuvViewKey("tlv", 2)).setHidden(true);
+    ZuvWorkspaceView& profile = workspace.addProfile("evv", L"Famille « été »");
+    profile.setProperty("label", "false");
+    profile.getProfile().setColor(2, ZuvColor(200, 100, 0));
+
+    VwRefPtr<ZuvFilter> people(new ZuvFilterGroup(true, true));
+    auto* group = static_cast<ZuvFilterGroup*>(people.get());
+    group->addFilter(basicFilter("strict", "name", "contains", ZuvFilterPattern(L"Zoë & <Ann>")));
+    group->addFilter(
+        basicFilter("relation", "parent", "equals", ZuvFilterPattern(ZuvUIdent("1:event:2"))));
+    group->addFilter(basicFilter("childs", "when", "greater",
+                                 ZuvFilterPattern(date("1900-02-03", "ADYYYY-MM-DD"))));
+    workspace.addFilter("people", people);
+}
+
 std::string text(const std::wstring& wide) { return VwWideToLocal(wide); }
 
 void describeLabel(std::ostream& out, const char* what, const ZuvMultiLangLabel& label) {
@@ -222,6 +256,57 @@ void describeObject(std::ostream& out, ZuvDatabaseInstance& database, int lid,
     }
 }
 
+void describeRecord(std::ostream& out, const ZuvWorkspaceView& record) {
+    int x = 0, y = 0, cx = 0, cy = 0;
+    record.getGeometry(x, y, cx, cy);
+    out << "  record " << record.getName() << " type " << record.getType() << " geometry " << x
+        << ',' << y << ',' << cx << ',' << cy << " show " << record.getShowState() << " hidden "
+        << record.isHidden() << '\n';
+    describeProperties(out, record.getProperties());
+    for (const auto& [code, color] : record.getProfile().getColors()) {
+        out << "  color " << code << '=' << color.toString() << '\n';
+    }
+    for (const ZuvSkin& skin : record.getProfile().getSkins()) {
+        out << "  skin " << skin.getKey().getName() << '#' << skin.getKey().getNumber() << '='
+            << skin.getColor().toString() << '\n';
+    }
+}
+
+void describeFilter(std::ostream& out, const ZuvFilter& filter) {
+    if (const auto* group = dynamic_cast<const ZuvFilterGroup*>(&filter)) {
+        out << "  group and=" << group->isAnd() << " strict=" << group->isStrict() << '\n';
+        for (const auto& member : group->getFilters()) describeFilter(out, *member.get());
+    } else if (const auto* basic = dynamic_cast<const ZuvBasicFilter*>(&filter)) {
+        const ZuvFilterPattern pattern = basic->getPattern();
+        out << "  filter " << basic->getAlgorithm() << ' ' << basic->getProperty() << ' '
+            << basic->getOperation() << " kind " << pattern.getKind() << ' '
+            << text(pattern.getWideText()) << ' ' << pattern.getObject().toString() << ' '
+            << text(pattern.getDate().format("ADYYYY-MM-DD")) << '\n';
+    }
+}
+
+void describeWorkspace(std::ostream& out, const ZuvWorkspace& workspace) {
+    for (const auto& [dbid, path] : workspace.getDatabases()) {
+        out << "workspace database " << dbid << ' ' << path << '\n';
+    }
+    for (const auto& [type, records] : workspace.getViews()) {
+        for (const auto& [number, record] : records) {
+            out << "view " << type << ' ' << number << '\n';
+            describeRecord(out, record);
+        }
+    }
+    for (const auto& [type, profiles] : workspace.getProfiles()) {
+        for (const auto& [name, record] : profiles) {
+            out << "profile " << type << ' ' << text(name) << '\n';
+            describeRecord(out, record);
+        }
+    }
+    for (const auto& [name, filter] : workspace.getFilters()) {
+        out << "workspace filter " << name << '\n';
+        describeFilter(out, *filter.get());
+    }
+}
+
 }  // namespace
 
 void defineClasses() {
@@ -243,6 +328,7 @@ void fillEveryKind(ZuvDatabaseInstance& database) {
     fillEvents(database);
     fillMediaAndLocations(database);
     fillPersonsAndWorks(database);
+    fillWorkspace(database.getWorkspace());
 }
 
 std::string describeDatabase(ZuvDatabaseInstance& database) {
@@ -266,6 +352,7 @@ std::string describeDatabase(ZuvDatabaseInstance& database) {
             describeObject(out, database, lid, *object);
         }
     }
+    describeWorkspace(out, database.getWorkspace());
     out << "gis objects " << database.getGis().getContainer().getCount() << " manifolds "
         << database.getGis().getManifolds().size() << '\n';
     return out.str();

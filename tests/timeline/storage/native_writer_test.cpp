@@ -4,6 +4,7 @@
 #include "timeline/model/database_group.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/storage/native_writer.h"
+#include "timeline/views/overview_cache_repository.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,10 @@ struct WrittenDatabase {
         fixture.database().setPath((folder.path() / "every kind.udx").string());
         fillEveryKind(fixture.database());
     }
-    ~WrittenDatabase() { ZuvPropertyManager::releaseInstance(); }
+    ~WrittenDatabase() {
+        ZuvOVCacheRepository::releaseInstance();
+        ZuvPropertyManager::releaseInstance();
+    }
 
     std::string path() const { return fixture.database().getPath(); }
 
