@@ -270,17 +270,8 @@ void ZuvReadHandler12::endElement(const XMLCh* const name) {
 
 void ZuvReadHandler12::endObject() {
     if (pending_) {
-        ZuvDatabaseInstance& database = getDatabase();
-        // An object aggregated by one read before it has its parent already.
-        ZuvReferenceList referrers;
-        database.getReferrers(referrers, pending_->getOId(), 0, true);
-        for (const ZuvReference& mirror : referrers) {
-            if (!mirror.isAggregation()) continue;
-            pending_->setPOId(
-                ZuvUIdent(database.getDbid(), mirror.getId(), mirror.getUIdentKind(true)));
-            break;
-        }
-        database.addObject(pending_.release());
+        adoptParent(*pending_);
+        getDatabase().addObject(pending_.release());
         step();
     }
     current_ = nullptr;

@@ -28,6 +28,9 @@ class ZuvNativeReadHandler : public VwSaxHandler {
     ZuvDatabaseInstance& getDatabase() const { return database_; }
     // One more object was read.
     void step() const;
+    // An object stored after the one that aggregates it gets that parent,
+    // as if the reference had been recorded after it.
+    void adoptParent(ZuvObject& object) const;
 
     // The attribute's text; empty when it is missing.
     static std::u16string_view text(const Attributes& attributes, const XMLCh* name);
