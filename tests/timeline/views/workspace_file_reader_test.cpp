@@ -4,6 +4,7 @@
 #include "support/run_program.h"
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
+#include "timeline/model/property_manager.h"
 #include "timeline/views/overview_cache_repository.h"
 #include "timeline/views/workspace.h"
 
@@ -154,6 +155,28 @@ TEST_F(WorkspaceReaderTest, FiltersAndTheirBasicFilters) {
     auto* other = dynamic_cast<ZuvFilterGroup*>(workspace.getFilter("other").get());
     ASSERT_NE(other, nullptr);
     EXPECT_FALSE(other->isAnd());
+}
+
+TEST_F(WorkspaceReaderTest, BareEnumerationValuesAreQualifiedByTheirProperty) {
+    ZuvPropertyManager* manager = ZuvPropertyManager::instance();
+    manager->getClasses().add("class", ZuvPropertyClass(manager->registerName("class", false), 1,
+                                                        false, true, false, "enum", 1));
+    manager->getClasses().getClass("class").addValue("battle", ZUV_EVENT, ZUV_DB, 0, manager);
+    const bool read = load(R"xml(<workspace><filters><filter name="f">
+        <basic-filter property="class" pattern="battle"/>
+        <basic-filter property="class" pattern="other::battle"/>
+        <basic-filter property="class" pattern="2:event:1" pattern-kind="object"/>
+        </filter></filters></workspace>)xml");
+    ZuvPropertyManager::releaseInstance();
+    ASSERT_TRUE(read);
+    auto* group = dynamic_cast<ZuvFilterGroup*>(workspace.getFilter("f").get());
+    ASSERT_EQ(group->getFilters().size(), 3u);
+    const auto pattern = [&](int index) {
+        return dynamic_cast<ZuvBasicFilter*>(group->getFilters()[index].get())->getPattern();
+    };
+    EXPECT_EQ(pattern(0).getText(), "class::battle");
+    EXPECT_EQ(pattern(1).getText(), "other::battle");
+    EXPECT_EQ(pattern(2).getObject(), ZuvUIdent("2:event:1"));
 }
 
 TEST_F(WorkspaceReaderTest, DatabaseFileGivesItsWorkspaceChild) {
