@@ -186,10 +186,11 @@ void ZuvGedcomDate(const ZuvTime& date, std::wstring& dateText, std::wstring& ti
     if (date.getPrecision() == ZuvTimePrecision::NONE) return;
     ZuvTime copy = date;
     const std::string calendar = copy.getCalendar() ? copy.getCalendar()->getName() : "gregorian";
+    // The date printer writes a republican date with Christian years and
+    // month words, which no reader could take back: it goes as the
+    // Gregorian day, like the dates of the other calendars.
     if (calendar == "julian") {
         dateText = L"@#DJULIAN@ ";
-    } else if (calendar == "french") {
-        dateText = L"@#DFRENCH R@ ";
     } else if (calendar != "gregorian") {
         copy.setCalendar(ZuvCalendar::find("gregorian"), true);
     }
@@ -298,8 +299,8 @@ void ZuvGedcomWriter::writeHeader(const std::wstring& date, const std::wstring& 
     writeLine("2 CORP Sorbek Software");
     writeLine("1 DEST ANY");
     if (!date.empty()) {
-        writeText(1, "DATE", date);
-        if (!time.empty()) writeText(2, "TIME", time);
+        writeLine("1 DATE " + VwWideToLocal(date));
+        if (!time.empty()) writeLine("2 TIME " + VwWideToLocal(time));
     }
     if (!author.empty()) {
         namesSubmitter = true;
@@ -324,9 +325,10 @@ void ZuvGedcomWriter::writeOccupation(const std::wstring& occupation) {
 }
 
 void ZuvGedcomWriter::writeDateTime(const std::wstring& date, const std::wstring& time) {
+    // Made here of words, numbers and calendar escapes: written as they are.
     if (date.empty()) return;
-    writeText(2, "DATE", date);
-    if (!time.empty()) writeText(3, "TIME", time);
+    writeLine("2 DATE " + VwWideToLocal(date));
+    if (!time.empty()) writeLine("3 TIME " + VwWideToLocal(time));
 }
 
 void ZuvGedcomWriter::writePlace(const std::wstring& place) {
