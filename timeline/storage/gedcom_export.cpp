@@ -430,7 +430,7 @@ void ZuvGedcomWriter::addChild(int husband, int wife, int child, const std::wstr
     childLinks[child].push_back(link);
 }
 
-bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path) {
+void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
     ZuvPropertyValue modified;
     database.getProperties().get("last modification date", modified);
     std::wstring date;
@@ -443,11 +443,15 @@ bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path) {
             time = changed.format("HH24:MI");
         }
     }
-    ZuvGedcomWriter writer(path);
     writer.writeHeader(date, time, "URDAL", VwLocalToWide(propertyText(database, "author")));
     const auto& persons = database.getFolder(ZUV_TYPE_PERSON).getObjects();
     for (const auto& entry : persons) collectFamilies(database, *entry.second, writer);
     for (const auto& entry : persons) writePerson(database, *entry.second, writer);
     writer.writeFamilies();
+}
+
+bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path) {
+    ZuvGedcomWriter writer(path);
+    ZuvWriteGedcom(database, writer);
     return writer.close();
 }

@@ -105,6 +105,7 @@ class ZuvGedcomWriter {
 
 // Writes the persons of the database with their births, deaths, titles and
 // occupations, and the families of their marriages, engagements and child
-// relations, as GEDCOM into the path; false when the file could not be
-// written.
+// relations, into the writer.
+void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer);
+// The same as a file at the path; false when it could not be written.
 bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path);

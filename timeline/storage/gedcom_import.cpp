@@ -277,7 +277,7 @@ void ZuvGedcomImportHandler::adoption(const std::string& individual, const std::
 void ZuvGedcomImportHandler::child(const std::string& family, const std::string& husband,
                                    const std::string& wife, const std::string& child,
                                    const ZuvGedcomProperties& /*props*/) {
-    const ZuvGedcomChildLink& link = childLinks[child][family];
+    const ZuvGedcomChildLink& link = childLink(child, family);
     const ZuvObject* kid = findPerson(child);
     if (kid != nullptr && linkedChildren.insert(family + ' ' + child).second) {
         if (ZuvObject* father = findPerson(husband)) {
@@ -294,6 +294,16 @@ void ZuvGedcomImportHandler::child(const std::string& family, const std::string&
 
 bool ZuvGedcomImportHandler::isCancelled() {
     return progress != nullptr && progress->isCancelled();
+}
+
+const ZuvGedcomChildLink& ZuvGedcomImportHandler::childLink(const std::string& child,
+                                                            const std::string& family) const {
+    // Only adoptions are stored: any other child has the empty link.
+    static const ZuvGedcomChildLink kBorn;
+    const auto links = childLinks.find(child);
+    if (links == childLinks.end()) return kBorn;
+    const auto found = links->second.find(family);
+    return found == links->second.end() ? kBorn : found->second;
 }
 
 ZuvObject* ZuvGedcomImportHandler::findPerson(const std::string& id) {

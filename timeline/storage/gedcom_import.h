@@ -77,6 +77,7 @@ class ZuvGedcomImportHandler : public ZuvGedcomHandler {
   private:
     // The person made for the file's id; null for an id that no individual had.
     ZuvObject* findPerson(const std::string& id);
+    const ZuvGedcomChildLink& childLink(const std::string& child, const std::string& family) const;
     void addChildRelation(ZuvObject& parent, const ZuvObject& child, const std::string& subClass,
                           const ZuvGedcomProperties& props);
     void step();
