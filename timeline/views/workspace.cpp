@@ -53,7 +53,8 @@ void ZuvWorkspace::removeFilter(const std::string& name) {
     const auto eventViews = views_.find("evv");
     if (eventViews != views_.end()) {
         for (const auto& [number, view] : eventViews->second) {
-            ZuvOVCache& cache = ZuvOVCacheRepository::getInstance()->find(ZuvViewKey("evv", number));
+            ZuvOVCache& cache =
+                ZuvOVCacheRepository::getInstance()->find(ZuvViewKey("evv", number));
             if (cache.getFilterName() == name) cache.setFilterName("");
         }
     }

@@ -10,6 +10,7 @@
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
 #include "timeline/model/property_manager.h"
+#include "timeline/storage/navigation.h"
 #include "timeline/views/workspace.h"
 
 #include <xercesc/sax/AttributeList.hpp>
@@ -205,7 +206,11 @@ void ZuvWorkspaceReadHandler::startDatabase(AttributeList& attributes) {
     if (flag(attributes, "active")) workspace_.setActiveDbid(dbid);
 }
 
-void ZuvWorkspaceReadHandler::startNavigation(AttributeList&) {}
+void ZuvWorkspaceReadHandler::startNavigation(AttributeList& attributes) {
+    // The application has no navigation once it was cleared.
+    ZuvNavigation* navigation = ZuvApplication::getInstance(0)->getNavigation(0);
+    if (navigation) navigation->addUrl(text(attributes, u"name"), text(attributes, u"url"));
+}
 
 void ZuvWorkspaceReadHandler::startView(const XMLCh* name, AttributeList& attributes) {
     struct ViewElement {

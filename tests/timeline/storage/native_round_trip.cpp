@@ -67,7 +67,7 @@ void fillProperties(ZuvDatabaseInstance& database) {
                    true);
     database.setName(language("en"), L"Wars & \"peace\" <1914>");
     database.setName(language("fr"), L"Guerres é ü 漢字 \U0001F600");
-    database.setComment(language("en"), L"First line\nsecond line\n\n  indented & <b>");
+    database.setComment(language("en"), L"First line\r\nsecond line\n\n  indented & <b>\tend\r");
 }
 
 void fillEvents(ZuvDatabaseInstance& database) {

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Writes a database of 100,000 events as a native file and reads it back
+# through the repository (which parses the file for its objects, its GIS part,
+# its property definitions and its workspace), the read being the baseline:
+# the write should cost at most three times the read.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+events=${1:-100000}
+tools/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target native_write_bench -j3 >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The best of three runs, so that a busy moment of the machine does not count.
+best_write="" best_read="" summary=""
+for _ in 1 2 3; do
+    out=$(build/bin/native_write_bench "$events" "$work/bench.udx")
+    summary=$(head -n 1 <<< "$out")
+    write=$(awk '/^write/ { print $2 }' <<< "$out")
+    read=$(awk '/^read/ { print $2 }' <<< "$out")
+    best_write=$(awk -v a="$write" -v b="${best_write:-$write}" 'BEGIN { print (a < b ? a : b) }')
+    best_read=$(awk -v a="$read" -v b="${best_read:-$read}" 'BEGIN { print (a < b ? a : b) }')
+done
+
+echo "$summary"
+printf 'read back (baseline): %6d ms\n' "$best_read"
+printf 'write:                %6d ms (%sx the read, target at most 3x)\n' "$best_write" \
+    "$(awk -v a="$best_write" -v b="$best_read" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"

@@ -1,0 +1,253 @@
+#include "native_read_support.h"
+
+#include "timeline/model/event.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace urdal::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A native database with one event, its file in a folder of its own.
+struct SavedDatabase {
+    SavedDatabase() {
+        database().setPath(path());
+        database().setFormat("UDX");
+        database().getProperties().set(
+            "format", ZuvPropertyValue(VwValue("UDX (1.3)"), true, false, false), true);
+        rename(L"first");
+    }
+
+    ZuvDatabaseInstance& database() const { return fixture.database(); }
+    std::string path() const { return (folder.path() / "db.udx").string(); }
+    std::string content(const char* suffix = "") const {
+        return folder.read(std::string("db.udx") + suffix);
+    }
+    bool exists(const char* suffix) const { return fs::exists(path() + suffix); }
+    void rename(const std::wstring& name) {
+        ZuvEvent event;
+        event.setName(0, name);
+        event.setOId(ZuvUIdent(fixture.dbid(), 1, ZUV_EVENT));
+        database().addEvent(event);
+    }
+    bool save() const { return ZuvRepository::getInstance()->write(database(), "", false, ""); }
+    // The file and its backup as two earlier saves left them.
+    void saveTwice() {
+        ASSERT_TRUE(save());
+        rename(L"second");
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(exists(".bck"));
+        oldFile = content();
+        oldBackup = content(".bck");
+        rename(L"third");
+    }
+    void expectUntouched() const {
+        EXPECT_EQ(content(), oldFile);
+        EXPECT_EQ(content(".bck"), oldBackup);
+        EXPECT_TRUE(database().isModified());
+    }
+
+    TempDir folder;
+    FixtureDatabase fixture{"saved"};
+    CapturingSink sink;
+    std::string oldFile;
+    std::string oldBackup;
+};
+
+bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(RepositoryWriteTest, AFirstSaveWritesTheFileAloneAndMarksTheDatabaseSaved) {
+    SavedDatabase saved;
+    ASSERT_TRUE(saved.save());
+    EXPECT_TRUE(contains(saved.content(), "val=\"first\""));
+    EXPECT_FALSE(saved.exists(".bck"));
+    EXPECT_FALSE(saved.exists(".new"));
+    EXPECT_FALSE(saved.database().isModified());
+    EXPECT_TRUE(saved.sink.errors.empty());
+}
+
+TEST(RepositoryWriteTest, ASaveKeepsThePreviousFileAsTheBackup) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    ASSERT_TRUE(saved.save());
+    EXPECT_TRUE(contains(saved.content(), "val=\"third\""));
+    EXPECT_EQ(saved.content(".bck"), saved.oldFile);
+    EXPECT_FALSE(saved.exists(".new"));
+    // The backup is a file of its own: the next save does not change it.
+    EXPECT_TRUE(contains(saved.content(".bck"), "val=\"second\""));
+}
+
+TEST(RepositoryWriteTest, AnExplicitPathWritesOnlyThatFileAndKeepsTheDatabaseState) {
+    SavedDatabase saved;
+    saved.database().getProperties().set(
+        "format", ZuvPropertyValue(VwValue("GEDCOM (5.5)"), true, false, false), true);
+    const std::string copy = (saved.folder.path() / "copy.udx").string();
+    ASSERT_TRUE(ZuvRepository::getInstance()->write(saved.database(), "UDX", false, copy));
+    EXPECT_TRUE(contains(saved.folder.read("copy.udx"), "val=\"first\""));
+    EXPECT_FALSE(saved.exists(""));
+    EXPECT_TRUE(saved.database().isModified());
+    EXPECT_EQ(saved.database().getFormat(), "GEDCOM (5.5)");
+}
+
+TEST(RepositoryWriteTest, AFormatArgumentSetsTheDatabaseFormatOnSuccess) {
+    SavedDatabase saved;
+    saved.database().getProperties().set(
+        "format", ZuvPropertyValue(VwValue("GEDCOM (5.5)"), true, false, false), true);
+    ASSERT_TRUE(ZuvRepository::getInstance()->write(saved.database(), "UDX", false, ""));
+    EXPECT_EQ(saved.database().getFormat(), "UDX (1.3)");
+}
+
+TEST(RepositoryWriteTest, ADatabaseWithoutPathOrFormatIsNotSaved) {
+    SavedDatabase saved;
+    saved.database().setPath("");
+    EXPECT_FALSE(saved.save());
+    EXPECT_EQ(saved.sink.errors, std::vector<std::string>{"Must select a path."});
+
+    saved.database().setPath(saved.path());
+    saved.database().getProperties().set(
+        "format", ZuvPropertyValue(VwValue("CSV"), true, false, false), true);
+    saved.database().setSaved();
+    EXPECT_FALSE(saved.save());
+    EXPECT_FALSE(saved.exists(""));
+    EXPECT_TRUE(saved.database().isModified());
+}
+
+TEST(RepositoryWriteTest, TheArchiveInterfaceIsRefusedAndNothingIsTouched) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    EXPECT_FALSE(ZuvRepository::getInstance()->write(saved.database(), "", true, ""));
+    saved.expectUntouched();
+    EXPECT_FALSE(saved.exists(".new"));
+    EXPECT_EQ(saved.sink.errors,
+              (std::vector<std::string>{"Saving on CArchive itf is not supported",
+                                        "An error occurred creating the document"}));
+}
+
+TEST(RepositoryWriteTest, AnUnwritableFolderLeavesTheFileAndItsBackup) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    fs::permissions(saved.folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const bool writable = ::access(saved.folder.path().c_str(), W_OK) == 0;
+    if (!writable) {
+        EXPECT_FALSE(saved.save());
+        saved.expectUntouched();
+        EXPECT_FALSE(saved.sink.errors.empty());
+    }
+    fs::permissions(saved.folder.path(), fs::perms::owner_all);
+    if (writable) GTEST_SKIP() << "a read-only folder does not stop this user's writes";
+}
+
+// The file size limit makes every write past it fail as a full disk does.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(RepositoryWriteTest, AFullDiskLeavesTheFileAndItsBackup) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    bool written = true;
+    {
+        const FileSizeLimit limit(512);
+        written = saved.save();
+    }
+    EXPECT_FALSE(written);
+    saved.expectUntouched();
+    EXPECT_FALSE(saved.exists(".new"));
+    ASSERT_FALSE(saved.sink.errors.empty());
+    EXPECT_TRUE(contains(saved.sink.errors.back(), "db.udx.new")) << saved.sink.errors.back();
+}
+
+TEST(RepositoryWriteTest, ATextThatTheSerializerRefusesLeavesTheFileAndItsBackup) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    saved.rename(L"control \x01 character");
+    EXPECT_FALSE(saved.save());
+    saved.expectUntouched();
+    EXPECT_FALSE(saved.exists(".new"));
+    EXPECT_EQ(saved.sink.errors,
+              std::vector<std::string>{
+                  "Cannot write the XML document: invalid or illegal XML character"});
+}
+
+TEST(RepositoryWriteTest, AFileThatCannotBeReplacedStaysWithItsBackup) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    fs::remove(saved.path());
+    fs::create_directory(saved.path());
+    std::ofstream(saved.path() + "/inside") << "x";
+    EXPECT_FALSE(saved.save());
+    EXPECT_TRUE(fs::is_directory(saved.path()));
+    EXPECT_EQ(saved.content(".bck"), saved.oldBackup);
+    EXPECT_TRUE(saved.database().isModified());
+}
+
+TEST(RepositoryWriteTest, SaveToNewFileWritesAModifiedNativeDatabaseOncePerChange) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    ZuvRepository& repository = *ZuvRepository::getInstance();
+    saved.database().setNew(false);
+    ASSERT_TRUE(repository.saveToNewFile(saved.database()));
+    EXPECT_TRUE(contains(saved.content(".new"), "val=\"third\""));
+    EXPECT_EQ(saved.content(), saved.oldFile);
+    EXPECT_EQ(saved.content(".bck"), saved.oldBackup);
+    EXPECT_TRUE(saved.database().isModified());
+    EXPECT_TRUE(saved.database().isTmpSaved());
+
+    fs::remove(saved.path() + ".new");
+    EXPECT_TRUE(repository.saveToNewFile(saved.database()));
+    EXPECT_FALSE(saved.exists(".new"));  // nothing changed since
+
+    saved.rename(L"fourth");
+    ASSERT_TRUE(repository.saveToNewFile(saved.database()));
+    EXPECT_TRUE(contains(saved.content(".new"), "val=\"fourth\""));
+
+    // The full save takes the new file's place.
+    ASSERT_TRUE(saved.save());
+    EXPECT_FALSE(saved.exists(".new"));
+    EXPECT_TRUE(contains(saved.content(), "val=\"fourth\""));
+}
+
+TEST(RepositoryWriteTest, SaveToNewFileAppliesOnlyToModifiedOldNativeDatabases) {
+    SavedDatabase saved;
+    ZuvRepository& repository = *ZuvRepository::getInstance();
+    EXPECT_FALSE(repository.saveToNewFile(saved.database()));  // new
+    saved.database().setNew(false);
+    saved.database().setSaved();
+    EXPECT_FALSE(repository.saveToNewFile(saved.database()));  // not modified
+    saved.database().setModified();
+    saved.database().getProperties().set(
+        "format", ZuvPropertyValue(VwValue("GEDCOM (5.5)"), true, false, false), true);
+    EXPECT_FALSE(repository.saveToNewFile(saved.database()));  // not native
+    EXPECT_FALSE(saved.exists(".new"));
+}
+
+}  // namespace
+}  // namespace urdal::test
