@@ -87,6 +87,18 @@ std::size_t utf8Length(std::string_view text, std::uint32_t& code) {
     return code < minimum || code > 0x10FFFF || surrogate ? 0 : length;
 }
 
+// A value writes "@" as "@@", so that it is not taken for a pointer.
+std::wstring& undoubleAtSigns(std::wstring& text) {
+    if (text.find(L"@@") == std::wstring::npos) return text;
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < text.size(); ++from, ++to) {
+        text[to] = text[from];
+        if (text[from] == L'@' && from + 1 < text.size() && text[from + 1] == L'@') ++from;
+    }
+    text.resize(to);
+    return text;
+}
+
 }  // namespace
 
 ZuvGedcomLineReader::ZuvGedcomLineReader(std::istream& input) : input(&input), chunk(kChunkSize) {
@@ -178,8 +190,11 @@ bool ZuvSplitGedcomLine(std::string_view text, ZuvGedcomLine& line) {
 
 std::wstring ZuvGedcomDecode(std::string_view text) {
     const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-    if (std::all_of(text.begin(), text.end(), ascii)) return std::wstring(text.begin(), text.end());
     std::wstring wide;
+    if (std::all_of(text.begin(), text.end(), ascii)) {
+        wide.assign(text.begin(), text.end());
+        return undoubleAtSigns(wide);
+    }
     wide.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
@@ -193,7 +208,7 @@ std::wstring ZuvGedcomDecode(std::string_view text) {
             i += length;
         }
     }
-    return wide;
+    return undoubleAtSigns(wide);
 }
 
 std::string_view ZuvGedcomTrim(std::string_view text) {

@@ -48,7 +48,7 @@ class ZuvGedcomLineReader {
 bool ZuvSplitGedcomLine(std::string_view text, ZuvGedcomLine& line);
 
 // Bytes that form UTF-8 are decoded as UTF-8, every other byte as Latin-1, so
-// that files in ANSI or ANSEL still give their texts.
+// that files in ANSI or ANSEL still give their texts; "@@" stands for "@".
 std::wstring ZuvGedcomDecode(std::string_view text);
 // The text without blanks at either end.
 std::string_view ZuvGedcomTrim(std::string_view text);

@@ -131,7 +131,7 @@ void ZuvGedcomReader::readSubmitter() {
     level1.clear();
     while (nextLineAtLevel(1)) {
         if (line.tag == "NAME") {
-            level1[ZuvGedcomKey::kName] = ZuvGedcomDecode(line.value);
+            level1[ZuvGedcomKey::kName] = readContinuedValue();
         } else if (line.tag == "SEX") {
             level1[ZuvGedcomKey::kSex] = ZuvGedcomDecode(line.value);
         } else if (line.tag == "NOTE") {
@@ -150,18 +150,19 @@ void ZuvGedcomReader::readIndividual() {
         if (tag == "NOTE") {
             level1[ZuvGedcomKey::kNote] = readContinuedValue();
         } else if (tag == "NAME") {
-            level1[ZuvGedcomKey::kName] = ZuvGedcomDecode(line.value);
+            level1[ZuvGedcomKey::kName] = readContinuedValue();
         } else if (tag == "SEX") {
             level1[ZuvGedcomKey::kSex] = ZuvGedcomDecode(line.value);
         } else if (tag == "TITL") {
             level2.clear();
-            level2[ZuvGedcomKey::kName] = ZuvGedcomDecode(line.value);
+            level2[ZuvGedcomKey::kName] = readContinuedValue();
             readEventDetails();
             std::wstring& end = level2[ZuvGedcomKey::kEndDate];
             if (end.empty()) end = L"death";
             if (sink) sink->event("TITL", level2);
         } else if (tag == "OCCU") {
-            if (sink) sink->property("occupation", ZuvGedcomDecode(line.value));
+            const std::wstring occupation = readContinuedValue();
+            if (sink) sink->property("occupation", occupation);
         } else if (tag == "ADOP") {
             readAdoption(id);
         } else if (tag == "BIRT" || tag == "DEAT") {

@@ -10,8 +10,10 @@
 #include "timeline/model/database_instance.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/storage/database_load_dispatcher.h"
+#include "timeline/storage/gedcom_import.h"
 #include "timeline/storage/native_format.h"
 #include "timeline/views/front_end.h"
+#include "timeline/views/gui_context.h"
 
 #include <algorithm>
 #include <cctype>
@@ -79,9 +81,22 @@ bool exists(const std::string& localName) {
     return false;
 }
 
-bool readGedcom(ZuvDatabaseInstance&, const std::string&, ZuvProgress*) {
-    VwGetMessageSink()->error("GEDCOM files cannot be read here.", 0);
-    return false;
+// Whether imported names keep the slashes around their surnames: the main
+// view's setting, on unless it says otherwise.
+bool keepsSurnameSlashes() {
+    const ZuvWorkspace::ViewMap& views = ZuvGuiContext::getInstance()->getWorkspace().getViews();
+    const auto main = views.find("main");
+    if (main == views.end()) return true;
+    const auto record = main->second.find(0);
+    if (record == main->second.end()) return true;
+    const std::string text = record->second.getProperty("gedcom.snames", "true").toString();
+    return text == "true" || text == "TRUE";
+}
+
+bool readGedcom(ZuvDatabaseInstance& database, const std::string& localName,
+                ZuvProgress* progress) {
+    ZuvGedcomImportHandler handler(database, keepsSurnameSlashes(), progress);
+    return ZuvReadGedcomFile(localName, &handler);
 }
 
 // Offers the definitions that the database brings and the process lacks.

@@ -1,9 +1,10 @@
 // Saving through the repository. The native file is replaced only once its
 // successor is complete on disk, and the previous content is kept beside it
-// as the ".bck" file.
+// as the ".bck" file; a GEDCOM export replaces its file only once complete.
 
 #include "base/message_sink.h"
 #include "timeline/model/database_instance.h"
+#include "timeline/storage/gedcom_export.h"
 #include "timeline/storage/native_writer.h"
 #include "timeline/storage/repository.h"
 
@@ -74,6 +75,19 @@ bool writeNative(ZuvDatabaseInstance& database, bool archive, const std::string&
     return ZuvWriteDatabase(database, archive, own + kNewSuffix) && replaceKeepingBackup(own);
 }
 
+// An export keeps only what GEDCOM carries: a database that was not made
+// from such a file loses the rest, so the user confirms first.
+bool writeGedcom(ZuvDatabaseInstance& database, const std::string& path) {
+    if (database.getSource() != "URDAL") {
+        const std::string question =
+            database.getUri() +
+            " database was made by a different source than URDAL.\nYou may lose information by "
+            "saving it. Do you confirm the operation?";
+        if (!VwGetMessageSink()->ask(question, 0)) return false;
+    }
+    return ZuvExportGedcom(database, path.empty() ? database.getPath() : path);
+}
+
 }  // namespace
 
 bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& format, bool archive,
@@ -85,12 +99,16 @@ bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& form
     database.updateModificationDate();
     const bool native =
         format == "UDX" || (format.empty() && startsWith(database.getFormat(), "UDX"));
+    const bool gedcom = !native && (format == "GEDCOM" ||
+                                    (format.empty() && startsWith(database.getFormat(), "GEDCOM")));
     bool written = false;
     if (native) {
         written = writeNative(database, archive, path);
-        // A copy written elsewhere leaves the database's own state alone.
-        if (!path.empty()) return written;
+    } else if (gedcom) {
+        written = writeGedcom(database, path);
     }
+    // A copy written elsewhere leaves the database's own state alone.
+    if ((native || gedcom) && !path.empty()) return written;
     if (written) {
         database.setFormat(format);
         database.setSaved();

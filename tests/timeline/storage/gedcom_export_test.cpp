@@ -1,0 +1,349 @@
+#include "timeline/storage/gedcom_export.h"
+
+#include "base/string_utils.h"
+#include "base/text_transcoding.h"
+#include "dates/calendar.h"
+#include "gedcom_fixture.h"
+#include "timeline/model/logical_location.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using urdal::test::GedcomDatabase;
+using urdal::test::narrow;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream input(text);
+    for (std::string line; std::getline(input, line);) lines.push_back(line);
+    return lines;
+}
+
+// What keeps a file from being GEDCOM 5.5 as other programs read it: the
+// header first and the trailer last, levels that go down one step at a time,
+// lines within 255 characters, record ids defined once, every pointer to a
+// record of the file, "@" doubled in texts and only known or custom tags.
+std::vector<std::string> structureProblems(const std::string& text) {
+    static const std::regex kLine(
+        R"(^(0|[1-9][0-9]?) (?:(@[^@ ]+@) )?([A-Z][A-Z0-9]*|_[A-Z0-9_]+)( (.*))?$)");
+    static const std::regex kPointer(R"(^@[A-Z][A-Za-z0-9]*@$)");
+    std::vector<std::string> problems;
+    if (!text.ends_with("\n")) problems.push_back("no line end at the end");
+    const std::vector<std::string> lines = linesOf(text);
+    if (lines.empty() || lines.front() != "0 HEAD") problems.push_back("HEAD is not first");
+    if (lines.empty() || lines.back() != "0 TRLR") problems.push_back("TRLR is not last");
+    std::set<std::string> defined;
+    std::set<std::string> used;
+    int previous = -1;
+    for (const std::string& line : lines) {
+        std::smatch parts;
+        if (line.size() > 255) problems.push_back("too long: " + line.substr(0, 20));
+        if (!std::regex_match(line, parts, kLine)) {
+            problems.push_back("not a line: " + line);
+            continue;
+        }
+        const int level = std::stoi(parts[1]);
+        if (level > previous + 1) problems.push_back("level jumps: " + line);
+        previous = level;
+        if (parts[2].matched && (level != 0 || !defined.insert(parts[2].str()).second)) {
+            problems.push_back("id misplaced or defined twice: " + line);
+        }
+        if (parts[3] == "UNKNOWN") problems.push_back("invented tag: " + line);
+        const std::string value = parts[5];
+        if (std::regex_match(value, kPointer)) {
+            used.insert(value);
+        } else if (!value.starts_with("@#D") &&
+                   VwCountOccurrences(VwReplaceAll(value, "@@", ""), "@") != 0) {
+            problems.push_back("single @ in a text: " + line);
+        }
+    }
+    for (const std::string& pointer : used) {
+        if (!defined.count(pointer)) problems.push_back("undefined pointer " + pointer);
+    }
+    return problems;
+}
+
+const std::string kLongName(300, 'x');
+
+// Everything that the export carries: names, genders, occupations, births,
+// deaths and titles with dates of every form and places, marriages,
+// engagements, children, adopted children.
+const std::string kFamilies =
+    "0 HEAD\n1 SOUR URDAL\n"
+    "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 OCCU Miller @ the mill\n"
+    "1 TITL Mayor\n2 DATE 1900\n"
+    "1 BIRT\n2 DATE @#DJULIAN@ ABT 12 MAR 1700\n2 PLAC Town, County, Land\n"
+    "1 DEAT\n2 DATE 5 JUN 1750\n3 TIME 14:30\n2 PLAC Town, County, Land\n"
+    "0 @I2@ INDI\n1 NAME M\xC3\xA4ry /Jones/\n1 SEX F\n"
+    "1 BIRT\n2 DATE BET 1701 AND MAR 1702\n"
+    "0 @I3@ INDI\n1 NAME Ann\n1 SEX F\n1 BIRT Y\n2 PLAC Village, Land\n"
+    "0 @I4@ INDI\n1 NAME Kid\n1 ADOP\n2 DATE 1730\n2 FAMC @F1@\n3 ADOP BOTH\n"
+    "0 @I5@ INDI\n1 NAME Step\n1 ADOP\n2 FAMC @F1@\n3 ADOP HUSB\n"
+    "0 @I6@ INDI\n1 NAME " +
+    kLongName +
+    "\n1 SEX U\n1 DEAT\n2 DATE FROM 1790\n"
+    "0 @I7@ INDI\n1 NAME Grandchild\n1 SEX M\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE FROM 1720\n"
+    "1 CHIL @I3@\n1 CHIL @I4@\n1 CHIL @I5@\n"
+    "0 @F2@ FAM\n1 HUSB @I6@\n1 WIFE @I3@\n1 ENGA\n2 DATE AFT 1740\n1 CHIL @I7@\n"
+    "0 TRLR\n";
+
+TEST(GedcomExportTest, ExportedFileReadsBackTheSame) {
+    GedcomDatabase first("first");
+    ASSERT_TRUE(first.import(kFamilies, false, "first.ged"));
+    const std::string path = (first.folder.path() / "exported.ged").string();
+    ASSERT_TRUE(ZuvExportGedcom(first.database(), path));
+    const std::string text = first.folder.read("exported.ged");
+    EXPECT_EQ(structureProblems(text), std::vector<std::string>{}) << text;
+
+    GedcomDatabase second("second");
+    ASSERT_TRUE(second.importFile(path));
+    EXPECT_EQ(second.counts(), first.counts());
+    EXPECT_EQ(second.describe(), first.describe());
+    // The texts that the comparison relies on came through.
+    EXPECT_EQ(second.ties(second.person(L"John Smith")),
+              (std::vector<std::string>{"adopted Kid", "adopted Step", "child Ann",
+                                        "mariage M\u00e4ry Jones"}));
+    EXPECT_EQ(urdal::test::propertyOf(second.person(std::wstring(300, L'x')), "gender"),
+              "undetermined");
+
+    // The file of the second database is the file of the first.
+    const std::string again = (second.folder.path() / "again.ged").string();
+    ASSERT_TRUE(ZuvExportGedcom(second.database(), again));
+    EXPECT_EQ(second.folder.read("again.ged"), text);
+}
+
+// A database made with the model's own operations, as a user builds one.
+class GedcomWriteTest : public testing::Test {
+  protected:
+    ZuvObject& person(const std::wstring& name, const std::string& gender) {
+        ZuvObject& made = model().object(model().addPerson(name));
+        if (!gender.empty()) setText(made, "gender", gender);
+        return made;
+    }
+    ZuvObject& tie(const ZuvObject& holder, const ZuvObject& target, const std::string& kind,
+                   const std::string& subClass) {
+        const ZuvReference reference = model().link(holder.getOId(), target.getOId());
+        ZuvObject& relation =
+            model().object(ZuvUIdent(model().dbid(), reference.getRelid(), ZUV_RELATION));
+        setText(relation, "class", kind);
+        setText(relation, "sub-class", subClass);
+        return relation;
+    }
+    static void setText(ZuvObject& object, const std::string& name, const std::string& text) {
+        object.getProperties().set(name, ZuvPropertyValue(VwValue(text), false, true, false), true);
+    }
+    urdal::test::FixtureDatabase& model() { return db.model(); }
+    std::string exported() {
+        const std::string path = (db.folder.path() / "out.ged").string();
+        EXPECT_TRUE(ZuvExportGedcom(db.database(), path));
+        return db.folder.read("out.ged");
+    }
+
+    GedcomDatabase db{"built"};
+};
+
+TEST_F(GedcomWriteTest, LinesOfHeaderPersonsAndFamilies) {
+    setText(db.database(), "author", "Ann Author");
+    db.database().getProperties().set(
+        "last modification date",
+        ZuvPropertyValue(VwValue("2009/03/05 14:07:33"), true, true, false), true);
+    ZuvObject& father = person(L"Father", "male");
+    ZuvObject& mother = person(L"Mother @ home", "female");
+    ZuvObject& child = person(L"Child\nsecond line", "male");
+    ZuvObject& single = person(L"Single", "female");
+    ZuvObject& adopted = person(L"Adopted", "");
+    tie(father, child, "genealogy", "child");
+    tie(mother, child, "genealogy", "child");
+    tie(single, adopted, "genealogy", "adopted");
+    const std::string text = exported();
+    EXPECT_EQ(structureProblems(text), std::vector<std::string>{}) << text;
+    const std::vector<std::string> expected = {
+        "0 HEAD",
+        "1 SOUR URDAL",
+        "2 VERS 1.3",
+        "2 NAME UR-DAL Timeline 1.1.5.4",
+        "2 CORP Sorbek Software",
+        "1 DEST ANY",
+        "1 DATE 05 MAR 2009",
+        "2 TIME 14:07",
+        "1 SUBM @X1@",
+        "2 NAME Ann Author",
+        "1 GEDC",
+        "2 VERS 5.5",
+        "2 FORM LINEAGE-LINKED",
+        "1 CHAR UTF-8",
+        "0 @I1@ INDI",
+        "1 NAME Father",
+        "1 SEX M",
+        "1 FAMS @F1@",
+        "0 @I2@ INDI",
+        "1 NAME Mother @@ home",
+        "1 SEX F",
+        "1 FAMS @F1@",
+        "0 @I3@ INDI",
+        "1 NAME Child",
+        "2 CONT second line",
+        "1 SEX M",
+        // Both parents hold the link: one FAMC line and one CHIL line.
+        "1 FAMC @F1@",
+        "2 PEDI child",
+        "0 @I4@ INDI",
+        "1 NAME Single",
+        "1 SEX F",
+        "1 FAMS @F2@",
+        "0 @I5@ INDI",
+        "1 NAME Adopted",
+        "1 SEX M",
+        "1 ADOP",
+        "2 FAMC @F2@",
+        "3 ADOP BOTH",
+        "1 FAMC @F2@",
+        "2 PEDI adopted",
+        // No marriage: the family has no event lines and no invented tags.
+        "0 @F1@ FAM",
+        "1 HUSB @I1@",
+        "1 WIFE @I2@",
+        "1 CHIL @I3@",
+        // No husband: no pointer to a person that is not there.
+        "0 @F2@ FAM",
+        "1 WIFE @I4@",
+        "1 CHIL @I5@",
+        "0 @X1@ SUBM",
+        "1 NAME Ann Author",
+        "0 TRLR",
+    };
+    EXPECT_EQ(linesOf(text), expected);
+
+    // A person without a gender is written as a man, and read back so.
+    setText(adopted, "gender", "male");
+    GedcomDatabase back("back");
+    ASSERT_TRUE(back.import(text));
+    EXPECT_EQ(back.describe(), db.describe());
+}
+
+TEST_F(GedcomWriteTest, LongTextsAreContinuedWithinTheLineLength) {
+    // Long enough for three lines, with a two-byte letter at each cut.
+    std::wstring name;
+    for (int i = 0; i < 400; ++i) name += (i % 2) ? L"\u00e9" : L"a";
+    name += L"\n\nlast @";
+    person(name, "male");
+    const std::string text = exported();
+    EXPECT_EQ(structureProblems(text), std::vector<std::string>{});
+    EXPECT_NE(text.find("\n2 CONC "), std::string::npos);
+    EXPECT_NE(text.find("\n2 CONT\n2 CONT last @@\n"), std::string::npos);
+    GedcomDatabase back("back");
+    ASSERT_TRUE(back.import(text));
+    EXPECT_NO_THROW(back.person(name));
+}
+
+TEST_F(GedcomWriteTest, EventsWithTheirDatesAndPlaces) {
+    ZuvObject& king = person(L"King", "");
+    const auto event = [&](const char* kind, const char* subClass, const EventTime& when) {
+        const ZuvUIdent ident = model().addEvent(L"Reign");
+        ZuvObject& made = model().object(ident);
+        setText(made, "class", kind);
+        setText(made, "sub-class", subClass);
+        made.setWhen(when);
+        model().aggregate(king.getOId(), ident);
+        return ident;
+    };
+    const ZuvCalendar* julian = ZuvCalendar::find("julian");
+    const ZuvUIdent birth =
+        event("life", "birth",
+              EventTime(ZuvTime("12/03/1700", "DD/MM/YYYY", ZuvTimeModifier::MOD_AROUND, julian)));
+    event("monarchy", "other",
+          EventTime(ZuvTimeRange(ZuvTime(1720, ZuvTimeModifier::MOD_NONE),
+                                 ZuvTime(1750, ZuvTimeModifier::MOD_NONE))));
+    event("life", "death",
+          EventTime(ZuvTime("05/06/1750 14:30", "DD/MM/YYYY HH24:MI", ZuvTimeModifier::MOD_NONE,
+                            nullptr)));
+    event("war", "other", EventTime(ZuvTime(1740, ZuvTimeModifier::MOD_NONE)));
+    // The birth place: a town in a land, the land in a land that holds it back.
+    ZuvLogicalLocation town;
+    town.setName(0, L"Town");
+    ZuvLogicalLocation land;
+    land.setName(0, L"Land");
+    const int townId = db.database().addLocation(town);
+    const int landId = db.database().addLocation(land);
+    const auto reference = [&](const ZuvLocalIdent& holder, int target, int ckind) {
+        ZuvReference made(db.database().getUri(), ZUV_REF_LOC, target, ckind);
+        db.database().addReference(holder, made, false);
+    };
+    reference(birth.getLocalIdent(), townId, ZUV_LINK);
+    reference(ZuvLocalIdent(landId, ZUV_LOCATION), townId, ZUV_AGG);
+    reference(ZuvLocalIdent(townId, ZUV_LOCATION), landId, ZUV_AGG);
+
+    const std::string text = exported();
+    EXPECT_EQ(structureProblems(text), std::vector<std::string>{});
+    EXPECT_NE(text.find("1 BIRT\n2 DATE @#DJULIAN@ ABT 12 MAR 1700\n2 PLAC Town,Land,\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("1 TITL Reign\n2 DATE BET 1720 AND 1750\n"), std::string::npos);
+    EXPECT_NE(text.find("1 DEAT\n2 DATE 05 JUN 1750\n3 TIME 14:30\n"), std::string::npos);
+    EXPECT_EQ(text.find("1740"), std::string::npos);
+}
+
+TEST(GedcomDateTest, DateTexts) {
+    const ZuvCalendar* julian = ZuvCalendar::find("julian");
+    const ZuvCalendar* french = ZuvCalendar::find("french");
+    const ZuvCalendar* islamic = ZuvCalendar::find("islamic");
+    const struct {
+        ZuvTime date;
+        const char* text;
+        const char* time;
+    } kCases[] = {
+        {ZuvTime(1900, ZuvTimeModifier::MOD_NONE), "1900", ""},
+        {ZuvTime(1900, ZuvTimeModifier::MOD_BEFORE), "BEF 1900", ""},
+        {ZuvTime("03/1700", "MM/YYYY", ZuvTimeModifier::MOD_AFTER, nullptr), "AFT MAR 1700", ""},
+        {ZuvTime("12/03/1700", "DD/MM/YYYY", ZuvTimeModifier::MOD_AROUND, julian),
+         "@#DJULIAN@ ABT 12 MAR 1700", ""},
+        {ZuvTime("01/01/0002", "DD/MM/YYYY", ZuvTimeModifier::MOD_FROM, french), "FROM 22 SEP 1793",
+         ""},
+        {ZuvTime("05/06/1750 14:30", "DD/MM/YYYY HH24:MI", ZuvTimeModifier::MOD_TO, nullptr),
+         "TO 05 JUN 1750", "14:30"},
+        {ZuvTime("01/01/1400", "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, islamic), "", ""},
+        {ZuvTime(), "", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        std::wstring date;
+        std::wstring time = L"stale";
+        ZuvGedcomDate(c.date, date, time);
+        if (c.date.getCalendar() == islamic) {
+            // Converted to the Gregorian day: 1979.
+            EXPECT_EQ(narrow(date).substr(narrow(date).size() - 4), "1979");
+            continue;
+        }
+        EXPECT_EQ(narrow(date), c.text);
+        EXPECT_EQ(narrow(time), c.time);
+    }
+    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvGedcomPedigreeCode("sealing")), "sealing");
+    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvGedcomPedigreeCode("friend")), "child");
+    EXPECT_STREQ(ZuvGedcomAdopterName(0), "BOTH");
+}
+
+TEST_F(GedcomWriteTest, AFailedWriteLeavesWhatWasThere) {
+    person(L"Somebody", "male");
+    EXPECT_FALSE(ZuvExportGedcom(db.database(), (db.folder.path() / "no/such/out.ged").string()));
+    // A folder in the way cannot be replaced, not even by the superuser.
+    db.folder.write("taken.ged/inside", "kept");
+    const auto before = std::distance(std::filesystem::directory_iterator(db.folder.path()),
+                                      std::filesystem::directory_iterator());
+    EXPECT_FALSE(ZuvExportGedcom(db.database(), (db.folder.path() / "taken.ged").string()));
+    EXPECT_EQ(db.folder.read("taken.ged/inside"), "kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(db.folder.path()),
+                            std::filesystem::directory_iterator()),
+              before);
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+#include "timeline/storage/gedcom_import.h"
+
+#include "base/string_utils.h"
+#include "dates/calendar.h"
+#include "gedcom_fixture.h"
+#include "timeline/storage/gedcom_export.h"
+#include "timeline/views/front_end.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using urdal::test::GedcomCounts;
+using urdal::test::GedcomDatabase;
+using urdal::test::narrow;
+using urdal::test::propertyOf;
+
+std::string replaceAll(const std::string& text, const std::string& from, const std::string& to) {
+    return VwReplaceAll(text, from, to);
+}
+
+// A married couple with a daughter; a birth and a death in two towns of one
+// land.
+const std::string kFamily =
+    "0 HEAD\n"
+    "1 SOUR TEST\n"
+    "1 CHAR UTF-8\n"
+    "0 @I1@ INDI\n"
+    "1 NAME John /Smith/\n"
+    "1 SEX M\n"
+    "1 BIRT\n"
+    "2 DATE 12 MAR 1700\n"
+    "2 PLAC Town, Land\n"
+    "1 NOTE First line\n"
+    "2 CONT second line\n"
+    "2 CONC  goes on\n"
+    "0 @I2@ INDI\n"
+    "1 NAME Mary /Jones/\n"
+    "1 SEX F\n"
+    "1 DEAT\n"
+    "2 DATE ABT 1760\n"
+    "2 PLAC Village, Land\n"
+    "0 @I3@ INDI\n"
+    "1 NAME Ann /Smith/\n"
+    "1 SEX F\n"
+    "0 @F1@ FAM\n"
+    "1 HUSB @I1@\n"
+    "1 WIFE @I2@\n"
+    "1 MARR\n"
+    "2 DATE 1720\n"
+    "1 CHIL @I3@\n"
+    "0 TRLR\n";
+
+const GedcomCounts kFamilyCounts{3, 1, 2, 2, 3};
+
+// The family record moved before the individuals that it names.
+std::string familyFirst(const std::string& text) {
+    const std::size_t family = text.find("0 @F1@ FAM");
+    const std::size_t trailer = text.find("0 TRLR");
+    const std::size_t first = text.find("0 @I1@");
+    return text.substr(0, first) + text.substr(family, trailer - family) +
+           text.substr(first, family - first) + text.substr(trailer);
+}
+
+TEST(GedcomImportTest, FilesAsRealProgramsWriteThemGiveTheirCounts) {
+    // Custom records and tags, deep levels of more than one digit, and dates
+    // that are free text are passed over; the rest is read as usual.
+    const std::string deep =
+        "1 _MILT Service\n2 _UNIT x\n3 _A\n4 _B\n5 _C\n6 _D\n7 _E\n8 _F\n9 _G\n10 NAME Wrong\n"
+        "11 SEX F\n";
+    const struct {
+        const char* name;
+        std::string text;
+        GedcomCounts counts;
+    } kCases[] = {
+        {"LF", kFamily, kFamilyCounts},
+        {"CR LF", replaceAll(kFamily, "\n", "\r\n"), kFamilyCounts},
+        {"lone CR", replaceAll(kFamily, "\n", "\r"), kFamilyCounts},
+        {"byte-order mark", "\xEF\xBB\xBF" + kFamily, kFamilyCounts},
+        {"blank lines", "\n\n" + replaceAll(kFamily, "\n", "\n \n\n"), kFamilyCounts},
+        {"blanks before and after the level", replaceAll(kFamily, "\n1 ", "\n   1    "),
+         kFamilyCounts},
+        {"levels above 9", replaceAll(kFamily, "1 SEX M\n", "1 SEX M\n" + deep), kFamilyCounts},
+        {"custom tags and records",
+         replaceAll(kFamily, "0 TRLR", "0 @X1@ _PLACE\n1 _GOV 12\n0 @N1@ NOTE x\n0 TRLR") + "",
+         kFamilyCounts},
+        {"custom tags inside events",
+         replaceAll(kFamily, "2 DATE 1720\n", "2 DATE 1720\n2 _TYP x\n"), kFamilyCounts},
+        {"free-text dates",
+         replaceAll(replaceAll(kFamily, "ABT 1760", "INT 1760 (in the war)"), "12 MAR 1700",
+                    "Tuesday, the 12th"),
+         kFamilyCounts},
+        {"family before its members", familyFirst(kFamily), kFamilyCounts},
+        {"Latin-1 names", replaceAll(kFamily, "Mary /Jones/", "M\xE4ry /J\xF6nes/"), kFamilyCounts},
+        {"truncated in a family", kFamily.substr(0, kFamily.find("1 MARR")), {3, 0, 0, 2, 3}},
+        {"truncated in a person",
+         kFamily.substr(0, kFamily.find("2 PLAC Village") + 10),
+         {2, 0, 0, 2, 3}},
+        {"no header", kFamily.substr(kFamily.find("0 @I1@")), kFamilyCounts},
+        {"nothing", "", {0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        GedcomDatabase db;
+        EXPECT_TRUE(db.import(c.text));
+        EXPECT_EQ(db.counts(), c.counts);
+        if (c.counts.persons == 0) continue;
+        const ZuvObject& john = db.person(L"John Smith");
+        EXPECT_EQ(propertyOf(john, "gender"), "male");
+        if (c.counts.children == 0) continue;
+        const std::vector<std::string> ties = db.ties(john);
+        ASSERT_EQ(ties.size(), 2U);
+        EXPECT_EQ(ties[0], "child Ann Smith");
+        EXPECT_TRUE(ties[1].starts_with("mariage M")) << ties[1];
+    }
+}
+
+TEST(GedcomImportTest, TextsOfThePersonsAndTheFile) {
+    GedcomDatabase db;
+    ASSERT_TRUE(db.import(replaceAll(kFamily, "Mary /Jones/", "M\xE4ry /J\xC3\xB6nes/")));
+    const ZuvObject& john = db.person(L"John Smith");
+    EXPECT_EQ(john.getComment(0), L"First line\nsecond line goes on");
+    // One byte of Latin-1 and one UTF-8 sequence in the same name.
+    const ZuvObject& mary = db.person(L"M\u00e4ry J\u00f6nes");
+    EXPECT_EQ(propertyOf(mary, "gender"), "female");
+    const std::vector<ZuvObject*> births = db.events(john);
+    ASSERT_EQ(births.size(), 1U);
+    EXPECT_EQ(narrow(births[0]->getName(ZuvGetLanguageId("en", false))), "Birth");
+    EXPECT_EQ(propertyOf(*births[0], "class"), "life");
+    EXPECT_EQ(propertyOf(*births[0], "sub-class"), "birth");
+    EXPECT_EQ(births[0]->getWhen().toString(), "12/03/1700");
+
+    const ZuvDatabaseInstance& database = db.database();
+    const std::string path = (db.folder.path() / "family.ged").string();
+    EXPECT_EQ(database.getUri(), path);
+    EXPECT_EQ(database.getFormat(), "GEDCOM (5.5)");
+    EXPECT_EQ(database.getSource(), "TEST");
+    EXPECT_EQ(propertyOf(database, "charset"), "UTF-8");
+    // What the model made designates the database under its new name.
+    EXPECT_EQ(db.ties(john).size(), 2U);
+}
+
+TEST(GedcomImportTest, NamesGendersTitlesAndDates) {
+    const std::string text =
+        "0 HEAD\n"
+        "0 @S1@ SUBM\n1 NAME Ann Author\n"
+        "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX f\n1 OCCU Miller\n"
+        "1 TITL king of somewhere\n"
+        "1 TITL duke\n2 DATE 1900\n"
+        "1 BIRT\n2 DATE FROM 1900\n"
+        "1 DEAT\n2 DATE @#DJULIAN@ ABT 12 MAR 1700\n"
+        "0 @I2@ INDI\n1 NAME Eve\n1 SEX F\n"
+        "1 BIRT\n2 DATE BET 1900 AND MAR 1910\n"
+        "1 DEAT\n2 DATE 5 JUN 1950\n3 TIME 14:30\n"
+        "0 @I3@ INDI\n1 NAME Nobody\n";
+    for (bool keepSlashes : {false, true}) {
+        SCOPED_TRACE(keepSlashes);
+        GedcomDatabase db;
+        ASSERT_TRUE(db.import(text, keepSlashes));
+        EXPECT_EQ(propertyOf(db.database(), "author"), "Ann Author");
+        const ZuvObject& john = db.person(keepSlashes ? L"John /Smith/" : L"John Smith");
+        EXPECT_EQ(propertyOf(john, "gender"), "undetermined");
+        EXPECT_EQ(propertyOf(john, "occupation"), "Miller");
+        const std::vector<ZuvObject*> events = db.events(john);
+        ASSERT_EQ(events.size(), 4U);
+        EXPECT_EQ(events[0]->getName(0), L"King of somewhere");
+        EXPECT_EQ(propertyOf(*events[0], "class"), "monarchy");
+        EXPECT_EQ(propertyOf(*events[0], "sub-class"), "other");
+        EXPECT_FALSE(events[0]->getWhen().isValid());
+        const EventTime& reign = events[1]->getWhen();
+        ASSERT_EQ(reign.getType(), EventTime::kInterval);
+        EXPECT_EQ(reign.getBound(0).getYear(), 1900);
+        EXPECT_EQ(reign.getBound(1).getModifier(), ZuvTimeModifier::MOD_DEATH);
+        EXPECT_EQ(events[2]->getWhen().getModifier(), ZuvTimeModifier::MOD_FROM);
+        const EventTime& death = events[3]->getWhen();
+        EXPECT_EQ(death.getModifier(), ZuvTimeModifier::MOD_AROUND);
+        EXPECT_EQ(death.getCalendar()->getName(), "julian");
+        EXPECT_EQ(death.getPrecision(), ZuvTimePrecision::DATE);
+        EXPECT_EQ(death.getTime().getMonth(), 3);
+
+        const ZuvObject& eve = db.person(L"Eve");
+        EXPECT_EQ(propertyOf(eve, "gender"), "female");
+        const std::vector<ZuvObject*> hers = db.events(eve);
+        ASSERT_EQ(hers.size(), 2U);
+        EXPECT_EQ(hers[0]->getWhen().getType(), EventTime::kInterval);
+        EXPECT_EQ(hers[0]->getWhen().getBound(1).getPrecision(), ZuvTimePrecision::DATE_MONTH);
+        EXPECT_EQ(hers[1]->getWhen().getPrecision(), ZuvTimePrecision::DATE_TIME_MINUTE);
+        EXPECT_EQ(propertyOf(db.person(L"Nobody"), "gender"), "undetermined");
+    }
+}
+
+TEST(GedcomImportTest, PlacesNameTheSmallestFirst) {
+    GedcomDatabase db;
+    ASSERT_TRUE(
+        db.import("0 @I1@ INDI\n1 NAME A\n"
+                  "1 BIRT\n2 PLAC Town, Land\n"
+                  "1 DEAT\n2 PLAC Town,Land\n"
+                  "0 @I2@ INDI\n1 NAME B\n"
+                  "1 BIRT\n2 PLAC Paris, Ile-de-France, France\n"
+                  "1 DEAT\n2 PLAC Paris, Texas, USA\n"
+                  "0 @I3@ INDI\n1 NAME C\n"
+                  "1 BIRT\n2 PLAC Village,, Land,\n"
+                  "1 DEAT\n2 PLAC  , \n"));
+    // Town, Land, Paris, Ile-de-France, France, Paris, Texas, USA, Village.
+    EXPECT_EQ(db.counts().places, 9);
+    const auto placeOf = [&](const ZuvObject* event) {
+        std::wstring place;
+        ZuvGedcomPlace(db.database(), event, place);
+        return narrow(place);
+    };
+    const std::vector<ZuvObject*> a = db.events(db.person(L"A"));
+    EXPECT_EQ(placeOf(a[0]), "Town,Land,");
+    EXPECT_EQ(a[0]->getLocation(), a[1]->getLocation());
+    const std::vector<ZuvObject*> b = db.events(db.person(L"B"));
+    EXPECT_EQ(placeOf(b[0]), "Paris,Ile-de-France,France,");
+    EXPECT_EQ(placeOf(b[1]), "Paris,Texas,USA,");
+    EXPECT_NE(b[0]->getLocation(), b[1]->getLocation());
+    const std::vector<ZuvObject*> c = db.events(db.person(L"C"));
+    // "Land" here is the land of "Town": the same place.
+    EXPECT_EQ(placeOf(c[0]), "Village,Land,");
+    EXPECT_EQ(placeOf(c[1]), "");
+}
+
+TEST(GedcomImportTest, AdoptionsMakeAdoptedChildren) {
+    const std::string text =
+        "0 @I1@ INDI\n1 NAME Father\n1 SEX M\n"
+        "0 @I2@ INDI\n1 NAME Mother\n1 SEX F\n"
+        "0 @I3@ INDI\n1 NAME Kid\n"
+        "1 ADOP\n2 DATE 1900\n2 FAMC @F1@\n3 ADOP HUSB\n"
+        "0 @I4@ INDI\n1 NAME Other\n"
+        "1 ADOP\n2 FAMC @F1@\n3 ADOP BOTH\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 ENGA\n"
+        "1 CHIL @I3@\n1 CHIL @I4@\n1 CHIL @I4@\n1 CHIL @I9@\n"
+        "0 @F2@ FAM\n1 WIFE @I2@\n1 CHIL @I3@\n";
+    GedcomDatabase db;
+    ASSERT_TRUE(db.import(text));
+    EXPECT_EQ(db.ties(db.person(L"Father")),
+              (std::vector<std::string>{"adopted Kid", "adopted Other", "engagement Mother"}));
+    EXPECT_EQ(db.ties(db.person(L"Mother")),
+              (std::vector<std::string>{"adopted Other", "child Kid", "child Kid"}));
+    // The adoption's date is the date of the relations it makes.
+    for (const ZuvReference& reference :
+         db.database().getReferences(db.person(L"Father").getLocalOId())) {
+        if (reference.getObject()->getName(0) == L"Kid") {
+            EXPECT_EQ(reference.getRelation()->getWhen().toString(), "1900");
+        }
+    }
+}
+
+// Counts the records and may stop the read.
+class CountingProgress : public ZuvProgress {
+  public:
+    void step(int, int) override { ++steps; }
+    void finished() override {}
+    bool isCancelled() override { return ++polls > cancelAfter; }
+
+    int steps = 0;
+    int polls = 0;
+    int cancelAfter = 1 << 30;
+};
+
+TEST(GedcomImportTest, ProgressCountsStepsAndCancels) {
+    GedcomDatabase db;
+    CountingProgress progress;
+    {
+        ZuvGedcomImportHandler handler(db.database(), false, &progress);
+        ASSERT_TRUE(ZuvReadGedcomFile(db.folder.write("a.ged", kFamily).string(), &handler));
+    }
+    // Three persons, one marriage and one child.
+    EXPECT_EQ(progress.steps, 5);
+
+    GedcomDatabase other("other");
+    CountingProgress cancelling;
+    cancelling.cancelAfter = 2;
+    ZuvGedcomImportHandler handler(other.database(), false, &cancelling);
+    EXPECT_FALSE(ZuvReadGedcomFile(other.folder.write("b.ged", kFamily).string(), &handler));
+    EXPECT_EQ(other.counts().persons, 1);
+}
+
+}  // namespace

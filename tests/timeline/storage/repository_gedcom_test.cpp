@@ -1,0 +1,167 @@
+#include "base/string_utils.h"
+#include "gedcom_fixture.h"
+#include "native_read_support.h"
+#include "timeline/views/gui_context.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace urdal::test {
+namespace {
+
+const std::string kCouple =
+    "0 HEAD\n1 SOUR URDAL\n"
+    "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 BIRT\n2 DATE 1700\n2 PLAC Town, Land\n"
+    "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1720\n"
+    "0 TRLR\n";
+
+// The same file as another program wrote it.
+std::string replaceAllSource(const std::string& text) {
+    return VwReplaceAll(text, "1 SOUR URDAL", "1 SOUR OTHER");
+}
+
+// Answers every question the same way and keeps the narrow ones.
+class AnsweringSink : public CapturingSink {
+  public:
+    explicit AnsweringSink(bool answer) : answer_(answer) {}
+    bool ask(const std::string& question, int) override {
+        questions.push_back(question);
+        return answer_;
+    }
+    std::vector<std::string> questions;
+
+  private:
+    bool answer_;
+};
+
+// A GEDCOM file read through the repository, as the application opens one.
+struct GedcomFile {
+    bool read(const std::string& text, const std::string& name = "family.ged") {
+        db.database().setPath(db.folder.write(name, text).string());
+        return ZuvRepository::getInstance()->read(db.database(), &progress);
+    }
+    bool write(const std::string& format, const std::string& path = "") {
+        return ZuvRepository::getInstance()->write(db.database(), format, false, path);
+    }
+    std::string path() const { return db.database().getPath(); }
+
+    GedcomDatabase db;
+    CountingProgress progress;
+};
+
+TEST(RepositoryGedcomTest, FilesEndingInGedAreImported) {
+    for (const char* name : {"family.ged", "FAMILY.GED", "x.GeD"}) {
+        SCOPED_TRACE(name);
+        GedcomFile file;
+        CapturingSink sink;
+        ASSERT_TRUE(file.read(kCouple, name));
+        EXPECT_EQ(file.db.counts(), (GedcomCounts{2, 1, 0, 1, 2}));
+        EXPECT_EQ(file.db.database().getFormat(), "GEDCOM (5.5)");
+        EXPECT_FALSE(file.db.database().isModified());
+        EXPECT_FALSE(file.db.database().isUnloaded());
+        EXPECT_EQ(file.progress.finishes, 1);
+        EXPECT_EQ(file.progress.steps, 3);
+        EXPECT_EQ(sink.errors, std::vector<std::string>{});
+    }
+}
+
+TEST(RepositoryGedcomTest, TheMainViewSaysWhetherSurnamesKeepTheirSlashes) {
+    ZuvWorkspace::ViewMap& views = ZuvGuiContext::getInstance()->getWorkspace().getViews();
+    const struct {
+        const char* setting;
+        const wchar_t* name;
+    } kCases[] = {{nullptr, L"John /Smith/"},
+                  {"TRUE", L"John /Smith/"},
+                  {"false", L"John Smith"},
+                  {"no", L"John Smith"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.setting ? c.setting : "none");
+        views.erase("main");
+        if (c.setting) views["main"][0].setProperty("gedcom.snames", c.setting);
+        GedcomFile file;
+        ASSERT_TRUE(file.read(kCouple));
+        EXPECT_NO_THROW(file.db.person(c.name));
+    }
+    views.erase("main");
+}
+
+TEST(RepositoryGedcomTest, AFileThatIsNotThereLeavesTheDatabaseEmptyAndUnloaded) {
+    GedcomFile file;
+    CapturingSink sink;
+    file.db.database().setPath((file.db.folder.path() / "missing.ged").string());
+    EXPECT_FALSE(ZuvRepository::getInstance()->read(file.db.database(), &file.progress));
+    EXPECT_TRUE(file.db.database().isUnloaded());
+    EXPECT_EQ(sink.errors.size(), 1U);
+}
+
+TEST(RepositoryGedcomTest, SavingWritesTheFileItWasReadFromAndReadsBackTheSame) {
+    GedcomFile file;
+    ASSERT_TRUE(file.read(kCouple));
+    const std::vector<std::string> before = file.db.describe();
+    file.db.person(L"John /Smith/")
+        .getProperties()
+        .add("occupation", ZuvPropertyValue(VwValue("Miller"), false, true, false));
+    file.db.database().setModified();
+    AnsweringSink sink(false);
+    // The file's source was this program: no question.
+    ASSERT_TRUE(file.write(""));
+    EXPECT_EQ(sink.questions, std::vector<std::string>{});
+    EXPECT_FALSE(file.db.database().isModified());
+    EXPECT_NE(file.db.folder.read("family.ged").find("1 OCCU Miller\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(file.path() + ".bck"));
+
+    GedcomFile again;
+    ASSERT_TRUE(again.read(file.db.folder.read("family.ged")));
+    EXPECT_EQ(again.db.describe().size(), before.size());
+    EXPECT_EQ(urdal::test::propertyOf(again.db.person(L"John /Smith/"), "occupation"), "Miller");
+}
+
+TEST(RepositoryGedcomTest, ADatabaseFromElsewhereIsExportedOnlyOnceConfirmed) {
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
+        GedcomFile file;
+        ASSERT_TRUE(file.read(replaceAllSource(kCouple)));
+        const std::string original = file.db.folder.read("family.ged");
+        AnsweringSink sink(answer);
+        EXPECT_EQ(file.write("GEDCOM"), answer);
+        ASSERT_EQ(sink.questions.size(), 1U);
+        EXPECT_EQ(sink.questions[0],
+                  file.db.database().getUri() +
+                      " database was made by a different source than URDAL.\nYou may lose "
+                      "information by saving it. Do you confirm the operation?");
+        EXPECT_EQ(file.db.folder.read("family.ged") == original, !answer);
+        EXPECT_EQ(file.db.database().isModified(), !answer);
+    }
+}
+
+TEST(RepositoryGedcomTest, AnExplicitPathIsWrittenAndTheDatabaseKeepsItsFileAndState) {
+    GedcomFile file;
+    ASSERT_TRUE(file.read(kCouple));
+    file.db.database().setModified();
+    const std::string original = file.db.folder.read("family.ged");
+    const std::string copy = (file.db.folder.path() / "copy.ged").string();
+    CapturingSink sink;
+    ASSERT_TRUE(file.write("GEDCOM", copy));
+    EXPECT_EQ(file.db.folder.read("family.ged"), original);
+    EXPECT_NE(file.db.folder.read("copy.ged").find("0 @I1@ INDI\n"), std::string::npos);
+    EXPECT_TRUE(file.db.database().isModified());
+}
+
+TEST(RepositoryGedcomTest, AnExportThatCannotBeWrittenFails) {
+    GedcomFile file;
+    ASSERT_TRUE(file.read(kCouple));
+    CapturingSink sink;
+    // A folder in the way of the file.
+    std::filesystem::remove(file.path());
+    std::filesystem::create_directories(file.path() + "/inside");
+    EXPECT_FALSE(file.write(""));
+    EXPECT_TRUE(file.db.database().isModified());
+    EXPECT_FALSE(sink.errors.empty());
+}
+
+}  // namespace
+}  // namespace urdal::test

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "timeline/storage/gedcom_import.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ZuvDatabaseInstance;
+class ZuvObject;
+class ZuvTime;
+
+// A family as the export collects it from marriages, engagements and child
+// relations. A missing spouse has the id 0.
+struct ZuvGedcomFamily {
+    std::wstring tag;  // "MARR", "ENGA" or empty
+    std::wstring date;
+    std::wstring time;
+    int husband = 0;
+    int wife = 0;
+};
+
+// "child", "adopted", "foster", "sealing"; "child" for any other code.
+const char* ZuvGedcomPedigreeName(int code);
+// "HUSB", "WIFE", "BOTH"; "BOTH" for any other code.
+const char* ZuvGedcomAdopterName(int code);
+// The code of a pedigree word; 0 for any other word.
+int ZuvGedcomPedigreeCode(const std::string& word);
+
+// The GEDCOM texts of a date: calendar escape, qualifier and date, and the
+// time for a date that has an hour. A date without precision gives two empty
+// texts.
+void ZuvGedcomDate(const ZuvTime& date, std::wstring& dateText, std::wstring& timeText);
+// The same for the object's event time; an interval gives "BET ... AND ...".
+void ZuvGedcomEventDate(const ZuvObject& object, std::wstring& dateText, std::wstring& timeText);
+// The object's location and those that hold it, the smallest first, each
+// followed by a comma; empty for a null object or one without a location.
+void ZuvGedcomPlace(ZuvDatabaseInstance& database, const ZuvObject* object, std::wstring& place);
+
+// Collects a GEDCOM 5.5 lineage-linked file in UTF-8 with LF line ends and
+// writes it safely over the path when closed. Texts are escaped ("@" doubled)
+// and split into CONT and CONC lines so that no line exceeds the length that
+// GEDCOM allows.
+class ZuvGedcomWriter {
+  public:
+    // Longest line, its line end not counted.
+    static constexpr std::size_t kMaxLineLength = 254;
+
+    explicit ZuvGedcomWriter(std::string path);
+    ZuvGedcomWriter(const ZuvGedcomWriter&) = delete;
+    ZuvGedcomWriter& operator=(const ZuvGedcomWriter&) = delete;
+
+    // Ends the file with the submitter record and the trailer and writes it;
+    // false, the previous file intact, when it could not be written.
+    bool close();
+    // The file as written so far.
+    const std::string& getText() const { return text; }
+
+    void writeHeader(const std::wstring& date, const std::wstring& time, const std::string& source,
+                     const std::wstring& author);
+    void writeIndividual(int id, const std::wstring& name, const std::string& sex);
+    void writeOccupation(const std::wstring& occupation);
+    void writeDateTime(const std::wstring& date, const std::wstring& time);
+    void writePlace(const std::wstring& place);
+    void writeEvent(const std::string& tag, const std::wstring& date, const std::wstring& time,
+                    const std::wstring& place);
+    void writeBirth(const std::wstring& date, const std::wstring& time, const std::wstring& place) {
+        writeEvent("BIRT", date, time, place);
+    }
+    void writeDeath(const std::wstring& date, const std::wstring& time, const std::wstring& place) {
+        writeEvent("DEAT", date, time, place);
+    }
+    void writeTitle(const std::wstring& name, const std::wstring& date, const std::wstring& time);
+    void writeAdoptions(int id);
+    void writeFamilyLinks(int id);
+    void writeFamilies();
+
+    // The first family of the husband whose wife is the wife; 0 when none.
+    int findFamily(int husband, int wife) const;
+    // An existing family takes the event; otherwise a new family is made.
+    int addFamily(int husband, int wife, const std::wstring& tag, const std::wstring& date,
+                  const std::wstring& time);
+    // A child already listed in the family is not added again.
+    void addChild(int husband, int wife, int child, const std::wstring& date,
+                  const std::wstring& time, int pedigree, int adopter);
+
+  private:
+    // A line of fixed words and pointers, written as it is.
+    void writeLine(std::string_view line);
+    // A line whose value is a text of the data.
+    void writeText(int level, std::string_view tag, const std::wstring& value);
+    void writePieces(int level, std::string_view tag, std::string_view value);
+
+    std::string path;
+    std::string text;
+    bool namesSubmitter = false;
+    std::wstring submitter;
+    int nextFamily = 1;
+    std::map<int, ZuvGedcomFamily> families;
+    std::map<int, std::vector<int>> spouseFamilies;
+    std::map<int, std::vector<ZuvGedcomChildLink>> childLinks;
+    std::map<int, std::vector<int>> familyChildren;
+};
+
+// Writes the persons of the database with their births, deaths, titles and
+// occupations, and the families of their marriages, engagements and child
+// relations, into the writer.
+void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer);
+// The same as a file at the path; false when it could not be written.
+bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path);

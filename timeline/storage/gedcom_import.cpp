@@ -1,0 +1,329 @@
+#include "timeline/storage/gedcom_import.h"
+
+#include "base/string_utils.h"
+#include "base/text_transcoding.h"
+#include "dates/calendar.h"
+#include "dates/dates_context.h"
+#include "dates/time_format.h"
+#include "timeline/model/database_instance.h"
+#include "timeline/model/property_manager.h"
+#include "timeline/views/front_end.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const std::wstring& textOf(const ZuvGedcomProperties& props, int key) {
+    static const std::wstring kEmpty;
+    const auto found = props.find(key);
+    return found == props.end() ? kEmpty : found->second;
+}
+
+int currentLanguage() { return ZuvDatesContext::current().getCurrentLanguage(); }
+
+// Kept only when the object does not have the property yet.
+void addText(ZuvObject& object, const std::string& name, const std::string& text) {
+    object.getProperties().add(name, ZuvPropertyValue(VwValue(text), false, true, false));
+}
+
+// The file's own facts, which a save does not write back.
+void addFileFact(ZuvObject& object, const std::string& name, const std::string& text) {
+    object.getProperties().add(name, ZuvPropertyValue(VwValue(text), true, false, false));
+}
+
+ZuvReference referenceTo(const ZuvDatabaseInstance& database, int kind, int lid, int ckind) {
+    return ZuvReference(database.getUri(), kind, lid, ckind);
+}
+
+ZuvTimeModifier modifierOf(const std::wstring& qualifier) {
+    if (qualifier.empty()) return ZuvTimeModifier::MOD_NONE;
+    if (qualifier == L"FROM") return ZuvTimeModifier::MOD_FROM;
+    if (qualifier == L"TO") return ZuvTimeModifier::MOD_TO;
+    if (qualifier == L"AFT") return ZuvTimeModifier::MOD_AFTER;
+    if (qualifier == L"BEF") return ZuvTimeModifier::MOD_BEFORE;
+    return ZuvTimeModifier::MOD_AROUND;
+}
+
+ZuvTime parseDate(const std::wstring& text, ZuvTimeModifier modifier, const ZuvCalendar* calendar) {
+    // Compiled once: a file holds a date for nearly every event.
+    static const ZuvCompiledFormat kYear("YYYY");
+    static const ZuvCompiledFormat kMonth("SM YYYY");
+    static const ZuvCompiledFormat kDay("DD SM YYYY");
+    const std::string& pattern = ZuvGedcomDateFormat(text);
+    const ZuvCompiledFormat& format = pattern == kYear.pattern()    ? kYear
+                                      : pattern == kMonth.pattern() ? kMonth
+                                                                    : kDay;
+    ZuvTime date;
+    date.parse(VwWideToLocal(text), format, modifier, calendar);
+    return date;
+}
+
+// A day date with its TIME: "HH:MM" or "HH:MM:SS".
+ZuvTime parseDateTime(const std::wstring& text, const std::wstring& time, ZuvTimeModifier modifier,
+                      const ZuvCalendar* calendar) {
+    const ZuvTime date = parseDate(text, modifier, calendar);
+    if (time.empty() || date.getPrecision() != ZuvTimePrecision::DATE) return date;
+    const bool seconds = std::count(time.begin(), time.end(), L':') > 1;
+    const ZuvTime withTime(VwWideToLocal(text + L" " + time),
+                           ZuvGedcomDateFormat(text) + (seconds ? " HH24:MI:SS" : " HH24:MI"),
+                           modifier, calendar);
+    return withTime.isValid() ? withTime : date;
+}
+
+// The names of the value of "sub-class" under "class" "life", each first
+// letter raised; empty when the definitions lack it.
+ZuvMultiLangLabel lifeEventLabel(const std::string& name) {
+    ZuvPropertyManager& manager = *ZuvPropertyManager::instance();
+    const int classId = manager.getClasses().getClass("class").getId();
+    const int lifeId = manager.getId(ZuvMakeQualifiedName(classId, "life"));
+    const int valueId = manager.getId(ZuvMakeQualifiedName(lifeId, name));
+    ZuvMultiLangLabel label = manager.getClasses().getClass("sub-class").getValueNames(valueId);
+    label.transform([](const std::wstring& text) { return VwCapitalize(text); });
+    return label;
+}
+
+// The pieces of a place between its commas, trimmed, without the empty ones.
+std::vector<std::wstring> placePieces(const std::wstring& place) {
+    std::vector<std::wstring> pieces;
+    std::size_t start = 0;
+    while (start <= place.size()) {
+        const std::size_t comma = std::min(place.find(L',', start), place.size());
+        std::wstring piece = VwTrim(place.substr(start, comma - start));
+        if (!piece.empty()) pieces.push_back(std::move(piece));
+        start = comma + 1;
+    }
+    return pieces;
+}
+
+}  // namespace
+
+bool ZuvGedcomEventTime(ZuvObject& object, const ZuvGedcomProperties& props) {
+    const std::wstring& calendarName = textOf(props, ZuvGedcomKey::kCalendar);
+    const ZuvCalendar* calendar =
+        ZuvCalendar::find(calendarName.empty() ? "gregorian" : VwWideToLocal(calendarName));
+    if (calendar == nullptr) return false;
+    const std::wstring& startText = textOf(props, ZuvGedcomKey::kDate);
+    if (startText.empty()) return true;
+    const ZuvTimeModifier modifier = modifierOf(textOf(props, ZuvGedcomKey::kQualifier));
+    const ZuvTime start =
+        parseDateTime(startText, textOf(props, ZuvGedcomKey::kTime), modifier, calendar);
+    const std::wstring& endText = textOf(props, ZuvGedcomKey::kEndDate);
+    if (endText.empty()) {
+        object.setWhen(EventTime(start));
+        return true;
+    }
+    const ZuvTime end = endText == L"death" ? ZuvTime(0, 0, ZuvTimePrecision::NONE,
+                                                      ZuvTimeModifier::MOD_DEATH, calendar)
+                                            : parseDate(endText, modifier, calendar);
+    object.setWhen(EventTime(ZuvTimeRange(start, end)));
+    return true;
+}
+
+ZuvGedcomPersonBuilder::ZuvGedcomPersonBuilder(ZuvDatabaseInstance& database, bool keepSlashes)
+    : database(database),
+      birthLabel(lifeEventLabel("birth")),
+      deathLabel(lifeEventLabel("death")),
+      keepSlashes(keepSlashes) {}
+
+void ZuvGedcomPersonBuilder::event(const std::string& tag, const ZuvGedcomProperties& props) {
+    if (person == nullptr) return;
+    ZuvObject* event = database.createObject(ZuvUIdent(database.getDbid(), 0, ZUV_EVENT));
+    if (event == nullptr) return;
+    const int language = currentLanguage();
+    if (tag == "BIRT" || tag == "DEAT") {
+        const bool birth = tag == "BIRT";
+        event->setNames(birth ? birthLabel : deathLabel);
+        addText(*event, "class", "life");
+        addText(*event, "sub-class", birth ? "birth" : "death");
+    } else {
+        event->setName(language, VwCapitalize(textOf(props, ZuvGedcomKey::kName)));
+        if (tag == "TITL") {
+            addText(*event, "class", "monarchy");
+            addText(*event, "sub-class", "other");
+        }
+    }
+    const std::wstring& note = textOf(props, ZuvGedcomKey::kNote);
+    if (!note.empty()) event->setComment(language, note);
+    const std::wstring& place = textOf(props, ZuvGedcomKey::kPlace);
+    if (!place.empty()) linkPlace(*event, place);
+    ZuvGedcomEventTime(*event, props);
+    ZuvReference aggregation =
+        referenceTo(database, ZUV_REF_EVENT, event->getOId().getLid(), ZUV_AGG);
+    database.addReference(person->getLocalOId(), aggregation, true);
+}
+
+void ZuvGedcomPersonBuilder::linkPlace(ZuvObject& event, const std::wstring& place) {
+    // The smallest place comes first: each place is held by the one after it,
+    // and the event is linked to the first.
+    const std::vector<std::wstring> pieces = placePieces(place);
+    const int english = ZuvGetLanguageId("en", false);
+    std::wstring key;
+    int holder = 0;
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        key = key.empty() ? *piece : *piece + L"," + key;
+        const auto [found, added] = locations.try_emplace(key, 0);
+        if (added) {
+            ZuvObject* location =
+                database.createObject(ZuvUIdent(database.getDbid(), 0, ZUV_LOCATION));
+            if (location == nullptr) {
+                locations.erase(found);
+                return;
+            }
+            location->setName(english, *piece);
+            found->second = location->getOId().getLid();
+            if (holder != 0) {
+                ZuvReference aggregation =
+                    referenceTo(database, ZUV_REF_LOC, found->second, ZUV_AGG);
+                database.addReference(ZuvLocalIdent(holder, ZUV_LOCATION), aggregation, true);
+            }
+        }
+        holder = found->second;
+    }
+    if (holder == 0) return;
+    ZuvReference link = referenceTo(database, ZUV_REF_LOC, holder, ZUV_LINK);
+    database.addReference(event.getLocalOId(), link, true);
+}
+
+void ZuvGedcomPersonBuilder::end(const ZuvGedcomProperties& props) {
+    if (person == nullptr) return;
+    const int language = currentLanguage();
+    const std::wstring& name = textOf(props, ZuvGedcomKey::kName);
+    person->setName(language, keepSlashes ? name : VwReplaceAll(name, L"/", L""));
+    person->setComment(language, textOf(props, ZuvGedcomKey::kNote));
+    const std::wstring& sex = textOf(props, ZuvGedcomKey::kSex);
+    addText(*person, "gender", sex == L"M" ? "male" : sex == L"F" ? "female" : "undetermined");
+}
+
+void ZuvGedcomPersonBuilder::property(const std::string& name, const std::wstring& value) {
+    if (person != nullptr) addText(*person, name, VwWideToLocal(value));
+}
+
+ZuvGedcomImportHandler::ZuvGedcomImportHandler(ZuvDatabaseInstance& database, bool keepSlashes,
+                                               ZuvProgress* progress)
+    : database(database), builder(database, keepSlashes), progress(progress) {}
+
+void ZuvGedcomImportHandler::begin() {
+    // Replaced, not only added: a database that kept another format would be
+    // saved in it over the file that it was read from.
+    database.getProperties().set(
+        "format", ZuvPropertyValue(VwValue("GEDCOM (5.5)"), true, false, false), true);
+}
+
+void ZuvGedcomImportHandler::submitter(const std::string& /*id*/,
+                                       const ZuvGedcomProperties& props) {
+    addText(database, "author", VwWideToLocal(textOf(props, ZuvGedcomKey::kName)));
+}
+
+ZuvGedcomIndividualSink* ZuvGedcomImportHandler::newIndividual(const std::string& id) {
+    ZuvObject* person = database.createObject(ZuvUIdent(database.getDbid(), 0, ZUV_PERSON));
+    builder.setPerson(person);
+    if (person == nullptr) return nullptr;
+    persons[id] = person->getOId();
+    person->setAutoSize(true, false);
+    step();
+    return &builder;
+}
+
+void ZuvGedcomImportHandler::header(const ZuvGedcomProperties& props) {
+    const std::string path = VwWideToLocal(textOf(props, ZuvGedcomKey::kName));
+    const std::string oldUri = database.getUri();
+    if (path != oldUri) {
+        database.setUri(path);
+        // What was read before the header keeps designating this database.
+        database.renameDatabase(oldUri, path);
+    }
+    database.setName(currentLanguage(), VwLocalToWide(path));
+    std::wstring created = textOf(props, ZuvGedcomKey::kDate);
+    const std::wstring& time = textOf(props, ZuvGedcomKey::kTime);
+    if (!time.empty()) created += L" " + time;
+    addText(database, "creation date", VwWideToLocal(created));
+    addFileFact(database, "source", VwWideToLocal(textOf(props, ZuvGedcomKey::kSource)));
+    addFileFact(database, "charset", VwWideToLocal(textOf(props, ZuvGedcomKey::kCharset)));
+    addText(database, "dest", VwWideToLocal(textOf(props, ZuvGedcomKey::kDest)));
+}
+
+void ZuvGedcomImportHandler::familyEvent(const std::string& husband, const std::string& wife,
+                                         const std::string& tag, const ZuvGedcomProperties& props) {
+    ZuvObject* man = findPerson(husband);
+    const ZuvObject* woman = findPerson(wife);
+    if (man != nullptr && woman != nullptr) {
+        ZuvReference link =
+            referenceTo(database, ZUV_REF_PERSON, woman->getOId().getLid(), ZUV_LINK);
+        database.addReference(man->getLocalOId(), link, true);
+        if (ZuvObject* relation =
+                database.findObject(ZuvUIdent(database.getDbid(), link.getRelid(), ZUV_RELATION))) {
+            const char* subClass = tag == "MARR" ? "mariage" : tag == "ENGA" ? "engagement" : "";
+            if (*subClass != '\0') {
+                addText(*relation, "class", "civil");
+                addText(*relation, "sub-class", subClass);
+            }
+            ZuvGedcomEventTime(*relation, props);
+        }
+    }
+    step();
+}
+
+void ZuvGedcomImportHandler::adoption(const std::string& individual, const std::string& family,
+                                      const std::string& adopter,
+                                      const ZuvGedcomProperties& props) {
+    ZuvGedcomChildLink link;
+    link.pedigree = 1;
+    link.adopter = adopter == "HUSB" ? 1 : adopter == "WIFE" ? 2 : 3;
+    link.props = props;
+    childLinks[individual][family] = link;
+}
+
+void ZuvGedcomImportHandler::child(const std::string& family, const std::string& husband,
+                                   const std::string& wife, const std::string& child,
+                                   const ZuvGedcomProperties& /*props*/) {
+    const ZuvGedcomChildLink& link = childLink(child, family);
+    const ZuvObject* kid = findPerson(child);
+    if (kid != nullptr && linkedChildren.insert(family + ' ' + child).second) {
+        if (ZuvObject* father = findPerson(husband)) {
+            const bool adopted = link.adopter == 3 || link.adopter == 1;
+            addChildRelation(*father, *kid, adopted ? "adopted" : "child", link.props);
+        }
+        if (ZuvObject* mother = findPerson(wife)) {
+            const bool adopted = link.adopter == 3 || link.adopter == 2;
+            addChildRelation(*mother, *kid, adopted ? "adopted" : "child", link.props);
+        }
+    }
+    step();
+}
+
+bool ZuvGedcomImportHandler::isCancelled() {
+    return progress != nullptr && progress->isCancelled();
+}
+
+const ZuvGedcomChildLink& ZuvGedcomImportHandler::childLink(const std::string& child,
+                                                            const std::string& family) const {
+    // Only adoptions are stored: any other child has the empty link.
+    static const ZuvGedcomChildLink kBorn;
+    const auto links = childLinks.find(child);
+    if (links == childLinks.end()) return kBorn;
+    const auto found = links->second.find(family);
+    return found == links->second.end() ? kBorn : found->second;
+}
+
+ZuvObject* ZuvGedcomImportHandler::findPerson(const std::string& id) {
+    const auto found = persons.find(id);
+    return found == persons.end() ? nullptr : database.findObject(found->second);
+}
+
+void ZuvGedcomImportHandler::addChildRelation(ZuvObject& parent, const ZuvObject& child,
+                                              const std::string& subClass,
+                                              const ZuvGedcomProperties& props) {
+    ZuvReference link = referenceTo(database, ZUV_REF_PERSON, child.getOId().getLid(), ZUV_LINK);
+    database.addReference(parent.getLocalOId(), link, true);
+    ZuvObject* relation =
+        database.findObject(ZuvUIdent(database.getDbid(), link.getRelid(), ZUV_RELATION));
+    if (relation == nullptr) return;
+    addText(*relation, "class", "genealogy");
+    addText(*relation, "sub-class", subClass);
+    ZuvGedcomEventTime(*relation, props);
+}
+
+void ZuvGedcomImportHandler::step() {
+    if (progress != nullptr) progress->step(database.getDbid(), 0);
+}

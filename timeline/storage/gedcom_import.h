@@ -1,0 +1,93 @@
+#pragma once
+
+#include "dates/multi_lang_label.h"
+#include "timeline/model/identifiers.h"
+#include "timeline/storage/gedcom_reader.h"
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+class ZuvDatabaseInstance;
+class ZuvObject;
+class ZuvProgress;
+
+// How a child belongs to a family. The import keeps the pedigree, the adopter
+// and the adoption's texts; the export numbers the family and keeps the date.
+struct ZuvGedcomChildLink {
+    int pedigree = 0;  // 0 child, 1 adopted, 2 foster, 3 sealing
+    int adopter = 0;   // 1 HUSB, 2 WIFE, 3 BOTH, 0 none
+    int family = 0;
+    std::wstring date;
+    std::wstring time;
+    ZuvGedcomProperties props;
+};
+
+// Sets the object's time from the date keys of the texts. A text that is not
+// a date leaves a date without precision; no date at all leaves the time as
+// it was.
+bool ZuvGedcomEventTime(ZuvObject& object, const ZuvGedcomProperties& props);
+
+// Makes the events, places and texts of one individual of the file into the
+// current person of the database.
+class ZuvGedcomPersonBuilder : public ZuvGedcomIndividualSink {
+  public:
+    // The birth and death names come from the process-wide definitions.
+    ZuvGedcomPersonBuilder(ZuvDatabaseInstance& database, bool keepSlashes);
+
+    void setPerson(ZuvObject* person) { this->person = person; }
+
+    void event(const std::string& tag, const ZuvGedcomProperties& props) override;
+    void end(const ZuvGedcomProperties& props) override;
+    void property(const std::string& name, const std::wstring& value) override;
+
+  private:
+    void linkPlace(ZuvObject& event, const std::wstring& place);
+
+    ZuvDatabaseInstance& database;
+    ZuvObject* person = nullptr;
+    // A place by its own name and the names of the places that hold it, as
+    // "Town,Land", so that two towns of one name in different lands differ.
+    std::unordered_map<std::wstring, int> locations;
+    ZuvMultiLangLabel birthLabel;
+    ZuvMultiLangLabel deathLabel;
+    bool keepSlashes;
+};
+
+// Turns what the reader hands over into persons, events, places and family
+// relations of the database.
+class ZuvGedcomImportHandler : public ZuvGedcomHandler {
+  public:
+    ZuvGedcomImportHandler(ZuvDatabaseInstance& database, bool keepSlashes, ZuvProgress* progress);
+
+    void begin() override;
+    void end() override {}
+    void submitter(const std::string& id, const ZuvGedcomProperties& props) override;
+    ZuvGedcomIndividualSink* newIndividual(const std::string& id) override;
+    void header(const ZuvGedcomProperties& props) override;
+    void familyEvent(const std::string& husband, const std::string& wife, const std::string& tag,
+                     const ZuvGedcomProperties& props) override;
+    void child(const std::string& family, const std::string& husband, const std::string& wife,
+               const std::string& child, const ZuvGedcomProperties& props) override;
+    void adoption(const std::string& individual, const std::string& family,
+                  const std::string& adopter, const ZuvGedcomProperties& props) override;
+    bool isCancelled() override;
+
+  private:
+    // The person made for the file's id; null for an id that no individual had.
+    ZuvObject* findPerson(const std::string& id);
+    const ZuvGedcomChildLink& childLink(const std::string& child, const std::string& family) const;
+    void addChildRelation(ZuvObject& parent, const ZuvObject& child, const std::string& subClass,
+                          const ZuvGedcomProperties& props);
+    void step();
+
+    ZuvDatabaseInstance& database;
+    ZuvGedcomPersonBuilder builder;
+    ZuvProgress* progress;
+    std::unordered_map<std::string, ZuvUIdent> persons;
+    std::unordered_map<std::string, std::map<std::string, ZuvGedcomChildLink>> childLinks;
+    // "family child" pairs already linked, so that a child listed twice in
+    // one family is not made its child twice.
+    std::unordered_set<std::string> linkedChildren;
+};
