@@ -103,13 +103,14 @@ bool KyxLaunch::launch(KyxLaunchArguments& arguments) const {
         return false;
     }
     if (!KyxCreateProcess(argv, true, output.getName())) return false;
-    readResults(output.read(), arguments);
+    KyxReadLaunchResults(results_, output.read(), arguments);
     return true;
 }
 
-void KyxLaunch::readResults(const std::string& output, KyxLaunchArguments& arguments) const {
+void KyxReadLaunchResults(const std::string& results, const std::string& output,
+                          KyxLaunchArguments& arguments) {
     std::istringstream values(output);
-    for (const std::string& name : resultVariables(results_)) {
+    for (const std::string& name : resultVariables(results)) {
         VwFileLine(vwout(), __FILE__, __LINE__)
             << "Parse result variable: \"" << name << "\"" << vwendl;
         VwValue value;

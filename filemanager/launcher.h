@@ -26,11 +26,15 @@ class KyxLaunch {
     bool launch(KyxLaunchArguments& arguments) const;
 
   private:
-    void readResults(const std::string& output, KyxLaunchArguments& arguments) const;
-
     std::string command_;
     std::string results_;
 };
+
+// Sets each "$" variable of the results text (its name ends at a blank or a
+// tab) to the next value token of the program's output, the empty text once
+// the output has no more.
+void KyxReadLaunchResults(const std::string& results, const std::string& output,
+                          KyxLaunchArguments& arguments);
 
 // A launch command: its name, the entry type it applies to and a text shown
 // with it.
