@@ -27,7 +27,10 @@ std::ostream& operator<<(std::ostream& os, const KyxSorter& sorter);
 // singletons. Its operations run on the front end's thread; they take the
 // core lock where they reach what the core's threads use, and stop those
 // threads before they free anything the threads reach. None of them may be
-// called while holding the core lock.
+// called while holding the core lock. The preferences have no lock of their
+// own: while the threads run, the front end changes those that views read
+// ("ExtCase", "NameCase") under the core lock; "DynamicUpdate" outside it,
+// since its listener waits for the update thread.
 class Kyx {
   public:
     Kyx() = delete;

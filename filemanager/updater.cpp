@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -42,6 +43,8 @@ void KyxUpdaterThread::begin() {
 }
 
 void KyxUpdaterThread::pause() {
+    // Without a pause the threads waiting for the core lock still get their turn.
+    std::this_thread::yield();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(period_);
     while (!isStopped() && std::chrono::steady_clock::now() < end) KyxSleepMs(kPollMilliseconds);
 }
