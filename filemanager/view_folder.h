@@ -18,8 +18,10 @@ class KyxScanObserver {
     virtual ~KyxScanObserver() = default;
     // False to stop placing entries.
     virtual bool entryAdded(KyxViewFolder* folder, KyxEntry* entry) = 0;
-    // Sets `cancelled` or answers true to stop a view's update.
+    // Sets `cancelled` or answers true to stop a view's update or a scan.
     virtual bool isCancelled(bool& cancelled) = 0;
+    // Told of the directory that a scan starts on.
+    virtual void enterDirectory(const std::string&) {}
 };
 
 // Where views find the entries of the physical directories.

@@ -1,0 +1,109 @@
+#include "filemanager/change_notification.h"
+
+#include "base/output_stream.h"
+#include "base/time_and_sleep.h"
+#include "base/trace_scope.h"
+#include "filemanager/physical_dirs.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
+namespace {
+
+// Size and write-time changes of the files, and the names that come and go,
+// in the directory itself; and the directory going.
+constexpr std::uint32_t kWatchMask = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE |
+                                     IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                     IN_MOVE_SELF | IN_ONLYDIR;
+constexpr int kStopPollMilliseconds = 5;
+
+}  // namespace
+
+KyxFileSystemChangeNotificationThread::KyxFileSystemChangeNotificationThread(KyxPhysicalDirs* pool)
+    : pool_(pool),
+      notifyDescriptor_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)),
+      wakeDescriptor_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+KyxFileSystemChangeNotificationThread::~KyxFileSystemChangeNotificationThread() {
+    for (int descriptor : {notifyDescriptor_, wakeDescriptor_}) {
+        if (descriptor >= 0 && close(descriptor) != 0) {
+            VwFileLine(vwerr(), __FILE__, __LINE__)
+                << "Problem in FindCloseChangeNotification." << vwendl;
+        }
+    }
+}
+
+bool KyxFileSystemChangeNotificationThread::watch(const std::string& path) {
+    if (!isValid() || isWatched(path)) return false;
+    const int watch = inotify_add_watch(notifyDescriptor_, path.c_str(), kWatchMask);
+    if (watch < 0) return false;
+    std::lock_guard lock(watchMutex_);
+    pathsByWatch_[watch] = path;
+    return true;
+}
+
+bool KyxFileSystemChangeNotificationThread::isWatched(const std::string& path) const {
+    std::lock_guard lock(watchMutex_);
+    return std::any_of(pathsByWatch_.begin(), pathsByWatch_.end(),
+                       [&](const auto& watched) { return watched.second == path; });
+}
+
+void KyxFileSystemChangeNotificationThread::begin() {
+    VwTraceScope scope("KyxFileSystemChangeNotificationThread::begin", __FILE__, __LINE__,
+                       VwLevelApp0);
+    pollfd waits[2] = {{notifyDescriptor_, POLLIN, 0}, {wakeDescriptor_, POLLIN, 0}};
+    while (!isStopped()) {
+        VwFileLine(vwout(), __FILE__, __LINE__) << "Entering WaitForSingleObject." << vwendl;
+        if (poll(waits, 2, -1) < 0 && errno != EINTR) break;
+        if (waits[1].revents != 0 || isStopped()) break;
+        if (waits[0].revents == 0) continue;
+        // Every change queued so far leads to one update of its directory.
+        for (const std::string& path : readChangedPaths()) {
+            VwFileLine(vwout(), __FILE__, __LINE__)
+                << "A change has been notified (0): " << path << vwendl;
+            VwFileLine(vwout(), __FILE__, __LINE__) << "Do update:" << vwendl;
+            pool_->updateNotifiedDirectory(path);
+        }
+    }
+}
+
+std::set<std::string> KyxFileSystemChangeNotificationThread::readChangedPaths() {
+    std::set<std::string> paths;
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t length = read(notifyDescriptor_, buffer, sizeof buffer);
+        if (length <= 0) break;
+        std::lock_guard lock(watchMutex_);
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+            offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                // Changes were lost: every directory is looked at again.
+                for (const auto& [watch, path] : pathsByWatch_) paths.insert(path);
+                continue;
+            }
+            const auto watched = pathsByWatch_.find(event->wd);
+            if (watched == pathsByWatch_.end()) continue;
+            paths.insert(watched->second);
+            // The directory went: its watch is gone with it.
+            if (event->mask & IN_IGNORED) pathsByWatch_.erase(watched);
+        }
+    }
+    return paths;
+}
+
+void KyxFileSystemChangeNotificationThread::stopAndWait() {
+    stop();
+    if (wakeDescriptor_ >= 0) {
+        const std::uint64_t one = 1;
+        // A full counter already wakes the thread: the result does not matter.
+        [[maybe_unused]] const ssize_t written = write(wakeDescriptor_, &one, sizeof one);
+    }
+    while (!isFinished()) KyxSleepMs(kStopPollMilliseconds);
+}

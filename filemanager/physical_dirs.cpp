@@ -1,0 +1,319 @@
+#include "filemanager/physical_dirs.h"
+
+#include "base/environ.h"
+#include "base/mutex.h"
+#include "base/output_stream.h"
+#include "base/path.h"
+#include "base/trace_scope.h"
+#include "base/wildcard.h"
+#include "filemanager/change_notification.h"
+#include "filemanager/entry_repository.h"
+#include "filemanager/log_stream.h"
+
+#include <sstream>
+
+namespace {
+
+// The key of a directory: its path as the directory itself writes it, so that
+// a directory is found under the text that its entries give.
+std::string keyOf(const std::string& path) { return KyxPath(path).toString(); }
+
+const char* flagText(bool flag) { return flag ? "true" : "false"; }
+
+void logPoolAddress(const KyxPhysicalDirs* pool, int line) {
+    VwFileLine(vwout(), __FILE__, line)
+        << "ths=" << static_cast<const void*>(pool) << " " << vwendl;
+}
+
+}  // namespace
+
+KyxPhysicalDirs::KyxPhysicalDirs() = default;
+
+KyxPhysicalDirs::~KyxPhysicalDirs() {
+    // The threads go first: both reach the directories.
+    stopUpdateLoop();
+    stopFileSystemChangeNotification();
+    KyxScopedLock lock(KyxCoreLock);
+    directories_.clear();
+}
+
+void KyxPhysicalDirs::reset(const std::string& mapName) {
+    VwTraceScope scope("KyxPhysicalDirs::reset", __FILE__, __LINE__, VwLevelApp0);
+    VwFileLine(vwout(), __FILE__, __LINE__) << "tag=\"" << mapName << "\" " << vwendl;
+    clear();
+    KyxScopedLock lock(KyxCoreLock);
+    pathMap_ = KyxPathMap(mapName);
+    mapName_ = mapName;
+    KyxEntryRepository* repository = KyxEntryRepository::get(mapName);
+    repository->load();
+    if (repository->isEmpty()) {
+        KyxPathMap::Paths paths;
+        pathMap_.getPaths(paths);
+        for (const auto& [path, recursive] : paths)
+            addPhysicalDirectory(path.toString(), recursive, false);
+        return;
+    }
+    VwFileLine(vwout(), __FILE__, __LINE__) << "A backup file exist: Restore it." << vwendl;
+    repository->restoreDirectories([this, repository](std::uint32_t pathId, bool recursive) {
+        restorePhysicalDirectory(pathId, recursive, repository);
+    });
+}
+
+bool KyxPhysicalDirs::addPhysicalDirectory(const std::string& path, bool recursive,
+                                           bool modifyMap) {
+    KyxScopedLock lock(KyxCoreLock);
+    if (modifyMap) pathMap_.add(path, recursive);
+    const std::string key = keyOf(path);
+    const auto held = directories_.find(key);
+    if (held == directories_.end()) {
+        auto directory = std::make_unique<KyxPhysicalDirectory>(KyxPath(key), recursive, this);
+        // A pool whose filter was never set keeps every entry.
+        const KyxFilter* filter = filter_.isUndefined() ? nullptr : &filter_;
+        try {
+            directory->scan(recursive, observer_, filter);
+        } catch (int) {
+            return false;
+        }
+        directories_.emplace(key, std::move(directory));
+        return true;
+    }
+    KyxPhysicalDirectory& directory = *held->second;
+    if (directory.isRecursive() == recursive) return false;
+    if (recursive) {
+        directory.setRecursive(true);
+        directory.scan(true, nullptr, nullptr);
+    } else {
+        removeAllChilds(key);
+        directory.setRecursive(false);
+    }
+    return false;
+}
+
+bool KyxPhysicalDirs::restorePhysicalDirectory(std::uint32_t pathId, bool recursive,
+                                               KyxEntryRepository* repository) {
+    if (!repository) return false;
+    KyxScopedLock lock(KyxCoreLock);
+    const std::string key = keyOf(repository->getString(pathId));
+    auto directory = std::make_unique<KyxPhysicalDirectory>(KyxPath(key), recursive, this);
+    repository->attachEntries(pathId,
+                              [&directory](KyxEntry* entry) { directory->addEntry(entry); });
+    directories_[key] = std::move(directory);
+    return true;
+}
+
+bool KyxPhysicalDirs::removePhysicalDirectory(const std::string& path, bool recursive,
+                                              bool modifyMap) {
+    VwTraceScope scope("KyxPhysicalDirs::removePhysicalDirectory", __FILE__, __LINE__, VwLevelApp0);
+    VwFileLine(vwout(), __FILE__, __LINE__)
+        << "ths=" << static_cast<const void*>(this) << " dir_name=\"" << path << "\" recursive=\""
+        << flagText(recursive) << "\" mod_map=\"" << flagText(modifyMap) << "\" " << vwendl;
+    KyxScopedLock lock(KyxCoreLock);
+    if (modifyMap) {
+        pathMap_.remove(path);
+        pathMap_.save();
+    }
+    const std::string key = keyOf(path);
+    if (recursive && !removeAllChilds(key)) {
+        VwFileLine(vwerr(), __FILE__, __LINE__) << "Problem in remove childs." << vwendl;
+        return false;
+    }
+    const auto held = directories_.find(key);
+    if (held == directories_.end()) {
+        VwFileLine(vwerr(), __FILE__, __LINE__) << "Not in." << vwendl;
+        return false;
+    }
+    removeDirectory(held);
+    return true;
+}
+
+bool KyxPhysicalDirs::removeAllChilds(const std::string& path) {
+    VwTraceScope scope("KyxPhysicalDirs::removeAllChilds", __FILE__, __LINE__, VwLevelInternal0);
+    VwFileLine(vwout(), __FILE__, __LINE__) << "dir_name=\"" << path << "\" " << vwendl;
+    KyxScopedLock lock(KyxCoreLock);
+    // Only the paths that begin with the prefix: "/x/a/b" is no child of "/a".
+    const std::string prefix = keyOf(path) + KyxEnviron::getPathSeparator();
+    auto it = directories_.lower_bound(prefix);
+    while (it != directories_.end() && it->first.compare(0, prefix.size(), prefix) == 0)
+        it = removeDirectory(it);
+    return true;
+}
+
+KyxPhysicalDirs::Directories::iterator KyxPhysicalDirs::removeDirectory(
+    Directories::iterator position) {
+    KyxLog() << "ok. Removed physical directory: " << position->first << std::endl;
+    return directories_.erase(position);
+}
+
+KyxPhysicalDirs::Directories::iterator KyxPhysicalDirs::dropVanished(
+    Directories::iterator position) {
+    VwFileLine(vwerr(), __FILE__, __LINE__)
+        << "The directory does not exist any more: " << position->first << vwendl;
+    KyxLog() << "ok. Removed directory: " << position->first << std::endl;
+    return directories_.erase(position);
+}
+
+void KyxPhysicalDirs::clear() {
+    VwTraceScope scope("KyxPhysicalDirs::clear", __FILE__, __LINE__, VwLevelApp0);
+    logPoolAddress(this, __LINE__);
+    stopFileSystemChangeNotification();
+    KyxScopedLock lock(KyxCoreLock);
+    // The directories still use the repository's name while they free their entries.
+    directories_.clear();
+    pathMap_ = KyxPathMap();
+    mapName_.clear();
+}
+
+KyxPhysicalDirectory* KyxPhysicalDirs::findPhysicalDirectory(const std::string& path) const {
+    KyxScopedLock lock(KyxCoreLock);
+    const auto held = directories_.find(path);
+    return held == directories_.end() ? nullptr : held->second.get();
+}
+
+std::size_t KyxPhysicalDirs::getDirectoryCount() const {
+    KyxScopedLock lock(KyxCoreLock);
+    return directories_.size();
+}
+
+KyxEntry* KyxPhysicalDirs::getEntry(const KyxPath& fullPath) {
+    VwTraceScope scope("KyxPhysicalDirs::getEntry", __FILE__, __LINE__, VwLevelInternal3);
+    VwFileLine(vwout(), __FILE__, __LINE__) << "path=\"" << fullPath << "\" " << vwendl;
+    const unsigned depth = fullPath.getComponentCount();
+    if (depth < 2) {
+        VwFileLine(vwerr(), __FILE__, __LINE__)
+            << "Invalid path (depth=" << depth << ")." << vwendl;
+        return nullptr;
+    }
+    const std::string directoryText =
+        fullPath.getSubPath(0, static_cast<int>(depth) - 2).toString();
+    KyxScopedLock lock(KyxCoreLock);
+    const auto held = directories_.find(directoryText);
+    if (held != directories_.end()) return held->second->getEntry(fullPath.getLastComponent());
+    VwFileLine(vwerr(), __FILE__, __LINE__)
+        << "No physical directory with name: \"" << directoryText << "\"" << vwendl;
+    VwOstream& err = VwFileLine(vwerr(), __FILE__, __LINE__);
+    if (err.isActive()) {
+        std::ostringstream text;
+        text << *this;
+        err << text.str();
+    }
+    err << vwendl;
+    return nullptr;
+}
+
+void KyxPhysicalDirs::getEntries(std::list<KyxEntry*>& entries) {
+    getEntries(entries, true, KyxWildcard(), true);
+}
+
+void KyxPhysicalDirs::getEntries(std::list<KyxEntry*>& entries, bool clearFirst,
+                                 const KyxWildcard& wildcard, bool exactCase) {
+    if (clearFirst) entries.clear();
+    KyxScopedLock lock(KyxCoreLock);
+    for (const auto& [path, directory] : directories_)
+        directory->getEntries(entries, wildcard, exactCase);
+}
+
+std::size_t KyxPhysicalDirs::getEntryCount() const {
+    KyxScopedLock lock(KyxCoreLock);
+    std::size_t count = 0;
+    for (const auto& [path, directory] : directories_) count += directory->getEntryCount();
+    return count;
+}
+
+void KyxPhysicalDirs::removeEntryFromAll(KyxEntry* entry) {
+    KyxScopedLock lock(KyxCoreLock);
+    for (const auto& [path, directory] : directories_) directory->removeEntry(entry);
+}
+
+void KyxPhysicalDirs::setFilter(const std::string& criterion) {
+    KyxScopedLock lock(KyxCoreLock);
+    filter_.reset(criterion);
+}
+
+bool KyxPhysicalDirs::update(bool force, bool recursive) {
+    VwTraceScope scope("KyxPhysicalDirs::update", __FILE__, __LINE__, VwLevelApp0);
+    logPoolAddress(this, __LINE__);
+    KyxLog() << "Updating the pool of physical directories." << std::endl;
+    KyxScopedLock lock(KyxCoreLock);
+    bool changed = false;
+    // A recursive scan adds its new sub-directories behind the current one in
+    // path order, so this walk reaches them too; insertion keeps the iterator good.
+    for (auto it = directories_.begin(); it != directories_.end();) {
+        try {
+            changed = it->second->doUpdate(force, recursive) || changed;
+            ++it;
+        } catch (...) {
+            // Whatever made the update fail, the directory cannot be mirrored any more.
+            it = dropVanished(it);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void KyxPhysicalDirs::updateNotifiedDirectory(const std::string& path) {
+    KyxScopedLock lock(KyxCoreLock);
+    const auto held = directories_.find(path);
+    if (held == directories_.end()) return;
+    try {
+        held->second->doUpdate(true, false);
+    } catch (...) {
+        dropVanished(held);
+    }
+}
+
+void KyxPhysicalDirs::subscribeFileSystemChangeNotification(KyxUpdater::Callback callback) {
+    VwTraceScope scope("KyxPhysicalDirs::subscribeFileSystemChangeNotification", __FILE__, __LINE__,
+                       VwLevelApp0);
+    KyxScopedLock lock(KyxCoreLock);
+    if (!notifier_) notifier_ = std::make_unique<KyxFileSystemChangeNotificationThread>(this);
+    for (const auto& [path, directory] : directories_) {
+        VwFileLine(vwout(), __FILE__, __LINE__)
+            << "Subscribe for change notification for: \"" << path << "\"" << vwendl;
+        if (notifier_->isWatched(path)) continue;
+        if (!notifier_->watch(path)) {
+            VwFileLine(vwerr(), __FILE__, __LINE__)
+                << "Cannot subscribe: IVALID_HANDLE_VALUE. Skip it." << vwendl;
+            continue;
+        }
+        if (callback) directory->addCallback(callback);
+    }
+    if (notifier_->isFinished()) notifier_->start();
+}
+
+void KyxPhysicalDirs::stopFileSystemChangeNotification() {
+    if (!notifier_) return;
+    notifier_->stopAndWait();
+    notifier_.reset();
+}
+
+void KyxPhysicalDirs::dump(std::ostream& os) {
+    KyxScopedLock lock(KyxCoreLock);
+    os << "------------------ pdir pool -----------------------" << std::endl;
+    pathMap_.dump(os);
+    os << "pdir num: " << directories_.size() << std::endl;
+    int number = 0;
+    for (const auto& [path, directory] : directories_) {
+        os << ++number << ") pdir<key>: \"" << path << "\"" << std::endl;
+        directory->dump(os);
+    }
+    os << "----------------------------------------------------" << std::endl;
+}
+
+void KyxPhysicalDirs::listAll(std::ostream& os) {
+    KyxScopedLock lock(KyxCoreLock);
+    for (const auto& [path, directory] : directories_) directory->list(os);
+}
+
+void KyxPhysicalDirs::print(std::ostream& os) {
+    KyxScopedLock lock(KyxCoreLock);
+    const char* separator = "";
+    for (const auto& [path, directory] : directories_) {
+        os << separator << *directory;
+        separator = "\n";
+    }
+}
+
+std::ostream& operator<<(std::ostream& os, KyxPhysicalDirs& pool) {
+    pool.print(os);
+    return os;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "filemanager/filter.h"
+#include "filemanager/path_map.h"
+#include "filemanager/physical_directory.h"
+#include "filemanager/updater.h"
+#include "filemanager/view_folder.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+
+class KyxEntryRepository;
+class KyxFileSystemChangeNotificationThread;
+class KyxWildcard;
+
+// The pool of every mirrored directory, built from a path map or restored from
+// the entry repository saved under the map's name, which holds the records of
+// all its directories. Updating the pool updates each directory and drops
+// those that vanished; change notification updates a directory as soon as the
+// disk tells of a change in it.
+//
+// Every operation that changes the pool or reads its directories takes the
+// core lock (it is recursive, so callers may hold it already), except those
+// that wait for the notification thread (clear, reset and the destructor),
+// which must not be called while holding it.
+class KyxPhysicalDirs : public KyxUpdater, public KyxEntrySource {
+  public:
+    KyxPhysicalDirs();
+    ~KyxPhysicalDirs() override;
+    KyxPhysicalDirs(const KyxPhysicalDirs&) = delete;
+    KyxPhysicalDirs& operator=(const KyxPhysicalDirs&) = delete;
+
+    // Never up to date: each poll updates every directory, and each of them
+    // skips itself when its own time is unchanged.
+    bool update(bool force, bool recursive) override;
+    KyxTime getMTime() override { return KyxTime(); }
+
+    void reset(const std::string& mapName);
+    bool addPhysicalDirectory(const std::string& path, bool recursive, bool modifyMap);
+    bool restorePhysicalDirectory(std::uint32_t pathId, bool recursive,
+                                  KyxEntryRepository* repository);
+    bool removePhysicalDirectory(const std::string& path, bool recursive, bool modifyMap);
+    // Removes every directory below the path.
+    bool removeAllChilds(const std::string& path);
+    void clear();
+
+    KyxPhysicalDirectory* findPhysicalDirectory(const std::string& path) const;
+    std::size_t getDirectoryCount() const;
+    KyxEntry* getEntry(const KyxPath& fullPath) override;
+    void getEntries(std::list<KyxEntry*>& entries) override;
+    void getEntries(std::list<KyxEntry*>& entries, bool clearFirst, const KyxWildcard& wildcard,
+                    bool exactCase);
+    std::size_t getEntryCount() const;
+    void removeEntryFromAll(KyxEntry* entry);
+
+    const KyxPathMap& getPathMap() const { return pathMap_; }
+    // The name of the pool's entry repository, that of its path map.
+    const std::string& getRepositoryName() const { return mapName_; }
+    void setObserver(KyxScanObserver* observer) { observer_ = observer; }
+    KyxScanObserver* getObserver() override { return observer_; }
+    void setFilter(const std::string& criterion);
+
+    // Watches every directory of the pool on the one notification thread: a
+    // change in one forces an update of it, which fires the callback when
+    // something changed. A directory already watched is not watched twice.
+    void subscribeFileSystemChangeNotification(KyxUpdater::Callback callback);
+    // Stops watching and waits for the notification thread.
+    void stopFileSystemChangeNotification();
+    // What a notification does: a forced, non-recursive update of the
+    // directory, which leaves the pool when it fails.
+    void updateNotifiedDirectory(const std::string& path);
+
+    void dump(std::ostream& os);
+    void listAll(std::ostream& os);
+    // The stream text of every directory, one a line, no line end after the last.
+    void print(std::ostream& os);
+
+  private:
+    using Directories = std::map<std::string, std::unique_ptr<KyxPhysicalDirectory>>;
+
+    // Deletes the directory and logs it; answers the next one.
+    Directories::iterator dropVanished(Directories::iterator position);
+    Directories::iterator removeDirectory(Directories::iterator position);
+
+    KyxPathMap pathMap_;
+    std::string mapName_;
+    Directories directories_;
+    KyxScanObserver* observer_ = nullptr;
+    KyxFilter filter_;
+    std::unique_ptr<KyxFileSystemChangeNotificationThread> notifier_;
+};
+
+std::ostream& operator<<(std::ostream& os, KyxPhysicalDirs& pool);

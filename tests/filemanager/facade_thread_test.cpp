@@ -1,0 +1,58 @@
+#include "filemanager/facade.h"
+
+#include "facade_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace urdal::test {
+namespace {
+
+using FacadeThreadTest = FacadeFixture;
+
+// The whole life of the core while another thread keeps changing files: the
+// polling loop, the notification thread and the front end's reads and
+// restarts meet only under the core lock, and every thread is stopped before
+// what it uses goes.
+TEST_F(FacadeThreadTest, StartScanChangeFilesRestartAndShutDown) {
+    const std::string data = makeDirectory("data");
+    makeDirectory("data/sub");
+    dir.write("data/a.txt", "a");
+    usePathMap("\"" + data + "\" Yes\n", "DynamicUpdatePollingPeriod 0\n");
+    std::atomic<bool> writing{true};
+    std::thread writer([&] {
+        for (int round = 0; writing; ++round) {
+            const std::string name =
+                (round % 2 ? "data/sub/f" : "data/f") + std::to_string(round % 5) + ".txt";
+            if (round % 4 == 3) {
+                std::filesystem::remove(dir.path() / name);
+            } else {
+                dir.write(name, std::string(static_cast<std::size_t>(round % 50), 'z'));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    for (int restart = 0; restart < 3; ++restart) {
+        Kyx::init();
+        Kyx::getEnviron().setPreference("DynamicUpdate", "true");
+        Kyx::getPhysicalDirs().subscribeFileSystemChangeNotification(nullptr);
+        // After a restart the restored directories are empty until the loop's first poll.
+        EXPECT_TRUE(eventually([] { return flatNames().count("a.txt") == 1; }));
+        for (int read = 0; read < 20; ++read) {
+            EXPECT_EQ(flatNames().count("a.txt"), 1u);
+            Kyx::update(read % 2 ? "" : "Size");
+        }
+        Kyx::dump();
+    }
+    writing = false;
+    writer.join();
+    dir.write("data/sub/last.txt", "end");
+    EXPECT_TRUE(eventually([] { return flatNames().count("last.txt") == 1; }));
+    Kyx::shutdown();
+    EXPECT_THROW(Kyx::getPhysicalDirs(), int);
+}
+
+}  // namespace
+}  // namespace urdal::test

@@ -1,0 +1,150 @@
+#include "filemanager/physical_dirs.h"
+
+#include "pool_fixture.h"
+#include "support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace urdal::test {
+namespace {
+
+class PhysicalDirsTest : public PoolFixture {
+  protected:
+    // A path map "m" naming the directories.
+    void writePathMap(const std::string& content) { dir.write("conf/m.fpm", content); }
+
+    LogCapture log;
+};
+
+TEST_F(PhysicalDirsTest, AResetScansTheDirectoriesOfThePathMap) {
+    const std::string a = makeDirectory("a");
+    const std::string b = makeDirectory("b");
+    makeDirectory("b/sub");
+    makeFile("a/1.txt");
+    makeFile("b/2.txt");
+    makeFile("b/sub/3.txt");
+    writePathMap("\"" + a + "\" No\n\"" + b + "\" Yes\n");
+    pool.reset("m");
+    EXPECT_EQ(pool.getDirectoryCount(), 3u);
+    EXPECT_EQ(entryNames(), (std::set<std::string>{"1.txt", "2.txt", "3.txt"}));
+    EXPECT_EQ(flatNames(), (std::set<std::string>{"1.txt", "2.txt", "3.txt"}));
+    EXPECT_EQ(pool.getRepositoryName(), "m");
+    KyxEntry* entry = pool.getEntry(KyxPath(b + "/sub/3.txt"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->getFullName(), b + "/sub/3.txt");
+}
+
+TEST_F(PhysicalDirsTest, ASavedRepositoryIsRestoredWithoutReadingTheDisk) {
+    const std::string a = makeDirectory("a");
+    makeDirectory("a/sub");
+    makeFile("a/1.txt");
+    makeFile("a/sub/2.txt");
+    writePathMap("\"" + a + "\" Yes\n");
+    pool.reset("m");
+    // As the shut-down does: every entry freed, then the repository saved.
+    pool.clear();
+    ASSERT_TRUE(KyxEntryRepository::get("m")->save());
+    KyxEntryRepository::removeAll();
+    writePathMap("");
+    log.clear();
+
+    pool.reset("m");
+    EXPECT_NE(log.text().find("A backup file exist: Restore it."), std::string::npos);
+    EXPECT_EQ(pool.getDirectoryCount(), 2u);
+    EXPECT_EQ(pool.getEntryCount(), 0u);
+    EXPECT_TRUE(pool.findPhysicalDirectory(a + "/sub")->isRecursive());
+    // Their times are undefined: the first poll fills them.
+    EXPECT_TRUE(pool.doUpdate(false, true));
+    EXPECT_EQ(flatNames(), (std::set<std::string>{"1.txt", "2.txt"}));
+}
+
+TEST_F(PhysicalDirsTest, AnUndefinedFilterKeepsEveryEntryAndADefinedOneChooses) {
+    const std::string a = makeDirectory("a");
+    makeFile("a/x.jpg");
+    makeFile("a/y.txt");
+    pool.setFilter("$Ext = jpg");
+    EXPECT_TRUE(pool.addPhysicalDirectory(a, false, false));
+    EXPECT_EQ(entryNames(), std::set<std::string>{"x.jpg"});
+    // Later scans take no filter.
+    pool.doUpdate(true, false);
+    EXPECT_EQ(entryNames(), (std::set<std::string>{"x.jpg", "y.txt"}));
+}
+
+TEST_F(PhysicalDirsTest, AddingAndRemovingDirectories) {
+    const std::string a = makeDirectory("a");
+    makeDirectory("a/sub");
+    const std::string other = makeDirectory("x/a/b");
+    makeFile("a/sub/f.txt");
+    ASSERT_TRUE(pool.addPhysicalDirectory(other, false, true));
+    ASSERT_TRUE(pool.addPhysicalDirectory(a, true, true));
+    EXPECT_EQ(pool.getDirectoryCount(), 3u);
+    EXPECT_FALSE(pool.addPhysicalDirectory(a, true, false));
+    // Turned non-recursive: its children go, not a directory that merely holds its name.
+    EXPECT_FALSE(pool.addPhysicalDirectory(a, false, false));
+    EXPECT_EQ(pool.findPhysicalDirectory(a + "/sub"), nullptr);
+    EXPECT_NE(pool.findPhysicalDirectory(other), nullptr);
+    EXPECT_EQ(flatNames(), std::set<std::string>{});
+
+    EXPECT_FALSE(pool.removePhysicalDirectory(a + "/none", false, false));
+    EXPECT_NE(log.text().find("Not in.\n"), std::string::npos);
+    EXPECT_TRUE(pool.removePhysicalDirectory(a, true, false));
+    EXPECT_EQ(pool.getDirectoryCount(), 1u);
+    EXPECT_FALSE(pool.addPhysicalDirectory(dir.path().string() + "/missing", false, false));
+    EXPECT_EQ(pool.getDirectoryCount(), 1u);
+}
+
+TEST_F(PhysicalDirsTest, AVanishedDirectoryLeavesThePoolAndItsEntriesTheViews) {
+    const std::string a = makeDirectory("a");
+    const std::string b = makeDirectory("b");
+    makeFile("a/1.txt");
+    makeFile("b/2.txt");
+    pool.addPhysicalDirectory(a, false, false);
+    pool.addPhysicalDirectory(b, false, false);
+    ASSERT_EQ(flatNames(), (std::set<std::string>{"1.txt", "2.txt"}));
+    std::filesystem::remove_all(dir.path() / "b");
+    EXPECT_TRUE(pool.doUpdate(false, true));
+    EXPECT_EQ(pool.getDirectoryCount(), 1u);
+    EXPECT_EQ(flatNames(), std::set<std::string>{"1.txt"});
+    EXPECT_NE(log.text().find("The directory does not exist any more: " + b), std::string::npos);
+}
+
+TEST_F(PhysicalDirsTest, LookUpsOfEntries) {
+    const std::string a = makeDirectory("a");
+    makeFile("a/f.txt");
+    pool.addPhysicalDirectory(a, false, false);
+    EXPECT_EQ(pool.getEntry(KyxPath("f.txt", '/')), nullptr);
+    EXPECT_NE(log.text().find("Invalid path (depth=1)."), std::string::npos);
+    EXPECT_EQ(pool.getEntry(KyxPath("/nowhere/f.txt")), nullptr);
+    EXPECT_NE(log.text().find("No physical directory with name: \"/nowhere\""), std::string::npos);
+    EXPECT_NE(pool.getEntry(KyxPath(a + "/f.txt")), nullptr);
+    EXPECT_EQ(pool.getEntry(KyxPath(a + "/g.txt")), nullptr);
+}
+
+TEST_F(PhysicalDirsTest, Dump) {
+    const std::string a = makeDirectory("a");
+    pool.addPhysicalDirectory(a, false, false);
+    std::ostringstream dump, text;
+    pool.dump(dump);
+    EXPECT_EQ(dump.str(),
+              "------------------ pdir pool -----------------------\n"
+              "------------------ path map ------------------------\n"
+              "file: \"\"\n"
+              "----------------------------------------------------\n"
+              "pdir num: 1\n"
+              "1) pdir<key>: \"" +
+                  a +
+                  "\"\n"
+                  "------------------ pdir ----------------------------\n"
+                  "name: \"" +
+                  a +
+                  "\", nb: 0, sa: false, rc: false, up: true\n"
+                  "----------------------------------------------------\n"
+                  "----------------------------------------------------\n");
+    text << pool;
+    EXPECT_EQ(text.str(), a + " nb=0 ()");
+}
+
+}  // namespace
+}  // namespace urdal::test
