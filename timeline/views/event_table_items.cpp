@@ -118,7 +118,8 @@ void GEventItem::drawShapes(GView& view, const GPoint& offset) const {
         view.selectPen(kShadowPen);
         std::vector<GPoint> shadow{{3, 6}, {w + 3, 6}};
         if (shadowPointsRight(last)) shadow.emplace_back(w + h / 2 + 3, h / 2 + 4);
-        shadow.insert(shadow.end(), {{w + 3, h + 3}, {3, h + 3}});
+        shadow.emplace_back(w + 3, h + 3);
+        shadow.emplace_back(3, h + 3);
         if (isBefore(first)) shadow.emplace_back(-h / 2 + 3, h / 2 + 4);
         view.drawPolygon(shifted(std::move(shadow), offset));
     }
@@ -132,7 +133,8 @@ void GEventItem::drawShapes(GView& view, const GPoint& offset) const {
     }
     std::vector<GPoint> body{{0, 3}, {w, 3}};
     if (bodyPointsRight(last)) body.emplace_back(w + h / 2, h / 2 + 1);
-    body.insert(body.end(), {{w, h}, {0, h}});
+    body.emplace_back(w, h);
+    body.emplace_back(0, h);
     if (isBefore(first)) body.emplace_back(-h / 2, h / 2 + 1);
     body.emplace_back(0, 3);
     view.drawPolygon(shifted(std::move(body), offset));
