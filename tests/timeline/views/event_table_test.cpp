@@ -10,12 +10,14 @@
 #include "timeline/views/event_tree.h"
 #include "timeline/views/overview_cache.h"
 #include "timeline/views/recording_device.h"
+#include "timeline/views/time_scale.h"
 #include "timeline/views/time_unit.h"
 #include "timeline/views/view.h"
 #include "timeline/views/view_listeners.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -249,6 +251,25 @@ TEST_F(EventTableTest, DrawnAndHitThroughTheView) {
     EXPECT_FALSE(view.hitTest(GPoint(5, 60), 1, hits));
     ASSERT_EQ(hits.objects.size(), 1u);
     EXPECT_EQ(hits.objects[0]->getOId(), span);
+}
+
+TEST_F(EventTableTest, ItemsStartUnderTheRulerTickOfTheirDate) {
+    row(L"Year", "1905");
+    auto* device = new GRecordingDevice;
+    GView view(GPoint(200, 100), device);
+    const GFontDescriptor font("----roman.arial+8+4");
+    auto* ruler = new GTimeScale(GTimeScale::Layout{30, 200, 100, 10, 10, 0}, ZuvColor(1, 2, 3),
+                                 false, false, params.timeUnit, ZuvTimeUnit::DECADE, font, font);
+    ruler->setFirstDivision(params.range.getTime());
+    view.addChild(ruler, GPoint(0, 0), true);
+    view.addChild(new GEventTable((params.tree = cache.getTree(), params)), GPoint(0, 30), true);
+    device->clearCalls();
+    view.render();
+    const Log& calls = device->calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "drawLine (50,29) (50,24)"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(),
+                        "drawPolygon (50,35) (60,35) (60,53) (50,53) (50,35)"),
+              calls.end());
 }
 
 }  // namespace
