@@ -8,7 +8,7 @@
 
 namespace {
 
-// Lets the device choose how the text sits in its box.
+// The format flag of every label text; the device decides what it means.
 constexpr int kLabelFormat = 0x8000;
 const ZuvColor kLabelBackground(234, 234, 234);
 
