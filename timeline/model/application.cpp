@@ -8,6 +8,7 @@
 #include "timeline/model/property_manager.h"
 #include "timeline/storage/html_navigation.h"
 #include "timeline/storage/repository.h"
+#include "timeline/views/bar_style.h"
 #include "timeline/views/event_tree.h"
 #include "timeline/views/gui_context.h"
 #include "timeline/views/overview_cache_repository.h"
@@ -64,6 +65,7 @@ void ZuvApplication::releaseInstances() {
     ZuvRepository::releaseInstance();
     ZuvPropertyManager::releaseInstance();
     ZuvOVCacheRepository::releaseInstance();
+    GBarStyle::releaseStyles();
     ApplicationRegistry& instances = registry();
     std::lock_guard<std::mutex> lock(instances.guard);
     // In key order, each while the others are still registered.

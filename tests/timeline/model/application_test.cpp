@@ -6,6 +6,7 @@
 #include "fixture_database.h"
 #include "support/log_capture.h"
 #include "timeline/storage/html_navigation.h"
+#include "timeline/views/bar_style.h"
 #include "timeline/views/event_tree.h"
 #include "timeline/views/gui_context.h"
 #include "timeline/views/internet_session.h"
@@ -91,6 +92,9 @@ TEST_F(ApplicationObjectTest, ReleasedObjectsAreMadeAfresh) {
     ZuvNavigation* html = fresh->getNavigation(ZUV_NAVIGATION_HTML);
     ASSERT_NE(dynamic_cast<ZuvHtmlNavigation*>(html), nullptr);
     EXPECT_TRUE(html->getUrls().empty());
+    const GBarStyle* strip = GBarStyle::getStyle("strip");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->getName(), "strip");
 }
 
 TEST_F(ApplicationObjectTest, DatabaseColours) {
