@@ -2,10 +2,10 @@
 // the overview cache's remap in date order (rows collected, sorted and
 // numbered, tree built), beside a bare stable sort of the same keys and a
 // visit of the objects in that order.
+#include "bench/event_database.h"
 #include "bench/stopwatch.h"
 #include "dates/event_time.h"
 #include "timeline/model/database_group.h"
-#include "timeline/model/event.h"
 #include "timeline/views/overview_cache.h"
 #include "timeline/views/time_unit.h"
 
@@ -17,21 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Years and days spread by a fixed linear congruence, so runs compare.
-void fillDatabase(ZuvDatabaseInstance& database, int count) {
-    unsigned state = 12345;
-    for (int i = 0; i < count; ++i) {
-        state = state * 1103515245u + 12345u;
-        const int year = 1000 + static_cast<int>(state >> 8) % 1000;
-        const int day = 1 + static_cast<int>(state >> 20) % 28;
-        ZuvEvent event;
-        event.setName(0, L"event " + std::to_wstring(i));
-        event.setWhen(
-            EventTime(std::to_string(year) + "/03/" + std::to_string(day), "ADYYYY/MM/DD"));
-        database.addEvent(event);
-    }
-}
 
 struct RemapTimes {
     double remap;  // rows collected, sorted and numbered, tree built
@@ -87,7 +72,7 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     const int dbid = group.addDatabase("bench");
-    fillDatabase(group.getDatabase(dbid), count);
+    fillBenchDatabase(group.getDatabase(dbid), count);
     GTimeUnit::createUnits();
     RemapTimes best{1e300, 1e300};
     BareTimes bare{1e300, 1e300};

@@ -4,10 +4,13 @@
 #include "timeline/views/group.h"
 
 #include <list>
+#include <string>
 #include <vector>
 
+class GEventTableGrid;
 class ZuvObject;
 class ZuvOVCache;
+class ZuvPalette;
 
 // One lane of the period band: periods that do not overlap in time, on one
 // line, and on a second line the objects of their relations once one of
@@ -16,7 +19,10 @@ class GPeriodLane : public GGroup {
   public:
     explicit GPeriodLane(int rowHeight) : rowHeight(rowHeight) {}
 
-    // An object without a valid identifier is left out.
+    // Each period is an event item on the lane's first line, each object of
+    // its relations one on the second line, in shades of the period's skin
+    // colour. The range is the visible one. An object without a valid
+    // identifier is left out.
     void add(ZuvObject* object, const ZuvOVCache& cache, const EventTime& range);
 
     // The hull of the periods added, unknown while there is none.
@@ -26,6 +32,9 @@ class GPeriodLane : public GGroup {
     int getHeight() const { return lines * rowHeight; }
 
   private:
+    void addItem(const ZuvObject& object, const GEventTableGrid& grid, int y,
+                 const std::wstring& text, const std::wstring& title, ZuvPalette& palette);
+
     std::list<ZuvObject*> objects;
     EventTime span;
     int rowHeight;

@@ -1,7 +1,10 @@
 #include "timeline/views/period_group.h"
 
+#include "base/text_transcoding.h"
 #include "tests/timeline/model/fixture_database.h"
 #include "tests/timeline/views/overview_cache_support.h"
+#include "timeline/views/event_table_items.h"
+#include "timeline/views/recording_device.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,24 @@ class PeriodGroupTest : public OverviewCacheFixture {
             sizes.push_back(static_cast<int>(lane->getObjects().size()));
         }
         return sizes;
+    }
+
+    // One line per item of each lane: lane, position, width, indent, texts, colour.
+    static std::vector<std::string> items(const GPeriodGroup& group) {
+        std::vector<std::string> lines;
+        for (size_t lane = 0; lane < group.getLanes().size(); ++lane) {
+            for (const GGroupChild& child : group.getLanes()[lane]->getChildren()) {
+                const auto& item = dynamic_cast<const GEventItem&>(*child.element);
+                lines.push_back(
+                    std::to_string(lane) + " " + GRecordingDevice::text(child.position) +
+                    " w=" + std::to_string(item.getWidth()) +
+                    " indent=" + std::to_string(item.getIndent()) +
+                    " flags=" + std::to_string(item.getTextFlags()) + " \"" +
+                    VwWideToLocal(item.getText()) + "\" \"" + VwWideToLocal(item.getTitle()) +
+                    "\" " + GRecordingDevice::text(item.getColour()));
+            }
+        }
+        return lines;
     }
 
     FixtureDatabase fixture;
@@ -81,6 +102,30 @@ TEST_F(PeriodGroupTest, ALaneWithARelationTakesTwoLinesAndPushesTheNextDown) {
     record("tst", 1).setProperty("cperiod", "false");
     const GPeriodGroup plain(cache, EventTime());
     EXPECT_EQ(plain.getHeight(), 40);
+}
+
+TEST_F(PeriodGroupTest, PeriodsAndTheirRelationsAreItemsOnTheGridInShadesOfTheSkinColour) {
+    ZuvOVCache cache(ZuvViewKey("tst", 1));
+    record("tst", 1).setProperty("rh", "20");
+    record("tst", 1).setProperty("sf", "2");  // two pixels a month
+    const ZuvUIdent early = addPeriod(cache, "[1900;1910]");
+    addPeriod(cache, "[1915;1920]");
+    addPeriod(cache, "01/05/1912");
+    const ZuvUIdent jean = fixture.addPerson(L"Jean (the elder)");
+    fixture.link(early, jean);
+    ZuvGetDatabaseGroup().getReferences(early).back().getRelation()->setWhen(EventTime("1906"));
+    const GPeriodGroup group(cache, EventTime("[1905;1930]"));
+    // The period that starts before the range indents its text to the range's
+    // edge; a single day is widened to be seen; the relation, on the second
+    // line, takes the next shade and drops the parenthesised part of its name.
+    EXPECT_EQ(items(group),
+              (std::vector<std::string>{
+                  "0 (-120,0) w=264 indent=120 flags=32768 \"p\" \"p [1900;1910]\" RGB(179,155,72)",
+                  "0 (24,20) w=24 indent=0 flags=32768 \"Jean \" \"\" RGB(217,188,87)",
+                  "0 (176,0) w=4 indent=0 flags=32768 \"p\" \"p 1912-05-01\" RGB(179,155,72)",
+                  "0 (240,0) w=144 indent=0 flags=32768 \"p\" \"p [1915;1920]\" RGB(179,155,72)",
+              }));
+    EXPECT_EQ(group.getHeight(), 40);
 }
 
 }  // namespace

@@ -12,7 +12,14 @@ namespace {
 constexpr int kCharacterWidth = 7;
 constexpr int kDefaultTextHeight = 14;
 
-std::string quoted(const std::wstring& text) { return "\"" + VwWideToLocal(text) + "\""; }
+// Built by appending: GCC 12 warns wrongly (-Wrestrict) when a literal is put
+// before a temporary string.
+std::string quoted(const std::wstring& text) {
+    std::string line = "\"";
+    line += VwWideToLocal(text);
+    line += '"';
+    return line;
+}
 
 std::string styleText(const ZuvTextStyle& style) {
     return "style w=" + std::to_string(style.width) + " h=" + std::to_string(style.height) +
@@ -36,7 +43,12 @@ GRecordingDevice::~GRecordingDevice() {
 }
 
 std::string GRecordingDevice::text(const GPoint& point) {
-    return "(" + std::to_string(point.x()) + "," + std::to_string(point.y()) + ")";
+    std::string line = "(";
+    line += std::to_string(point.x());
+    line += ',';
+    line += std::to_string(point.y());
+    line += ')';
+    return line;
 }
 
 std::string GRecordingDevice::text(const ZuvColor& color) {
@@ -45,16 +57,21 @@ std::string GRecordingDevice::text(const ZuvColor& color) {
 }
 
 void GRecordingDevice::record(const std::string& line) {
+    if (!logging_) return;
     calls_.push_back(line);
     if (journal_ != nullptr) journal_->push_back(line);
 }
 
 template <class Resources>
-int GRecordingDevice::chooseId(const Resources& resources, int id) const {
+int GRecordingDevice::chooseId(const Resources& resources, int id, int& lowestFree) const {
     if (id != -1) return id;
-    int free = 1;
-    while (resources.count(free) != 0) ++free;
-    return free;
+    while (resources.count(lowestFree) != 0) ++lowestFree;
+    return lowestFree;
+}
+
+template <class Resources>
+void GRecordingDevice::forget(Resources& resources, int id, int& lowestFree) {
+    if (resources.erase(id) != 0 && id >= 1 && id < lowestFree) lowestFree = id;
 }
 
 void GRecordingDevice::drawLine(const GPoint& from, const GPoint& to) {
@@ -68,7 +85,10 @@ void GRecordingDevice::drawRectangle(const GPoint& topLeft, const GPoint& bottom
 
 void GRecordingDevice::drawPolygon(const std::vector<GPoint>& points) {
     std::string line = "drawPolygon";
-    for (const GPoint& point : points) line += " " + text(point);
+    for (const GPoint& point : points) {
+        line += ' ';
+        line += text(point);
+    }
     record(line);
 }
 
@@ -112,7 +132,7 @@ void GRecordingDevice::getTextExtent(const std::string& text, int fontId, GPoint
 }
 
 int GRecordingDevice::createPen(const ZuvColorOption& option, int id) {
-    const int given = chooseId(pens_, id);
+    const int given = chooseId(pens_, id, lowestFreePen_);
     pens_[given] = text(option.color);
     record("createPen " + text(option.color) + " flag " + std::to_string(option.flag) + " " +
            idText(id, given));
@@ -120,21 +140,21 @@ int GRecordingDevice::createPen(const ZuvColorOption& option, int id) {
 }
 
 int GRecordingDevice::createPen(const ZuvColor& color, int id) {
-    const int given = chooseId(pens_, id);
+    const int given = chooseId(pens_, id, lowestFreePen_);
     pens_[given] = text(color);
     record("createPen " + text(color) + " " + idText(id, given));
     return given;
 }
 
 int GRecordingDevice::createBrush(const ZuvColor& color, int id) {
-    const int given = chooseId(brushes_, id);
+    const int given = chooseId(brushes_, id, lowestFreeBrush_);
     brushes_[given] = text(color);
     record("createBrush " + text(color) + " " + idText(id, given));
     return given;
 }
 
 int GRecordingDevice::createBrush(const ZuvColor& color, int style, int id) {
-    const int given = chooseId(brushes_, id);
+    const int given = chooseId(brushes_, id, lowestFreeBrush_);
     brushes_[given] = text(color);
     record("createBrush " + text(color) + " style " + std::to_string(style) + " " +
            idText(id, given));
@@ -142,13 +162,13 @@ int GRecordingDevice::createBrush(const ZuvColor& color, int style, int id) {
 }
 
 void GRecordingDevice::deletePen(int id) {
-    pens_.erase(id);
+    forget(pens_, id, lowestFreePen_);
     if (selectedPen_ == id) selectedPen_ = -1;
     record("deletePen " + std::to_string(id));
 }
 
 void GRecordingDevice::deleteBrush(int id) {
-    brushes_.erase(id);
+    forget(brushes_, id, lowestFreeBrush_);
     if (selectedBrush_ == id) selectedBrush_ = -1;
     record("deleteBrush " + std::to_string(id));
 }
@@ -164,14 +184,14 @@ void GRecordingDevice::selectBrush(int id) {
 }
 
 int GRecordingDevice::createFont(const GFontDescriptor& descriptor, int id) {
-    const int given = chooseId(fonts_, id);
+    const int given = chooseId(fonts_, id, lowestFreeFont_);
     fonts_[given] = descriptor;
     record("createFont " + descriptor.format() + " " + idText(id, given));
     return given;
 }
 
 void GRecordingDevice::deleteFont(int id) {
-    fonts_.erase(id);
+    forget(fonts_, id, lowestFreeFont_);
     if (selectedFont_ == id) selectedFont_ = -1;
     record("deleteFont " + std::to_string(id));
 }

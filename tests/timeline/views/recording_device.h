@@ -34,6 +34,9 @@ class GRecordingDevice : public GDevice {
 
     const std::vector<std::string>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
+    // With the log off, calls are neither kept nor journaled; resources and
+    // selections are still tracked. Benchmarks draw large scenes so.
+    void setLogging(bool on) { logging_ = on; }
 
     bool hasPen(int id) const { return pens_.count(id) != 0; }
     bool hasBrush(int id) const { return brushes_.count(id) != 0; }
@@ -74,8 +77,11 @@ class GRecordingDevice : public GDevice {
   private:
     void record(const std::string& line);
     // The id a create call gets: its own, or the lowest free one from 1.
+    // Every id below the hint is in use, so the search starts there.
     template <class Resources>
-    int chooseId(const Resources& resources, int id) const;
+    int chooseId(const Resources& resources, int id, int& lowestFree) const;
+    template <class Resources>
+    void forget(Resources& resources, int id, int& lowestFree);
     void textExtent(size_t characters, int fontId, GPoint& size) const;
 
     std::vector<std::string> calls_;
@@ -83,6 +89,10 @@ class GRecordingDevice : public GDevice {
     std::map<int, std::string> pens_;
     std::map<int, std::string> brushes_;
     std::map<int, GFontDescriptor> fonts_;
+    int lowestFreePen_ = 1;
+    int lowestFreeBrush_ = 1;
+    int lowestFreeFont_ = 1;
+    bool logging_ = true;
     int selectedPen_ = -1;
     int selectedBrush_ = -1;
     int selectedFont_ = -1;

@@ -1,0 +1,97 @@
+// Builds a database of n events, maps them into an event view in date order,
+// and times what drawing the view costs once every row is on screen: the
+// event table laid out over all rows, then attached and rendered into the
+// recording device with its log off; beside a bare sort of the same events
+// by their start dates.
+#include "bench/event_database.h"
+#include "bench/stopwatch.h"
+#include "dates/calendar.h"
+#include "timeline/model/database_group.h"
+#include "timeline/views/event_table.h"
+#include "timeline/views/overview_cache.h"
+#include "timeline/views/recording_device.h"
+#include "timeline/views/time_unit.h"
+#include "timeline/views/view.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct ViewTimes {
+    double layout;  // the event table built over every row
+    double draw;    // attached to a view and rendered, both passes
+};
+
+ViewTimes timeView(ZuvOVCache& cache) {
+    GEventTableParams params;
+    params.cache = &cache;
+    params.tree = cache.getTree();
+    params.rowCount = cache.getRowCount();
+    params.range = EventTime("[1000;1999]");
+    params.timeUnit = GTimeUnit::centuryByDecade();
+    params.subDivisionUnit = ZuvTimeUnit::DECADE;
+    params.subDivisionWidth = 16;
+    params.lateX = 2000;
+    params.calendar = ZuvCalendar::find("gregorian");
+
+    const BenchClock::time_point start = BenchClock::now();
+    auto* table = new GEventTable(params);
+    ViewTimes times{millisecondsSince(start), 0};
+
+    auto* device = new urdal::test::GRecordingDevice;
+    device->setLogging(false);
+    GView view(GPoint(1600, 20 * params.rowCount), device);
+    const BenchClock::time_point drawStart = BenchClock::now();
+    view.addChild(table, GPoint(0, 0), true);
+    view.render();
+    times.draw = millisecondsSince(drawStart);
+    if (static_cast<int>(table->getChildren().size()) != params.rowCount) {
+        std::fprintf(stderr, "%zu items for %d rows\n", table->getChildren().size(),
+                     params.rowCount);
+        std::abort();
+    }
+    return times;
+}
+
+// The same events sorted bare by their start dates.
+double timeBareSort(ZuvDatabaseGroup& group) {
+    const BenchClock::time_point start = BenchClock::now();
+    std::vector<ZuvObject*> events;
+    for (const auto& [lid, event] : group.getDatabases().begin()->second.getEvents()) {
+        events.push_back(event);
+    }
+    std::sort(events.begin(), events.end(), [](const ZuvObject* a, const ZuvObject* b) {
+        return a->getWhen().getTime() < b->getWhen().getTime();
+    });
+    const double elapsed = millisecondsSince(start);
+    if (events.empty()) std::abort();
+    return elapsed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    const int dbid = group.addDatabase("bench");
+    fillBenchDatabase(group.getDatabase(dbid), count);
+    GTimeUnit::createUnits();
+    ZuvOVCache cache(ZuvViewKey("bench", 1));
+    cache.setSortCriterion(ZUV_SORT_DATE);
+    cache.remap(group);
+    ViewTimes best{1e300, 1e300};
+    double bare = 1e300;
+    // The best of three, so that a busy moment of the machine does not count.
+    for (int run = 0; run < 3; ++run) {
+        const ViewTimes times = timeView(cache);
+        best.layout = std::min(best.layout, times.layout);
+        best.draw = std::min(best.draw, times.draw);
+        bare = std::min(bare, timeBareSort(group));
+    }
+    std::printf("%d %.3f %.3f %.3f\n", count, best.layout, best.draw, bare);
+    group.removeDatabase(dbid, false);
+    return 0;
+}

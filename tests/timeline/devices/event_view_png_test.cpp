@@ -1,0 +1,84 @@
+#include "support/run_program.h"
+#include "tests/timeline/model/fixture_database.h"
+#include "tests/timeline/views/overview_cache_support.h"
+#include "timeline/devices/cairo_device.h"
+#include "timeline/model/application.h"
+#include "timeline/views/event_table.h"
+#include "timeline/views/time_scale.h"
+#include "timeline/views/time_unit.h"
+#include "timeline/views/view.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace urdal::test {
+namespace {
+
+using EventViewPngTest = OverviewCacheFixture;
+
+// A ruler over the years 1900 to 1909, ten pixels a year, and under it the
+// rows of a view drawn as bars in the colours of their database.
+TEST_F(EventViewPngTest, BarsLieUnderTheRulerAtTheirYears) {
+    FixtureDatabase fixture("png-events");
+    ZuvOVCache cache(ZuvViewKey("tst", 1));
+    ZuvUIdent ident;
+    for (const char* when : {"[1901;1903]", "1850", "[1905;1908]"}) {
+        ident = fixture.addEvent(L"e", when);
+        cache.add(ident, ZuvUIdent());
+    }
+    auto* device = new GCairoDevice(200, 120);
+    GView view(GPoint(200, 120), device);
+    view.createFont(GFontDescriptor("----swiss.sans+10+5"), 1002);
+    const GFontDescriptor font("----swiss.sans+8+4");
+    auto* ruler = new GTimeScale({40, 200, 100, 10, 10, 0}, ZuvColor(255, 255, 0), false, false,
+                                 GTimeUnit::decadeByYear(), ZuvTimeUnit::DECADE, font, font);
+    ruler->setFirstDivision(ZuvTime(1900, ZuvTimeModifier::MOD_NONE));
+    view.addChild(ruler, GPoint(0, 0), true);
+
+    GEventTableParams params;
+    params.cache = &cache;
+    params.tree = cache.getTree();
+    params.rowCount = 5;
+    params.range = EventTime("[1900;1909]");
+    params.timeUnit = GTimeUnit::decadeByYear();
+    params.subDivisionUnit = ZuvTimeUnit::YEAR;
+    params.subDivisionWidth = 10;
+    params.style = 0;
+    view.addChild(new GEventTable(params), GPoint(0, 40), true);
+    view.render();
+
+    TempDir folder;
+    const std::filesystem::path file = folder.path() / "events.png";
+    ASSERT_TRUE(view.save(file.string(), GCairoDevice::kPngFormat));
+    EXPECT_GT(std::filesystem::file_size(file), 200u);
+    EXPECT_LT(std::filesystem::file_size(file), 200u * 120u * 4u);
+
+    ZuvApplication& application = *ZuvApplication::getInstance(0);
+    const ZuvColor bar = application.getColor(application.getDatabaseColorId(
+        fixture.object(cache.getObjects().begin()->second->getOId()).getOId()));
+    const ZuvColor white(255, 255, 255);
+    struct Case {
+        const char* where;
+        int x, y;
+        ZuvColor color;
+    };
+    // Bars are 8 pixels high, 8 below the top of their row (rows start 2
+    // pixels down); the row of 1850 stays empty.
+    const Case cases[] = {
+        {"ruler band", 5, 25, ZuvColor(255, 255, 0)},
+        {"ruler's bottom line", 5, 39, ZuvColor(0, 0, 0)},
+        {"first bar, 1902", 25, 54, bar},
+        {"left of the first bar", 5, 54, white},
+        {"row of an event before the range", 25, 74, white},
+        {"third bar, 1906", 65, 94, bar},
+        {"right of the third bar", 120, 94, white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(device->getPixel(c.x, c.y).toString(), c.color.toString());
+    }
+}
+
+}  // namespace
+}  // namespace urdal::test

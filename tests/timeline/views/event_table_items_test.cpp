@@ -1,0 +1,271 @@
+#include "timeline/views/event_table_items.h"
+
+#include "tests/timeline/model/fixture_database.h"
+#include "timeline/model/application.h"
+#include "timeline/views/recording_device.h"
+#include "timeline/views/view.h"
+#include "timeline/views/view_listeners.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace urdal::test {
+namespace {
+
+using Log = std::vector<std::string>;
+
+const std::string kPlainStyle =
+    "style w=-1 h=-1 flags=0 defaultBg=1 bg=RGB(255,255,255) color=RGB(0,0,0) transparent=1";
+
+class HitLog : public GHitListener {
+  public:
+    void hit(GElement*, int code, int, ZuvObject* object) override {
+        hits.push_back(std::to_string(code) + " " +
+                       (object != nullptr ? object->getOId().toString() : "null"));
+    }
+    Log hits;
+};
+
+class AreaLog : public GAreaVisitor {
+  public:
+    void area(int depth, const GPoint& topLeft, const GPoint& bottomRight, const ZuvUIdent& ident,
+              const std::wstring& alt, const std::wstring& title) override {
+        areas.push_back(std::to_string(depth) + " " + GRecordingDevice::text(topLeft) + " " +
+                        GRecordingDevice::text(bottomRight) + " " + ident.toString() + " " +
+                        std::string(alt.begin(), alt.end()) + "|" +
+                        std::string(title.begin(), title.end()));
+    }
+    Log areas;
+};
+
+// Items drawn into a 400 × 200 view over a recording device.
+class EventItemsTest : public testing::Test {
+  protected:
+    // The calls of one render of the item alone in a fresh view.
+    static Log render(GElement* item, const GPoint& position = GPoint()) {
+        auto* own = new GRecordingDevice;
+        GView alone(GPoint(400, 200), own);
+        alone.addChild(item, position, true);
+        own->clearCalls();
+        alone.render();
+        return own->calls();
+    }
+    GEventItem* item(const ZuvUIdent& ident, int width, int kind = G_ITEM_PLAIN) {
+        return new GEventItem(21, width, 0, kind, ident, L"War", L"War 1914", 0, -1, 0,
+                              ZuvColor(1, 2, 3), 10);
+    }
+
+    FixtureDatabase fixture;
+    GRecordingDevice* device = new GRecordingDevice;
+    GView view{GPoint(400, 200), device};
+};
+
+TEST_F(EventItemsTest, PlainItemDrawsShadowBodyAndTextAtItsPlace) {
+    const ZuvUIdent war = fixture.addEvent(L"War", "[1914;1918]");
+    GEventItem* plain = item(war, 40);
+    view.addChild(plain, GPoint(10, 20), true);
+    EXPECT_EQ(device->calls(), (Log{
+                                   "createPen RGB(178,178,178) id 203 -> 203",
+                                   "createBrush RGB(178,178,178) id 204 -> 204",
+                                   "createBrush RGB(0,204,153) id 113 -> 113",
+                                   "createPen RGB(111,111,111) flag 1 id 12 -> 12",
+                                   "createPen RGB(102,204,255) id 111 -> 111",
+                                   "createBrush RGB(1,2,3) id -1 -> 1",
+                               }));
+    device->clearCalls();
+    view.render();
+    EXPECT_EQ(device->calls(), (Log{
+                                   "selectBrush 204",
+                                   "selectPen 203",
+                                   "drawPolygon (13,26) (53,26) (53,44) (13,44)",
+                                   "selectBrush 1",
+                                   "selectPen 10",
+                                   "drawPolygon (10,23) (50,23) (50,41) (10,41) (10,23)",
+                                   "selectFont 1002",
+                                   "drawText \"War\" (12,23) " + kPlainStyle,
+                                   "selectPen 10",
+                               }));
+    // The item's own brush goes with it; the shared ones stay for the others.
+    device->clearCalls();
+    view.removeChild(plain);
+    EXPECT_EQ(device->calls(), Log{"deleteBrush 1"});
+}
+
+TEST_F(EventItemsTest, DatesThatAreOnlyBoundedOrOpenPointTheShapes) {
+    struct Case {
+        const char* when;
+        Log shapes;  // between the body's pen and the text
+        std::string shadow;
+    };
+    const Case cases[] = {
+        {"[bef. 1900;aft. 1910]",
+         {"drawPolygon (0,3) (40,3) (50,11) (40,21) (0,21) (-10,11) (0,3)"},
+         "drawPolygon (3,6) (43,6) (53,14) (43,24) (3,24) (-7,14)"},
+        // "from" points the shadow only: the event has an end of its own.
+        {"[1900;from. 1910]",
+         {"drawPolygon (0,3) (40,3) (40,21) (0,21) (0,3)"},
+         "drawPolygon (3,6) (43,6) (53,14) (43,24) (3,24)"},
+        {"[1900;... 1910]",
+         {"drawPolygon (0,3) (40,3) (50,11) (40,21) (0,21) (0,3)"},
+         "drawPolygon (3,6) (43,6) (53,14) (43,24) (3,24)"},
+        {"[ar. 1900;ar. 1910]",
+         {"drawRectangle (-4,3) (-1,22) fill", "drawRectangle (42,3) (45,22) fill",
+          "drawPolygon (0,3) (40,3) (40,21) (0,21) (0,3)"},
+         "drawPolygon (3,6) (43,6) (43,24) (3,24)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        const ZuvUIdent ident = fixture.addEvent(L"e", c.when);
+        const Log calls = render(item(ident, 40));
+        Log expected{"selectBrush 204", "selectPen 203", c.shadow, "selectBrush 1", "selectPen 10"};
+        expected.insert(expected.end(), c.shapes.begin(), c.shapes.end());
+        expected.insert(expected.end(), {"selectFont 1002", "drawText \"War\" (2,3) " + kPlainStyle,
+                                         "selectPen 10"});
+        EXPECT_EQ(calls, expected);
+    }
+}
+
+TEST_F(EventItemsTest, SelectedItemsAreMarkedInsideRelatedAndLinkedOnesCastNoShadow) {
+    const ZuvUIdent war = fixture.addEvent(L"War", "[1914;1918]");
+    struct Case {
+        int kind;
+        int width;
+        Log expected;
+    };
+    const Case cases[] = {
+        {G_ITEM_SELECTED,
+         10,
+         {"selectBrush 204", "selectPen 203", "drawPolygon (3,6) (13,6) (13,24) (3,24)",
+          "selectBrush 1", "selectPen 10", "drawPolygon (0,3) (10,3) (10,21) (0,21) (0,3)",
+          "selectPen 10", "selectBrush 113", "drawRectangle (4,4) (6,19) fill"}},
+        {G_ITEM_SELECTED,
+         2,
+         {"selectBrush 204", "selectPen 203", "drawPolygon (3,6) (5,6) (5,24) (3,24)",
+          "selectBrush 1", "selectPen 10", "drawPolygon (0,3) (2,3) (2,21) (0,21) (0,3)",
+          "selectPen 10", "selectBrush 113", "drawRectangle (0,0) (2,23) fill"}},
+        {G_ITEM_SELECTED,
+         30,
+         {"selectBrush 204", "selectPen 203", "drawPolygon (3,6) (33,6) (33,24) (3,24)",
+          "selectBrush 1", "selectPen 10", "drawPolygon (0,3) (30,3) (30,21) (0,21) (0,3)",
+          "selectPen 10", "selectBrush 113", "drawRectangle (6,6) (24,17) fill"}},
+        {G_ITEM_RELATED,
+         10,
+         {"selectBrush 1", "selectPen 10", "drawPolygon (0,3) (10,3) (10,21) (0,21) (0,3)"}},
+        {G_ITEM_LINKED,
+         10,
+         {"selectBrush 1", "selectPen 12", "drawPolygon (0,3) (10,3) (10,21) (0,21) (0,3)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.width));
+        Log calls = render(item(war, c.width, c.kind));
+        calls.resize(calls.size() - 3);  // the text
+        EXPECT_EQ(calls, c.expected);
+    }
+}
+
+TEST_F(EventItemsTest, ConnectorChildLineAndIndentedText) {
+    const ZuvUIdent war = fixture.addEvent(L"War", "[1914;1918]");
+    const Log calls = render(new GEventItem(21, 40, 5, G_ITEM_RELATED, war, L"War", L"", 0x8000, 25,
+                                            3, ZuvColor(1, 2, 3), 12));
+    EXPECT_EQ(calls, (Log{
+                         "selectPen 12",
+                         "drawLine (-25,10) (0,10)",
+                         "selectPen 12",
+                         "drawLine (0,21) (0,70)",
+                         "selectBrush 1",
+                         "selectPen 10",
+                         "drawPolygon (0,3) (40,3) (40,21) (0,21) (0,3)",
+                         "selectFont 1002",
+                         "drawText \"< War\" (7,3) style w=33 h=-1 flags=32768 defaultBg=1 "
+                         "bg=RGB(255,255,255) color=RGB(0,0,0) transparent=1",
+                         "selectPen 12",
+                     }));
+}
+
+TEST_F(EventItemsTest, TextNearTheRightEdgeStartsLeftOfTheItem) {
+    const Log calls = render(new GEventItem(21, 40, 0, G_ITEM_PLAIN, ZuvUIdent(), L"Late", L"", 2,
+                                            -1, 0, ZuvColor(1, 2, 3), 10));
+    // No object: no shapes, only the text.
+    EXPECT_EQ(calls, (Log{"selectFont 1002",
+                          "drawText \"Late\" (-2,3) style w=-1 h=-1 flags=2 defaultBg=1 "
+                          "bg=RGB(255,255,255) color=RGB(0,0,0) transparent=1",
+                          "selectPen 10"}));
+}
+
+TEST_F(EventItemsTest, HitOnlyStrictlyInsideAnItemOfAnObject) {
+    const ZuvUIdent war = fixture.addEvent(L"War", "[1914;1918]");
+    GEventItem valid(21, 40, 0, G_ITEM_PLAIN, war, L"War", L"", 0, -1, 0, ZuvColor(), 10);
+    const ZuvUIdent gone(fixture.dbid(), 999, ZUV_EVENT);
+    GEventItem dangling(21, 40, 0, G_ITEM_PLAIN, gone, L"", L"", 0, -1, 0, ZuvColor(), 10);
+    GEventItem none(21, 40, 0, G_ITEM_PLAIN, ZuvUIdent(), L"", L"", 0, -1, 0, ZuvColor(), 10);
+    GSubEventItem mark(21, 40, false);
+    struct Case {
+        GEventItem* item;
+        GPoint point;
+        bool hit;
+    };
+    const Case cases[] = {
+        {&valid, {1, 1}, true},   {&valid, {0, 5}, false},  {&valid, {40, 5}, false},
+        {&valid, {39, 20}, true}, {&valid, {5, 21}, false}, {&dangling, {1, 1}, true},
+        {&none, {1, 1}, false},   {&mark, {1, 1}, false},
+    };
+    HitLog listener;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(GRecordingDevice::text(c.point));
+        EXPECT_EQ(c.item->hitTest(c.point, 7, listener), c.hit);
+    }
+    // A hit on an object that has gone from its database tells a null object.
+    EXPECT_EQ(listener.hits, (Log{"7 " + war.toString(), "7 " + war.toString(), "7 null"}));
+}
+
+TEST_F(EventItemsTest, AreaLeavesTheTopTwoPixelsOut) {
+    const ZuvUIdent war = fixture.addEvent(L"War", "[1914;1918]");
+    GEventItem plain(21, 40, 0, G_ITEM_PLAIN, war, L"War", L"War 1914", 0, -1, 0, ZuvColor(), 10);
+    GSubEventItem mark(21, 40, true);
+    AreaLog visitor;
+    plain.visitAreas(2, GPoint(5, 5), visitor);
+    mark.visitAreas(2, GPoint(5, 5), visitor);
+    EXPECT_EQ(visitor.areas, (Log{"2 (5,7) (45,26) " + war.toString() + " War|War 1914",
+                                  "2 (5,7) (45,26) " + ZuvUIdent().toString() + " |"}));
+}
+
+TEST_F(EventItemsTest, BeginAndEndMarksAreBlackBandsInTheTextPass) {
+    EXPECT_EQ(render(new GSubEventItem(21, 30, false), GPoint(5, 0)),
+              (Log{"selectBrush 16", "drawPolygon (5,3) (35,3) (35,21) (5,21) (5,3)"}));
+    auto* end = new GSubEventItem(21, 30, true);
+    view.addChild(end, GPoint(), true);
+    view.removeChild(end);
+    EXPECT_EQ(device->calls(),
+              (Log{"createBrush RGB(0,0,0) style 1 id 17 -> 17", "deleteBrush 17"}));
+}
+
+TEST_F(EventItemsTest, BarsTakeTheColourOfTheirPenIdAndMarkTheSelection) {
+    ZuvColor& colour = ZuvApplication::getInstance(0)->getColor(1001);
+    const ZuvColor saved = colour;
+    colour = ZuvColor(9, 8, 7);
+    EXPECT_EQ(render(new GEventBar(8, 50, 8, 8, 0, 1, 1051, 1001), GPoint(10, 0)),
+              (Log{
+                  "selectBrush 1051",
+                  "selectPen 1001",
+                  "drawRectangle (10,8) (60,16) fill",
+                  "selectPen 102",
+                  "drawRectangle (16,11) (54,13) fill",
+                  "selectPen 1001",
+                  "drawPolygon (10,0) (10,8) (18,8)",
+                  "drawPolygon (59,0) (59,8) (51,8)",
+              }));
+    view.addChild(new GEventBar(8, 50, 8, 8, 1, 0, 1051, 1001), GPoint(), true);
+    EXPECT_EQ(device->calls(),
+              (Log{"createPen RGB(9,8,7) id 1001 -> 1001", "createBrush RGB(9,8,7) id 1051 -> 1051",
+                   "createPen RGB(255,0,0) id 102 -> 102"}));
+    device->clearCalls();
+    view.render();
+    EXPECT_EQ(device->calls().back(), "drawPolygon (49,0) (49,8) (41,8)");
+    EXPECT_EQ(device->calls().size(), 5u);
+    colour = saved;
+}
+
+}  // namespace
+}  // namespace urdal::test

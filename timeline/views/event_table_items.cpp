@@ -1,0 +1,234 @@
+#include "timeline/views/event_table_items.h"
+
+#include "timeline/model/application.h"
+#include "timeline/model/object.h"
+#include "timeline/model/text_style.h"
+#include "timeline/views/view.h"
+#include "timeline/views/view_listeners.h"
+
+#include <vector>
+
+namespace {
+
+// Resources shared by every item of a view, under fixed ids. Pen 10 (black)
+// is the time scale's; font 1002 is made by whoever builds the view.
+constexpr int kBlackPen = 10;
+constexpr int kLinePen = 12;
+constexpr int kShadowPen = 203;
+constexpr int kShadowBrush = 204;
+constexpr int kSelectionBrush = 113;
+constexpr int kBluePen = 111;
+constexpr int kSelectedBarPen = 102;
+constexpr int kTextFont = 1002;
+constexpr int kSubEventBrush = 16;
+constexpr int kHatchedSubEventBrush = 17;
+
+// The text box takes the item's width when this format flag is set.
+constexpr int kBoxedTextFlag = 0x8000;
+// Text set to the left of its position, for items near the right edge.
+constexpr int kLeftTextFlags = 2;
+
+const ZuvColor kShadowColour(178, 178, 178);
+
+bool isBefore(ZuvTimeModifier modifier) { return modifier == ZuvTimeModifier::MOD_BEFORE; }
+bool isAround(ZuvTimeModifier modifier) { return modifier == ZuvTimeModifier::MOD_AROUND; }
+
+// The shadow points right for every end that is still going on; the body only
+// for "after" and open ends, since a "from" date has an end of its own.
+bool shadowPointsRight(ZuvTimeModifier modifier) {
+    return modifier == ZuvTimeModifier::MOD_AFTER || modifier == ZuvTimeModifier::MOD_FROM ||
+           modifier == ZuvTimeModifier::MOD_OPEN;
+}
+bool bodyPointsRight(ZuvTimeModifier modifier) {
+    return modifier == ZuvTimeModifier::MOD_AFTER || modifier == ZuvTimeModifier::MOD_OPEN;
+}
+
+// The points shifted to the item's place in the view.
+std::vector<GPoint> shifted(std::vector<GPoint> points, const GPoint& offset) {
+    for (GPoint& point : points) point = point + offset;
+    return points;
+}
+
+}  // namespace
+
+// --- GEventItem -------------------------------------------------------------
+
+GEventItem::GEventItem(int height, int width, int indent, int kind, const ZuvUIdent& ident,
+                       const std::wstring& text, const std::wstring& title, int textFlags,
+                       int connector, int childRows, const ZuvColor& colour, int penAfterText)
+    : height(height),
+      width(width),
+      indent(indent),
+      kind(kind),
+      connector(connector),
+      childRows(childRows),
+      penAfterText(penAfterText),
+      colour(colour),
+      text(text),
+      title(title),
+      ident(ident),
+      textFlags(textFlags) {}
+
+GPoint GEventItem::getExtent(GPoint& topLeft, GPoint& bottomRight) const {
+    topLeft = GPoint(0, 0);
+    bottomRight = GPoint(width, height);
+    return GPoint(width, height);
+}
+
+void GEventItem::attach(GView& view) {
+    view.createPen(kShadowColour, kShadowPen);
+    view.createBrush(kShadowColour, kShadowBrush);
+    view.createBrush(ZuvColor(0, 204, 153), kSelectionBrush);
+    view.createPen(ZuvColorOption(ZuvColor(111, 111, 111), 1), kLinePen);
+    view.createPen(ZuvColor(102, 204, 255), kBluePen);
+    brushId = view.createBrush(colour, -1);
+}
+
+void GEventItem::detach(GView& view) {
+    // An unset colour got no brush (id 0): there is nothing to give back.
+    if (brushId > 0) view.deleteBrush(brushId);
+    brushId = -1;
+}
+
+void GEventItem::draw(GView& view, const GPoint& offset, int pass) {
+    if (pass == 0) {
+        if (ZuvGetDatabaseGroup().findObject(ident) != nullptr) drawShapes(view, offset);
+    } else if (pass == 1) {
+        drawText(view, offset);
+    }
+}
+
+void GEventItem::drawShapes(GView& view, const GPoint& offset) const {
+    const int h = height;
+    const int w = width;
+    if (connector != -1) {
+        view.selectPen(kLinePen);
+        view.drawLine(offset + GPoint(-connector, h / 2), offset + GPoint(0, h / 2));
+    }
+    if (childRows != 0) {
+        view.selectPen(kLinePen);
+        view.drawLine(offset + GPoint(0, h), offset + GPoint(0, (h - 1) * childRows + h / 2));
+    }
+    const EventTime& when = ZuvGetDatabaseGroup().findObject(ident)->getWhen();
+    const ZuvTimeModifier first = when.getFirst().getTime().getModifier();
+    const ZuvTimeModifier last = when.getLast().getTime().getModifier();
+
+    if (kind != G_ITEM_RELATED && kind != G_ITEM_LINKED) {
+        view.selectBrush(kShadowBrush);
+        view.selectPen(kShadowPen);
+        std::vector<GPoint> shadow{{3, 6}, {w + 3, 6}};
+        if (shadowPointsRight(last)) shadow.emplace_back(w + h / 2 + 3, h / 2 + 4);
+        shadow.emplace_back(w + 3, h + 3);
+        shadow.emplace_back(3, h + 3);
+        if (isBefore(first)) shadow.emplace_back(-h / 2 + 3, h / 2 + 4);
+        view.drawPolygon(shifted(std::move(shadow), offset));
+    }
+
+    view.selectBrush(brushId);
+    view.selectPen(kind == G_ITEM_LINKED ? kLinePen : kBlackPen);
+    if (isAround(first))
+        view.drawRectangle(offset + GPoint(-4, 3), offset + GPoint(-1, h + 1), true);
+    if (isAround(last)) {
+        view.drawRectangle(offset + GPoint(w + 2, 3), offset + GPoint(w + 5, h + 1), true);
+    }
+    std::vector<GPoint> body{{0, 3}, {w, 3}};
+    if (bodyPointsRight(last)) body.emplace_back(w + h / 2, h / 2 + 1);
+    body.emplace_back(w, h);
+    body.emplace_back(0, h);
+    if (isBefore(first)) body.emplace_back(-h / 2, h / 2 + 1);
+    body.emplace_back(0, 3);
+    view.drawPolygon(shifted(std::move(body), offset));
+
+    if (kind == G_ITEM_SELECTED && w != 0) {
+        const int m = w < 3 ? 0 : w < 12 ? w / 2 - 1 : 6;
+        view.selectPen(kBlackPen);
+        view.selectBrush(kSelectionBrush);
+        view.drawRectangle(offset + GPoint(m, m), offset + GPoint(w - m, h - m + 2), true);
+    }
+}
+
+void GEventItem::drawText(GView& view, const GPoint& offset) const {
+    ZuvTextStyle style;
+    style.formatFlags = textFlags;
+    if ((textFlags & kBoxedTextFlag) != 0) style.width = width - indent - 2;
+    const int x = textFlags == kLeftTextFlags ? indent - 2 : indent + 2;
+    view.selectFont(kTextFont);
+    view.drawText(indent != 0 ? L"< " + text : text, offset + GPoint(x, 3), style);
+    view.selectPen(penAfterText);
+}
+
+void GEventItem::visitAreas(int depth, const GPoint& offset, GAreaVisitor& visitor) {
+    visitor.area(depth, offset + GPoint(0, 2), offset + GPoint(width, height), ident, text, title);
+}
+
+bool GEventItem::hitTest(const GPoint& point, int code, GHitListener& listener) {
+    if (!ident.isValid()) return false;
+    if (point.x() <= 0 || point.y() <= 0 || point.x() >= width || point.y() >= height) {
+        return false;
+    }
+    listener.hit(this, code, 0, ZuvGetDatabaseGroup().findObject(ident));
+    return true;
+}
+
+// --- GSubEventItem ----------------------------------------------------------
+
+GSubEventItem::GSubEventItem(int height, int width, bool hatched)
+    : GEventItem(height, width, 0, G_ITEM_PLAIN, ZuvUIdent(), std::wstring(), std::wstring(), 0, -1,
+                 0, ZuvColor(0, 0, 0), kBlackPen),
+      hatched(hatched) {
+    brushId = hatched ? kHatchedSubEventBrush : kSubEventBrush;
+}
+
+void GSubEventItem::attach(GView& view) {
+    view.createBrush(ZuvColor(0, 0, 0), hatched ? 1 : 0, brushId);
+}
+
+void GSubEventItem::detach(GView& view) { view.deleteBrush(brushId); }
+
+void GSubEventItem::draw(GView& view, const GPoint& offset, int pass) {
+    if (pass != 1) return;
+    view.selectBrush(brushId);
+    view.drawPolygon(shifted(
+        {{0, 3}, {getWidth(), 3}, {getWidth(), getHeight()}, {0, getHeight()}, {0, 3}}, offset));
+}
+
+// --- GEventBar --------------------------------------------------------------
+
+GEventBar::GEventBar(int height, int width, int top, int pointWidth, int ends, int selected,
+                     int brushId, int penId)
+    : height(height),
+      width(width),
+      top(top),
+      pointWidth(pointWidth),
+      ends(ends),
+      selected(selected),
+      brushId(brushId),
+      penId(penId) {}
+
+void GEventBar::attach(GView& view) {
+    // The fill takes the pen's colour as well: a bar is drawn in one colour,
+    // that of its database.
+    const ZuvColor colour = ZuvApplication::getInstance(0)->getColor(penId);
+    view.createPen(colour, penId);
+    view.createBrush(colour, brushId);
+    view.createPen(ZuvColor(255, 0, 0), kSelectedBarPen);
+}
+
+void GEventBar::draw(GView& view, const GPoint& offset, int pass) {
+    if (pass != 0) return;
+    view.selectBrush(brushId);
+    view.selectPen(penId);
+    view.drawRectangle(offset + GPoint(0, top), offset + GPoint(width, top + height), true);
+    if (selected == 1) {
+        view.selectPen(kSelectedBarPen);
+        view.drawRectangle(offset + GPoint(6, top + 3),
+                           offset + GPoint(width - 6, top + height - 3), true);
+    }
+    view.selectPen(penId);
+    if (ends == 0 || ends == 2)
+        view.drawPolygon(shifted({{0, 0}, {0, top}, {pointWidth, top}}, offset));
+    if (ends == 0 || ends == 1) {
+        view.drawPolygon(
+            shifted({{width - 1, 0}, {width - 1, top}, {width - pointWidth - 1, top}}, offset));
+    }
+}
