@@ -1,0 +1,135 @@
+#include "native_read_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace urdal::test {
+namespace {
+
+const std::string kEvents =
+    group("event",
+          "<object id=\"1\"><name lg=\"en\" val=\"One\"/><dating>"
+          "<date-time format=\"ADYYYY\">1900</date-time></dating></object>"
+          "<object id=\"2\"><name lg=\"en\" val=\"Two\"/><dating/></object>");
+
+std::string nested(int depth) {
+    std::string open;
+    std::string close;
+    for (int i = 0; i < depth; ++i) {
+        open += "<a>";
+        close += "</a>";
+    }
+    return open + close;
+}
+
+std::string laughs() {
+    std::string doctype = "<!DOCTYPE database [<!ENTITY l0 \"lol\">";
+    for (int i = 1; i <= 12; ++i) {
+        doctype += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j) doctype += "&l" + std::to_string(i - 1) + ";";
+        doctype += "\">";
+    }
+    return doctype +
+           "]><database version=\"1.4\" uname=\"u\"><name lg=\"en\">&l12;</name></database>";
+}
+
+struct FailureCase {
+    const char* name;
+    std::string xml;
+    // The start of the message that names the fault; empty: any message.
+    const char* message;
+};
+
+std::vector<FailureCase> failureCases() {
+    const std::string whole = udx(kEvents);
+    return {
+        {"truncated", whole.substr(0, whole.size() / 2), "SAX Parser error"},
+        {"truncated before the root ends", udx(kEvents).substr(0, whole.size() - 5), ""},
+        {"malformed", udx("<group object-type-name=\"event\"><object id=\"1\"></group>"), ""},
+        {"empty file", "", ""},
+        {"not XML", std::string("\x00\x01\xff\xfe garbage", 12), ""},
+        {"wrong root", "<Database version=\"1.4\"/>", "Missing ur-dal database markup."},
+        {"prefixed root", "<udx:database xmlns:udx=\"urn:x\" version=\"1.4\"/>",
+         "Missing ur-dal database markup."},
+        {"unknown version", "<database version=\"1.5\"/>",
+         "[database, line 1], Invalid database version: 1.5"},
+        {"version with a blank", "<database version=\"1.4 \"/>",
+         "[database, line 1], Invalid database version: 1.4 "},
+        {"unknown calendar",
+         udx(group("event",
+                   "<object id=\"1\"><dating>\n<date-time format=\"ADYYYY\" "
+                   "calendar=\"klingon\">1900</date-time></dating></object>")),
+         "[date-time, line 3], Unknown calendar: klingon"},
+        {"unsupported old time type",
+         "<database version=\"1.1\"><events><event id=\"1\"><when typ=\"3\"/></event></events>"
+         "</database>",
+         "Unsupported time type: 3"},
+        {"entity expansion", laughs(), ""},
+        {"content after the root", udx(kEvents) + "<database version=\"1.4\"/>", ""},
+    };
+}
+
+TEST(NativeReadFailure, BadFilesAreReportedAndLeaveTheDatabaseUnloaded) {
+    FixtureDatabase bystander("bystander");
+    bystander.addEvent(L"Kept", "1900");
+    for (const FailureCase& c : failureCases()) {
+        SCOPED_TRACE(c.name);
+        NativeRead r;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(r.read(c.xml));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+        ASSERT_FALSE(r.sink.errors.empty());
+        EXPECT_EQ(r.sink.errors.front().rfind(c.message, 0), 0u) << r.sink.errors.front();
+        EXPECT_TRUE(r.database().getEvents().empty());
+        EXPECT_TRUE(r.database().getProperties().getMap().empty() ||
+                    !r.database().getProperties().has("format"));
+        EXPECT_TRUE(r.database().isUnloaded());
+        EXPECT_FALSE(r.database().isNew());
+        EXPECT_FALSE(r.database().isModified());
+        EXPECT_EQ(r.progress.finishes, 1);
+    }
+    ASSERT_EQ(bystander.database().getEvents().size(), 1u);
+    EXPECT_EQ(bystander.database().getEvents().begin()->second->getName(0), L"Kept");
+}
+
+TEST(NativeReadFailure, ExternalEntitiesAndDoctypesReachNothing) {
+    const std::string secret = TempDir().write("secret.txt", "classified").string();
+    NativeRead r;
+    const bool read = r.read(
+        "<!DOCTYPE database SYSTEM \"http://127.0.0.1:9/x.dtd\" [<!ENTITY s "
+        "SYSTEM \"file://" +
+        secret + "\">]><database version=\"1.4\" uname=\"u\">" +
+        group("event",
+              "<object id=\"1\"><name lg=\"en\" val=\"&s;\"/>"
+              "<dating/></object>") +
+        "</database>");
+    if (read) {
+        EXPECT_EQ(r.database().getUri(), "u");
+        EXPECT_EQ(r.object(1, ZUV_EVENT)->getName(0).find(L"classified"), std::wstring::npos);
+    } else {
+        EXPECT_FALSE(r.sink.errors.empty());
+    }
+}
+
+TEST(NativeReadFailure, DeepNestingIsSkippedOrRefused) {
+    for (const std::string& content :
+         {nested(50000), group("event", "<object id=\"1\">" + nested(50000) + "</object>")}) {
+        NativeRead r;
+        if (r.read(udx(content))) continue;
+        EXPECT_FALSE(r.sink.errors.empty());
+    }
+}
+
+TEST(NativeReadFailure, MissingFileIsReported) {
+    NativeRead r;
+    r.database().setPath((r.folder.path() / "absent.udx").string());
+    EXPECT_FALSE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+    ASSERT_EQ(r.sink.errors.size(), 1u);
+    EXPECT_NE(r.sink.errors.front().find("absent.udx"), std::string::npos);
+    EXPECT_TRUE(r.database().isUnloaded());
+}
+
+}  // namespace
+}  // namespace urdal::test

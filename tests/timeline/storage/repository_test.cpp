@@ -1,0 +1,133 @@
+#include "native_read_support.h"
+
+#include "timeline/model/application.h"
+#include "timeline/model/property_manager.h"
+#include "timeline/views/internet_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace urdal::test {
+namespace {
+
+const std::string kOneEvent =
+    udx(group("event", "<object id=\"1\"><name lg=\"en\" val=\"One\"/><dating/></object>"));
+
+TEST(Repository, IsOneInstanceUntilReleased) {
+    ZuvRepository* repository = ZuvRepository::getInstance();
+    EXPECT_EQ(ZuvRepository::getInstance(), repository);
+    ZuvDatabaseInstance database;
+    EXPECT_FALSE(repository->check(database));
+    ZuvRepository::releaseInstance();
+    ZuvRepository::releaseInstance();
+    EXPECT_NE(ZuvRepository::getInstance(), nullptr);
+}
+
+TEST(Repository, ReadWithoutPathFailsBeforeItStarts) {
+    NativeRead r;
+    r.database().setPath("");
+    EXPECT_FALSE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+    EXPECT_EQ(r.sink.errors, std::vector<std::string>{"No database path defined. Cannot read it."});
+    EXPECT_EQ(r.progress.finishes, 0);
+}
+
+TEST(Repository, NativeFilesAreKnownByTheirLastExtension) {
+    for (const char* name : {"db.udx", "db.ged.udx", "db.xml", "db"}) {
+        SCOPED_TRACE(name);
+        NativeRead r;
+        EXPECT_TRUE(r.read(kOneEvent, name));
+        EXPECT_EQ(r.database().getEvents().size(), 1u);
+    }
+}
+
+TEST(Repository, RereadingReplacesTheContentAndMarksOnlyThatDatabaseSaved) {
+    FixtureDatabase other("other");
+    other.addEvent(L"Changed");
+    NativeRead r;
+    ASSERT_TRUE(r.read(kOneEvent));
+    ASSERT_TRUE(r.read(udx(group("event", "<object id=\"2\"><dating/></object>"))));
+    ASSERT_EQ(r.database().getEvents().size(), 1u);
+    EXPECT_EQ(r.database().getEvents().begin()->first, 2);
+    EXPECT_FALSE(r.database().isModified());
+    EXPECT_TRUE(other.database().isModified());
+    EXPECT_EQ(r.progress.finishes, 2);
+}
+
+class FakeSession : public ZuvInternetSession {
+  public:
+    explicit FakeSession(std::string local) : local_(std::move(local)) {}
+    std::string fetch(const std::string& url, const std::string& target, int flags) override {
+        calls.push_back(url + "|" + target + "|" + std::to_string(flags));
+        return local_;
+    }
+    std::vector<std::string> calls;
+
+  private:
+    std::string local_;
+};
+
+TEST(Repository, UrlsAreFetchedThroughTheFrontEndsSession) {
+    NativeRead r;
+    FakeSession session(r.folder.write("fetched.udx", kOneEvent).string());
+    ZuvApplication* application = ZuvApplication::getInstance(0);
+    ZuvInternetSession* previous = application->setInternetSession(&session);
+    r.database().setPath("http://example.org/db.udx?x=1");
+    EXPECT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+    application->setInternetSession(previous);
+    EXPECT_EQ(session.calls, std::vector<std::string>{"http://example.org/db.udx?x=1||1"});
+    EXPECT_EQ(r.database().getEvents().size(), 1u);
+}
+
+TEST(Repository, FileUrlsAndPathsWithColonsStayLocal) {
+    NativeRead r;
+    const std::string local = r.folder.write("a:b.udx", kOneEvent).string();
+    r.database().setPath(local);
+    EXPECT_TRUE(ZuvRepository::getInstance()->read(r.database(), nullptr));
+    r.database().setPath("file://" + local);
+    EXPECT_TRUE(ZuvRepository::getInstance()->read(r.database(), nullptr));
+    EXPECT_EQ(r.database().getEvents().size(), 1u);
+}
+
+// Answers every question as told, and keeps the wide ones.
+class AnsweringSink : public CapturingSink {
+  public:
+    explicit AnsweringSink(bool answer) : answer_(answer) {}
+    bool ask(const std::wstring& question, int) override {
+        questions.push_back(question);
+        return answer_;
+    }
+    std::vector<std::wstring> questions;
+
+  private:
+    bool answer_;
+};
+
+TEST(Repository, NewPropertyDefinitionsAreOfferedToTheWorkspace) {
+    const std::string file =
+        udx("<property-manager version=\"1.1\"><property name=\"mood\" type=\"string\">"
+            "<name lg=\"en\" val=\"Mood\"/></property></property-manager>");
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
+        ZuvPropertyManager::releaseInstance();
+        NativeRead r;
+        AnsweringSink sink(answer);
+        ASSERT_TRUE(r.read(file));
+        ASSERT_EQ(sink.questions.size(), 1u);
+        EXPECT_EQ(sink.questions[0].rfind(L"Loaded database \"u\" contains new event property "
+                                          L"definitions.\nDo you want to import them in your "
+                                          L"workspace?\n\n",
+                                          0),
+                  0u);
+        EXPECT_EQ(ZuvPropertyManager::instance()->getClasses().has("mood"), answer);
+    }
+    ZuvPropertyManager::releaseInstance();
+    NativeRead again;
+    AnsweringSink sink(true);
+    ASSERT_TRUE(again.read(udx("")));
+    EXPECT_TRUE(sink.questions.empty());
+}
+
+}  // namespace
+}  // namespace urdal::test

@@ -1,0 +1,333 @@
+#include "timeline/storage/native_reader.h"
+
+#include "base/xml_string.h"
+#include "dates/calendar.h"
+#include "timeline/model/database_instance.h"
+#include "timeline/model/media_object.h"
+#include "timeline/model/object_factory.h"
+#include "timeline/storage/native_format.h"
+
+#include <xercesc/sax/AttributeList.hpp>
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+bool is(const XMLCh* name, const char16_t* expected) {
+    return std::u16string_view(name) == expected;
+}
+
+bool isKeptAtStart(int kind) {
+    return kind == ZUV_EVENT || kind == ZUV_LOCATION || kind == ZUV_PICTURE;
+}
+
+}  // namespace
+
+ZuvReadHandler12::ZuvReadHandler12(SAXParser* parser, ZuvDatabaseInstance& database,
+                                   ZuvProgress* progress, bool ukAsEnglish)
+    : ZuvNativeReadHandler(parser, database, progress), ukAsEnglish_(ukAsEnglish) {}
+
+ZuvReadHandler12::~ZuvReadHandler12() = default;
+
+void ZuvReadHandler12::startElement(const XMLCh* const name, AttributeList& attributes) {
+    if (skipStartElement(name)) return;
+    switch (state_) {
+        case State::BEFORE_DATABASE:
+            if (is(name, ZuvUdx::kDatabase)) {
+                startDatabase(attributes);
+            } else {
+                reportUnexpectedTag(name);
+                skipSubtree(name);
+            }
+            break;
+        case State::IN_DATABASE:
+            startInDatabase(name, attributes);
+            break;
+        case State::IN_GROUP:
+            if (is(name, ZuvUdx::kObject)) {
+                startObject(name, attributes);
+            } else {
+                reportUnexpectedTag(name);
+            }
+            break;
+        case State::IN_OBJECT:
+            startInObject(name, attributes);
+            break;
+        case State::IN_DATING:
+            if (is(name, ZuvUdx::kDateTime)) {
+                startDateTime(name, attributes);
+            } else {
+                reportUnexpectedTag(name);
+            }
+            break;
+        case State::IN_PROPERTY_SET:
+            if (is(name, ZuvUdx::kProperty)) {
+                startProperty(attributes);
+            } else {
+                reportUnexpectedTag(name);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void ZuvReadHandler12::startDatabase(const Attributes& attributes) {
+    ZuvDatabaseInstance& database = getDatabase();
+    database.setUri(localText(attributes, ZuvUdx::kUname));
+    database.getProperties().add(
+        ZuvUdx::kUrdalVersionProperty,
+        ZuvPropertyValue(localText(attributes, ZuvUdx::kUrdalVersion), true, false, false));
+    current_ = &database;
+    state_ = State::IN_DATABASE;
+}
+
+void ZuvReadHandler12::startInDatabase(const XMLCh* name, const Attributes& attributes) {
+    if (is(name, ZuvUdx::kName)) {
+        readName(attributes);
+    } else if (is(name, ZuvUdx::kDesc)) {
+        readDescription(attributes, State::IN_DATABASE_DESCRIPTION);
+    } else if (is(name, ZuvUdx::kPropertySet)) {
+        returnState_ = State::IN_DATABASE;
+        state_ = State::IN_PROPERTY_SET;
+    } else if (is(name, ZuvUdx::kGroup)) {
+        groupKind_ = ZuvObjectKindFromName(localText(attributes, ZuvUdx::kObjectTypeName));
+        state_ = State::IN_GROUP;
+    } else {
+        // The GIS part, the property definitions and the workspace have
+        // readers of their own.
+        skipSubtree(name);
+    }
+}
+
+int ZuvReadHandler12::storableKind(int kind) const {
+    if (isKeptAtStart(kind)) return kind;
+    const int type = ZuvObjectTypeOf(kind);
+    // GIS objects are refused by the database itself, without harm.
+    if (type == ZUV_TYPE_GIS || getDatabase().getFolders().count(type) != 0) return kind;
+    return 0;
+}
+
+void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attributes) {
+    const int kind = storableKind(groupKind_);
+    if (kind == 0) {
+        reportUnexpectedTag(name);
+        skipSubtree(name);
+        return;
+    }
+    ZuvDatabaseInstance& database = getDatabase();
+    const ZuvUIdent ident(database.getDbid(), number(attributes, ZuvUdx::kId), kind);
+    ZuvObject* object = nullptr;
+    if (isKeptAtStart(kind)) {
+        object = database.createObject(ident);
+        if (!object) {
+            skipSubtree(name);
+            return;
+        }
+        if (auto* mobject = dynamic_cast<MObject*>(object)) {
+            mobject->setPath(localText(attributes, ZuvUdx::kUrl), false);
+        }
+    } else {
+        pending_.reset(ZuvCreateObject(ident));
+        object = pending_.get();
+    }
+    step();
+    current_ = object;
+    state_ = State::IN_OBJECT;
+    returnState_ = State::IN_OBJECT;
+}
+
+void ZuvReadHandler12::startInObject(const XMLCh* name, const Attributes& attributes) {
+    if (is(name, ZuvUdx::kExtends)) {
+        current_->setLink(localText(attributes, ZuvUdx::kExtendsDatabase),
+                          number(attributes, ZuvUdx::kRemoteId));
+    } else if (is(name, ZuvUdx::kName)) {
+        readName(attributes);
+    } else if (is(name, ZuvUdx::kDesc)) {
+        readDescription(attributes, State::IN_OBJECT_DESCRIPTION);
+    } else if (is(name, ZuvUdx::kDating)) {
+        autoSize_ = text(attributes, ZuvUdx::kAutoSize) == ZuvUdx::kTrue;
+        autoSizeLink_ = text(attributes, ZuvUdx::kAutoSizeLink) == ZuvUdx::kTrue;
+        fillStart_ = true;
+        hasDate_ = false;
+        start_ = ZuvTime();
+        end_ = ZuvTime();
+        state_ = State::IN_DATING;
+    } else if (is(name, ZuvUdx::kReference)) {
+        readReference(attributes);
+        state_ = State::IN_REFERENCE;
+    } else if (is(name, ZuvUdx::kPropertySet)) {
+        returnState_ = State::IN_OBJECT;
+        state_ = State::IN_PROPERTY_SET;
+    } else {
+        reportUnexpectedTag(name);
+    }
+}
+
+void ZuvReadHandler12::readName(const Attributes& attributes) {
+    // A name without its text names nothing.
+    if (!attributes.getValue(ZuvUdx::kText)) return;
+    current_->setName(language(attributes, ZuvUdx::kLanguage, ukAsEnglish_),
+                      wideText(attributes, ZuvUdx::kText));
+}
+
+void ZuvReadHandler12::readDescription(const Attributes& attributes, State textState) {
+    const int languageId = language(attributes, ZuvUdx::kLanguage, ukAsEnglish_);
+    if (attributes.getValue(ZuvUdx::kText)) {
+        current_->setComment(languageId, wideText(attributes, ZuvUdx::kText));
+        return;
+    }
+    descLanguage_ = languageId;
+    text_.clear();
+    state_ = textState;
+}
+
+void ZuvReadHandler12::startDateTime(const XMLCh* name, const Attributes& attributes) {
+    hasDate_ = true;
+    const ZuvTimeModifier modifier = ZuvUdx::modifierOfWord(text(attributes, ZuvUdx::kModifier));
+    ZuvTime& target = targetDate();
+    if (modifier == ZuvTimeModifier::MOD_OPEN) target.setNow(ZuvTimeUnit::SECOND);
+    target.setModifier(modifier);
+    std::string key = localText(attributes, ZuvUdx::kCalendar);
+    if (key.empty()) key = ZuvUdx::kDefaultCalendar;
+    calendar_ = ZuvCalendar::find(key, nullptr);
+    if (!calendar_) fail(getLocation(name) + ", Unknown calendar: " + key);
+    format_ = localText(attributes, ZuvUdx::kFormat);
+    text_.clear();
+    state_ = State::IN_DATE_TIME;
+}
+
+void ZuvReadHandler12::readReference(const Attributes& attributes) {
+    // A reference without its target's id designates nothing.
+    if (!attributes.getValue(ZuvUdx::kId)) return;
+    const int kind = ZuvUdx::referenceKindOfType(text(attributes, ZuvUdx::kType));
+    if (kind == ZUV_REF_NONE) return;
+    ZuvDatabaseInstance& database = getDatabase();
+    std::string dbname = localText(attributes, ZuvUdx::kReferenceDatabase);
+    if (dbname.empty()) dbname = database.getUri();
+    const int ckind =
+        text(attributes, ZuvUdx::kConnectionKind) == ZuvUdx::kAggregation ? ZUV_AGG : ZUV_LINK;
+    ZuvReference reference(dbname, kind, number(attributes, ZuvUdx::kId), ckind);
+    reference.setRelid(number(attributes, ZuvUdx::kRelationId));
+    const bool inRelation = current_->getType() == ZUV_TYPE_RELATION;
+    if (!inRelation || ckind == ZUV_AGG) {
+        ZuvReference recorded = reference;
+        database.addReference(current_->getLocalOId(), recorded, false);
+    }
+    if (inRelation) current_->setLink(reference);
+}
+
+void ZuvReadHandler12::startProperty(const Attributes& attributes) {
+    state_ = State::IN_PROPERTY;
+    const std::string name = localText(attributes, ZuvUdx::kPropertyName);
+    const bool readOnly =
+        returnState_ == State::IN_DATABASE && ZuvUdx::isReadOnlyDatabaseProperty(name);
+    current_->getProperties().add(
+        name, ZuvPropertyValue(localText(attributes, ZuvUdx::kPropertyValue), readOnly, true,
+                               ZuvIsInternalProperty(name)));
+}
+
+void ZuvReadHandler12::endElement(const XMLCh* const name) {
+    if (skipEndElement(name)) return;
+    switch (state_) {
+        case State::IN_DATABASE:
+            if (is(name, ZuvUdx::kDatabase)) {
+                state_ = State::BEFORE_DATABASE;
+                current_ = nullptr;
+            }
+            break;
+        case State::IN_GROUP:
+            if (is(name, ZuvUdx::kGroup)) state_ = State::IN_DATABASE;
+            break;
+        case State::IN_DATABASE_DESCRIPTION:
+            endDescription(State::IN_DATABASE);
+            break;
+        case State::IN_OBJECT:
+            if (is(name, ZuvUdx::kObject)) endObject();
+            break;
+        case State::IN_OBJECT_DESCRIPTION:
+            endDescription(State::IN_OBJECT);
+            break;
+        case State::IN_DATING:
+            if (is(name, ZuvUdx::kDating)) endDating();
+            break;
+        case State::IN_DATE_TIME:
+            if (is(name, ZuvUdx::kDateTime)) endDateTime();
+            break;
+        case State::IN_REFERENCE:
+            if (is(name, ZuvUdx::kReference)) state_ = State::IN_OBJECT;
+            break;
+        case State::IN_PROPERTY_SET:
+            if (is(name, ZuvUdx::kPropertySet)) endPropertySet();
+            break;
+        case State::IN_PROPERTY:
+            if (is(name, ZuvUdx::kProperty)) state_ = State::IN_PROPERTY_SET;
+            break;
+        case State::BEFORE_DATABASE:
+            break;
+    }
+}
+
+void ZuvReadHandler12::endObject() {
+    if (pending_) {
+        adoptParent(*pending_);
+        getDatabase().addObject(pending_.release());
+        step();
+    }
+    current_ = nullptr;
+    state_ = State::IN_GROUP;
+}
+
+void ZuvReadHandler12::endDescription(State next) {
+    if (!text_.empty()) {
+        current_->setComment(descLanguage_, current_->getComment(descLanguage_, true) +
+                                                VwXmlChToWide(text_.c_str()));
+    }
+    state_ = next;
+}
+
+void ZuvReadHandler12::endDating() {
+    if (hasDate_) {
+        current_->setWhen(fillStart_ ? EventTime(ZuvTimeRange(start_, end_)) : EventTime(start_));
+    }
+    if (autoSize_) current_->setAutoSize(true, autoSizeLink_);
+    state_ = State::IN_OBJECT;
+}
+
+const ZuvCompiledFormat& ZuvReadHandler12::compiledFormat() {
+    auto found = formats_.find(format_);
+    if (found == formats_.end())
+        found = formats_.emplace(format_, ZuvCompiledFormat(format_)).first;
+    return found->second;
+}
+
+void ZuvReadHandler12::endDateTime() {
+    ZuvTime& target = targetDate();
+    // An open end is "now", whatever the text says.
+    if (!text_.empty() && target.getModifier() != ZuvTimeModifier::MOD_OPEN) {
+        ZuvTime parsed;
+        parsed.parse(VwLocalString(text_.c_str()).getText(), compiledFormat(), target.getModifier(),
+                     calendar_);
+        target = parsed;
+    }
+    fillStart_ = !fillStart_;
+    state_ = State::IN_DATING;
+}
+
+void ZuvReadHandler12::endPropertySet() {
+    if (returnState_ == State::IN_DATABASE) {
+        for (const ZuvUdx::DefaultProperty& property : ZuvUdx::kDefaultProperties) {
+            current_->getProperties().add(
+                property.name,
+                ZuvPropertyValue(property.value, property.readOnly, property.persistent, false));
+        }
+    }
+    state_ = returnState_;
+}
+
+void ZuvReadHandler12::characters(const XMLCh* const chars, const XMLSize_t length) {
+    if (state_ == State::IN_DATABASE_DESCRIPTION || state_ == State::IN_OBJECT_DESCRIPTION ||
+        state_ == State::IN_DATE_TIME) {
+        text_.append(chars, length);
+    }
+}

@@ -1,0 +1,108 @@
+#include "timeline/storage/native_reader_base.h"
+
+#include "base/message_sink.h"
+#include "base/xml_string.h"
+#include "dates/multi_lang_label.h"
+#include "timeline/model/database_instance.h"
+#include "timeline/views/front_end.h"
+
+#include <xercesc/sax/AttributeList.hpp>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+bool isBlank(char16_t character) {
+    return character == u' ' || character == u'\t' || character == u'\n' || character == u'\r';
+}
+
+// Numbers longer than this are no ids of any database.
+constexpr size_t kLongestNumber = 64;
+
+}  // namespace
+
+ZuvNativeReadHandler::ZuvNativeReadHandler(SAXParser* parser, ZuvDatabaseInstance& database,
+                                           ZuvProgress* progress)
+    : VwSaxHandler(parser), database_(database), progress_(progress) {}
+
+void ZuvNativeReadHandler::step() const {
+    if (progress_) progress_->step(database_.getDbid(), 0);
+}
+
+void ZuvNativeReadHandler::adoptParent(ZuvObject& object) const {
+    ZuvReferenceList referrers;
+    database_.getReferrers(referrers, object.getOId(), 0, true);
+    for (const ZuvReference& mirror : referrers) {
+        if (!mirror.isAggregation()) continue;
+        object.setPOId(ZuvUIdent(database_.getDbid(), mirror.getId(), mirror.getUIdentKind(true)));
+        return;
+    }
+}
+
+std::u16string_view ZuvNativeReadHandler::text(const Attributes& attributes, const XMLCh* name) {
+    const XMLCh* value = attributes.getValue(name);
+    return value ? std::u16string_view(value) : std::u16string_view();
+}
+
+std::wstring ZuvNativeReadHandler::wideText(const Attributes& attributes, const XMLCh* name) {
+    const XMLCh* value = attributes.getValue(name);
+    return value ? VwXmlChToWide(value) : std::wstring();
+}
+
+std::string ZuvNativeReadHandler::localText(const Attributes& attributes, const XMLCh* name) {
+    const XMLCh* value = attributes.getValue(name);
+    return value ? std::string(VwLocalString(value).getText()) : std::string();
+}
+
+int ZuvNativeReadHandler::number(const Attributes& attributes, const XMLCh* name, int missing) {
+    const XMLCh* value = attributes.getValue(name);
+    if (!value) return missing;
+    std::u16string_view digits(value);
+    while (!digits.empty() && isBlank(digits.front())) digits.remove_prefix(1);
+    while (!digits.empty() && isBlank(digits.back())) digits.remove_suffix(1);
+    if (digits.empty() || digits.size() > kLongestNumber) return 0;
+    char ascii[kLongestNumber];
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (digits[i] > 0x7F) return 0;
+        ascii[i] = static_cast<char>(digits[i]);
+    }
+    const char* first = ascii;
+    if (*first == '+') ++first;
+    double parsed = 0;
+    const auto [end, error] = std::from_chars(first, ascii + digits.size(), parsed);
+    if (error != std::errc() || end != ascii + digits.size() || std::isnan(parsed)) return 0;
+    if (parsed <= INT_MIN) return INT_MIN;
+    if (parsed >= INT_MAX) return INT_MAX;
+    return static_cast<int>(parsed);
+}
+
+int ZuvNativeReadHandler::language(const Attributes& attributes, const XMLCh* name,
+                                   bool ukAsEnglish) {
+    const std::u16string_view code = text(attributes, name);
+    auto& known = languages_[ukAsEnglish ? 1 : 0];
+    const auto found = known.find(std::u16string(code));
+    if (found != known.end()) return found->second;
+    const int id = ZuvGetLanguageId(localText(attributes, name), ukAsEnglish);
+    known.emplace(code, id);
+    return id;
+}
+
+void ZuvNativeReadHandler::fail(const std::string& message) {
+    VwGetMessageSink()->error(message, 0);
+    throw 0;
+}
+
+void ZuvOldDating::placeTime(ZuvObject& object) {
+    if (kind_ != kInterval) {
+        object.setWhen(first_);
+    } else if (firstTime_) {
+        firstTime_ = false;
+    } else {
+        object.setWhen(EventTime(ZuvTimeRange(first_.getTime(), second_.getTime())));
+        firstTime_ = true;
+    }
+}

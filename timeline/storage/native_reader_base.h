@@ -1,0 +1,76 @@
+#pragma once
+
+#include "base/sax_handler.h"
+#include "dates/event_time.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class AttributeList;
+XERCES_CPP_NAMESPACE_END
+
+class ZuvDatabaseInstance;
+class ZuvObject;
+class ZuvProgress;
+
+// What the readers of every version of native database files share: the
+// database they fill, the caller's progress, and the checked reading of the
+// attributes of a file that may come from anywhere.
+class ZuvNativeReadHandler : public VwSaxHandler {
+  protected:
+    using Attributes = XERCES_CPP_NAMESPACE::AttributeList;
+
+    ZuvNativeReadHandler(XERCES_CPP_NAMESPACE::SAXParser* parser, ZuvDatabaseInstance& database,
+                         ZuvProgress* progress);
+
+    ZuvDatabaseInstance& getDatabase() const { return database_; }
+    // One more object was read.
+    void step() const;
+    // An object stored after the one that aggregates it gets that parent,
+    // as if the reference had been recorded after it.
+    void adoptParent(ZuvObject& object) const;
+
+    // The attribute's text; empty when it is missing.
+    static std::u16string_view text(const Attributes& attributes, const XMLCh* name);
+    static std::wstring wideText(const Attributes& attributes, const XMLCh* name);
+    static std::string localText(const Attributes& attributes, const XMLCh* name);
+    // A decimal number (fractions and exponents too) truncated to an int;
+    // `missing` when the attribute is absent, 0 when it holds no number,
+    // the nearest int beyond that range.
+    static int number(const Attributes& attributes, const XMLCh* name, int missing = 0);
+    // The language of the attribute's code.
+    int language(const Attributes& attributes, const XMLCh* name, bool ukAsEnglish);
+
+    // Reports the error to the message sink and ends the read (the integer 0).
+    [[noreturn]] static void fail(const std::string& message);
+
+  private:
+    ZuvDatabaseInstance& database_;
+    ZuvProgress* progress_;
+    // Files name few languages: each code is looked up once.
+    std::unordered_map<std::u16string, int> languages_[2];
+};
+
+// The dating of the old versions: a "when" tells whether the "time"
+// elements that follow make one date or an interval. Kind and half carry
+// over from one object to the next, as those readers always did.
+class ZuvOldDating {
+  public:
+    static constexpr int kSingle = 1;
+    static constexpr int kInterval = 2;
+
+    void setKind(int kind) { kind_ = kind; }
+    // Where the next "time" goes: the start, or the end of an interval.
+    EventTime& nextTime() { return kind_ == kInterval && !firstTime_ ? second_ : first_; }
+    // Gives the object the time just read into nextTime(): at once for a
+    // single date, with the end for an interval.
+    void placeTime(ZuvObject& object);
+
+  private:
+    int kind_ = 0;
+    bool firstTime_ = true;
+    EventTime first_;
+    EventTime second_;
+};

@@ -1,0 +1,159 @@
+#include "timeline/storage/repository.h"
+
+#include "base/message_sink.h"
+#include "base/output_stream.h"
+#include "base/releasable_instance.h"
+#include "base/text_transcoding.h"
+#include "base/trace_scope.h"
+#include "base/xml_parse.h"
+#include "timeline/model/application.h"
+#include "timeline/model/database_instance.h"
+#include "timeline/model/property_manager.h"
+#include "timeline/storage/database_load_dispatcher.h"
+#include "timeline/storage/native_format.h"
+#include "timeline/views/front_end.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <new>
+
+namespace {
+
+VwReleasableInstance<ZuvRepository>& holder() {
+    static VwReleasableInstance<ZuvRepository> instance;
+    return instance;
+}
+
+// The repository itself has nothing to configure: the instance is of the
+// base class, whose constructor only its own family may call.
+class ZuvDefaultRepository : public ZuvRepository {};
+
+constexpr char kFileScheme[] = "file";
+
+// The scheme of a URL ("http" of "http://host/x"); empty for a plain path,
+// even one that holds a colon.
+std::string schemeOf(const std::string& path) {
+    const size_t end = path.find("://");
+    if (end == std::string::npos || end < 2) return {};
+    const std::string scheme = path.substr(0, end);
+    const bool valid =
+        std::isalpha(static_cast<unsigned char>(scheme[0])) &&
+        std::all_of(scheme.begin(), scheme.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+        });
+    return valid ? scheme : std::string();
+}
+
+std::string asciiLower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The extension of the last component of the path, without query or fragment.
+std::string extensionOf(const std::string& path, bool isUrl) {
+    std::string name = path;
+    if (isUrl) name = name.substr(0, name.find_first_of("?#"));
+    const std::string extension = std::filesystem::path(name).extension().string();
+    return asciiLower(extension.empty() ? extension : extension.substr(1));
+}
+
+// The local file that holds the database: the path itself, the path of a
+// "file" URL, or what the front end's session fetched.
+std::string localNameOf(const std::string& path, const std::string& scheme) {
+    if (scheme.empty()) return path;
+    if (asciiLower(scheme) == kFileScheme) {
+        std::string local = path.substr(scheme.size() + 3);
+        if (local.rfind("localhost/", 0) == 0) local.erase(0, 9);
+        return local;
+    }
+    return ZuvApplication::getInstance(0)->getInternetSession()->fetch(path, "", 1);
+}
+
+// The readers say nothing of a file that is not there: the user must hear of it.
+bool exists(const std::string& localName) {
+    std::error_code ignored;
+    if (std::filesystem::exists(localName, ignored)) return true;
+    VwGetMessageSink()->error("Cannot open database file: " + localName, 0);
+    return false;
+}
+
+bool readGedcom(ZuvDatabaseInstance&, const std::string&, ZuvProgress*) {
+    VwGetMessageSink()->error("GEDCOM files cannot be read here.", 0);
+    return false;
+}
+
+// Offers the definitions that the database brings and the process lacks.
+void offerPropertyDefinitions(const ZuvDatabaseInstance& database,
+                              const ZuvPropertyManager& local) {
+    ZuvPropertyManager* shared = ZuvPropertyManager::instance();
+    std::wstring report;
+    if (!shared->hasNewDefinitions(local, report)) return;
+    const std::wstring question = L"Loaded database \"" + VwLocalToWide(database.getUri()) +
+                                  L"\" contains new event property definitions.\n"
+                                  L"Do you want to import them in your workspace?\n\n" +
+                                  report;
+    if (VwGetMessageSink()->ask(question, 0)) shared->merge(local);
+}
+
+bool readNative(ZuvDatabaseInstance& database, const std::string& localName,
+                ZuvProgress* progress) {
+    ZuvDatabaseReadHandlerFactory factory;
+    if (!VwXmlParseFile(localName, &database, factory, progress, true)) return false;
+    database.setSaved();
+    database.getGis().read(localName);
+    ZuvPropertyManager local;
+    local.read(localName);
+    vwout() << "Load database properties:" << vwendl;
+    local.dump(vwout());
+    offerPropertyDefinitions(database, local);
+    local.clear();
+    // Older versions carry no database properties; without a format the
+    // database could never be saved again.
+    database.getProperties().add(ZuvUdx::kFormatProperty,
+                                 ZuvPropertyValue(ZuvUdx::kFormatValue, true, false, false));
+    return true;
+}
+
+}  // namespace
+
+ZuvRepository* ZuvRepository::getInstance() {
+    return holder().get([] {
+        auto* repository = new (std::nothrow) ZuvDefaultRepository();
+        if (!repository) throw 0;
+        return static_cast<ZuvRepository*>(repository);
+    });
+}
+
+void ZuvRepository::releaseInstance() { delete holder().take(); }
+
+bool ZuvRepository::check(ZuvDatabaseInstance&) { return false; }
+
+bool ZuvRepository::read(ZuvDatabaseInstance& database, ZuvProgress* progress) {
+    VwTraceScope scope("ZuvRepository::read", "repository", __LINE__, 100);
+    database.clear();
+    if (database.getPath().empty()) {
+        VwGetMessageSink()->error("No database path defined. Cannot read it.", 0);
+        return false;
+    }
+    const std::string path = database.getPath();
+    vwout() << "database path: " << path << vwendl;
+    const std::string scheme = schemeOf(path);
+    const std::string localName = localNameOf(path, scheme);
+    vwout() << "Local file name: " << localName << vwendl;
+    const bool succeeded = exists(localName) && (extensionOf(path, !scheme.empty()) == "ged"
+                                                     ? readGedcom(database, localName, progress)
+                                                     : readNative(database, localName, progress));
+    if (progress) progress->finished();
+    if (!succeeded) {
+        database.clear();
+        database.setSaved();
+        database.setNew(false);
+        database.setUnloaded(true);
+        return false;
+    }
+    database.setSaved();
+    database.setUnloaded(false);
+    return true;
+}

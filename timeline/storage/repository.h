@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+class ZuvDatabaseInstance;
+class ZuvProgress;
+
+// Where a timeline database meets its file: GEDCOM 5.5 when the file's
+// extension is "ged", else the native XML format, whose file also holds the
+// database's GIS part, its property definitions and its own workspace
+// settings. One repository serves the process; the front end reaches
+// `write` and `saveToNewFile` through the virtual table only.
+class ZuvRepository {
+  public:
+    // Made on first use; throws the integer 0 when it cannot be made.
+    static ZuvRepository* getInstance();
+    // Deletes the repository; the next `getInstance` makes a new one.
+    static void releaseInstance();
+
+    virtual ~ZuvRepository() = default;
+    ZuvRepository(const ZuvRepository&) = delete;
+    ZuvRepository& operator=(const ZuvRepository&) = delete;
+
+    // Always false.
+    virtual bool check(ZuvDatabaseInstance& database);
+    // Reads the file named by the database's path into the emptied database.
+    // A failed read leaves it empty, saved, not new and unloaded. The
+    // progress object (may be null) is told when a read that had a path ends.
+    virtual bool read(ZuvDatabaseInstance& database, ZuvProgress* progress);
+    // `format` "UDX", "GEDCOM" or empty (the database's own format); the
+    // archive flag goes unchanged to the native writer, which refuses it; an
+    // empty `path` means the database's own path, kept through ".new" and
+    // ".bck" files.
+    virtual bool write(ZuvDatabaseInstance& database, const std::string& format, bool archive,
+                       const std::string& path);
+    // Writes a modified native database once to its path followed by ".new",
+    // leaving the file itself alone.
+    virtual bool saveToNewFile(ZuvDatabaseInstance& database);
+
+  protected:
+    ZuvRepository() = default;
+};
