@@ -4,6 +4,7 @@
 #include "base/message_sink.h"
 #include "base/safe_file.h"
 #include "base/string_utils.h"
+#include "base/text_transcoding.h"
 #include "base/url.h"
 #include "base/xml_string.h"
 #include "dates/dictionary_repository.h"
@@ -44,11 +45,6 @@ bool isPlainName(std::string_view text) {
     });
 }
 
-std::string utf8(const std::wstring& wide) {
-    std::string text;
-    return VwWideToUtf8(wide.c_str(), text);
-}
-
 // An XPath string literal in apostrophes cannot hold an apostrophe: such a
 // value becomes the variable's content instead, where the XML escapes hold.
 void writeVariable(std::ostream& out, std::string_view name, std::string_view value) {
@@ -75,7 +71,7 @@ void writeLabels(std::ostream& out, int languageId) {
     const ZuvDictionaryRepository& dictionary = *ZuvDictionaryRepository::instance();
     for (const LabelVariable& label : kLabelVariables) {
         writeVariable(out, label.name,
-                      utf8(VwCapitalize(dictionary.translate(label.word, languageId))));
+                      VwWideToLocal(VwCapitalize(dictionary.translate(label.word, languageId))));
     }
 }
 
@@ -91,7 +87,7 @@ std::string subClassName(const std::string& shortName, int languageId) {
     if (valueId == 0) return {};
     const ZuvPropertyClass& subClass = manager.getClasses().getClass("sub-class");
     if (!subClass.hasValue(valueId)) return {};
-    return utf8(VwCapitalize(subClass.getValueNames(valueId).getText(languageId, false)));
+    return VwWideToLocal(VwCapitalize(subClass.getValueNames(valueId).getText(languageId, false)));
 }
 
 void writeData(std::ostream& out, const ZuvUIdent& ident, const KyxUrl& request,
