@@ -157,14 +157,13 @@ bool ZuvWriteXslStylesheet(const ZuvUIdent& ident, const KyxUrl& request,
         VwGetMessageSink()->error("Invalid request mode: " + mode, 0);
         return false;
     }
-    const ZuvDatabaseInstance* database = nullptr;
-    try {
-        database = &ZuvGetDatabaseGroup().findDatabase(ident.getDbid());
-    } catch (int) {
+    const ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    if (!group.hasDatabase(ident.getDbid())) {
         VwGetMessageSink()->error("Database " + std::to_string(ident.getDbid()) + " is not open.",
                                   0);
         return false;
     }
+    const ZuvDatabaseInstance* database = &group.findDatabase(ident.getDbid());
     const int languageId = ZuvApplication::getInstance(0)->getCurrentLanguage();
     std::ostringstream out;
     writeHeader(out, mode);
