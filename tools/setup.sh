@@ -6,7 +6,7 @@
 set -euo pipefail
 
 converter_packages=(cmake g++ make pkg-config libxerces-c-dev libxalan-c-dev)
-test_packages=(googletest libgtest-dev)
+test_packages=(googletest libgtest-dev libcairo2-dev)
 case "${1:-}" in
     converter) packages=("${converter_packages[@]}") ;;
     "") packages=("${converter_packages[@]}" "${test_packages[@]}") ;;

@@ -218,6 +218,14 @@ ZuvObject* ZuvDatabaseGroup::findOwner(const ZuvUIdent& ident) {
     return nullptr;
 }
 
+void ZuvDatabaseGroup::getLinkedMObjects(const ZuvUIdent& ident, std::vector<MObject*>& mobjects) {
+    mobjects.clear();
+    auto found = databases_.find(ident.getDbid());
+    if (ident.isValid() && found != databases_.end()) {
+        found->second.collectMObjects(ident, mobjects);
+    }
+}
+
 long ZuvDatabaseGroup::changeCount() const {
     long count = 0;
     for (const auto& entry : databases_) count += entry.second.getChangeCount();
@@ -282,6 +290,13 @@ int ZuvDatabaseGroup::getLuid(int dbid, int lid) const {
 
 void ZuvDatabaseGroup::setEventByLuid(int luid, const ZuvEvent& event) {
     findDatabase(getLuidDbid(luid)).setEvent(getLuidLid(luid), event);
+}
+
+void ZuvDatabaseGroup::getLinkedMObjectsByLuid(int luid, std::vector<MObject*>& mobjects) {
+    const int dbid = getLuidDbid(luid);
+    const int lid = getLuidLid(luid);
+    mobjects.clear();
+    if (dbid != 0 && lid != 0) getLinkedMObjects(ZuvUIdent(dbid, lid, ZUV_EVENT), mobjects);
 }
 
 void ZuvDatabaseGroup::removeEventByLuid(int luid) {

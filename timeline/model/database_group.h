@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class VwOstream;
 
@@ -67,6 +68,9 @@ class ZuvDatabaseGroup : public ZuvAbstractDatabase {
     void collectReferencesTo(ZuvSourcedReferenceList& list, const ZuvUIdent& ident, bool clear);
     int countReferences(const ZuvReference& reference, bool sameKind) const;
     ZuvObject* findOwner(const ZuvUIdent& ident);
+    // The media objects that the object references; none for an identifier
+    // that is not valid or whose database is not open.
+    void getLinkedMObjects(const ZuvUIdent& ident, std::vector<MObject*>& mobjects);
 
     // Lookups by LUID read the tables as last built. An entry resolves
     // through its database and local id, so a database closed or emptied
@@ -78,6 +82,8 @@ class ZuvDatabaseGroup : public ZuvAbstractDatabase {
     int getLuid(int dbid, int lid) const;
     void setEventByLuid(int luid, const ZuvEvent& event);
     void removeEventByLuid(int luid);
+    // The media objects of the event of the LUID, as last built.
+    void getLinkedMObjectsByLuid(int luid, std::vector<MObject*>& mobjects);
     // Rebuilds the tables when any database changed since the last build.
     void buildLuidTable();
 

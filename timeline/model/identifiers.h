@@ -111,3 +111,21 @@ class ZuvUIdent {
 // "[dbid=N,lid=[lid,kind=NAME]]".
 std::ostream& operator<<(std::ostream& stream, const ZuvUIdent& ident);
 VwOstream& operator<<(VwOstream& stream, const ZuvUIdent& ident);
+
+// An object's identifier with its parent's: what the application selects.
+class ZuvUIdentPair {
+  public:
+    ZuvUIdentPair() = default;
+    // The identifier with the null parent.
+    explicit ZuvUIdentPair(const ZuvUIdent& oid) : oid_(oid) {}
+    ZuvUIdentPair(const ZuvUIdent& oid, const ZuvUIdent& pid) : oid_(oid), pid_(pid) {}
+
+    const ZuvUIdent& getOid() const { return oid_; }
+    const ZuvUIdent& getPid() const { return pid_; }
+
+    bool operator==(const ZuvUIdentPair& other) const = default;
+
+  private:
+    ZuvUIdent oid_;
+    ZuvUIdent pid_;
+};

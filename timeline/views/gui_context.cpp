@@ -5,6 +5,7 @@
 #include "dates/event_time.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
+#include "timeline/views/event_tree.h"
 #include "timeline/views/time_unit.h"
 
 #include <algorithm>
@@ -51,9 +52,11 @@ Holder& holder() {
     return instance;
 }
 
-// The rows that the application's event tree shows; the application holds no
-// tree, so there are none to show.
-int countVisibleTreeRows() { return 0; }
+// The rows that the application's event tree shows; none before it is built.
+int countVisibleTreeRows() {
+    const ZuvEventTree* tree = ZuvApplication::getInstance(0)->peekEventTree();
+    return tree == nullptr ? 0 : tree->countVisible();
+}
 
 }  // namespace
 
@@ -150,6 +153,19 @@ void ZuvGuiContext::initViews() {
         view.setName(type);
         view.setType(type);
     }
+}
+
+ZuvUIdent ZuvGuiContext::getSelectedObject() const {
+    return ZuvApplication::getInstance(0)->getSelectedObject();
+}
+
+ZuvObject* ZuvGuiContext::getSelectedEvent() const {
+    const ZuvUIdent event(getSelectedDbid(), getSelectedLid(), ZUV_EVENT);
+    return ZuvApplication::getInstance(0)->getDatabaseGroup().findObject(event);
+}
+
+bool ZuvGuiContext::select(const ZuvUIdent& ident) {
+    return ZuvApplication::getInstance(0)->select(ZuvUIdentPair(ident));
 }
 
 void ZuvGuiContext::update(bool fit) {

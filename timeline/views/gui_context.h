@@ -2,12 +2,14 @@
 
 #include "dates/time_codes.h"
 #include "dates/time_value.h"
+#include "timeline/model/identifiers.h"
 #include "timeline/views/workspace.h"
 
 #include <map>
 #include <string>
 
 class GTimeUnit;
+class ZuvObject;
 
 // The display state of the timeline: the current workspace, named display
 // options, the time unit and zoom of the main timeline, the first visible date
@@ -60,6 +62,16 @@ class ZuvGuiContext {
     void setCode(const int& code) { code_ = code; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+
+    // The application's selection.
+    ZuvUIdent getSelectedObject() const;
+    bool hasSelection() const { return getSelectedObject().isValid(); }
+    int getSelectedLid() const { return getSelectedObject().getLid(); }
+    int getSelectedDbid() const { return getSelectedObject().getDbid(); }
+    // The event of the selected database and local id; null when none.
+    ZuvObject* getSelectedEvent() const;
+    // Selects the object without a parent; true when the selection changed.
+    bool select(const ZuvUIdent& ident);
 
     // Records of the standard views, number 0, in the workspace.
     void initViews();

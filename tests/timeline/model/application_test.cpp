@@ -1,7 +1,14 @@
 #include "timeline/model/application.h"
 
+#include "answering_sink.h"
 #include "dates/dates_context.h"
 #include "dates/language_registry.h"
+#include "fixture_database.h"
+#include "support/log_capture.h"
+#include "timeline/storage/html_navigation.h"
+#include "timeline/views/event_tree.h"
+#include "timeline/views/gui_context.h"
+#include "timeline/views/internet_session.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +44,256 @@ TEST(ApplicationTest, OnlyTheObjectUnderKeyZeroDrivesTheDates) {
 
     main->setHomeDirectory(savedHome);
     main->setDefaultLanguage(savedDefault);
+}
+
+}  // namespace
+
+namespace {
+
+using urdal::test::AnsweringSink;
+using urdal::test::FixtureDatabase;
+using urdal::test::LogCapture;
+
+// Each test starts from a new application object and leaves none behind.
+class ApplicationObjectTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ZuvApplication::releaseInstances();
+        application = ZuvApplication::getInstance(0);
+    }
+    void TearDown() override { ZuvApplication::releaseInstances(); }
+
+    ZuvApplication* application = nullptr;
+};
+
+class RecordingNavigation : public ZuvHtmlNavigation {};
+
+class FakeSession : public ZuvInternetSession {
+  public:
+    std::string fetch(const std::string&, const std::string&, int) override { return "local"; }
+};
+
+TEST_F(ApplicationObjectTest, ReleasedObjectsAreMadeAfresh) {
+    EXPECT_EQ(ZuvApplication::getInstance(0), application);
+    application->newDatabase();
+    application->getColor(1200);
+    application->select(ZuvUIdentPair(ZuvUIdent(1, 2, ZUV_EVENT)));
+    application->getNavigation(ZUV_NAVIGATION_HTML)->addUrl("home", "http://example.org");
+
+    ZuvApplication::releaseInstances();
+    ZuvApplication* fresh = ZuvApplication::getInstance(0);
+    EXPECT_EQ(fresh->getCurrentDbid(), 0);
+    EXPECT_EQ(fresh->getDatabaseGroup().getDatabaseCount(), 0);
+    EXPECT_EQ(fresh->getColors().size(), 16u);
+    EXPECT_FALSE(fresh->getSelectedObject().isValid());
+    EXPECT_EQ(fresh->peekEventTree(), nullptr);
+    EXPECT_TRUE(fresh->getPending().empty());
+    ZuvNavigation* html = fresh->getNavigation(ZUV_NAVIGATION_HTML);
+    ASSERT_NE(dynamic_cast<ZuvHtmlNavigation*>(html), nullptr);
+    EXPECT_TRUE(html->getUrls().empty());
+}
+
+TEST_F(ApplicationObjectTest, DatabaseColours) {
+    struct Case {
+        int dbid, colorId, altColorId;
+    };
+    const Case cases[] = {{0, 1000, 1050}, {3, 1003, 1053},  {7, 1007, 1057},
+                          {8, 1007, 1057}, {12, 1007, 1057}, {-1, 1007, 1057}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dbid);
+        const ZuvUIdent ident(c.dbid, 1, ZUV_EVENT);
+        EXPECT_EQ(application->getDatabaseColorId(ident), c.colorId);
+        EXPECT_EQ(application->getDatabaseAltColorId(ident), c.altColorId);
+    }
+    EXPECT_EQ(application->getColor(1001), ZuvColor(255, 136, 17));
+    EXPECT_EQ(application->getColor(1055), ZuvColor(1, 223, 235));
+    EXPECT_EQ(application->getColor(1057), application->getColor(1007));
+    EXPECT_EQ(application->getColor(1000).toString(), "RGB(0,0,0)");
+    EXPECT_FALSE(application->getColor(1200).isValid());
+    EXPECT_EQ(application->getColors().size(), 17u);
+}
+
+TEST_F(ApplicationObjectTest, SelectingPostsOnlyAChange) {
+    const ZuvUIdentPair pair(ZuvUIdent(2, 5, ZUV_EVENT), ZuvUIdent(2, 1, ZUV_EVENT));
+    EXPECT_TRUE(application->select(pair));
+    ASSERT_EQ(application->getPending().size(), 1u);
+    const ZuvNotification& posted = application->getPending().front();
+    EXPECT_EQ(posted.getOp(), ZUV_OP_SELECT);
+    EXPECT_EQ(posted.getId(), pair.getOid());
+    EXPECT_EQ(posted.getPid(), pair.getPid());
+    EXPECT_TRUE(posted.getRef());
+    EXPECT_EQ(application->getSelectedObject(), pair.getOid());
+
+    EXPECT_FALSE(application->select(pair));
+    EXPECT_EQ(application->getPending().size(), 1u);
+    // Another parent is another selection.
+    EXPECT_TRUE(application->select(ZuvUIdentPair(pair.getOid())));
+    EXPECT_EQ(application->getPending().size(), 2u);
+}
+
+TEST_F(ApplicationObjectTest, NavigationsByKind) {
+    ZuvNavigation* html = application->getNavigation(ZUV_NAVIGATION_HTML);
+    ASSERT_NE(html, nullptr);
+    EXPECT_EQ(application->getNavigation(ZUV_NAVIGATION_DEFAULT), html);
+    EXPECT_EQ(application->getNavigation(5), html);
+
+    RecordingNavigation internal;
+    RecordingNavigation external;
+    EXPECT_EQ(application->setNavigation(ZUV_NAVIGATION_INTERNAL, &internal), nullptr);
+    EXPECT_EQ(application->setNavigation(ZUV_NAVIGATION_EXTERNAL, &external), nullptr);
+    EXPECT_EQ(application->getNavigation(ZUV_NAVIGATION_DEFAULT), &internal);
+    ZuvWorkspaceView& main = ZuvGuiContext::getInstance()->getWorkspace().getViews()["main"][0];
+    main.setProperty("ext-browser", "true");
+    EXPECT_EQ(application->getNavigation(ZUV_NAVIGATION_DEFAULT), &external);
+    // Only "true" or "TRUE" chooses the external browser.
+    main.setProperty("ext-browser", "false");
+    EXPECT_EQ(application->getNavigation(ZUV_NAVIGATION_DEFAULT), &internal);
+    EXPECT_EQ(application->setNavigation(ZUV_NAVIGATION_INTERNAL, nullptr), &internal);
+
+    application->clear();
+    EXPECT_EQ(application->getNavigation(5), nullptr);
+    EXPECT_EQ(application->getNavigation(ZUV_NAVIGATION_EXTERNAL), &external);
+    application->setNavigation(ZUV_NAVIGATION_EXTERNAL, nullptr);
+    EXPECT_EQ(application->getNavigation(ZUV_NAVIGATION_EXTERNAL), nullptr);
+}
+
+TEST_F(ApplicationObjectTest, InternetSessionFromTheFrontEnd) {
+    AnsweringSink sink;
+    EXPECT_THROW(application->getInternetSession(), int);
+    EXPECT_EQ(sink.errors, std::vector<std::string>{"Internet session not initialized."});
+    FakeSession session;
+    EXPECT_EQ(application->setInternetSession(&session), nullptr);
+    EXPECT_EQ(application->getInternetSession(), &session);
+    EXPECT_EQ(application->setInternetSession(nullptr), &session);
+}
+
+TEST_F(ApplicationObjectTest, ClearForgetsDatabasesSelectionAndTree) {
+    application->newDatabase();
+    application->select(ZuvUIdentPair(ZuvUIdent(1, 3, ZUV_EVENT)));
+    ASSERT_NE(application->getEventTree(), nullptr);
+    application->clearPending();
+
+    application->clear();
+    EXPECT_EQ(application->getDatabaseGroup().getDatabaseCount(), 0);
+    EXPECT_EQ(application->getCurrentDbid(), 0);
+    EXPECT_FALSE(application->getSelectedObject().isValid());
+    EXPECT_EQ(application->peekEventTree(), nullptr);
+    // The current database went from 1 to 0, then the selection was reset.
+    std::vector<int> ops;
+    for (const ZuvNotification& notification : application->getPending()) {
+        ops.push_back(notification.getOp());
+    }
+    EXPECT_EQ(ops, (std::vector<int>{ZUV_OP_STATE_CHANGED, ZUV_OP_STATE_CHANGED, ZUV_OP_SELECT}));
+}
+
+TEST_F(ApplicationObjectTest, EventTreeBuiltOnFirstUseAndRebuilt) {
+    FixtureDatabase fixture;
+    fixture.addEvent(L"Battle", "1916");
+    fixture.addEvent(L"Truce", "1918");
+    EXPECT_EQ(application->peekEventTree(), nullptr);
+    ZuvEventTree* tree = application->getEventTree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(application->getEventTree(), tree);
+    EXPECT_EQ(tree->countVisible(), 2);
+    fixture.addEvent(L"Peace", "1919");
+    application->buildEventTree();
+    EXPECT_EQ(application->peekEventTree()->countVisible(), 3);
+}
+
+TEST_F(ApplicationObjectTest, DumpOfAFreshObject) {
+    LogCapture capture;
+    application->dump(vwout());
+    const std::string rule(39, '='), dashes(48, '-');
+    EXPECT_EQ(capture.text(), rule + "\nUR-DAL Timeline 1.1.5.4,active dbid=0\n" + dashes +
+                                  "\nDatabase group: sz=0:\n" + dashes +
+                                  "\nEvent map: sz=0\n\nCache repository:\n\n" + rule + "\n");
+}
+
+// What the application's own listener does with each posted change.
+class ApplicationListenerTest : public ApplicationObjectTest {
+  protected:
+    void dispatch(int op, const ZuvUIdent& id, const ZuvUIdent& pid) {
+        application->postAndDispatch(ZuvNotification(op, id, pid, true), nullptr);
+    }
+};
+
+TEST_F(ApplicationListenerTest, DeletingTheSelectedObjectClearsTheSelection) {
+    FixtureDatabase fixture;
+    const ZuvUIdent battle = fixture.addEvent(L"Battle", "1916");
+    const ZuvUIdent truce = fixture.addEvent(L"Truce", "1918");
+    application->select(ZuvUIdentPair(battle));
+    application->clearPending();
+
+    dispatch(ZUV_OP_DELETE, truce, ZuvUIdent());
+    EXPECT_EQ(fixture.database().getEvents().count(truce.getLid()), 0u);
+    EXPECT_EQ(application->getSelectedObject(), battle);
+    dispatch(ZUV_OP_DELETE, battle, ZuvUIdent());
+    EXPECT_EQ(fixture.database().getEvents().count(battle.getLid()), 0u);
+    EXPECT_FALSE(application->getSelectedObject().isValid());
+}
+
+TEST_F(ApplicationListenerTest, ReferencesAddedLinkedAndRemoved) {
+    FixtureDatabase fixture;
+    const ZuvUIdent war = fixture.addEvent(L"War", "[1914;1918]");
+    const ZuvUIdent battle = fixture.addEvent(L"Battle", "1916");
+    const ZuvUIdent jean = fixture.addPerson(L"Jean");
+    ZuvDatabaseInstance& database = fixture.database();
+
+    dispatch(ZUV_OP_ADD, battle, war);
+    ASSERT_EQ(database.getReferences(war).size(), 1u);
+    EXPECT_TRUE(database.getReferences(war).front().isAggregation());
+    EXPECT_EQ(fixture.object(battle).getPOId(), war);
+    dispatch(ZUV_OP_REMOVE, battle, war);
+    EXPECT_TRUE(database.getReferences(war).empty());
+
+    dispatch(ZUV_OP_LINK, battle, jean);
+    ASSERT_EQ(database.getReferences(jean).size(), 1u);
+    EXPECT_FALSE(database.getReferences(jean).front().isAggregation());
+    // The holder is named through its base kind, whatever kind the id carries.
+    dispatch(ZUV_OP_UNLINK, battle, ZuvUIdent(jean.getDbid(), jean.getLid(), ZUV_PRSREF));
+    EXPECT_TRUE(database.getReferences(jean).empty());
+
+    // Without a valid parent nothing happens.
+    dispatch(ZUV_OP_ADD, battle, ZuvUIdent());
+    EXPECT_TRUE(database.getReferences(battle).empty());
+}
+
+TEST_F(ApplicationListenerTest, AutoSizeReachesTheParents) {
+    FixtureDatabase fixture;
+    const ZuvUIdent war = fixture.addEvent(L"War");
+    const ZuvUIdent campaign = fixture.addEvent(L"Campaign");
+    const ZuvUIdent battle = fixture.addEvent(L"Battle", "1916");
+    fixture.aggregate(war, campaign);
+    fixture.aggregate(campaign, battle);
+    fixture.object(war).setAutoSize(true, false);
+    fixture.object(campaign).setAutoSize(true, false);
+
+    dispatch(ZUV_OP_AUTOSIZE, campaign, ZuvUIdent());
+    EXPECT_EQ(fixture.object(campaign).getWhen(), fixture.object(battle).getWhen());
+    EXPECT_EQ(fixture.object(war).getWhen(), fixture.object(battle).getWhen());
+    // An object that does not exist is passed over.
+    dispatch(ZUV_OP_AUTOSIZE, ZuvUIdent(fixture.dbid(), 99, ZUV_EVENT), ZuvUIdent());
+}
+
+TEST_F(ApplicationListenerTest, ADatabaseNotOpenThrowsAndTheNotifierGoesOn) {
+    FixtureDatabase fixture;
+    const ZuvUIdent battle = fixture.addEvent(L"Battle", "1916");
+    EXPECT_THROW(dispatch(ZUV_OP_DELETE, ZuvUIdent(42, 1, ZUV_EVENT), ZuvUIdent()), int);
+    EXPECT_FALSE(application->isDispatching());
+    dispatch(ZUV_OP_DELETE, battle, ZuvUIdent());
+    EXPECT_EQ(fixture.database().getEvents().count(battle.getLid()), 0u);
+}
+
+TEST_F(ApplicationListenerTest, EachBatchIsLogged) {
+    LogCapture capture;
+    application->post(ZuvNotification(ZUV_OP_REDRAW_EVV, ZuvUIdent(), ZuvUIdent(), true));
+    application->post(ZuvNotification(ZUV_OP_MODIFIED, ZuvUIdent(), ZuvUIdent(), false));
+    application->dispatch(nullptr);
+    const std::string text = capture.text();
+    EXPECT_NE(text.find(": UPDATE BEGIN SEQUENCE(2)\n"), std::string::npos);
+    EXPECT_NE(text.find(": 0 - UPDATE [id="), std::string::npos);
+    EXPECT_NE(text.find(": 1 - UPDATE [id="), std::string::npos);
+    EXPECT_NE(text.find(": UPDATE END SEQUENCE\n"), std::string::npos);
 }
 
 }  // namespace

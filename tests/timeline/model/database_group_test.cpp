@@ -3,6 +3,7 @@
 #include "fixture_database.h"
 #include "support/capturing_sink.h"
 #include "support/log_capture.h"
+#include "timeline/model/media_object.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,33 @@ TEST_F(DatabaseGroupTest, TimeSpanModifiedStateAndFolder) {
 
     group.getFolder(ZUV_TYPE_PERSON).add(new ZuvObject(0, ZuvUIdent(1, 0, ZUV_PERSON)));
     EXPECT_TRUE(group.getFolder(ZUV_TYPE_PERSON).getObjects().empty());
+}
+
+TEST(DatabaseGroupMediaTest, MediaObjectsLinkedToAnObject) {
+    urdal::test::FixtureDatabase fixture;
+    ZuvDatabaseInstance& database = fixture.database();
+    const int picture = database.addObject(new MObject(0, fixture.dbid(), "a.png"));
+    const ZuvUIdent event = fixture.addEvent(L"e", "1916");
+    fixture.link(event, ZuvUIdent(fixture.dbid(), picture, ZUV_PICTURE));
+    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    MObject* stored = database.getMObjectDatabase().find(picture);
+
+    std::vector<MObject*> linked{nullptr, nullptr};
+    group.getLinkedMObjects(event, linked);
+    EXPECT_EQ(linked, std::vector<MObject*>{stored});
+    for (const ZuvUIdent& none :
+         {ZuvUIdent(), ZuvUIdent(fixture.dbid() + 5, event.getLid(), ZUV_EVENT)}) {
+        group.getLinkedMObjects(none, linked);
+        EXPECT_TRUE(linked.empty());
+    }
+
+    group.buildLuidTable();
+    const int luid = group.getLuid(fixture.dbid(), event.getLid());
+    ASSERT_NE(luid, 0);
+    group.getLinkedMObjectsByLuid(luid, linked);
+    EXPECT_EQ(linked.size(), 1u);
+    group.getLinkedMObjectsByLuid(luid + 100, linked);
+    EXPECT_TRUE(linked.empty());
 }
 
 TEST_F(DatabaseGroupTest, DumpOfAnEmptyGroup) {

@@ -1,5 +1,8 @@
 #include "timeline/views/gui_context.h"
 
+#include "timeline/model/application.h"
+#include "timeline/model/fixture_database.h"
+#include "timeline/views/event_tree.h"
 #include "timeline/views/time_unit.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +107,60 @@ TEST_F(GuiContextTest, VisibleRowsOfTheTimelineArea) {
     EXPECT_EQ(context->getFirstRow(), 0);
     context->setSize(800, -1);
     EXPECT_EQ(context->getVisibleRows(), 0);
+}
+
+TEST_F(GuiContextTest, VisibleRowsAreThoseOfTheApplicationsEventTree) {
+    ZuvApplication* application = ZuvApplication::getInstance(0);
+    {
+        urdal::test::FixtureDatabase fixture;
+        for (int year = 1900; year < 2000; ++year) {
+            fixture.addEvent(L"event", std::to_string(year));
+        }
+        application->buildEventTree();
+        context->setSize(800, 130);
+        EXPECT_EQ(context->getVisibleRows(), 4);
+        EXPECT_EQ(context->getFirstRow(), 0);
+        context->setFirstRow(98);
+        EXPECT_EQ(context->getFirstRow(), 98);
+        context->setSize(800, 130);
+        EXPECT_EQ(context->getFirstRow(), 96);
+
+        while (fixture.database().getEvents().size() > 3) {
+            fixture.database().removeEvent(fixture.database().getEvents().begin()->first);
+        }
+        application->buildEventTree();
+        context->setFirstRow(0);
+        context->setSize(800, 130);
+        EXPECT_EQ(context->getVisibleRows(), 3);
+        EXPECT_EQ(context->getFirstRow(), 0);
+    }
+    // No tree keeps the objects of the database that is gone.
+    application->buildEventTree();
+}
+
+TEST_F(GuiContextTest, SelectionOfTheApplication) {
+    urdal::test::FixtureDatabase fixture;
+    const ZuvUIdent event = fixture.addEvent(L"Battle", "1916");
+    const ZuvUIdent person = fixture.addPerson(L"Jean");
+    ZuvApplication* application = ZuvApplication::getInstance(0);
+    application->select(ZuvUIdentPair());
+    EXPECT_FALSE(context->hasSelection());
+    EXPECT_EQ(context->getSelectedEvent(), nullptr);
+
+    EXPECT_TRUE(context->select(event));
+    EXPECT_FALSE(context->select(event));
+    EXPECT_TRUE(context->hasSelection());
+    EXPECT_EQ(context->getSelectedDbid(), fixture.dbid());
+    EXPECT_EQ(context->getSelectedLid(), event.getLid());
+    EXPECT_EQ(context->getSelectedEvent(), &fixture.object(event));
+    EXPECT_EQ(application->getSelection(), ZuvUIdentPair(event));
+
+    // A person's ids name no event of that number.
+    context->select(ZuvUIdent(fixture.dbid(), 999, ZUV_PERSON));
+    EXPECT_EQ(context->getSelectedEvent(), nullptr);
+    context->select(person);
+    application->select(ZuvUIdentPair());
+    application->clearPending();
 }
 
 TEST_F(GuiContextTest, StandardViewsAreNamedAndTyped) {

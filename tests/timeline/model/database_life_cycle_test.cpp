@@ -1,0 +1,381 @@
+#include "timeline/model/database_life_cycle.h"
+
+#include "answering_sink.h"
+#include "support/log_capture.h"
+#include "support/run_program.h"
+#include "timeline/model/application.h"
+#include "timeline/model/event.h"
+#include "timeline/model/null_database.h"
+#include "timeline/views/event_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace urdal::test {
+namespace {
+
+// A native file of the unique name holding one event per name, dated 1900 on.
+std::string nativeFile(const std::string& uname, const std::vector<std::string>& events) {
+    std::string objects;
+    int id = 0;
+    for (const std::string& name : events) {
+        ++id;
+        objects += "<object id=\"" + std::to_string(id) + "\"><name lg=\"en\" val=\"" + name +
+                   "\"/><dating><date-time format=\"ADYYYY\">" + std::to_string(1899 + id) +
+                   "</date-time></dating></object>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<database uname=\"" + uname +
+           "\" version=\"1.4\" ur-dal-version=\"1.1.5.4\"><group object-type-name=\"event\">" +
+           objects + "</group></database>";
+}
+
+// Records the operations of every batch it is handed.
+class OpsListener : public ZuvListener {
+  public:
+    void update(const ZuvNotificationBatch& batch, ZuvListener*) override {
+        for (const ZuvNotification& notification : batch) ops.push_back(notification.getOp());
+    }
+    std::vector<int> ops;
+};
+
+std::vector<int> pendingOps(const ZuvApplication& application) {
+    std::vector<int> ops;
+    for (const ZuvNotification& notification : application.getPending()) {
+        ops.push_back(notification.getOp());
+    }
+    return ops;
+}
+
+// Each test starts from a new application object, with the user answering
+// through the sink, and leaves none behind.
+class DatabaseLifeCycleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ZuvApplication::releaseInstances();
+        application = ZuvApplication::getInstance(0);
+    }
+    void TearDown() override { ZuvApplication::releaseInstances(); }
+
+    std::string write(const std::string& name, const std::string& content) {
+        return folder.write(name, content).string();
+    }
+    int open(const std::string& path) { return application->openDatabase(path, nullptr, 0, false); }
+    ZuvDatabaseInstance& database(int dbid) {
+        return application->getDatabaseGroup().findDatabase(dbid);
+    }
+
+    AnsweringSink sink;
+    TempDir folder;
+    ZuvApplication* application = nullptr;
+};
+
+TEST_F(DatabaseLifeCycleTest, NewDatabasesAreNamedDatedAndMadeCurrent) {
+    const int first = application->newDatabase();
+    const int second = application->newDatabase();
+    const std::string firstName = database(first).getUri();
+    ASSERT_EQ(firstName.rfind("New Database ", 0), 0u);
+    const int number = std::stoi(firstName.substr(13));
+    EXPECT_EQ(database(second).getUri(), "New Database " + std::to_string(number + 1));
+    EXPECT_EQ(application->getCurrentDbid(), second);
+    for (int dbid : {first, second}) {
+        SCOPED_TRACE(dbid);
+        ZuvPropertyValue created;
+        ASSERT_TRUE(database(dbid).getProperties().get("creation date", created));
+        EXPECT_TRUE(std::regex_match(created.getValue().asString(),
+                                     std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2})")));
+        EXPECT_TRUE(created.isReadonly());
+        EXPECT_TRUE(created.isPersistent());
+        EXPECT_FALSE(created.isInternal());
+        EXPECT_TRUE(database(dbid).isNew());
+    }
+    EXPECT_EQ(pendingOps(*application),
+              (std::vector<int>{ZUV_OP_CREATE, ZUV_OP_STATE_CHANGED, ZUV_OP_CREATE,
+                                ZUV_OP_STATE_CHANGED, ZUV_OP_STATE_CHANGED}));
+    // The number moves on only past a name in use, and never back.
+    application->closeDatabase(first, true, false);
+    application->closeDatabase(second, true, false);
+    EXPECT_EQ(database(application->newDatabase()).getUri(),
+              "New Database " + std::to_string(number + 1));
+}
+
+TEST_F(DatabaseLifeCycleTest, OpeningReadsTheFileAndMakesItCurrent) {
+    const std::string path = write("one.udx", nativeFile("One", {"a", "b"}));
+    LogCapture capture;
+    const int dbid = open(path);
+    ASSERT_NE(dbid, 0);
+    ZuvDatabaseInstance& opened = database(dbid);
+    EXPECT_EQ(opened.getUri(), "One");
+    EXPECT_EQ(opened.getPath(), path);
+    EXPECT_EQ(opened.getEvents().size(), 2u);
+    EXPECT_FALSE(opened.isNew());
+    EXPECT_FALSE(opened.isUnloaded());
+    EXPECT_FALSE(opened.isModified());
+    EXPECT_EQ(application->getCurrentDbid(), dbid);
+    EXPECT_EQ(&application->getCurrentDatabase(), &opened);
+    EXPECT_NE(capture.text().find("dbpath=\"" + path + "\" dbid0=\"0\" unload=\"false\" \n"),
+              std::string::npos);
+    EXPECT_NE(capture.text().find(": OPEN DATABASE " + path + "\n"), std::string::npos);
+    EXPECT_TRUE(sink.errors.empty());
+}
+
+TEST_F(DatabaseLifeCycleTest, AnOpenPathIsNotOpenedTwice) {
+    const std::string path = write("one.udx", nativeFile("One", {"a"}));
+    ASSERT_NE(open(path), 0);
+    EXPECT_EQ(open(path), 0);
+    EXPECT_EQ(sink.errors, std::vector<std::string>{"Database (" + path + ") is already open."});
+    EXPECT_EQ(application->getDatabaseGroup().getDatabaseCount(), 1);
+}
+
+TEST_F(DatabaseLifeCycleTest, AnEmptyPathGivesANewDatabaseThatIsNotCurrent) {
+    const int current = application->newDatabase();
+    const int dbid = open("");
+    ASSERT_NE(dbid, 0);
+    EXPECT_TRUE(database(dbid).isNew());
+    EXPECT_TRUE(database(dbid).getEvents().empty());
+    EXPECT_EQ(application->getCurrentDbid(), current);
+}
+
+TEST_F(DatabaseLifeCycleTest, AFailedReadLeavesTheDatabaseUnloadedAndNotCurrent) {
+    const int current = application->newDatabase();
+    const std::string path = (folder.path() / "missing.udx").string();
+    const int dbid = open(path);
+    ASSERT_NE(dbid, 0);
+    EXPECT_TRUE(database(dbid).isUnloaded());
+    EXPECT_FALSE(database(dbid).isNew());
+    EXPECT_EQ(database(dbid).getPath(), path);
+    EXPECT_EQ(application->getCurrentDbid(), current);
+    EXPECT_FALSE(sink.errors.empty());
+}
+
+TEST_F(DatabaseLifeCycleTest, UnloadingOpensNothingAndLoadingReadsLater) {
+    const int current = application->newDatabase();
+    const std::string path = write("one.udx", nativeFile("One", {"a", "b"}));
+    const int dbid = application->openDatabase(path, nullptr, 0, true);
+    ASSERT_NE(dbid, 0);
+    EXPECT_TRUE(database(dbid).isUnloaded());
+    EXPECT_FALSE(database(dbid).isNew());
+    EXPECT_FALSE(database(dbid).isModified());
+    EXPECT_TRUE(database(dbid).getEvents().empty());
+    EXPECT_EQ(application->getCurrentDbid(), current);
+
+    LogCapture capture;
+    EXPECT_EQ(application->openDatabase(path, nullptr, dbid, false), dbid);
+    EXPECT_NE(capture.text().find(": LOAD DATABASE " + path + "\n"), std::string::npos);
+    EXPECT_FALSE(database(dbid).isUnloaded());
+    EXPECT_EQ(database(dbid).getEvents().size(), 2u);
+    EXPECT_EQ(application->getCurrentDbid(), dbid);
+    EXPECT_THROW(application->openDatabase(path, nullptr, 77, false), int);
+}
+
+TEST_F(DatabaseLifeCycleTest, UniqueNamesStayUniqueHoweverManyDatabasesShareOne) {
+    std::vector<std::string> names;
+    for (int copy = 0; copy < 4; ++copy) {
+        const int dbid = open(write("x" + std::to_string(copy) + ".udx", nativeFile("X", {"a"})));
+        names.push_back(database(dbid).getUri());
+        EXPECT_FALSE(database(dbid).isModified());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"X", "X/1", "X/2", "X/3"}));
+    ASSERT_EQ(sink.warnings.size(), 3u);
+    EXPECT_EQ(sink.warnings[0],
+              "An open database has the same unique name as the one you are loading.\nChange "
+              "unique name as X/1.\nIf you save the database, then the change will be "
+              "definitive.\nYou can also set a different unique name in the database "
+              "properties.");
+}
+
+TEST_F(DatabaseLifeCycleTest, ARenamedNameIsCheckedAgainstEveryDatabase) {
+    // "X/1" comes before "X": a single pass would hand out "X/1" twice.
+    open(write("a.udx", nativeFile("X/1", {"a"})));
+    open(write("b.udx", nativeFile("X", {"a"})));
+    const int third = open(write("c.udx", nativeFile("X", {"a"})));
+    EXPECT_EQ(database(third).getUri(), "X/2");
+
+    struct Case {
+        std::vector<std::string> open;
+        std::string uri, unique;
+    };
+    const Case cases[] = {
+        {{}, "X", "X"},
+        {{"Y"}, "X", "X"},
+        {{"X", "X/1", "X/2"}, "X", "X/3"},
+        {{"X/2", "X", "X/1"}, "X", "X/3"},
+        {{"X"}, "X/1", "X/1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unique);
+        ZuvDatabaseGroup group;
+        for (const std::string& uri : c.open) group.addDatabase(uri);
+        const int dbid = group.addDatabase(c.uri);
+        EXPECT_EQ(ZuvUniqueDatabaseName(group, dbid, c.uri), c.unique);
+    }
+}
+
+TEST_F(DatabaseLifeCycleTest, ClosingAsksTheUserUnlessForced) {
+    struct Case {
+        const char* name;
+        bool current, modified, force, unload;
+        std::vector<bool> answers;
+        int questions;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"current, declined", true, false, false, false, {false}, 1, false},
+        {"current, agreed", true, false, false, false, {true}, 1, true},
+        {"modified, declined", false, true, false, false, {false}, 1, false},
+        {"current and modified", true, true, false, false, {true, false}, 2, false},
+        {"forced", true, true, true, false, {}, 0, true},
+        {"unloaded, modified", true, true, false, true, {true}, 1, true},
+        {"unloaded", true, false, false, true, {}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnsweringSink user;
+        for (bool answer : c.answers) user.answer(answer);
+        const int other = application->newDatabase();
+        const int dbid = application->newDatabase();
+        if (!c.current) application->setCurrentDatabase(other);
+        if (c.modified) database(dbid).setModified();
+        EXPECT_EQ(application->closeDatabase(dbid, c.force, c.unload), c.closed);
+        EXPECT_EQ(static_cast<int>(user.questions.size()), c.questions);
+        if (c.questions > 0 && c.current && !c.unload) {
+            EXPECT_EQ(user.questions[0], "Do you really wan't to close the active database?");
+        }
+        if (c.questions > 0 && c.modified) {
+            EXPECT_EQ(user.questions.back(),
+                      "The database has been modified.\nDo you really want to close it without "
+                      "saving the modifications?");
+        }
+        const bool inGroup = application->getDatabaseGroup().hasDatabase(dbid);
+        EXPECT_EQ(inGroup, !c.closed || c.unload);
+        application->clear();
+    }
+}
+
+TEST_F(DatabaseLifeCycleTest, ClosingTheCurrentDatabaseMakesTheLowestCurrent) {
+    const int first = application->newDatabase();
+    const int second = application->newDatabase();
+    const int third = application->newDatabase();
+    application->closeDatabase(second, true, false);
+    application->setCurrentDatabase(first);
+    const ZuvUIdent selected(first, 4, ZUV_EVENT);
+    application->select(ZuvUIdentPair(selected));
+    application->clearPending();
+
+    // Another database's close keeps the selection and the current database.
+    application->closeDatabase(third, true, false);
+    EXPECT_EQ(application->getSelectedObject(), selected);
+    EXPECT_EQ(pendingOps(*application), std::vector<int>{ZUV_OP_DELETE});
+
+    application->closeDatabase(first, true, false);
+    EXPECT_EQ(application->getCurrentDbid(), 0);
+    EXPECT_FALSE(application->getSelectedObject().isValid());
+    ZuvDatabaseInstance& none = application->getCurrentDatabase();
+    EXPECT_EQ(&none, &ZuvNullDatabase::instance());
+    EXPECT_EQ(none.getDbid(), 0);
+
+    const int a = application->newDatabase();
+    application->newDatabase();
+    const int c = application->newDatabase();
+    application->closeDatabase(a, true, false);
+    application->setCurrentDatabase(c - 1);
+    application->closeDatabase(c - 1, true, false);
+    EXPECT_EQ(application->getCurrentDbid(), c);
+}
+
+TEST_F(DatabaseLifeCycleTest, TheNullDatabaseIgnoresChanges) {
+    ZuvDatabaseInstance& none = application->getCurrentDatabase();
+    none.setUri("changed");
+    none.setPath("/tmp/changed");
+    none.setModified();
+    ZuvEvent event;
+    EXPECT_EQ(none.addEvent(event), 0);
+    EXPECT_EQ(none.getUri(), "");
+    EXPECT_EQ(none.getPath(), "");
+    EXPECT_FALSE(none.isModified());
+    EXPECT_TRUE(none.getEvents().empty());
+}
+
+TEST_F(DatabaseLifeCycleTest, SettingTheCurrentDatabase) {
+    const int first = application->newDatabase();
+    const int second = application->newDatabase();
+    application->clearPending();
+    LogCapture capture;
+    application->setCurrentDatabase(second);
+    EXPECT_TRUE(application->getPending().empty());
+    EXPECT_EQ(capture.text(), "");
+
+    application->setCurrentDatabaseByUri(database(first).getUri());
+    EXPECT_EQ(application->getCurrentDbid(), first);
+    EXPECT_NE(capture.text().find(": SET CURRENT DATABASE: " + std::to_string(second) + " -> " +
+                                  std::to_string(first) + "\n"),
+              std::string::npos);
+    ASSERT_EQ(application->getPending().size(), 2u);
+    EXPECT_EQ(application->getPending()[0].getId(), ZuvUIdent(second, 0, ZUV_DB));
+    EXPECT_EQ(application->getPending()[1].getId(), ZuvUIdent(first, 0, ZUV_DB));
+    application->setCurrentDatabaseByUri("nobody");
+    EXPECT_EQ(application->getCurrentDbid(), first);
+}
+
+TEST_F(DatabaseLifeCycleTest, ReloadingMarksOnlyThatDatabaseSavedAndKeepsNoOldPointer) {
+    const std::string path = write("one.udx", nativeFile("One", {"a", "b", "c"}));
+    const int dbid = open(path);
+    const int other = application->newDatabase();
+    ZuvEvent changed;
+    database(other).addEvent(changed);
+    ASSERT_TRUE(database(other).isModified());
+
+    ZuvDatabaseGroup& group = application->getDatabaseGroup();
+    EXPECT_EQ(group.getEventMap().size(), 4u);
+    const int oldLuid = group.getLuid(dbid, 3);
+    ASSERT_NE(oldLuid, 0);
+    // The tree shows the dated events only.
+    EXPECT_EQ(application->getEventTree()->countVisible(), 3);
+    OpsListener listener;
+    application->addListener(&listener, true);
+
+    write("one.udx", nativeFile("One", {"z"}));
+    EXPECT_TRUE(application->reloadDatabase(dbid, false, nullptr));
+    EXPECT_FALSE(database(dbid).isModified());
+    EXPECT_TRUE(database(other).isModified());
+    EXPECT_EQ(database(dbid).getEvents().size(), 1u);
+    EXPECT_EQ(group.getEventMap().size(), 2u);
+    EXPECT_EQ(group.getLuid(dbid, 3), 0);
+    EXPECT_THROW(group.getObjectByLuid(oldLuid + 10), int);
+    for (const auto& [luid, object] : group.getEventMap()) {
+        SCOPED_TRACE(luid);
+        EXPECT_EQ(group.getObjectByLuid(luid), object);
+    }
+    EXPECT_EQ(application->peekEventTree()->countVisible(), 1);
+    EXPECT_EQ(listener.ops.back(), ZUV_OP_RESET_VIEWS);
+    application->removeListener(&listener);
+}
+
+TEST_F(DatabaseLifeCycleTest, ReloadingOnlyUnloadsOrIsDeclined) {
+    const int dbid = open(write("one.udx", nativeFile("One", {"a"})));
+    const int other = application->newDatabase();
+    database(other).setModified();
+    EXPECT_TRUE(application->reloadDatabase(dbid, true, nullptr));
+    EXPECT_TRUE(database(dbid).isUnloaded());
+    EXPECT_TRUE(database(dbid).getEvents().empty());
+    EXPECT_TRUE(database(other).isModified());
+    EXPECT_EQ(application->getCurrentDbid(), other);
+
+    // Declined: the reload answers true and changes nothing.
+    application->openDatabase(database(dbid).getPath(), nullptr, dbid, false);
+    database(dbid).setModified();
+    EXPECT_TRUE(application->reloadDatabase(dbid, false, nullptr));
+    EXPECT_EQ(sink.questions.size(), 1u);
+    EXPECT_FALSE(database(dbid).isUnloaded());
+    EXPECT_TRUE(database(dbid).isModified());
+
+    EXPECT_FALSE(application->reloadDatabase(other, false, nullptr));
+    EXPECT_EQ(sink.warnings,
+              std::vector<std::string>{"Cannot unload instance of newly created database."});
+    EXPECT_THROW(application->reloadDatabase(99, false, nullptr), int);
+}
+
+}  // namespace
+}  // namespace urdal::test

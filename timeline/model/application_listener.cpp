@@ -1,0 +1,56 @@
+#include "timeline/model/application_listener.h"
+
+#include "base/date_record.h"
+#include "base/output_stream.h"
+#include "timeline/model/application.h"
+#include "timeline/model/reference.h"
+
+void ZuvApplicationListener::update(const ZuvNotificationBatch& batch, ZuvListener*) {
+    vwlog() << VwDate() << ": UPDATE BEGIN SEQUENCE(" << static_cast<int>(batch.size()) << ")"
+            << vwendl;
+    int index = 0;
+    for (const ZuvNotification& notification : batch) {
+        vwlog() << VwDate() << ": " << index++ << " - UPDATE " << notification << vwendl;
+        apply(notification);
+    }
+    vwlog() << VwDate() << ": UPDATE END SEQUENCE" << vwendl;
+}
+
+void ZuvApplicationListener::apply(const ZuvNotification& notification) {
+    ZuvDatabaseGroup& group = application_.getDatabaseGroup();
+    const ZuvUIdent& id = notification.getId();
+    const ZuvUIdent& pid = notification.getPid();
+    switch (notification.getOp()) {
+        case ZUV_OP_DELETE:
+            if (id.isValid()) group.findDatabase(id.getDbid()).deleteObject(id, true);
+            if (application_.getSelectedObject() == id) application_.select(ZuvUIdentPair());
+            break;
+        case ZUV_OP_ADD:
+        case ZUV_OP_LINK:
+            if (pid.isValid()) {
+                ZuvReference reference(id, notification.getOp() == ZUV_OP_ADD ? ZUV_AGG : ZUV_LINK);
+                group.findDatabase(pid.getDbid())
+                    .addReference(pid.getLocalIdent(), reference, true);
+            }
+            break;
+        case ZUV_OP_REMOVE:
+            if (pid.isValid())
+                group.findDatabase(pid.getDbid()).removeReferencesTo(id.getLocalIdent());
+            break;
+        case ZUV_OP_UNLINK:
+            if (pid.isValid()) {
+                group.findDatabase(pid.getDbid())
+                    .dissociate(ZuvLocalIdent(pid.getLid(), pid.getBaseKind()),
+                                ZuvReference(id, ZUV_LINK));
+            }
+            break;
+        case ZUV_OP_AUTOSIZE:
+            if (ZuvObject* object = group.findObject(id)) object->autoSize(true, false);
+            break;
+        case ZUV_OP_SORT:
+            if (ZuvObject* object = group.findObject(id)) object->sortReferences(ZUV_REF_PERSON);
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "timeline/model/notifications.h"
+
+class ZuvApplication;
+
+// The application's own listener: applies the structural changes that are
+// posted (deletions, references added and removed, auto-sizing, sorting) to
+// the databases, and logs every batch.
+class ZuvApplicationListener : public ZuvListener {
+  public:
+    explicit ZuvApplicationListener(ZuvApplication& application) : application_(application) {}
+
+    // A notification naming a database that is not open throws the integer 0.
+    void update(const ZuvNotificationBatch& batch, ZuvListener* sender) override;
+
+  private:
+    void apply(const ZuvNotification& notification);
+
+    ZuvApplication& application_;
+};
