@@ -103,14 +103,18 @@ std::string tableDates(const ZuvObject* matched) {
     return dates;
 }
 
-// A table needs the "sub-class" value that a basic filter names.
+// A table needs the "sub-class" value that a basic filter names. Filters
+// on sub-classes hold "class::<class>::<sub-class>": the name is the last part.
 int tableSubClass(const ZuvFilter& filter) {
     const auto* basic = dynamic_cast<const ZuvBasicFilter*>(&filter);
     if (basic == nullptr) return 0;
+    const std::string pattern = basic->getPattern().getText();
+    const std::size_t lastPart = pattern.rfind("::");
+    const std::string name = lastPart == std::string::npos ? pattern : pattern.substr(lastPart + 2);
     return ZuvPropertyManager::instance()
         ->getClasses()
         .getClass("sub-class")
-        .getValueIdByName(basic->getPattern().getText());
+        .getValueIdByName(name);
 }
 
 void writeTablePage(std::ostream& page, ZuvDatabaseInstance& database, ZuvFilter& filter) {

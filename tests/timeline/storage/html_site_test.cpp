@@ -1,8 +1,15 @@
+#include "base/value.h"
 #include "support/capturing_sink.h"
 #include "support/run_program.h"
 #include "timeline/model/application.h"
+#include "timeline/model/filter_operators.h"
+#include "timeline/model/filter_pattern.h"
+#include "timeline/model/filters.h"
 #include "timeline/model/fixture_database.h"
 #include "timeline/model/media_object.h"
+#include "timeline/model/property_bag.h"
+#include "timeline/model/property_class.h"
+#include "timeline/model/property_manager.h"
 #include "timeline/storage/html_links.h"
 #include "timeline/storage/html_mapper.h"
 #include "timeline/storage/html_page_names.h"
@@ -214,6 +221,43 @@ TEST_F(HtmlSiteTest, ADatabasePageListsItsObjectsAndAFailedPageIsReported) {
     ZuvHtmlMapper().doMapping({ZuvUIdent(fixture.dbid(), 0, ZUV_DB), nullptr, nullptr, &links});
     ASSERT_FALSE(sink.errors.empty());
     EXPECT_EQ(sink.errors.back().rfind("Cannot create file on local disk: ", 0), 0u);
+}
+
+TEST_F(HtmlSiteTest, ATablePageListsTheEventsOfTheFiltersSubClassByDate) {
+    ZuvPropertyManager& manager = *ZuvPropertyManager::instance();
+    const int subClassId = manager.registerName("sub-class", false);
+    manager.getClasses().add("sub-class", ZuvPropertyClass(subClassId, 1, false, true, false,
+                                                           "enum", ZUV_PROPERTY_ENUMERATION));
+    ZuvPropertyClass& subClass = manager.getClasses().getClass("sub-class");
+    const int battleId = subClass.addValue("battle", ZUV_EVENT, 0, 0);
+    subClass.getValueNames(battleId).setText(L"battle & siege", 0);
+    const auto setSubClass = [this](const ZuvUIdent& ident, const std::string& value) {
+        ZuvPropertyBag& properties = fixture.object(ident).getProperties();
+        properties.set("class", ZuvPropertyValue(VwValue("war"), false, true, false), true);
+        properties.set("sub-class", ZuvPropertyValue(VwValue(value), false, true, false), true);
+    };
+    setSubClass(fixture.addEvent(L"Verdun", "21/02/1916"), "battle");
+    setSubClass(fixture.addEvent(L"Marne", "05/09/1914"), "battle");
+    setSubClass(fixture.addEvent(L"Truce", "11/11/1918"), "treaty");
+
+    ZuvStrictFilter battles("sub-class", ZuvFilterOperator::byName("equals"),
+                            ZuvFilterPattern(std::string("class::war::battle")));
+    const ZuvUIdent book(fixture.dbid(), 0, ZUV_DB);
+    ZuvHtmlMapper().doMapping({book, nullptr, &battles, nullptr});
+    const std::string table = page(book);
+    EXPECT_NE(table.find("nowrap=\"true\">Battle &amp; siege</th>"), std::string::npos) << table;
+    const std::size_t marne = table.find("<b>Marne</b>");
+    const std::size_t verdun = table.find("<b>Verdun</b>");
+    ASSERT_NE(marne, std::string::npos) << table;
+    EXPECT_LT(marne, verdun);
+    EXPECT_EQ(table.find("Truce"), std::string::npos);
+    EXPECT_NE(table.find("<p><b>2 events.</b></p>"), std::string::npos);
+
+    ZuvStrictFilter unnamed("sub-class", ZuvFilterOperator::byName("equals"),
+                            ZuvFilterPattern(std::string("class::war::none")));
+    ZuvHtmlMapper().doMapping({book, nullptr, &unnamed, nullptr});
+    EXPECT_EQ(page(book).find("<table"), std::string::npos);
+    ZuvPropertyManager::releaseInstance();
 }
 
 }  // namespace
