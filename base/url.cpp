@@ -206,6 +206,25 @@ std::string KyxPercentEncode(const char* text) {
     return VwReplaceCharacters(text ? text : "", {{' ', "%20"}, {':', "%3A"}, {'/', "%2F"}});
 }
 
+std::string KyxPercentEncodeComponent(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                                c == '~';
+        if (unreserved) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
 std::string KyxPercentDecode(const char* text) {
     const std::string coded = text ? text : "";
     std::string decoded;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 class VwOstream;
 
@@ -72,6 +73,10 @@ VwOstream& operator<<(VwOstream& os, const KyxUrl& url);
 std::string KyxStripQuery(const std::string& text);
 // Blanks, colons and slashes as "%20", "%3A", "%2F".
 std::string KyxPercentEncode(const char* text);
+// Every byte but the unreserved ones of URLs (letters, digits, "-", ".", "_"
+// and "~") as "%" and two upper-case hexadecimal digits, so that no character
+// of the text can change what a URL addresses.
+std::string KyxPercentEncodeComponent(std::string_view text);
 // "%" and two upper-case hexadecimal digits decoded; anything else stops the
 // decoding, and the rest is copied as it is.
 std::string KyxPercentDecode(const char* text);

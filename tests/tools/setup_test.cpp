@@ -18,7 +18,9 @@ using urdal::test::TempDir;
 // itself, hands the command a cleaned environment.
 class SetupScriptTest : public ::testing::Test {
   protected:
-    ProgramResult run(const std::string& userId, bool withSudo, const std::string& argument) {
+    // apt-get fails for the packages that `failing` matches.
+    ProgramResult run(const std::string& userId, bool withSudo, const std::string& argument,
+                      const std::string& failing = "no package") {
         const fs::path stubs = dir_.path() / "bin";
         fs::create_directories(stubs);
         for (const char* tool : {"grep", "env", "cat"}) {
@@ -27,7 +29,8 @@ class SetupScriptTest : public ::testing::Test {
         const std::string log = (dir_.path() / "calls.log").string();
         stub("dpkg-query", "exit 1");
         stub("id", "echo " + userId);
-        stub("apt-get", "echo \"apt-get $* frontend=${DEBIAN_FRONTEND:-}\" >> " + log);
+        stub("apt-get", "echo \"apt-get $* frontend=${DEBIAN_FRONTEND:-}\" >> " + log +
+                            "\n[[ \"$*\" != *\"" + failing + "\"* ]]");
         if (withSudo) {
             stub("sudo",
                  "echo \"sudo $*\" >> " + log + "\nexec /usr/bin/env -i PATH=\"$PATH\" \"$@\"");
@@ -67,13 +70,26 @@ TEST_F(SetupScriptTest, ThroughSudoTheFrontendSettingReachesApt) {
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string log = calls();
     EXPECT_NE(log.find("sudo apt-get update\n"), std::string::npos) << log;
-    EXPECT_NE(
-        log.find("apt-get install -y cmake g++ make pkg-config libxerces-c-dev "
-                 "libxalan-c-dev googletest libgtest-dev libcairo2-dev frontend=noninteractive\n"),
-        std::string::npos)
+    EXPECT_NE(log.find("apt-get install -y cmake g++ make pkg-config libxerces-c-dev "
+                       "libxalan-c-dev googletest libgtest-dev libcairo2-dev "
+                       "frontend=noninteractive\n"),
+              std::string::npos)
+        << log;
+    // Then the browser of the web export's test, apart.
+    EXPECT_NE(log.find("apt-get install -y chromium chromium-driver frontend=noninteractive\n"),
+              std::string::npos)
         << log;
     EXPECT_NE(result.err.find("setup: installing "), std::string::npos);
     EXPECT_EQ(result.out, "");
+}
+
+TEST_F(SetupScriptTest, ABrowserThatCannotBeInstalledOnlySkipsItsTest) {
+    const ProgramResult result = run("1000", true, "", "chromium");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("setup: could not install chromium chromium-driver; the browser "
+                              "test will be skipped\n"),
+              std::string::npos)
+        << result.err;
 }
 
 TEST_F(SetupScriptTest, TheConverterAloneNeedsNoTestPackages) {

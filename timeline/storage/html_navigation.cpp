@@ -2,29 +2,9 @@
 
 #include "base/output_stream.h"
 #include "base/trace_scope.h"
+#include "base/url.h"
 
 namespace {
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-// Arguments are names and other data: percent-coded, so that none of their
-// characters can change what the URL addresses.
-void appendEncoded(std::string& url, const std::string& argument) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (char c : argument) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isUnreserved(byte)) {
-            url += c;
-        } else {
-            url += '%';
-            url += kHex[byte >> 4];
-            url += kHex[byte & 0x0F];
-        }
-    }
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -60,7 +40,7 @@ std::string ZuvFillUrlTemplate(const std::string& urlTemplate,
         // Longer numbers than any argument list can hold are no marker.
         const std::size_t number = !digits.empty() && digits.size() < 9 ? std::stoul(digits) : 0;
         if (number >= 1 && number <= arguments.size()) {
-            appendEncoded(url, arguments[number - 1]);
+            url += KyxPercentEncodeComponent(arguments[number - 1]);
         } else {
             url.append(urlTemplate, at, end - at);
         }

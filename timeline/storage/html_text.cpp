@@ -1,0 +1,53 @@
+#include "timeline/storage/html_text.h"
+
+#include "base/markup_escape.h"
+#include "base/string_utils.h"
+#include "base/text_transcoding.h"
+#include "timeline/model/application.h"
+#include "timeline/model/object.h"
+#include "timeline/storage/html_page_names.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace ZuvHtmlText {
+
+namespace {
+
+int currentLanguage() { return ZuvApplication::getInstance(0)->getCurrentLanguage(); }
+
+}  // namespace
+
+std::string text(const std::wstring& wide) { return VwEscapeMarkupText(VwWideToLocal(wide)); }
+
+std::string name(const ZuvObject& object) { return text(object.getName(currentLanguage())); }
+
+std::string comment(const ZuvObject& object) {
+    return VwWideToLocal(object.getComment(currentLanguage()));
+}
+
+std::string when(const ZuvObject& object) {
+    return object.getWhen().isValid() ? VwEscapeMarkupText(object.getWhen().toString()) : "";
+}
+
+std::string safeUrl(const std::string& url) {
+    const std::size_t colon = url.find(':');
+    const std::size_t slash = url.find('/');
+    // No scheme: a path relative to the page.
+    if (colon == std::string::npos || (slash != std::string::npos && slash < colon)) {
+        return VwEscapeMarkupAttribute(url);
+    }
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool allowed = scheme == "http" || scheme == "https" || scheme == "file";
+    return allowed ? VwEscapeMarkupAttribute(url) : "#";
+}
+
+std::string pageLink(const ZuvObject& object) {
+    return "./" + VwEscapeMarkupAttribute(ZuvHtmlPageName(object.getOId(), ""));
+}
+
+std::string withBreaks(const std::string& html) { return VwReplaceAll(html, "\n", "<br/>\n"); }
+
+}  // namespace ZuvHtmlText
