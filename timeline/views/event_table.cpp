@@ -96,7 +96,8 @@ GEventTable::GEventTable(const GEventTableParams& params) : rowHeight(params.row
 }
 
 void GEventTable::placeRow(Layout& layout, const ZuvTreeItem& item, int rowRel) {
-    for (const auto& [key, object] : item.getDataMap()) {
+    for (const int key : {ZuvTreeItem::OBJECT, ZuvTreeItem::BEGIN, ZuvTreeItem::END}) {
+        ZuvObject* object = item.getData(key);
         if (object == nullptr || !object->getWhen().isValid()) continue;
         const int x = placeObject(layout, item, key, object, rowRel);
         if (key == ZuvTreeItem::OBJECT) {
