@@ -50,14 +50,17 @@ void reportWriteFailure(const XMLCh* message) {
 
 }  // namespace
 
-VwXmlDocument::VwXmlDocument(const char* rootName) {
+VwXmlDocument::VwXmlDocument(const char* rootName) : VwXmlDocument(nullptr, rootName) {}
+
+VwXmlDocument::VwXmlDocument(const XMLCh* namespaceUri, const char* rootName) {
     if (!VwXmlInitialize()) return;
     DOMImplementation* implementation = coreImplementation();
     if (!implementation) {
         VwGetMessageSink()->error("Requested implementation is not supported", 0);
         return;
     }
-    document_ = implementation->createDocument(nullptr, VwXmlChString(rootName).get(), nullptr);
+    document_ =
+        implementation->createDocument(namespaceUri, VwXmlChString(rootName).get(), nullptr);
 }
 
 VwXmlDocument::~VwXmlDocument() {

@@ -16,6 +16,8 @@ class VwXmlDocument {
     // Starts the XML environment when needed. Without a DOM implementation the
     // holder has no document: that is reported and every save fails.
     explicit VwXmlDocument(const char* rootName);
+    // The root element in the namespace (none when null).
+    VwXmlDocument(const XMLCh* namespaceUri, const char* rootName);
     ~VwXmlDocument();
     VwXmlDocument(const VwXmlDocument&) = delete;
     VwXmlDocument& operator=(const VwXmlDocument&) = delete;

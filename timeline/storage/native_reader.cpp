@@ -210,10 +210,7 @@ void ZuvReadHandler12::readReference(const Attributes& attributes) {
     ZuvReference reference(dbname, kind, number(attributes, ZuvUdx::kId), ckind);
     reference.setRelid(number(attributes, ZuvUdx::kRelationId));
     const bool inRelation = current_->getType() == ZUV_TYPE_RELATION;
-    if (!inRelation || ckind == ZUV_AGG) {
-        ZuvReference recorded = reference;
-        database.addReference(current_->getLocalOId(), recorded, false);
-    }
+    if (!inRelation || ckind == ZUV_AGG) recordReference(current_->getLocalOId(), reference, false);
     if (inRelation) current_->setLink(reference);
 }
 
@@ -237,7 +234,11 @@ void ZuvReadHandler12::endElement(const XMLCh* const name) {
             }
             break;
         case State::IN_GROUP:
-            if (is(name, ZuvUdx::kGroup)) state_ = State::IN_DATABASE;
+            if (is(name, ZuvUdx::kGroup)) {
+                // Names, descriptions and properties may follow the groups.
+                current_ = &getDatabase();
+                state_ = State::IN_DATABASE;
+            }
             break;
         case State::IN_DATABASE_DESCRIPTION:
             endDescription(State::IN_DATABASE);
@@ -270,17 +271,8 @@ void ZuvReadHandler12::endElement(const XMLCh* const name) {
 
 void ZuvReadHandler12::endObject() {
     if (pending_) {
-        ZuvDatabaseInstance& database = getDatabase();
-        // An object aggregated by one read before it has its parent already.
-        ZuvReferenceList referrers;
-        database.getReferrers(referrers, pending_->getOId(), 0, true);
-        for (const ZuvReference& mirror : referrers) {
-            if (!mirror.isAggregation()) continue;
-            pending_->setPOId(
-                ZuvUIdent(database.getDbid(), mirror.getId(), mirror.getUIdentKind(true)));
-            break;
-        }
-        database.addObject(pending_.release());
+        adoptParent(*pending_);
+        getDatabase().addObject(pending_.release());
         step();
     }
     current_ = nullptr;

@@ -265,8 +265,7 @@ std::string ZuvReadHandler11::databaseName(const Attributes& attributes) const {
 }
 
 void ZuvReadHandler11::record(const std::string& dbname, int kind, int id, int ckind) {
-    ZuvReference reference(dbname, kind, id, ckind);
-    getDatabase().addReference(current_->getLocalOId(), reference, true);
+    recordReference(current_->getLocalOId(), ZuvReference(dbname, kind, id, ckind), true);
 }
 
 void ZuvReadHandler11::endElement(const XMLCh* const name) {
@@ -318,6 +317,7 @@ void ZuvReadHandler11::endElement(const XMLCh* const name) {
 
 void ZuvReadHandler11::endObject() {
     ZuvDatabaseInstance& database = getDatabase();
+    adoptParent(*current_);
     if (auto* event = dynamic_cast<ZuvEvent*>(current_.get())) {
         database.addEvent(*event);
     } else if (auto* location = dynamic_cast<ZuvLogicalLocation*>(current_.get())) {

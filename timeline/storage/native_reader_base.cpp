@@ -33,6 +33,31 @@ void ZuvNativeReadHandler::step() const {
     if (progress_) progress_->step(database_.getDbid(), 0);
 }
 
+void ZuvNativeReadHandler::recordReference(const ZuvLocalIdent& holder, ZuvReference reference,
+                                           bool notify) const {
+    ZuvObject* foreign = nullptr;
+    ZuvUIdent foreignParent;
+    if (reference.isAggregation()) {
+        ZuvObject* target = reference.getObject();
+        if (target && target->getOId().getDbid() != database_.getDbid()) {
+            foreign = target;
+            foreignParent = target->getPOId();
+        }
+    }
+    database_.addReference(holder, reference, notify);
+    if (foreign) foreign->setPOId(foreignParent);
+}
+
+void ZuvNativeReadHandler::adoptParent(ZuvObject& object) const {
+    ZuvReferenceList referrers;
+    database_.getReferrers(referrers, object.getOId(), 0, true);
+    for (const ZuvReference& mirror : referrers) {
+        if (!mirror.isAggregation()) continue;
+        object.setPOId(ZuvUIdent(database_.getDbid(), mirror.getId(), mirror.getUIdentKind(true)));
+        return;
+    }
+}
+
 std::u16string_view ZuvNativeReadHandler::text(const Attributes& attributes, const XMLCh* name) {
     const XMLCh* value = attributes.getValue(name);
     return value ? std::u16string_view(value) : std::u16string_view();

@@ -12,8 +12,10 @@ class AttributeList;
 XERCES_CPP_NAMESPACE_END
 
 class ZuvDatabaseInstance;
+class ZuvLocalIdent;
 class ZuvObject;
 class ZuvProgress;
+class ZuvReference;
 
 // What the readers of every version of native database files share: the
 // database they fill, the caller's progress, and the checked reading of the
@@ -28,6 +30,13 @@ class ZuvNativeReadHandler : public VwSaxHandler {
     ZuvDatabaseInstance& getDatabase() const { return database_; }
     // One more object was read.
     void step() const;
+    // Records the reference of the holder. A file never changes another open
+    // database: the parent that an aggregation would give an object there is
+    // taken back.
+    void recordReference(const ZuvLocalIdent& holder, ZuvReference reference, bool notify) const;
+    // An object stored after the one that aggregates it gets that parent,
+    // as if the reference had been recorded after it.
+    void adoptParent(ZuvObject& object) const;
 
     // The attribute's text; empty when it is missing.
     static std::u16string_view text(const Attributes& attributes, const XMLCh* name);

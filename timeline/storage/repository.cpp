@@ -109,6 +109,9 @@ bool readNative(ZuvDatabaseInstance& database, const std::string& localName,
     local.dump(vwout());
     offerPropertyDefinitions(database, local);
     local.clear();
+    ZuvWorkspace& workspace = database.getWorkspace();
+    workspace.setPath(localName);
+    workspace.load(false);
     // Older versions carry no database properties; without a format the
     // database could never be saved again.
     database.getProperties().add(ZuvUdx::kFormatProperty,

@@ -1,11 +1,112 @@
-#include "timeline/storage/repository.h"
+// Saving through the repository. The native file is replaced only once its
+// successor is complete on disk, and the previous content is kept beside it
+// as the ".bck" file.
 
 #include "base/message_sink.h"
+#include "timeline/model/database_instance.h"
+#include "timeline/storage/native_writer.h"
+#include "timeline/storage/repository.h"
 
-// Saving comes with the native writer; until then nothing is written.
-bool ZuvRepository::write(ZuvDatabaseInstance&, const std::string&, bool, const std::string&) {
-    VwGetMessageSink()->error("Saving databases is not available yet.", 0);
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kNewSuffix[] = ".new";
+constexpr char kBackupSuffix[] = ".bck";
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool reportFailure(const std::string& what, const std::string& path) {
+    VwGetMessageSink()->error(what + " \"" + path + "\": " + std::strerror(errno), 0);
     return false;
 }
 
-bool ZuvRepository::saveToNewFile(ZuvDatabaseInstance&) { return false; }
+// A second name for the file's current content, made without touching the
+// file: a hard link where the file system has them, a copy elsewhere.
+bool keepCopy(const std::string& path, const std::string& copy) {
+    ::unlink(copy.c_str());
+    if (::link(path.c_str(), copy.c_str()) == 0) return true;
+    std::error_code failure;
+    std::filesystem::copy_file(path, copy, failure);
+    if (!failure) return true;
+    errno = failure.value();
+    return false;
+}
+
+// The new file takes the place of the file, whose previous content becomes the
+// backup. Each step is checked: until the new file is in place, the file and
+// its old backup are as they were.
+bool replaceKeepingBackup(const std::string& path) {
+    const std::string fresh = path + kNewSuffix;
+    const std::string backup = path + kBackupSuffix;
+    const std::string pendingBackup = backup + kNewSuffix;
+    struct stat status {};
+    const bool hadFile = ::stat(path.c_str(), &status) == 0;
+    if (hadFile) {
+        if (!keepCopy(path, pendingBackup)) {
+            return reportFailure("Cannot keep a backup of", path);
+        }
+        ::chmod(fresh.c_str(), status.st_mode & 07777);
+    }
+    if (std::rename(fresh.c_str(), path.c_str()) != 0) {
+        const int reason = errno;
+        if (hadFile) ::unlink(pendingBackup.c_str());
+        errno = reason;
+        return reportFailure("Cannot replace", path);
+    }
+    if (hadFile && std::rename(pendingBackup.c_str(), backup.c_str()) != 0) {
+        return reportFailure("The database was saved, but its backup is not in", backup);
+    }
+    return true;
+}
+
+bool writeNative(ZuvDatabaseInstance& database, bool archive, const std::string& path) {
+    if (!path.empty()) return ZuvWriteDatabase(database, archive, path);
+    const std::string& own = database.getPath();
+    return ZuvWriteDatabase(database, archive, own + kNewSuffix) && replaceKeepingBackup(own);
+}
+
+}  // namespace
+
+bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& format, bool archive,
+                          const std::string& path) {
+    if (database.getPath().empty()) {
+        VwGetMessageSink()->error("Must select a path.", 0);
+        return false;
+    }
+    database.updateModificationDate();
+    const bool native =
+        format == "UDX" || (format.empty() && startsWith(database.getFormat(), "UDX"));
+    bool written = false;
+    if (native) {
+        written = writeNative(database, archive, path);
+        // A copy written elsewhere leaves the database's own state alone.
+        if (!path.empty()) return written;
+    }
+    if (written) {
+        database.setFormat(format);
+        database.setSaved();
+    } else {
+        database.setModified();
+    }
+    return written;
+}
+
+bool ZuvRepository::saveToNewFile(ZuvDatabaseInstance& database) {
+    if (!database.isModified() || database.isNew() || !startsWith(database.getFormat(), "UDX")) {
+        return false;
+    }
+    if (database.isTmpSaved()) return true;
+    if (database.getPath().empty()) return false;
+    if (!write(database, "", false, database.getPath() + kNewSuffix)) return false;
+    database.setTmpSaved(true);
+    return true;
+}

@@ -2,12 +2,14 @@
 
 #include "base/ref_ptr.h"
 #include "timeline/model/filter.h"
+#include "timeline/views/view_key.h"
 #include "timeline/views/workspace_view.h"
 
 #include <map>
 #include <string>
 
 class VwOstream;
+class ZuvWorkspaceFrontEnd;
 
 // The user settings around the open timeline databases: the database files
 // and the active one, the view records, named profiles and named filters. The
@@ -48,6 +50,11 @@ class ZuvWorkspace {
     const FilterMap& getFilters() const { return filters_; }
     FilterMap& getFilters() { return filters_; }
 
+    // The record of the key, named and typed after the view type, with the
+    // defaults of its type (they replace what the record held); an event view
+    // also gets its overview cache, laid out over the open databases.
+    ZuvWorkspaceView& addView(const ZuvViewKey& key);
+
     // The record of the profile, named after it and typed "evv"; an existing
     // record keeps its other fields.
     ZuvWorkspaceView& addProfile(const std::string& viewType, const std::wstring& name);
@@ -60,6 +67,18 @@ class ZuvWorkspace {
     void removeFilter(const std::string& name);
     // Shares every filter of the other workspace, replacing those of the same name.
     void copyFilters(const ZuvWorkspace& other);
+
+    // Replaces the content with the workspace file (or the "workspace" element
+    // of a database file) at the path; with `readProps` the file's property
+    // definitions are merged into the process-wide ones. A read that fails is
+    // reported and keeps what was read before the fault; true when the whole
+    // file was read. A missing file reads as an empty workspace, silently.
+    bool load(bool readProps);
+    // Writes the workspace file at the path, safely; false after a reported failure.
+    bool save();
+    // Has the front end open the listed databases and the event views, and
+    // makes the right database active.
+    void activate(ZuvWorkspaceFrontEnd& frontEnd);
 
   private:
     std::string path_;

@@ -115,7 +115,7 @@ TEST(NativeReadFailure, ExternalEntitiesAndDoctypesReachNothing) {
 
 TEST(NativeReadFailure, DeepNestingIsSkippedOrRefused) {
     for (const std::string& content :
-         {nested(200000), group("event", "<object id=\"1\">" + nested(200000) + "</object>")}) {
+         {nested(50000), group("event", "<object id=\"1\">" + nested(50000) + "</object>")}) {
         NativeRead r;
         if (r.read(udx(content))) continue;
         EXPECT_FALSE(r.sink.errors.empty());

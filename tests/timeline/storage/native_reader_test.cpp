@@ -238,6 +238,15 @@ std::vector<Case> formatCases() {
              // Objects kept until their end tag are counted at both tags.
              EXPECT_EQ(r.progress.steps, 1 + 2 * 3);
          }},
+        {"database texts and properties after the groups",
+         udx(group("event", "<object id=\"1\"><dating/></object>") +
+             "<desc lg=\"en\">late</desc><name lg=\"en\" val=\"Late\"/>"
+             "<property-set><property name=\"author\" value=\"Ann\"/></property-set>"),
+         [](NativeRead& r) {
+             EXPECT_EQ(r.database().getComment(english(), true), L"late");
+             EXPECT_EQ(r.database().getNames().getText(english(), true), L"Late");
+             EXPECT_EQ(property(r.database(), "author").getValue().asString(), "Ann");
+         }},
         {"tails that other readers read are skipped",
          udx("<gis><node id=\"1\"/></gis><property-manager version=\"1.1\"/>"
              "<workspace><view name=\"x\"/></workspace>" +
@@ -309,6 +318,25 @@ TEST(NativeReader, ReferencesToMissingObjectsAndCyclesReadCleanly) {
         r.database().collectReferences(ZuvLocalIdent(1, ZUV_EVENT), 0, false, true);
     EXPECT_GE(all.size(), 3u);
     first->getName(english());
+}
+
+TEST(NativeReader, AggregationsIntoAnotherOpenDatabaseLeaveItAlone) {
+    FixtureDatabase other("other");
+    const ZuvUIdent kept = other.addEvent(L"Kept");
+    const std::string lid = std::to_string(kept.getLid());
+    for (const std::string& xml :
+         {udx(group("event", "<object id=\"1\"><reference type=\"event\" c-kind=\"agg\" id=\"" +
+                                 lid + "\" db-uri=\"other\"/></object>")),
+          "<database version=\"1.1\" name=\"old\"><events><event id=\"1\"><references>"
+          "<child-ev id=\"" +
+              lid +
+              "\" dbname=\"other\"/></references></event></events>"
+              "</database>"}) {
+        NativeRead r;
+        ASSERT_TRUE(r.read(xml));
+        EXPECT_EQ(r.database().getReferences(ZuvLocalIdent(1, ZUV_EVENT)).size(), 1u);
+        EXPECT_FALSE(other.object(kept).hasParent());
+    }
 }
 
 }  // namespace

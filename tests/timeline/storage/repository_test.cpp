@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,16 @@ TEST(Repository, FileUrlsAndPathsWithColonsStayLocal) {
     r.database().setPath("file://" + local);
     EXPECT_TRUE(ZuvRepository::getInstance()->read(r.database(), nullptr));
     EXPECT_EQ(r.database().getEvents().size(), 1u);
+}
+
+TEST(Repository, TheDatabaseGetsItsOwnWorkspaceFromTheSameFile) {
+    NativeRead r;
+    ASSERT_TRUE(
+        r.read(udx("<workspace><databases><db id=\"2\" path=\"own.udx\"/></databases>"
+                   "</workspace>")));
+    const ZuvWorkspace& workspace = r.database().getWorkspace();
+    EXPECT_EQ(workspace.getPath(), r.database().getPath());
+    EXPECT_EQ(workspace.getDatabases(), (std::map<int, std::string>{{2, "own.udx"}}));
 }
 
 // Answers every question as told, and keeps the wide ones.
