@@ -20,8 +20,17 @@ std::string propertyText(const ZuvObject& object, const std::string& name) {
     return value.getValue().asString();
 }
 
-std::string pointer(char kind, int id) {
-    return "@" + std::string(1, kind) + std::to_string(id) + "@";
+// The line of the head, a pointer such as "@I12@" and the tail, built by
+// appending (GCC 12 wrongly warns of overlapping copies when a literal is
+// put before a temporary string).
+std::string pointerLine(std::string_view head, char kind, int id, std::string_view tail = "") {
+    std::string line(head);
+    line += '@';
+    line += kind;
+    line += std::to_string(id);
+    line += '@';
+    line += tail;
+    return line;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -315,7 +324,7 @@ void ZuvGedcomWriter::writeHeader(const std::wstring& date, const std::wstring& 
 }
 
 void ZuvGedcomWriter::writeIndividual(int id, const std::wstring& name, const std::string& sex) {
-    writeLine("0 " + pointer('I', id) + " INDI");
+    writeLine(pointerLine("0 ", 'I', id, " INDI"));
     writeText(1, "NAME", name);
     writeLine("1 SEX " + sex);
 }
@@ -355,7 +364,7 @@ void ZuvGedcomWriter::writeAdoptions(int id) {
         if (link.pedigree == 0) continue;
         writeLine("1 ADOP");
         writeDateTime(link.date, link.time);
-        writeLine("2 FAMC " + pointer('F', link.family));
+        writeLine(pointerLine("2 FAMC ", 'F', link.family));
         writeLine(std::string("3 ADOP ") + ZuvGedcomAdopterName(link.adopter));
     }
 }
@@ -363,26 +372,26 @@ void ZuvGedcomWriter::writeAdoptions(int id) {
 void ZuvGedcomWriter::writeFamilyLinks(int id) {
     if (const auto links = childLinks.find(id); links != childLinks.end()) {
         for (const ZuvGedcomChildLink& link : links->second) {
-            writeLine("1 FAMC " + pointer('F', link.family));
+            writeLine(pointerLine("1 FAMC ", 'F', link.family));
             writeLine(std::string("2 PEDI ") + ZuvGedcomPedigreeName(link.pedigree));
         }
     }
     if (const auto spouses = spouseFamilies.find(id); spouses != spouseFamilies.end()) {
-        for (int family : spouses->second) writeLine("1 FAMS " + pointer('F', family));
+        for (int family : spouses->second) writeLine(pointerLine("1 FAMS ", 'F', family));
     }
 }
 
 void ZuvGedcomWriter::writeFamilies() {
     for (const auto& [id, family] : families) {
-        writeLine("0 " + pointer('F', id) + " FAM");
-        if (family.husband != 0) writeLine("1 HUSB " + pointer('I', family.husband));
-        if (family.wife != 0) writeLine("1 WIFE " + pointer('I', family.wife));
+        writeLine(pointerLine("0 ", 'F', id, " FAM"));
+        if (family.husband != 0) writeLine(pointerLine("1 HUSB ", 'I', family.husband));
+        if (family.wife != 0) writeLine(pointerLine("1 WIFE ", 'I', family.wife));
         if (!family.tag.empty()) {
             writeLine("1 " + VwWideToLocal(family.tag));
             writeDateTime(family.date, family.time);
         }
         if (const auto children = familyChildren.find(id); children != familyChildren.end()) {
-            for (int child : children->second) writeLine("1 CHIL " + pointer('I', child));
+            for (int child : children->second) writeLine(pointerLine("1 CHIL ", 'I', child));
         }
     }
 }
