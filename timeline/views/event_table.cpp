@@ -51,7 +51,7 @@ ZuvUIdent parentRowIdent(const ZuvEventTree& tree, const ZuvTreeItem& item) {
 }  // namespace
 
 struct GEventTable::Layout {
-    Layout(const GEventTableParams& params)
+    explicit Layout(const GEventTableParams& params)
         : params(params),
           grid(*params.timeUnit, params.subDivisionUnit, params.subDivisionWidth, params.range),
           barSize((params.rowHeight - 4) / 2),

@@ -92,13 +92,15 @@ void GEventItem::detach(GView& view) {
 
 void GEventItem::draw(GView& view, const GPoint& offset, int pass) {
     if (pass == 0) {
-        if (ZuvGetDatabaseGroup().findObject(ident) != nullptr) drawShapes(view, offset);
+        if (const ZuvObject* object = ZuvGetDatabaseGroup().findObject(ident)) {
+            drawShapes(view, offset, object->getWhen());
+        }
     } else if (pass == 1) {
         drawText(view, offset);
     }
 }
 
-void GEventItem::drawShapes(GView& view, const GPoint& offset) const {
+void GEventItem::drawShapes(GView& view, const GPoint& offset, const EventTime& when) const {
     const int h = height;
     const int w = width;
     if (connector != -1) {
@@ -109,7 +111,6 @@ void GEventItem::drawShapes(GView& view, const GPoint& offset) const {
         view.selectPen(kLinePen);
         view.drawLine(offset + GPoint(0, h), offset + GPoint(0, (h - 1) * childRows + h / 2));
     }
-    const EventTime& when = ZuvGetDatabaseGroup().findObject(ident)->getWhen();
     const ZuvTimeModifier first = when.getFirst().getTime().getModifier();
     const ZuvTimeModifier last = when.getLast().getTime().getModifier();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dates/event_time.h"
 #include "timeline/model/color.h"
 #include "timeline/model/identifiers.h"
 #include "timeline/views/element.h"
@@ -53,7 +54,8 @@ class GEventItem : public GElement {
     int brushId = -1;
 
   private:
-    void drawShapes(GView& view, const GPoint& offset) const;
+    // The arrow points and marks follow the modifiers of the object's dates.
+    void drawShapes(GView& view, const GPoint& offset, const EventTime& when) const;
     void drawText(GView& view, const GPoint& offset) const;
 
     int height;

@@ -111,6 +111,12 @@ TEST_F(EventTableTest, TopLevelRowsInsideTheRangeGetAnItemThoseOutsideNone) {
               }));
 }
 
+TEST_F(EventTableTest, AYearReachesIntoARangeThatStartsWithinIt) {
+    row(L"Year", "1899");
+    params.range = EventTime("[01/07/1899;1909]");
+    EXPECT_EQ(describe(table()), (Log{"item (-5,2) w=10 kind=0 conn=-1 rows=0 flags=0 \"Year\""}));
+}
+
 TEST_F(EventTableTest, NestedRowsArePlacedWhereverTheyAreAndJoinTheRowAbove) {
     const ZuvUIdent before = row(L"Before", "1850");
     child(before, L"A", "1905");
