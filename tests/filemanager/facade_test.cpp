@@ -176,6 +176,22 @@ TEST_F(FacadeTest, SingletonsComeBackAfterAShutDown) {
     EXPECT_EQ(Kyx::getTypeManager().getFileName(), "");
 }
 
+TEST_F(FacadeTest, ACaseChangeRebuildsTheViewThatNamesFoldersByIt) {
+    const std::string data = makeDirectory("data");
+    dir.write("data/A.TXT", "a");
+    usePathMap("\"" + data + "\" No\n");
+    Kyx::init();
+    ASSERT_EQ(viewNames("Ext", "txt"), std::set<std::string>{"A.TXT"});
+    ASSERT_EQ(viewNames("Name", "a"), std::set<std::string>{"A.TXT"});
+    {
+        KyxScopedLock lock(KyxCoreLock);
+        Kyx::getEnviron().setPreference("ExtCase", "true");
+        Kyx::getEnviron().setPreference("NameCase", "true");
+    }
+    EXPECT_EQ(viewNames("Ext", "TXT"), std::set<std::string>{"A.TXT"});
+    EXPECT_EQ(viewNames("Name", "A"), std::set<std::string>{"A.TXT"});
+}
+
 TEST(FacadeSorterTest, ASorterHasNoTextForm) {
     std::ostringstream text;
     text << CountedSorter();
