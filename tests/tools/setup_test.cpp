@@ -55,7 +55,7 @@ TEST_F(SetupScriptTest, WithoutRootOrSudoItSaysWhatIsMissingAndHowToInstallIt) {
     const ProgramResult result = run("1000", false, "");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("setup: missing packages: cmake g++ make pkg-config libxerces-c-dev "
-                              "libxalan-c-dev googletest libgtest-dev\n"),
+                              "libxalan-c-dev googletest libgtest-dev libcairo2-dev\n"),
               std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("apt-get install -y cmake"), std::string::npos) << result.err;
@@ -67,9 +67,10 @@ TEST_F(SetupScriptTest, ThroughSudoTheFrontendSettingReachesApt) {
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string log = calls();
     EXPECT_NE(log.find("sudo apt-get update\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("apt-get install -y cmake g++ make pkg-config libxerces-c-dev "
-                       "libxalan-c-dev googletest libgtest-dev frontend=noninteractive\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("apt-get install -y cmake g++ make pkg-config libxerces-c-dev "
+                 "libxalan-c-dev googletest libgtest-dev libcairo2-dev frontend=noninteractive\n"),
+        std::string::npos)
         << log;
     EXPECT_NE(result.err.find("setup: installing "), std::string::npos);
     EXPECT_EQ(result.out, "");
