@@ -40,6 +40,12 @@ bool fail(const std::string& path, const char* step, const std::string& temporar
 }  // namespace
 
 bool VwWriteFileSafely(const std::string& path, const std::string& content) {
+    // Renaming over a device, a pipe or a folder would replace it, not write to it.
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+        VwGetMessageSink()->error("Cannot write \"" + path + "\": it is not a regular file", 0);
+        return false;
+    }
     std::string pattern = path + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

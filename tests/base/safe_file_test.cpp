@@ -52,12 +52,23 @@ TEST(SafeFileTest, FailureIsReportedAndLeavesNoTrace) {
     ASSERT_EQ(sink.errors.size(), 1u);
     EXPECT_NE(sink.errors[0].find("missing/data.xml"), std::string::npos);
 
-    // A directory in the way: the rename fails and the new file is removed.
+    // A directory in the way is refused before anything is written.
     std::filesystem::create_directory(dir.path() / "taken");
     EXPECT_FALSE(VwWriteFileSafely((dir.path() / "taken").string(), "x"));
     EXPECT_EQ(sink.errors.size(), 2u);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "taken"));
     EXPECT_EQ(entryCount(dir.path()), 1u);
+}
+
+TEST(SafeFileTest, APipeIsNeverReplaced) {
+    TempDir dir;
+    CapturingSink sink;
+    const std::filesystem::path pipe = dir.path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(VwWriteFileSafely(pipe.string(), "x"));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_EQ(entryCount(dir.path()), 1u);
+    EXPECT_EQ(sink.errors.size(), 1u);
 }
 
 }  // namespace
