@@ -170,6 +170,20 @@ TEST_F(HtmlSiteTest, EveryLinkAndMapAreaOfTheSiteReachesAPage) {
         << warPage;
 }
 
+TEST_F(HtmlSiteTest, AggregationsThatLoopEndTheWalks) {
+    const ZuvUIdent first = fixture.addEvent(L"first", "1900");
+    const ZuvUIdent second = fixture.addEvent(L"second", "1901");
+    fixture.aggregate(first, second);
+    fixture.aggregate(second, first);
+    ZuvHtmlMapper mapper;
+    mapper.doMapping({first, nullptr, nullptr, nullptr});
+    mapper.doMapping({ZuvUIdent(fixture.dbid(), 0, ZUV_DB), nullptr, nullptr, nullptr});
+    const std::string page = this->page(first);
+    EXPECT_NE(page.find("<h2>second"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<h3>"), std::string::npos) << page;
+    EXPECT_FALSE(this->page(ZuvUIdent(fixture.dbid(), 0, ZUV_DB)).empty());
+}
+
 TEST_F(HtmlSiteTest, PicturesAreSpreadOverTheParagraphsRightThenLeft) {
     struct Case {
         std::wstring comment;
