@@ -1,11 +1,9 @@
 // Native database files come from anywhere, in every version the readers know.
-#include "base/message_sink.h"
 #include "base/xml_parse.h"
+#include "fuzz/fuzz_support.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/event.h"
 #include "timeline/storage/database_load_dispatcher.h"
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,21 +12,8 @@
 
 namespace {
 
-// Reports go nowhere: the fuzzer looks for crashes, not for messages.
-class SilentSink : public VwMessageSink {
-  public:
-    void info(const std::string&, int) override {}
-    void warning(const std::string&, int) override {}
-    void error(const std::string&, int) override {}
-    bool ask(const std::wstring&, int, const char*, int) override { return false; }
-    bool ask(const std::wstring&, int) override { return false; }
-    bool ask(const std::string&, int) override { return false; }
-};
-
 const std::string& documentPath() {
-    // A memory-backed folder: the driver reads files, and the disk would be the bottleneck.
-    static const std::string path =
-        "/dev/shm/native_reader_fuzzer." + std::to_string(getpid()) + ".udx";
+    static const std::string path = fuzzScratchPath("native_reader_fuzzer", "udx");
     return path;
 }
 

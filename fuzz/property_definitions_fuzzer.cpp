@@ -1,9 +1,7 @@
 // Property definitions are read from database and workspace files that come
 // from others.
-#include "base/message_sink.h"
+#include "fuzz/fuzz_support.h"
 #include "timeline/model/property_manager.h"
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,21 +10,8 @@
 
 namespace {
 
-// Reports go nowhere: the fuzzer looks for crashes, not for messages.
-class SilentSink : public VwMessageSink {
-  public:
-    void info(const std::string&, int) override {}
-    void warning(const std::string&, int) override {}
-    void error(const std::string&, int) override {}
-    bool ask(const std::wstring&, int, const char*, int) override { return false; }
-    bool ask(const std::wstring&, int) override { return false; }
-    bool ask(const std::string&, int) override { return false; }
-};
-
 const std::string& documentPath() {
-    // A memory-backed folder: the driver reads files, and the disk would be the bottleneck.
-    static const std::string path =
-        "/dev/shm/property_definitions_fuzzer." + std::to_string(getpid()) + ".xml";
+    static const std::string path = fuzzScratchPath("property_definitions_fuzzer", "xml");
     return path;
 }
 

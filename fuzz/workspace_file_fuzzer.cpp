@@ -1,12 +1,10 @@
 // Workspace files, and the workspaces inside database files, come from others.
-#include "base/message_sink.h"
+#include "fuzz/fuzz_support.h"
 #include "timeline/model/application.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/storage/navigation.h"
 #include "timeline/views/overview_cache_repository.h"
 #include "timeline/views/workspace.h"
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,21 +15,8 @@
 
 namespace {
 
-// Reports go nowhere: the fuzzer looks for crashes, not for messages.
-class SilentSink : public VwMessageSink {
-  public:
-    void info(const std::string&, int) override {}
-    void warning(const std::string&, int) override {}
-    void error(const std::string&, int) override {}
-    bool ask(const std::wstring&, int, const char*, int) override { return false; }
-    bool ask(const std::wstring&, int) override { return false; }
-    bool ask(const std::string&, int) override { return false; }
-};
-
 // A memory-backed folder: the driver reads files, and the disk would be the bottleneck.
-std::string pathOf(const char* name) {
-    return "/dev/shm/workspace_file_fuzzer." + std::to_string(getpid()) + "." + name;
-}
+std::string pathOf(const char* name) { return fuzzScratchPath("workspace_file_fuzzer", name); }
 
 void writeFile(const std::string& path, const uint8_t* data, size_t size) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
