@@ -122,7 +122,8 @@ void writeTablePage(std::ostream& page, ZuvDatabaseInstance& database, ZuvFilter
     database.collectObjects(candidates, filter, true);
     ZuvOVCache::RowMap rows;
     ZuvOVCache::RowIndex rowIndex;
-    ZuvOVCache::sortByDate(candidates, {&filter}, rows, rowIndex, ZUV_SORT_COND_DATE);
+    ZuvOVCache::sortByDate(ZuvOVCache::Candidates(candidates.begin(), candidates.end()), {&filter},
+                           rows, rowIndex, ZUV_SORT_COND_DATE);
     const int subClass = tableSubClass(filter);
     if (subClass == 0) return;
     const std::wstring heading = ZuvPropertyManager::instance()

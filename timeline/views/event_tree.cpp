@@ -32,7 +32,7 @@ bool hasValidTime(const ZuvObject* object) {
 
 }  // namespace
 
-ZuvEventTree::ZuvEventTree(const std::map<int, ZuvObject*>& rows, const ZuvFilter* filter,
+ZuvEventTree::ZuvEventTree(const Rows& rows, const ZuvFilter* filter,
                            ZuvAbstractDatabase& database) {
     VwTraceScope trace("\"ZuvEventTree::ZuvEventTree\"", __FILE__, __LINE__, kTraceLevel);
     for (const auto& [row, object] : rows) add(object, database, filter);
@@ -93,8 +93,8 @@ void ZuvEventTree::addChildren(const ZuvUIdent& ident, ZuvTreeItem& parent,
 bool ZuvEventTree::removeSubObject(const ZuvUIdent& ident, int itemId) {
     if (!ident.isValid()) return false;
     if (itemId != 0) return getItem(itemId).removeSubObject(ident);
-    for (const auto& [id, item] : getItems()) {
-        if (getItem(id).removeSubObject(ident)) return true;
+    for (const ZuvTreeItem& item : getItems()) {
+        if (getItem(item.getId()).removeSubObject(ident)) return true;
     }
     return false;
 }
@@ -105,9 +105,9 @@ void ZuvEventTree::findItemsOfObject(const ZuvUIdent& ident, std::list<int>& ids
         ids.push_back(0);
         return;
     }
-    for (const auto& [id, item] : getItems()) {
+    for (const ZuvTreeItem& item : getItems()) {
         const ZuvObject* object = item.getData(ZuvTreeItem::OBJECT);
-        if (object != nullptr && object->getOId() == ident) ids.push_back(id);
+        if (object != nullptr && object->getOId() == ident) ids.push_back(item.getId());
     }
 }
 

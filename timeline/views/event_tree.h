@@ -3,8 +3,9 @@
 #include "timeline/views/row_tree.h"
 
 #include <list>
-#include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 class ZuvAbstractDatabase;
 class ZuvFilter;
@@ -16,11 +17,13 @@ class ZuvUIdent;
 // is no row: it marks the start or end of its parent's row.
 class ZuvEventTree : public AbstractZuvTree {
   public:
+    // Objects by row number, sorted by row.
+    using Rows = std::vector<std::pair<int, ZuvObject*>>;
+
     // The rows of a view in row order, each added with the view's filter
     // (null for none). The database is the one the rows' references are read
     // from: the application's group for a view.
-    ZuvEventTree(const std::map<int, ZuvObject*>& rows, const ZuvFilter* filter,
-                 ZuvAbstractDatabase& database);
+    ZuvEventTree(const Rows& rows, const ZuvFilter* filter, ZuvAbstractDatabase& database);
     // Every event of the database (one database, or the group), each as the
     // application's group resolves it; events it cannot resolve are left out.
     explicit ZuvEventTree(ZuvAbstractDatabase& database);

@@ -11,6 +11,7 @@
 #include "timeline/views/event_tree.h"
 #include "timeline/views/gui_context.h"
 #include "timeline/views/period_group.h"
+#include "timeline/views/sorted_pairs.h"
 #include "timeline/views/time_unit.h"
 #include "timeline/views/workspace.h"
 
@@ -159,7 +160,12 @@ bool ZuvOVCache::acceptsKind(int kind) {
     return kind == ZUV_EVENT || kind == ZUV_PERSON || kind == ZUV_WORK || kind == ZUV_RELATION;
 }
 
-int ZuvOVCache::getNextRowNumber() const { return objs.empty() ? 1 : objs.rbegin()->first + 1; }
+int ZuvOVCache::getNextRowNumber() const { return objs.empty() ? 1 : objs.back().first + 1; }
+
+int ZuvOVCache::getRow(const ZuvUIdent& ident) const {
+    const auto found = ZuvFindEntry(oids, ident);
+    return found == oids.end() ? 0 : found->second;
+}
 
 bool ZuvOVCache::add(const ZuvUIdent& ident, const ZuvUIdent& parent) {
     std::set<ZuvUIdent> path;
@@ -192,10 +198,10 @@ bool ZuvOVCache::addWithin(const ZuvUIdent& ident, const ZuvUIdent& parent,
     }
     ZuvDatabaseInstance& database = group.findDatabase(ident.getDbid());
     if (topLevel) {
-        if (oids.count(ident) == 0) {
+        if (getRow(ident) == 0) {
             const int row = getNextRowNumber();
-            objs[row] = object;
-            oids[ident] = row;
+            objs.emplace_back(row, object);
+            ZuvAssignEntry(oids, ident, row);
         }
         tree->add(object, database, filter);
     } else {
@@ -250,10 +256,11 @@ bool ZuvOVCache::remove(const ZuvUIdent& ident, const ZuvUIdent& parent) {
 // left, which all still exist.
 bool ZuvOVCache::removeDeleted(const ZuvUIdent& ident) {
     bool removed = removePeriod(ident);
-    const auto found = oids.find(ident);
+    const auto found = ZuvFindEntry(oids, ident);
     if (found != oids.end()) {
-        const ZuvObject* gone = objs[found->second];
-        std::erase_if(objs, [gone](const auto& row) { return row.second == gone; });
+        const auto row = ZuvFindEntry(objs, found->second);
+        const ZuvObject* gone = row != objs.end() ? row->second : nullptr;
+        std::erase_if(objs, [gone](const auto& entry) { return entry.second == gone; });
         oids.erase(found);
         removed = true;
     }
@@ -297,9 +304,10 @@ bool ZuvOVCache::update(const ZuvUIdent& ident, const ZuvUIdent& parent) {
 }
 
 bool ZuvOVCache::removeRow(const ZuvUIdent& ident) {
-    const auto found = oids.find(ident);
+    const auto found = ZuvFindEntry(oids, ident);
     if (found == oids.end()) return false;
-    objs.erase(found->second);
+    const auto row = ZuvFindEntry(objs, found->second);
+    if (row != objs.end()) objs.erase(row);
     oids.erase(found);
     const int item = tree->findItemIdOfObject(ident);
     if (item == 0) return false;

@@ -5,6 +5,7 @@
 #include "dates/time_value.h"
 #include "timeline/model/color.h"
 #include "timeline/model/identifiers.h"
+#include "timeline/views/event_tree.h"
 #include "timeline/views/font_descriptor.h"
 #include "timeline/views/view_key.h"
 
@@ -20,7 +21,6 @@ class GView;
 class VwOstream;
 class ZuvCalendar;
 class ZuvDatabaseGroup;
-class ZuvEventTree;
 class ZuvFilter;
 class ZuvObject;
 class ZuvWorkspace;
@@ -43,8 +43,12 @@ enum ZuvSortCriterion : int {
 // them only while they exist.
 class ZuvOVCache : public ZuvViewKeyHolder {
   public:
-    using RowMap = std::map<int, ZuvObject*>;
-    using RowIndex = std::map<ZuvUIdent, int>;
+    // Flat and sorted by their first members, so that a view of many rows is
+    // numbered without an allocation per row.
+    using RowMap = ZuvEventTree::Rows;
+    using RowIndex = std::vector<std::pair<ZuvUIdent, int>>;
+    // Objects by identifier, sorted by identifier.
+    using Candidates = std::vector<std::pair<ZuvUIdent, ZuvObject*>>;
     using PeriodMap = std::map<ZuvTime, std::list<ZuvObject*>>;
     using FilterList = std::vector<ZuvFilter*>;
 
@@ -74,6 +78,8 @@ class ZuvOVCache : public ZuvViewKeyHolder {
 
     const RowMap& getObjects() const { return objs; }
     const RowIndex& getObjectIndex() const { return oids; }
+    // The row number of the object, 0 when it is no row.
+    int getRow(const ZuvUIdent& ident) const;
     const PeriodMap& getPeriods() const { return periods; }
     bool isPeriod(const ZuvUIdent& ident) const { return periodObjs.count(ident) != 0; }
     ZuvEventTree* getTree() const { return tree.get(); }
@@ -149,11 +155,10 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     void remap(ZuvDatabaseGroup& group);
     // Both add to the outputs without emptying them; equal keys keep the
     // candidates' identifier order.
-    static void sortByDate(const std::map<ZuvUIdent, ZuvObject*>& candidates,
-                           const FilterList& conditions, RowMap& rows, RowIndex& rowIndex,
-                           int criterion);
-    static void sortByCondition(const std::map<ZuvUIdent, ZuvObject*>& candidates,
-                                const FilterList& conditions, RowMap& rows, RowIndex& rowIndex);
+    static void sortByDate(const Candidates& candidates, const FilterList& conditions, RowMap& rows,
+                           RowIndex& rowIndex, int criterion);
+    static void sortByCondition(const Candidates& candidates, const FilterList& conditions,
+                                RowMap& rows, RowIndex& rowIndex);
 
     // Colours and fonts.
     bool getObjectColor(ZuvObject* object, ZuvColor& color) const;

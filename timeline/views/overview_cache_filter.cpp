@@ -11,12 +11,12 @@
 #include "timeline/model/object_folder.h"
 #include "timeline/model/qualified_label.h"
 #include "timeline/views/gui_context.h"
+#include "timeline/views/sorted_pairs.h"
 #include "timeline/views/view.h"
 #include "timeline/views/workspace.h"
 
 #include <algorithm>
-#include <iterator>
-#include <map>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kTraceLevel = 100;
 
-using Candidates = std::map<ZuvUIdent, ZuvObject*>;
+using Candidates = ZuvOVCache::Candidates;
 
 // A candidate with its sort key and the place it was met, identifier order.
 struct KeyedRow {
@@ -42,21 +42,20 @@ void addKeyedRow(KeyedRows& keyed, const ZuvObject& keyObject, ZuvObject* candid
 
 // A stable sort keeps candidates with equal keys in the order they were met.
 // The index is filled back in the order the candidates were met, identifier
-// order, each insertion hinted just after the previous one: inserting in row
-// order would scatter n searches over a large tree.
+// order, so that both outputs take their entries sorted, in one pass each.
 void numberRows(KeyedRows& keyed, int& row, ZuvOVCache::RowMap& rows,
                 ZuvOVCache::RowIndex& rowIndex) {
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const KeyedRow& a, const KeyedRow& b) { return a.key < b.key; });
-    std::vector<std::pair<ZuvObject*, int>> rowsInMetOrder(keyed.size());
+    ZuvOVCache::RowMap numbered;
+    numbered.reserve(keyed.size());
+    ZuvOVCache::RowIndex inMetOrder(keyed.size());
     for (const KeyedRow& entry : keyed) {
-        rows.insert_or_assign(rows.end(), row, entry.object);
-        rowsInMetOrder[entry.met] = {entry.object, row++};
+        numbered.emplace_back(row, entry.object);
+        inMetOrder[entry.met] = {entry.object->getOId(), row++};
     }
-    auto hint = rowIndex.begin();
-    for (const auto& [object, objectRow] : rowsInMetOrder) {
-        hint = std::next(rowIndex.insert_or_assign(hint, object->getOId(), objectRow));
-    }
+    ZuvMergeEntries(rows, std::move(numbered));
+    ZuvMergeEntries(rowIndex, std::move(inMetOrder));
 }
 
 bool isCandidate(ZuvObject* object, const ZuvFilter* filter) {
@@ -177,6 +176,12 @@ void ZuvOVCache::remap(ZuvDatabaseGroup& group) {
     const ZuvFilter* filter = getFilter();
     Candidates candidates;
     bool periodAdded = false;
+    std::size_t objects = 0;
+    for (auto& [dbid, database] : group.getDatabases()) {
+        objects +=
+            database.getEvents().size() + database.getFolder(ZUV_TYPE_PERSON).getObjects().size();
+    }
+    candidates.reserve(objects);
     for (auto& [dbid, database] : group.getDatabases()) {
         for (const auto& [lid, event] : database.getEvents()) {
             ZuvObject* object = event;
@@ -188,13 +193,17 @@ void ZuvOVCache::remap(ZuvDatabaseGroup& group) {
                     periodAdded = true;
                 }
             } else if (isCandidate(object, filter)) {
-                candidates[object->getOId()] = object;
+                candidates.emplace_back(object->getOId(), object);
             }
         }
         for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
-            if (isCandidate(person, filter)) candidates[person->getOId()] = person;
+            if (isCandidate(person, filter)) candidates.emplace_back(person->getOId(), person);
         }
     }
+    // Each kind comes in identifier order already; the sort only interleaves.
+    const auto ident = [](const auto& entry) -> const ZuvUIdent& { return entry.first; };
+    if (!std::ranges::is_sorted(candidates, std::less<>(), ident))
+        std::ranges::sort(candidates, std::less<>(), ident);
     if (periodAdded) updatePeriodBand();
     FilterList conditions;
     if (criterion != ZUV_SORT_NONE) getSortConditions(conditions);
@@ -204,9 +213,11 @@ void ZuvOVCache::remap(ZuvDatabaseGroup& group) {
         sortByCondition(candidates, conditions, objs, oids);
     } else {
         int row = 1;
+        objs.reserve(candidates.size());
+        oids.reserve(candidates.size());
         for (const auto& [ident, object] : candidates) {
-            objs[row] = object;
-            oids[ident] = row++;
+            objs.emplace_back(row, object);
+            oids.emplace_back(ident, row++);
         }
     }
     resetTree();

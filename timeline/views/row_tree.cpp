@@ -4,11 +4,11 @@
 #include "base/trace_scope.h"
 #include "timeline/model/identifiers.h"
 #include "timeline/model/object.h"
+#include "timeline/views/sorted_pairs.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <sstream>
-#include <tuple>
 
 namespace {
 
@@ -24,17 +24,17 @@ std::string hexDigits(const void* pointer) {
 }  // namespace
 
 ZuvTreeItem::ZuvTreeItem(int id, AbstractZuvTree* tree, ZuvObject* object)
-    : exp(false), id(id), tree(tree) {
+    : id(id), tree(tree), exp(false) {
     data[OBJECT] = object;
 }
 
 ZuvTreeItem::ZuvTreeItem(const ZuvTreeItem& other)
-    : exp(other.exp),
-      id(other.id),
+    : id(other.id),
       pid(other.pid),
       data(other.data),
       kids(other.kids ? std::make_unique<ChildList>(*other.kids) : nullptr),
-      tree(other.tree) {}
+      tree(other.tree),
+      exp(other.exp) {}
 
 ZuvTreeItem& ZuvTreeItem::operator=(const ZuvTreeItem& other) {
     if (this == &other) return *this;
@@ -62,12 +62,11 @@ const ZuvTreeItem::ChildList& ZuvTreeItem::noChildren() {
 bool ZuvTreeItem::addChild(int childId) {
     if (!kids) kids = std::make_unique<ChildList>();
     kids->ids.push_back(childId);
-    std::map<int, int>& sequence = kids->sequence;
-    const int position = sequence.empty() ? 0 : sequence.rbegin()->first + 1;
-    // Children are mostly appended with rising ids, so hinting at the end
-    // keeps building a view of n rows from costing n tree searches.
-    kids->positions.insert_or_assign(kids->positions.end(), childId, position);
-    sequence.emplace_hint(sequence.end(), position, childId);
+    ChildOrder& sequence = kids->sequence;
+    const int position = sequence.empty() ? 0 : sequence.back().first + 1;
+    sequence.emplace_back(position, childId);
+    // A child added again moves to the new position.
+    ZuvAssignEntry(kids->positions, childId, position);
     if (tree != nullptr) tree->getItem(childId).setParentId(id);
     return true;
 }
@@ -78,9 +77,10 @@ bool ZuvTreeItem::removeChild(int childId) {
     const auto entry = std::find(ids.begin(), ids.end(), childId);
     if (entry == ids.end()) return false;
     ids.erase(entry);
-    const auto position = kids->positions.find(childId);
+    const auto position = ZuvFindEntry(kids->positions, childId);
     if (position != kids->positions.end()) {
-        kids->sequence.erase(position->second);
+        const auto step = ZuvFindEntry(kids->sequence, position->second);
+        if (step != kids->sequence.end()) kids->sequence.erase(step);
         kids->positions.erase(position);
     }
     return true;
@@ -99,12 +99,18 @@ bool ZuvTreeItem::removeSubObject(const ZuvUIdent& ident) {
     return false;
 }
 
+int ZuvTreeItem::getChildPosition(int childId) const {
+    const ChildOrder& positions = childList().positions;
+    const auto entry = ZuvFindEntry(positions, childId);
+    return entry == positions.end() ? -1 : entry->second;
+}
+
 int ZuvTreeItem::getNextChild(int childId) const {
-    const ChildList& list = childList();
-    const auto position = list.positions.find(childId);
-    if (position == list.positions.end()) return 0;
-    const auto next = list.sequence.upper_bound(position->second);
-    return next == list.sequence.end() ? 0 : next->second;
+    const int position = getChildPosition(childId);
+    if (position < 0) return 0;
+    const ChildOrder& sequence = childList().sequence;
+    const auto next = std::ranges::upper_bound(sequence, position, {}, &std::pair<int, int>::first);
+    return next == sequence.end() ? 0 : next->second;
 }
 
 int ZuvTreeItem::getNextAfter() const {
@@ -138,9 +144,9 @@ int ZuvTreeItem::countRowsBelow(bool all) const {
 AbstractZuvTree::~AbstractZuvTree() { clear(); }
 
 int AbstractZuvTree::newItem(ZuvObject* object, bool underRoot) {
-    const int id = items.empty() ? 1 : items.rbegin()->first + 1;
-    items.emplace_hint(items.end(), std::piecewise_construct, std::forward_as_tuple(id),
-                       std::forward_as_tuple(id, this, object));
+    const int id = static_cast<int>(slots.size()) + 1;
+    slots.emplace_back(id, this, object);
+    ++held;
     if (underRoot) root.addChild(id);
     return id;
 }
@@ -153,16 +159,23 @@ ZuvTreeItem& AbstractZuvTree::emptyItem() {
     return empty;
 }
 
+ZuvTreeItem* AbstractZuvTree::findItem(int id) {
+    if (id < 1 || id > static_cast<int>(slots.size())) return nullptr;
+    ZuvTreeItem& item = slots[id - 1];
+    return isHeld(item) ? &item : nullptr;
+}
+
 ZuvTreeItem& AbstractZuvTree::getItem(int id) {
     if (id == 0) return root;
-    const auto entry = items.find(id);
-    return entry != items.end() ? entry->second : emptyItem();
+    ZuvTreeItem* item = findItem(id);
+    return item != nullptr ? *item : emptyItem();
 }
 
 const ZuvTreeItem& AbstractZuvTree::getItem(int id) const {
     if (id == 0) return root;
-    const auto entry = items.find(id);
-    if (entry != items.end()) return entry->second;
+    if (id >= 1 && id <= static_cast<int>(slots.size()) && isHeld(slots[id - 1])) {
+        return slots[id - 1];
+    }
     static const ZuvTreeItem empty;
     return empty;
 }
@@ -170,14 +183,20 @@ const ZuvTreeItem& AbstractZuvTree::getItem(int id) const {
 bool AbstractZuvTree::deleteItem(int id) {
     VwTraceScope trace("\"AbstractZuvTree::deleteItem\"", __FILE__, __LINE__, kTraceLevel);
     VwFileLine(vwout(), __FILE__, __LINE__) << "id=" << id << vwendl;
-    if (items.count(id) == 0) {
+    if (findItem(id) == nullptr) {
         root.removeChild(id);
         return false;
     }
     getItem(getItem(id).getParentId()).removeChild(id);
     clearItem(id);
-    items.erase(id);
+    slots[id - 1] = ZuvTreeItem();
+    --held;
+    trimSlots();
     return true;
+}
+
+void AbstractZuvTree::trimSlots() {
+    while (!slots.empty() && !isHeld(slots.back())) slots.pop_back();
 }
 
 bool AbstractZuvTree::clearItem(int id) {
@@ -194,7 +213,8 @@ bool AbstractZuvTree::clearItem(int id) {
 }
 
 void AbstractZuvTree::clear() {
-    items.clear();
+    slots.clear();
+    held = 0;
     root = ZuvTreeItem();
 }
 
@@ -245,11 +265,15 @@ int AbstractZuvTree::countVisible(const ZuvTreeItem& item, int limit) const {
 }
 
 void AbstractZuvTree::expandAll() {
-    for (auto& [id, item] : items) item.setExpanded(true);
+    for (ZuvTreeItem& item : slots | std::views::filter(&AbstractZuvTree::isHeld)) {
+        item.setExpanded(true);
+    }
 }
 
 void AbstractZuvTree::collapseAll() {
-    for (auto& [id, item] : items) item.setExpanded(false);
+    for (ZuvTreeItem& item : slots | std::views::filter(&AbstractZuvTree::isHeld)) {
+        item.setExpanded(false);
+    }
 }
 
 VwOstream& operator<<(VwOstream& stream, const ZuvTreeItem& item) {
@@ -275,8 +299,8 @@ VwOstream& operator<<(VwOstream& stream, const ZuvTreeItem& item) {
 VwOstream& operator<<(VwOstream& stream, const AbstractZuvTree& tree) {
     stream << std::string(36, '-') << vwendl;
     stream << "ths=0x" << hexDigits(&tree) << ", root: " << tree.getRoot() << vwendl;
-    for (const auto& [id, item] : tree.getItems()) {
-        stream << "item[" << id << "]=" << item << vwendl;
+    for (const ZuvTreeItem& item : tree.getItems()) {
+        stream << "item[" << item.getId() << "]=" << item << vwendl;
     }
     return stream << std::string(36, '-');
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
-#include <map>
+#include <deque>
 #include <memory>
+#include <ranges>
+#include <utility>
 #include <vector>
 
 class AbstractZuvTree;
@@ -18,6 +20,9 @@ class ZuvUIdent;
 class ZuvTreeItem {
   public:
     enum DataKey { OBJECT = 0, BEGIN = 1, END = 2 };
+    // Pairs of child id and position, or of position and child id, sorted by
+    // their first member.
+    using ChildOrder = std::vector<std::pair<int, int>>;
 
     // The root form: id 0, expanded, in no tree.
     ZuvTreeItem() = default;
@@ -39,8 +44,12 @@ class ZuvTreeItem {
     const AbstractZuvTree* getTree() const { return tree; }
     const std::vector<int>& getChildren() const { return childList().ids; }
     int getChildCount() const { return static_cast<int>(getChildren().size()); }
-    const std::map<int, int>& getChildPositions() const { return childList().positions; }
-    const std::map<int, int>& getChildSequence() const { return childList().sequence; }
+    // Child id to position, by id.
+    const ChildOrder& getChildPositions() const { return childList().positions; }
+    // Position to child id, by position.
+    const ChildOrder& getChildSequence() const { return childList().sequence; }
+    // -1 for an id that is no child.
+    int getChildPosition(int childId) const;
 
     // The object under the key, null when there is none.
     ZuvObject* getData(int key) const;
@@ -68,15 +77,16 @@ class ZuvTreeItem {
     int countRowsBelow(bool all) const;
 
   private:
+    // Flat, so that the root of a large view costs no allocation per row:
+    // positions only rise and ids mostly do, so entries go at the end.
     struct ChildList {
         std::vector<int> ids;
-        std::map<int, int> positions;  // child id to position
-        std::map<int, int> sequence;   // position to child id
+        ChildOrder positions;
+        ChildOrder sequence;
     };
     static const ChildList& noChildren();
     const ChildList& childList() const { return kids ? *kids : noChildren(); }
 
-    bool exp = true;
     int id = 0;
     int pid = 0;
     // Held in place: a map here cost a node per row when a large view is built.
@@ -85,6 +95,7 @@ class ZuvTreeItem {
     // view stay small enough to be built and freed at memory speed.
     std::unique_ptr<ChildList> kids;
     AbstractZuvTree* tree = nullptr;
+    bool exp = true;
     bool clean = false;
 };
 
@@ -108,7 +119,9 @@ class AbstractZuvTree {
     const ZuvTreeItem& getItem(int id) const;
     ZuvTreeItem& getRoot() { return root; }
     const ZuvTreeItem& getRoot() const { return root; }
-    const std::map<int, ZuvTreeItem>& getItems() const { return items; }
+    // Every item held, by rising id.
+    auto getItems() const { return std::views::filter(slots, &AbstractZuvTree::isHeld); }
+    int getItemCount() const { return held; }
 
     // Removes the item and its whole subtree; false for an id not held.
     bool deleteItem(int id);
@@ -145,7 +158,17 @@ class AbstractZuvTree {
     static ZuvTreeItem& emptyItem();
 
   private:
-    std::map<int, ZuvTreeItem> items;
+    static bool isHeld(const ZuvTreeItem& item) { return item.getId() != 0; }
+    ZuvTreeItem* findItem(int id);
+    // Drops the free slots at the end, so that the next id is the highest in
+    // use plus 1.
+    void trimSlots();
+
+    // The item of id n in slot n - 1, a free slot holding an item of id 0: ids
+    // are dense, and a deque keeps a reference to an item valid while others
+    // are added.
+    std::deque<ZuvTreeItem> slots;
+    int held = 0;
     ZuvTreeItem root;
     int current = 0;
 };

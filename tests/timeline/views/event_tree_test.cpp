@@ -83,7 +83,7 @@ class EventTreeTest : public testing::Test {
 };
 
 TEST_F(EventTreeTest, RowsOfAViewWithWhatTheirReferencesDesignate) {
-    const std::map<int, ZuvObject*> rows = {
+    const ZuvEventTree::Rows rows = {
         {1, &object(war)}, {2, &object(battle)}, {3, &object(jean)}, {4, &object(lost)}};
     const ZuvEventTree tree(rows, nullptr, group);
     EXPECT_EQ(shape(tree, 0), "War {Battle {Skirmish} Truce} Jean {Battle}");
@@ -100,7 +100,7 @@ TEST_F(EventTreeTest, RowsOfAViewWithWhatTheirReferencesDesignate) {
 }
 
 TEST_F(EventTreeTest, TopLevelObjectsOnlyAndFilteredAtTheTop) {
-    ZuvEventTree tree(std::map<int, ZuvObject*>{}, nullptr, group);
+    ZuvEventTree tree(ZuvEventTree::Rows{}, nullptr, group);
     const IdentFilter onlyWar({war});
     EXPECT_TRUE(tree.add(&object(battle), group, nullptr));
     EXPECT_TRUE(tree.add(&object(lost), group, nullptr));
@@ -114,7 +114,7 @@ TEST_F(EventTreeTest, TopLevelObjectsOnlyAndFilteredAtTheTop) {
 }
 
 TEST_F(EventTreeTest, InsertingMarkersAndExpandingParents) {
-    ZuvEventTree tree(std::map<int, ZuvObject*>{}, nullptr, group);
+    ZuvEventTree tree(ZuvEventTree::Rows{}, nullptr, group);
     const int peaceItem = tree.newItem(&object(peace), true);
     ZuvTreeItem& item = tree.getItem(peaceItem);
     EXPECT_EQ(tree.insertObject(&object(finish), item, group, nullptr, true, true), 0);
@@ -134,7 +134,7 @@ TEST_F(EventTreeTest, InsertingMarkersAndExpandingParents) {
 TEST_F(EventTreeTest, ACycleOfAggregationsEnds) {
     fixture.aggregate(skirmish, war);
     object(war).setPOId(ZuvUIdent());
-    const ZuvEventTree tree(std::map<int, ZuvObject*>{{1, &object(war)}}, nullptr, group);
+    const ZuvEventTree tree(ZuvEventTree::Rows{{1, &object(war)}}, nullptr, group);
     EXPECT_EQ(shape(tree, 0), "War {Battle {Skirmish} Truce}");
 }
 
@@ -150,8 +150,7 @@ TEST_F(EventTreeTest, AllEventsOfOneDatabaseOrOfTheGroup) {
 }
 
 TEST_F(EventTreeTest, FindingRemovingAndCollecting) {
-    ZuvEventTree tree(std::map<int, ZuvObject*>{{1, &object(war)}, {2, &object(war)}}, nullptr,
-                      group);
+    ZuvEventTree tree(ZuvEventTree::Rows{{1, &object(war)}, {2, &object(war)}}, nullptr, group);
     std::list<int> ids = {99};
     tree.findItemsOfObject(war, ids);
     EXPECT_EQ(ids, (std::list<int>{1, 5}));
@@ -181,7 +180,7 @@ TEST_F(EventTreeTest, FindingRemovingAndCollecting) {
 }
 
 TEST_F(EventTreeTest, ItemDumpShowsTheObjectsIdentifier) {
-    const ZuvEventTree tree(std::map<int, ZuvObject*>{{1, &object(peace)}}, nullptr, group);
+    const ZuvEventTree tree(ZuvEventTree::Rows{{1, &object(peace)}}, nullptr, group);
     LogCapture log;
     vwout() << tree.getItem(1) << vwendl;
     std::ostringstream ident;

@@ -33,7 +33,7 @@ class OverviewCacheFollowerTest : public OverviewCacheFixture {
         for (const auto& [date, list] : cache.getPeriods()) {
             for (const ZuvObject* object : list) ASSERT_TRUE(object->getOId().isValid());
         }
-        for (const auto& [id, item] : cache.getTree()->getItems()) {
+        for (const ZuvTreeItem& item : cache.getTree()->getItems()) {
             for (const int key : {ZuvTreeItem::OBJECT, ZuvTreeItem::BEGIN, ZuvTreeItem::END}) {
                 const ZuvObject* object = item.getData(key);
                 if (object != nullptr) {
@@ -50,16 +50,16 @@ class OverviewCacheFollowerTest : public OverviewCacheFixture {
 TEST_F(OverviewCacheFollowerTest, CreatedChangedAndDeletedObjectsAreFollowed) {
     SampleDatabase sample;
     cache().remap(ZuvGetDatabaseGroup());
-    ASSERT_EQ(cache().getObjectIndex().count(sample.war), 1u);
+    ASSERT_NE(cache().getRow(sample.war), 0);
 
     const ZuvUIdent added = sample.fixture.addEvent(L"Peace", "1919");
     notify(ZUV_OP_CREATE, added);
-    EXPECT_EQ(cache().getObjectIndex().count(added), 1u);
+    EXPECT_NE(cache().getRow(added), 0);
 
     setProperty(sample.fixture.object(added), "period", "true");
     notify(ZUV_OP_MODIFIED, added);
     EXPECT_TRUE(cache().isPeriod(added));
-    EXPECT_EQ(cache().getObjectIndex().count(added), 0u);
+    EXPECT_EQ(cache().getRow(added), 0);
 
     ZuvGetDatabaseGroup().deleteObject(added, true);
     notify(ZUV_OP_DELETE, added);
@@ -84,7 +84,7 @@ TEST_F(OverviewCacheFollowerTest, DeletedRowsAndChildrenLeaveNothingBehind) {
     ZuvGetDatabaseGroup().deleteObject(sample.war, true);
     notify(ZUV_OP_DELETE, sample.war);
     touchEverything(cache());
-    EXPECT_EQ(cache().getObjectIndex().count(sample.war), 0u);
+    EXPECT_EQ(cache().getRow(sample.war), 0);
     EXPECT_EQ(cache().getTree()->findItemIdOfObject(sample.war), 0);
 }
 
@@ -93,13 +93,13 @@ TEST_F(OverviewCacheFollowerTest, ObjectsLeavingTheFilterLeaveTheRows) {
     const ZuvUIdent event = fixture.addEvent(L"alpha", "1900");
     cache().setFreeFilter("alp");
     cache().remap(ZuvGetDatabaseGroup());
-    ASSERT_EQ(cache().getObjectIndex().count(event), 1u);
+    ASSERT_NE(cache().getRow(event), 0);
     fixture.object(event).setName(0, L"omega");
     notify(ZUV_OP_MODIFIED, event);
-    EXPECT_EQ(cache().getObjectIndex().count(event), 0u);
+    EXPECT_EQ(cache().getRow(event), 0);
     fixture.object(event).setName(0, L"alpha again");
     notify(ZUV_OP_MODIFIED, event);
-    EXPECT_EQ(cache().getObjectIndex().count(event), 1u);
+    EXPECT_NE(cache().getRow(event), 0);
 }
 
 }  // namespace

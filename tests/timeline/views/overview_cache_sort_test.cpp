@@ -100,8 +100,8 @@ TEST_F(OverviewCacheSortTest, FilterOfADatabaseNotOpenFiltersNothing) {
     cache.remap(ZuvGetDatabaseGroup());
     // Top-level objects only: War and Anne; Battle, Truce and Jean have parents.
     EXPECT_EQ(cache.getObjects().size(), 2u);
-    EXPECT_EQ(cache.getObjectIndex().count(sample.war), 1u);
-    EXPECT_EQ(cache.getObjectIndex().count(anne), 1u);
+    EXPECT_NE(cache.getRow(sample.war), 0);
+    EXPECT_NE(cache.getRow(anne), 0);
 }
 
 TEST_F(OverviewCacheSortTest, FilterOfADatabasesOwnWorkspace) {
@@ -147,15 +147,23 @@ TEST_F(OverviewCacheSortTest, ManyEqualKeysStayInIdentifierOrder) {
         objects[i].setWhen(EventTime(std::to_string(1900 + i % 3)));
         candidates[objects[i].getOId()] = &objects[i];
     }
-    ZuvOVCache::sortByDate(candidates, {}, rows, index, ZUV_SORT_DATE);
+    ZuvOVCache::sortByDate(ZuvOVCache::Candidates(candidates.begin(), candidates.end()), {}, rows,
+                           index, ZUV_SORT_DATE);
     ASSERT_EQ(rows.size(), 200u);
-    for (int row = 2; row <= 200; ++row) {
-        const int previousYear = rows[row - 1]->getWhen().getTime().getYear();
-        const int year = rows[row]->getWhen().getTime().getYear();
+    ASSERT_EQ(index.size(), 200u);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].first, static_cast<int>(i) + 1);
+        const ZuvObject& previous = *rows[i - 1].second;
+        const ZuvObject& object = *rows[i].second;
+        const int previousYear = previous.getWhen().getTime().getYear();
+        const int year = object.getWhen().getTime().getYear();
         ASSERT_LE(previousYear, year);
         if (previousYear == year) {
-            ASSERT_LT(rows[row - 1]->getOId(), rows[row]->getOId());
+            ASSERT_LT(previous.getOId(), object.getOId());
         }
+    }
+    for (const auto& [ident, row] : index) {
+        ASSERT_EQ(rows[row - 1].second->getOId(), ident);
     }
 }
 
@@ -170,7 +178,7 @@ TEST_F(OverviewCacheSortTest, ConditionOrderGivesARowPerMatchingCondition) {
     cache.setSortCriterion(ZUV_SORT_CONDITION);
     cache.remap(ZuvGetDatabaseGroup());
     EXPECT_EQ(rowNames(cache), (std::vector<std::wstring>{L"alpha beta", L"beta", L"alpha beta"}));
-    EXPECT_EQ(cache.getObjectIndex().at(both), 3);
+    EXPECT_EQ(cache.getRow(both), 3);
 
     // "cond-date" keys each event by the object its first condition matched.
     cache.setSortCriterion(ZUV_SORT_COND_DATE);
@@ -190,9 +198,9 @@ TEST_F(OverviewCacheSortTest, RemapSetsPeriodsApartAndShowsUndatedPersonsWithout
     cache.remap(ZuvGetDatabaseGroup());
     EXPECT_TRUE(cache.isPeriod(era));
     EXPECT_FALSE(cache.isPeriod(undatedEra));
-    EXPECT_EQ(cache.getObjectIndex().count(undatedEra), 0u);
+    EXPECT_EQ(cache.getRow(undatedEra), 0);
     EXPECT_EQ(cache.getPeriodBandHeight(), 20);
-    EXPECT_EQ(cache.getObjectIndex().count(person), 1u);
+    EXPECT_NE(cache.getRow(person), 0);
     EXPECT_EQ(cache.getTree()->findItemIdOfObject(person), 0);
 }
 

@@ -121,7 +121,7 @@ TEST_F(OverviewCacheTest, PeriodsAreKeptApartFromRowsOnce) {
     setProperty(fixture.object(era), "period", "false");
     EXPECT_TRUE(cache.update(era, ZuvUIdent()));
     EXPECT_FALSE(cache.isPeriod(era));
-    EXPECT_EQ(cache.getObjectIndex().count(era), 1u);
+    EXPECT_NE(cache.getRow(era), 0);
     EXPECT_EQ(cache.getPeriodBandHeight(), 0);
     EXPECT_NE(cache.getTree()->findItemIdOfObject(era), 0);
 }
@@ -138,7 +138,7 @@ TEST_F(OverviewCacheTest, RemovedRowNumbersAreNotReused) {
     EXPECT_EQ(cache.getTree()->findItemIdOfObject(b), 0);
     const ZuvUIdent d = fixture.addEvent(L"d", "1903");
     ASSERT_TRUE(cache.add(d, ZuvUIdent()));
-    EXPECT_EQ(cache.getObjectIndex().at(d), 4);
+    EXPECT_EQ(cache.getRow(d), 4);
 }
 
 TEST_F(OverviewCacheTest, RefusesOtherKindsUnknownObjectsAndUnknownTimes) {

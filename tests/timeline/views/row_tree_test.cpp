@@ -106,11 +106,49 @@ TEST_F(RowTreeTest, IdsComeBackButPositionsDoNot) {
     const int added = child(parent);
     const ZuvTreeItem& item = tree.getItem(parent);
     EXPECT_EQ(item.getChildren(), (std::vector<int>{first, last, added}));
-    EXPECT_EQ(item.getChildPositions().at(added), 3);  // not the freed 1
+    EXPECT_EQ(item.getChildPosition(added), 3);  // not the freed 1
     EXPECT_EQ(item.getNextChild(first), last);
     EXPECT_EQ(item.getNextChild(added), 0);
     EXPECT_EQ(item.getNextChild(middle), 0);
     EXPECT_EQ(tree.getItem(added).getParentId(), parent);
+}
+
+TEST_F(RowTreeTest, ManyItemsStayInPlaceAndKeepTheirPositionsThroughGaps) {
+    const int parent = tree.newItem(nullptr, true);
+    ZuvTreeItem& item = tree.getItem(parent);
+    std::vector<int> children;
+    for (int i = 0; i < 5000; ++i) children.push_back(child(parent));
+    ASSERT_EQ(&tree.getItem(parent), &item);
+    ASSERT_EQ(item.getChildCount(), 5000);
+    for (std::size_t i = 1; i < children.size(); i += 2) ASSERT_TRUE(tree.deleteItem(children[i]));
+    EXPECT_EQ(tree.getItemCount(), 1 + 2500);
+    EXPECT_EQ(item.getChildCount(), 2500);
+    for (std::size_t i = 0; i + 2 < children.size(); i += 2) {
+        ASSERT_EQ(item.getChildPosition(children[i]), static_cast<int>(i));
+        ASSERT_EQ(item.getNextChild(children[i]), children[i + 2]);
+    }
+    EXPECT_EQ(item.getChildPosition(children[1]), -1);
+    // The last id was deleted: ids start again after the highest left.
+    EXPECT_EQ(tree.newItem(nullptr, false), children[4998] + 1);
+    tree.expandAll();
+    EXPECT_EQ(tree.countVisible(), 1 + 2500);
+}
+
+TEST_F(RowTreeTest, ChildrenAddedWithFallingIdsFollowTheirPositions) {
+    const int parent = tree.newItem(nullptr, true);
+    std::vector<int> ids;
+    for (int i = 0; i < 4; ++i) ids.push_back(tree.newItem(nullptr, false));
+    ZuvTreeItem& item = tree.getItem(parent);
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) item.addChild(*id);
+    item.setExpanded(true);
+    EXPECT_EQ(rows(), (std::vector<int>{parent, ids[3], ids[2], ids[1], ids[0]}));
+    EXPECT_TRUE(item.removeChild(ids[2]));
+    EXPECT_EQ(item.getNextChild(ids[3]), ids[1]);
+    EXPECT_EQ(item.getChildPosition(ids[0]), 3);
+    // A child added again moves to the end.
+    item.addChild(ids[3]);
+    EXPECT_EQ(item.getChildPosition(ids[3]), 4);
+    EXPECT_EQ(item.getNextChild(ids[0]), ids[3]);
 }
 
 TEST_F(RowTreeTest, DeletingAnItemDeletesAndLogsItsSubtree) {
@@ -126,7 +164,7 @@ TEST_F(RowTreeTest, DeletingAnItemDeletesAndLogsItsSubtree) {
         EXPECT_NE(text.find("id=" + std::to_string(id) + "\n"), std::string::npos);
     }
     EXPECT_NE(text.find("\"AbstractZuvTree::clearItem\""), std::string::npos);
-    EXPECT_EQ(tree.getItems().size(), 1u);
+    EXPECT_EQ(tree.getItemCount(), 1);
     EXPECT_EQ(tree.getRoot().getChildren(), std::vector<int>{kept});
     EXPECT_FALSE(tree.deleteItem(leaf));
 }
