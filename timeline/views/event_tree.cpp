@@ -35,6 +35,7 @@ bool hasValidTime(const ZuvObject* object) {
 ZuvEventTree::ZuvEventTree(const Rows& rows, const ZuvFilter* filter,
                            ZuvAbstractDatabase& database) {
     VwTraceScope trace("\"ZuvEventTree::ZuvEventTree\"", __FILE__, __LINE__, kTraceLevel);
+    getRoot().reserveChildren(rows.size());
     for (const auto& [row, object] : rows) add(object, database, filter);
 }
 

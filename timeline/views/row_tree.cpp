@@ -7,12 +7,26 @@
 #include "timeline/views/sorted_pairs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <sstream>
 
 namespace {
 
 constexpr int kTraceLevel = 100;
+// The capacity of the first segment of slots; each next one doubles it.
+constexpr unsigned kFirstSegment = 16;
+
+struct SlotPlace {
+    std::size_t segment;
+    std::size_t offset;
+};
+
+SlotPlace placeOfSlot(int index) {
+    const unsigned slot = static_cast<unsigned>(index);
+    const unsigned segment = std::bit_width(slot / kFirstSegment + 1) - 1;
+    return {segment, slot - kFirstSegment * ((1u << segment) - 1)};
+}
 
 // A pointer as hexadecimal digits, to follow a "0x" of the dump.
 std::string hexDigits(const void* pointer) {
@@ -69,6 +83,13 @@ bool ZuvTreeItem::addChild(int childId) {
     ZuvAssignEntry(kids->positions, childId, position);
     if (tree != nullptr) tree->getItem(childId).setParentId(id);
     return true;
+}
+
+void ZuvTreeItem::reserveChildren(std::size_t count) {
+    if (!kids) kids = std::make_unique<ChildList>();
+    kids->ids.reserve(count);
+    kids->positions.reserve(count);
+    kids->sequence.reserve(count);
 }
 
 bool ZuvTreeItem::removeChild(int childId) {
@@ -144,8 +165,12 @@ int ZuvTreeItem::countRowsBelow(bool all) const {
 AbstractZuvTree::~AbstractZuvTree() { clear(); }
 
 int AbstractZuvTree::newItem(ZuvObject* object, bool underRoot) {
-    const int id = static_cast<int>(slots.size()) + 1;
-    slots.emplace_back(id, this, object);
+    const SlotPlace place = placeOfSlot(slotCount);
+    if (place.segment == segments.size()) {
+        segments.emplace_back().reserve(kFirstSegment << place.segment);
+    }
+    const int id = ++slotCount;
+    segments[place.segment].emplace_back(id, this, object);
     ++held;
     if (underRoot) root.addChild(id);
     return id;
@@ -159,9 +184,19 @@ ZuvTreeItem& AbstractZuvTree::emptyItem() {
     return empty;
 }
 
+ZuvTreeItem& AbstractZuvTree::slot(int index) {
+    const SlotPlace place = placeOfSlot(index);
+    return segments[place.segment][place.offset];
+}
+
+const ZuvTreeItem& AbstractZuvTree::slot(int index) const {
+    const SlotPlace place = placeOfSlot(index);
+    return segments[place.segment][place.offset];
+}
+
 ZuvTreeItem* AbstractZuvTree::findItem(int id) {
-    if (id < 1 || id > static_cast<int>(slots.size())) return nullptr;
-    ZuvTreeItem& item = slots[id - 1];
+    if (id < 1 || id > slotCount) return nullptr;
+    ZuvTreeItem& item = slot(id - 1);
     return isHeld(item) ? &item : nullptr;
 }
 
@@ -173,9 +208,7 @@ ZuvTreeItem& AbstractZuvTree::getItem(int id) {
 
 const ZuvTreeItem& AbstractZuvTree::getItem(int id) const {
     if (id == 0) return root;
-    if (id >= 1 && id <= static_cast<int>(slots.size()) && isHeld(slots[id - 1])) {
-        return slots[id - 1];
-    }
+    if (id >= 1 && id <= slotCount && isHeld(slot(id - 1))) return slot(id - 1);
     static const ZuvTreeItem empty;
     return empty;
 }
@@ -189,14 +222,17 @@ bool AbstractZuvTree::deleteItem(int id) {
     }
     getItem(getItem(id).getParentId()).removeChild(id);
     clearItem(id);
-    slots[id - 1] = ZuvTreeItem();
+    slot(id - 1) = ZuvTreeItem();
     --held;
     trimSlots();
     return true;
 }
 
 void AbstractZuvTree::trimSlots() {
-    while (!slots.empty() && !isHeld(slots.back())) slots.pop_back();
+    // Emptied segments keep their room for the ids that come back.
+    while (slotCount > 0 && !isHeld(slot(slotCount - 1))) {
+        segments[placeOfSlot(--slotCount).segment].pop_back();
+    }
 }
 
 bool AbstractZuvTree::clearItem(int id) {
@@ -213,7 +249,8 @@ bool AbstractZuvTree::clearItem(int id) {
 }
 
 void AbstractZuvTree::clear() {
-    slots.clear();
+    segments.clear();
+    slotCount = 0;
     held = 0;
     root = ZuvTreeItem();
 }
@@ -265,13 +302,15 @@ int AbstractZuvTree::countVisible(const ZuvTreeItem& item, int limit) const {
 }
 
 void AbstractZuvTree::expandAll() {
-    for (ZuvTreeItem& item : slots | std::views::filter(&AbstractZuvTree::isHeld)) {
+    for (ZuvTreeItem& item :
+         segments | std::views::join | std::views::filter(&AbstractZuvTree::isHeld)) {
         item.setExpanded(true);
     }
 }
 
 void AbstractZuvTree::collapseAll() {
-    for (ZuvTreeItem& item : slots | std::views::filter(&AbstractZuvTree::isHeld)) {
+    for (ZuvTreeItem& item :
+         segments | std::views::join | std::views::filter(&AbstractZuvTree::isHeld)) {
         item.setExpanded(false);
     }
 }

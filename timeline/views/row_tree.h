@@ -1,7 +1,7 @@
 #pragma once
 
 #include <array>
-#include <deque>
+#include <cstddef>
 #include <memory>
 #include <ranges>
 #include <utility>
@@ -58,6 +58,8 @@ class ZuvTreeItem {
     // Appends the child at the highest position plus 1; in a tree, the
     // child's item takes this item as its parent.
     bool addChild(int childId);
+    // Room for that many children in all, when they are known in advance.
+    void reserveChildren(std::size_t count);
     bool removeChild(int childId);
     void clearChildren();
     // Forgets the first begin or end marker that is the object of the ident.
@@ -120,7 +122,9 @@ class AbstractZuvTree {
     ZuvTreeItem& getRoot() { return root; }
     const ZuvTreeItem& getRoot() const { return root; }
     // Every item held, by rising id.
-    auto getItems() const { return std::views::filter(slots, &AbstractZuvTree::isHeld); }
+    auto getItems() const {
+        return segments | std::views::join | std::views::filter(&AbstractZuvTree::isHeld);
+    }
     int getItemCount() const { return held; }
 
     // Removes the item and its whole subtree; false for an id not held.
@@ -159,15 +163,19 @@ class AbstractZuvTree {
 
   private:
     static bool isHeld(const ZuvTreeItem& item) { return item.getId() != 0; }
+    // The slot of id n is slot n - 1; a free slot holds an item of id 0.
+    ZuvTreeItem& slot(int index);
+    const ZuvTreeItem& slot(int index) const;
     ZuvTreeItem* findItem(int id);
     // Drops the free slots at the end, so that the next id is the highest in
     // use plus 1.
     void trimSlots();
 
-    // The item of id n in slot n - 1, a free slot holding an item of id 0: ids
-    // are dense, and a deque keeps a reference to an item valid while others
-    // are added.
-    std::deque<ZuvTreeItem> slots;
+    // Ids are dense. The slots lie in segments of doubling capacity, each
+    // reserved whole: a large view takes a few allocations, and an item never
+    // moves while others are added, so that references to it stay valid.
+    std::vector<std::vector<ZuvTreeItem>> segments;
+    int slotCount = 0;
     int held = 0;
     ZuvTreeItem root;
     int current = 0;
