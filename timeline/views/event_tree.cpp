@@ -36,7 +36,13 @@ ZuvEventTree::ZuvEventTree(const Rows& rows, const ZuvFilter* filter,
                            ZuvAbstractDatabase& database) {
     VwTraceScope trace("\"ZuvEventTree::ZuvEventTree\"", __FILE__, __LINE__, kTraceLevel);
     getRoot().reserveChildren(rows.size());
-    for (const auto& [row, object] : rows) add(object, database, filter);
+    // Rows come in date order, their objects scattered in memory: the next
+    // ones are fetched while this one is added.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + kAhead < rows.size()) __builtin_prefetch(rows[i + kAhead].second);
+        add(rows[i].second, database, filter);
+    }
 }
 
 ZuvEventTree::ZuvEventTree(ZuvAbstractDatabase& database) {

@@ -26,36 +26,44 @@ constexpr int kTraceLevel = 100;
 
 using Candidates = ZuvOVCache::Candidates;
 
-// A candidate with its sort key and the place it was met, identifier order.
+// A candidate's sort key and its place among the candidates: kept small, as
+// large views sort many.
 struct KeyedRow {
     ZuvTime key;
-    ZuvObject* object;
     std::size_t met;
 };
 using KeyedRows = std::vector<KeyedRow>;
 
 ZuvTime sortKey(const ZuvObject& object) { return object.getWhen().getStart(ZuvTimeUnit::HOUR); }
 
-void addKeyedRow(KeyedRows& keyed, const ZuvObject& keyObject, ZuvObject* candidate) {
-    keyed.push_back({sortKey(keyObject), candidate, keyed.size()});
+void addKeyedRow(KeyedRows& keyed, const ZuvObject& keyObject, std::size_t met) {
+    keyed.push_back({sortKey(keyObject), met});
 }
 
 // A stable sort keeps candidates with equal keys in the order they were met.
-// The index is filled back in the order the candidates were met, identifier
-// order, so that both outputs take their entries sorted, in one pass each.
-void numberRows(KeyedRows& keyed, int& row, ZuvOVCache::RowMap& rows,
+// The index is filled in the candidates' own order, identifier order, and
+// from their identifiers: both outputs take their entries sorted, in one pass
+// each, and the objects, scattered in memory, are not read again.
+void numberRows(const Candidates& candidates, KeyedRows& keyed, int& row, ZuvOVCache::RowMap& rows,
                 ZuvOVCache::RowIndex& rowIndex) {
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const KeyedRow& a, const KeyedRow& b) { return a.key < b.key; });
     ZuvOVCache::RowMap numbered;
     numbered.reserve(keyed.size());
-    ZuvOVCache::RowIndex inMetOrder(keyed.size());
+    std::vector<int> rowOfCandidate(candidates.size(), 0);
     for (const KeyedRow& entry : keyed) {
-        numbered.emplace_back(row, entry.object);
-        inMetOrder[entry.met] = {entry.object->getOId(), row++};
+        numbered.emplace_back(row, candidates[entry.met].second);
+        rowOfCandidate[entry.met] = row++;
+    }
+    ZuvOVCache::RowIndex index;
+    index.reserve(keyed.size());
+    for (std::size_t met = 0; met < candidates.size(); ++met) {
+        if (rowOfCandidate[met] != 0) {
+            index.emplace_back(candidates[met].first, rowOfCandidate[met]);
+        }
     }
     ZuvMergeEntries(rows, std::move(numbered));
-    ZuvMergeEntries(rowIndex, std::move(inMetOrder));
+    ZuvMergeEntries(rowIndex, std::move(index));
 }
 
 bool isCandidate(ZuvObject* object, const ZuvFilter* filter) {
@@ -227,7 +235,8 @@ void ZuvOVCache::sortByDate(const Candidates& candidates, const FilterList& cond
                             RowMap& rows, RowIndex& rowIndex, int criterion) {
     KeyedRows keyed;
     keyed.reserve(candidates.size());
-    for (const auto& [ident, candidate] : candidates) {
+    for (std::size_t met = 0; met < candidates.size(); ++met) {
+        ZuvObject* candidate = candidates[met].second;
         ZuvObject* keyObject = candidate;
         if (criterion == ZUV_SORT_COND_DATE) {
             for (const ZuvFilter* condition : conditions) {
@@ -238,10 +247,10 @@ void ZuvOVCache::sortByDate(const Candidates& candidates, const FilterList& cond
                 }
             }
         }
-        addKeyedRow(keyed, *keyObject, candidate);
+        addKeyedRow(keyed, *keyObject, met);
     }
     int row = 1;
-    numberRows(keyed, row, rows, rowIndex);
+    numberRows(candidates, keyed, row, rows, rowIndex);
 }
 
 void ZuvOVCache::sortByCondition(const Candidates& candidates, const FilterList& conditions,
@@ -250,11 +259,12 @@ void ZuvOVCache::sortByCondition(const Candidates& candidates, const FilterList&
     for (const ZuvFilter* condition : conditions) {
         if (condition == nullptr) continue;
         KeyedRows keyed;
-        for (const auto& [ident, candidate] : candidates) {
+        for (std::size_t met = 0; met < candidates.size(); ++met) {
+            ZuvObject* candidate = candidates[met].second;
             ZuvObject* matched = condition->match(candidate, false);
-            if (matched != nullptr) addKeyedRow(keyed, *matched, candidate);
+            if (matched != nullptr) addKeyedRow(keyed, *matched, met);
         }
-        numberRows(keyed, row, rows, rowIndex);
+        numberRows(candidates, keyed, row, rows, rowIndex);
     }
 }
 
