@@ -16,9 +16,18 @@
 #include <memory>
 
 ZuvObject* ZuvDatabaseInstance::findObject(const ZuvUIdent& ident) {
+    ZuvObject* object = findObjectQuietly(ident);
+    if (object == nullptr && ident.isValid() && ident.getBaseKind() == ZUV_EVENT) throw 0;
+    return object;
+}
+
+ZuvObject* ZuvDatabaseInstance::findObjectQuietly(const ZuvUIdent& ident) {
     if (!ident.isValid()) return nullptr;
     const int baseKind = ident.getBaseKind();
-    if (baseKind == ZUV_EVENT) return &getEvent(ident.getLid());
+    if (baseKind == ZUV_EVENT) {
+        auto found = events_.find(ident.getLid());
+        return found == events_.end() ? nullptr : found->second;
+    }
     if (baseKind == ZUV_LOCATION) return locations_.getLocation(ident.getLid());
     if (baseKind == ZUV_PICTURE) {
         MObject* mobject = mobjects_.find(ident.getLid());
@@ -32,7 +41,7 @@ ZuvObject* ZuvDatabaseInstance::findObject(const ZuvUIdent& ident) {
 ZuvEvent& ZuvDatabaseInstance::getEvent(int lid) {
     auto found = events_.find(lid);
     if (found == events_.end()) throw 0;
-    return *found->second;
+    return static_cast<ZuvEvent&>(*found->second);
 }
 
 void ZuvDatabaseInstance::collectObjects(ZuvObjectMap& objects, int kind, bool rootsOnly) {
@@ -72,10 +81,9 @@ int ZuvDatabaseInstance::nextEventLid() const {
 }
 
 void ZuvDatabaseInstance::storeEvent(int lid, ZuvEvent* event) {
-    ZuvEvent*& slot = events_[lid];
+    ZuvObject*& slot = events_[lid];
     if (slot != event) delete slot;
     slot = event;
-    eventObjects_[lid] = event;
 }
 
 ZuvObject* ZuvDatabaseInstance::createObject(const ZuvUIdent& ident) {
@@ -111,9 +119,9 @@ ZuvObject* ZuvDatabaseInstance::createObject(const ZuvUIdent& ident) {
 }
 
 void ZuvDatabaseInstance::setParentFromReferrers(ZuvObject& object, const ZuvUIdent& ident) {
-    ZuvReferenceList referrers;
-    getReferrers(referrers, ident, 0, true);
-    for (const ZuvReference& mirror : referrers) {
+    auto mirrors = reverse_.find(ident.getLocalIdent());
+    if (mirrors == reverse_.end()) return;
+    for (const ZuvReference& mirror : mirrors->second) {
         if (!mirror.isAggregation()) continue;
         object.setPOId(ZuvUIdent(dbid_, mirror.getId(), mirror.getUIdentKind(true)));
         return;
@@ -187,7 +195,6 @@ void ZuvDatabaseInstance::removeEvent(int lid) {
     if (found != events_.end()) {
         delete found->second;
         events_.erase(found);
-        eventObjects_.erase(lid);
     }
     removePosition(lid);
     setModified();
