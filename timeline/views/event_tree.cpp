@@ -100,10 +100,12 @@ void ZuvEventTree::addChildren(const ZuvUIdent& ident, ZuvTreeItem& parent,
 bool ZuvEventTree::removeSubObject(const ZuvUIdent& ident, int itemId) {
     if (!ident.isValid()) return false;
     if (itemId != 0) return getItem(itemId).removeSubObject(ident);
-    for (const ZuvTreeItem& item : getItems()) {
-        if (getItem(item.getId()).removeSubObject(ident)) return true;
-    }
-    return false;
+    bool removed = false;
+    visitItems([&](ZuvTreeItem& item) {
+        removed = item.removeSubObject(ident);
+        return !removed;
+    });
+    return removed;
 }
 
 void ZuvEventTree::findItemsOfObject(const ZuvUIdent& ident, std::list<int>& ids) const {
@@ -112,10 +114,11 @@ void ZuvEventTree::findItemsOfObject(const ZuvUIdent& ident, std::list<int>& ids
         ids.push_back(0);
         return;
     }
-    for (const ZuvTreeItem& item : getItems()) {
+    visitItems([&](const ZuvTreeItem& item) {
         const ZuvObject* object = item.getData(ZuvTreeItem::OBJECT);
         if (object != nullptr && object->getOId() == ident) ids.push_back(item.getId());
-    }
+        return true;
+    });
 }
 
 int ZuvEventTree::findItemIdOfObject(const ZuvUIdent& ident) const {

@@ -302,17 +302,17 @@ int AbstractZuvTree::countVisible(const ZuvTreeItem& item, int limit) const {
 }
 
 void AbstractZuvTree::expandAll() {
-    for (ZuvTreeItem& item :
-         segments | std::views::join | std::views::filter(&AbstractZuvTree::isHeld)) {
+    visitItems([](ZuvTreeItem& item) {
         item.setExpanded(true);
-    }
+        return true;
+    });
 }
 
 void AbstractZuvTree::collapseAll() {
-    for (ZuvTreeItem& item :
-         segments | std::views::join | std::views::filter(&AbstractZuvTree::isHeld)) {
+    visitItems([](ZuvTreeItem& item) {
         item.setExpanded(false);
-    }
+        return true;
+    });
 }
 
 VwOstream& operator<<(VwOstream& stream, const ZuvTreeItem& item) {
@@ -338,8 +338,9 @@ VwOstream& operator<<(VwOstream& stream, const ZuvTreeItem& item) {
 VwOstream& operator<<(VwOstream& stream, const AbstractZuvTree& tree) {
     stream << std::string(36, '-') << vwendl;
     stream << "ths=0x" << hexDigits(&tree) << ", root: " << tree.getRoot() << vwendl;
-    for (const ZuvTreeItem& item : tree.getItems()) {
+    tree.visitItems([&stream](const ZuvTreeItem& item) {
         stream << "item[" << item.getId() << "]=" << item << vwendl;
-    }
+        return true;
+    });
     return stream << std::string(36, '-');
 }

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -121,9 +120,15 @@ class AbstractZuvTree {
     const ZuvTreeItem& getItem(int id) const;
     ZuvTreeItem& getRoot() { return root; }
     const ZuvTreeItem& getRoot() const { return root; }
-    // Every item held, by rising id.
-    auto getItems() const {
-        return segments | std::views::join | std::views::filter(&AbstractZuvTree::isHeld);
+    // Calls the visit with every item held, by rising id, until it returns
+    // false.
+    template <typename Visit>
+    void visitItems(Visit&& visit) const {
+        visitHeld(*this, visit);
+    }
+    template <typename Visit>
+    void visitItems(Visit&& visit) {
+        visitHeld(*this, visit);
     }
     int getItemCount() const { return held; }
 
@@ -163,6 +168,14 @@ class AbstractZuvTree {
 
   private:
     static bool isHeld(const ZuvTreeItem& item) { return item.getId() != 0; }
+    template <typename Tree, typename Visit>
+    static void visitHeld(Tree& tree, Visit& visit) {
+        for (auto& segment : tree.segments) {
+            for (auto& item : segment) {
+                if (isHeld(item) && !visit(item)) return;
+            }
+        }
+    }
     // The slot of id n is slot n - 1; a free slot holds an item of id 0.
     ZuvTreeItem& slot(int index);
     const ZuvTreeItem& slot(int index) const;

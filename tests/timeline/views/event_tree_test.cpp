@@ -107,7 +107,7 @@ TEST_F(EventTreeTest, TopLevelObjectsOnlyAndFilteredAtTheTop) {
     EXPECT_FALSE(tree.add(&object(fixture.addEvent(L"Unknown")), group, nullptr));
     EXPECT_FALSE(tree.add(&object(peace), group, &onlyWar));
     EXPECT_FALSE(tree.add(nullptr, group, nullptr));
-    EXPECT_TRUE(tree.getItems().empty());
+    EXPECT_EQ(tree.getItemCount(), 0);
     // Below the top the filter is only handed on.
     EXPECT_FALSE(tree.add(&object(war), group, &onlyWar));
     EXPECT_EQ(shape(tree, 0), "War {Battle {Skirmish} Truce}");

@@ -33,14 +33,13 @@ class OverviewCacheFollowerTest : public OverviewCacheFixture {
         for (const auto& [date, list] : cache.getPeriods()) {
             for (const ZuvObject* object : list) ASSERT_TRUE(object->getOId().isValid());
         }
-        for (const ZuvTreeItem& item : cache.getTree()->getItems()) {
+        cache.getTree()->visitItems([](const ZuvTreeItem& item) {
             for (const int key : {ZuvTreeItem::OBJECT, ZuvTreeItem::BEGIN, ZuvTreeItem::END}) {
                 const ZuvObject* object = item.getData(key);
-                if (object != nullptr) {
-                    ASSERT_TRUE(object->getOId().isValid());
-                }
+                EXPECT_TRUE(object == nullptr || object->getOId().isValid());
             }
-        }
+            return true;
+        });
     }
 
     Notifier notifier;
