@@ -2,12 +2,16 @@
 
 #include "dates/multi_lang_label.h"
 #include "timeline/model/identifiers.h"
+#include "timeline/model/reference.h"
 #include "timeline/storage/gedcom_reader.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class ZuvDatabaseInstance;
 class ZuvObject;
@@ -37,6 +41,10 @@ class ZuvGedcomPersonBuilder : public ZuvGedcomIndividualSink {
     ZuvGedcomPersonBuilder(ZuvDatabaseInstance& database, bool keepSlashes);
 
     void setPerson(ZuvObject* person) { this->person = person; }
+    // The database's URI, which every reference made here names; kept here so
+    // that each reference does not look it up again.
+    void setUri(const std::string& uri) { this->uri = uri; }
+    ZuvReference referenceTo(int kind, int lid, int ckind) const;
 
     void event(const std::string& tag, const ZuvGedcomProperties& props) override;
     void end(const ZuvGedcomProperties& props) override;
@@ -53,6 +61,11 @@ class ZuvGedcomPersonBuilder : public ZuvGedcomIndividualSink {
     ZuvMultiLangLabel birthLabel;
     ZuvMultiLangLabel deathLabel;
     bool keepSlashes;
+    // Kept from one event or person to the next, so that their room is reused.
+    std::vector<std::wstring_view> pieces;
+    std::wstring placeKey;
+    int english = -1;
+    std::string uri;  // the id of the language "en", once a place needed it
 };
 
 // Turns what the reader hands over into persons, events, places and family
@@ -77,6 +90,8 @@ class ZuvGedcomImportHandler : public ZuvGedcomHandler {
   private:
     // The person made for the file's id; null for an id that no individual had.
     ZuvObject* findPerson(const std::string& id);
+    // The number of the family and the child, the same for the same pair.
+    std::uint64_t childKey(const std::string& family, const ZuvObject& child);
     const ZuvGedcomChildLink& childLink(const std::string& child, const std::string& family) const;
     void addChildRelation(ZuvObject& parent, const ZuvObject& child, const std::string& subClass,
                           const ZuvGedcomProperties& props);
@@ -87,7 +102,12 @@ class ZuvGedcomImportHandler : public ZuvGedcomHandler {
     ZuvProgress* progress;
     std::unordered_map<std::string, ZuvUIdent> persons;
     std::unordered_map<std::string, std::map<std::string, ZuvGedcomChildLink>> childLinks;
-    // "family child" pairs already linked, so that a child listed twice in
+    // The numbers of the families met, the last one also apart: its children
+    // follow each other.
+    std::unordered_map<std::string, int> families;
+    std::string lastFamily;
+    int lastFamilyNumber = 0;
+    // Family and child pairs already linked, so that a child listed twice in
     // one family is not made its child twice.
-    std::unordered_set<std::string> linkedChildren;
+    std::unordered_set<std::uint64_t> linkedChildren;
 };

@@ -88,15 +88,13 @@ std::size_t utf8Length(std::string_view text, std::uint32_t& code) {
 }
 
 // A value writes "@" as "@@", so that it is not taken for a pointer.
-std::wstring& undoubleAtSigns(std::wstring& text) {
-    if (text.find(L"@@") == std::wstring::npos) return text;
+void undoubleAtSigns(std::wstring& text) {
     std::size_t to = 0;
     for (std::size_t from = 0; from < text.size(); ++from, ++to) {
         text[to] = text[from];
         if (text[from] == L'@' && from + 1 < text.size() && text[from + 1] == L'@') ++from;
     }
     text.resize(to);
-    return text;
 }
 
 }  // namespace
@@ -108,6 +106,13 @@ ZuvGedcomLineReader::ZuvGedcomLineReader(std::istream& input) : input(&input), c
 
 ZuvGedcomLineReader::ZuvGedcomLineReader(std::string_view text)
     : position(text.data()), end(text.data() + text.size()) {}
+
+void ZuvGedcomLineReader::reset(std::string_view text) {
+    input = nullptr;
+    position = text.data();
+    end = text.data() + text.size();
+    skipLineFeed = false;
+}
 
 bool ZuvGedcomLineReader::fill() {
     if (!input || !input->good()) return false;
@@ -189,26 +194,35 @@ bool ZuvSplitGedcomLine(std::string_view text, ZuvGedcomLine& line) {
 }
 
 std::wstring ZuvGedcomDecode(std::string_view text) {
-    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
     std::wstring wide;
+    ZuvGedcomDecode(text, wide);
+    return wide;
+}
+
+void ZuvGedcomDecode(std::string_view text, std::wstring& wide) {
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
     if (std::all_of(text.begin(), text.end(), ascii)) {
-        wide.assign(text.begin(), text.end());
-        return undoubleAtSigns(wide);
-    }
-    wide.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        std::uint32_t code = 0;
-        const std::size_t length = byte < 0x80 ? 0 : utf8Length(text.substr(i), code);
-        if (length == 0) {
-            wide += static_cast<wchar_t>(byte);
-            ++i;
-        } else {
-            wide += static_cast<wchar_t>(code);
-            i += length;
+        // Widened in place: assigning narrow iterators would build a
+        // temporary wide copy first.
+        wide.resize(text.size());
+        std::copy(text.begin(), text.end(), wide.begin());
+    } else {
+        wide.clear();
+        for (std::size_t i = 0; i < text.size();) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            std::uint32_t code = 0;
+            const std::size_t length = byte < 0x80 ? 0 : utf8Length(text.substr(i), code);
+            if (length == 0) {
+                wide += static_cast<wchar_t>(byte);
+                ++i;
+            } else {
+                wide += static_cast<wchar_t>(code);
+                i += length;
+            }
         }
     }
-    return undoubleAtSigns(wide);
+    // No byte of a multi-byte character is an "@", so the narrow text tells.
+    if (text.find("@@") != std::string_view::npos) undoubleAtSigns(wide);
 }
 
 std::string_view ZuvGedcomTrim(std::string_view text) {

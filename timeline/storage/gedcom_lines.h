@@ -28,6 +28,10 @@ class ZuvGedcomLineReader {
     ZuvGedcomLineReader(const ZuvGedcomLineReader&) = delete;
     ZuvGedcomLineReader& operator=(const ZuvGedcomLineReader&) = delete;
 
+    // Starts over on the lines of another text in memory, keeping the
+    // buffer that the previous lines grew.
+    void reset(std::string_view text);
+
     // The next line with a level; false at the end of the input.
     bool next(ZuvGedcomLine& line);
 
@@ -50,5 +54,7 @@ bool ZuvSplitGedcomLine(std::string_view text, ZuvGedcomLine& line);
 // Bytes that form UTF-8 are decoded as UTF-8, every other byte as Latin-1, so
 // that files in ANSI or ANSEL still give their texts; "@@" stands for "@".
 std::wstring ZuvGedcomDecode(std::string_view text);
+// The same into `wide`, replacing what it held but keeping its room.
+void ZuvGedcomDecode(std::string_view text, std::wstring& wide);
 // The text without blanks at either end.
 std::string_view ZuvGedcomTrim(std::string_view text);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "timeline/storage/gedcom_lines.h"
 
@@ -93,21 +95,44 @@ class ZuvGedcomReader {
     void readFamily();
     void readAdoption(const std::string& individual);
     void readEventDetails();
-    std::wstring readContinuedValue();
+    // The value of the line and its continuation lines, into `value`.
+    void readContinuedValue(std::wstring& value);
     void readDate(ZuvGedcomProperties& props);
+
+    // The text under the key, made empty when the key is new. Emptied maps
+    // give their entries back for reuse, so that a read makes no new entry
+    // or text buffer per record once the first records have been read.
+    std::wstring& property(ZuvGedcomProperties& props, int key);
+    void clearProperties(ZuvGedcomProperties& props);
+
+    // Hashes identifiers and the views of a line alike, so that a lookup
+    // copies nothing.
+    struct IdHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
 
     ZuvGedcomHandler& handler;
     ZuvGedcomIndividualSink* sink = nullptr;
-    std::unique_ptr<ZuvGedcomLineReader> lines;
+    std::unique_ptr<ZuvGedcomLineReader> fileLines;
+    // The lines of a family record held in memory, read again.
+    ZuvGedcomLineReader recordLines{std::string_view()};
+    ZuvGedcomLineReader* lines = nullptr;
     std::string path;
     ZuvGedcomLine line;
     std::string id;
     ZuvGedcomProperties level1;
     ZuvGedcomProperties level2;
     bool readNewLine = true;
-    std::unordered_set<std::string> individuals;
+    std::unordered_set<std::string, IdHash, std::equal_to<>> individuals;
     std::string familyRecord;
     std::string heldBack;
+    std::vector<ZuvGedcomProperties::node_type> spareEntries;
+    std::string joined;    // a value and its continuation lines, as read
+    std::wstring decoded;  // a text decoded before it has its place
+    std::string member;    // a child's id of a family
 };
 
 // Reads the file into the handler; false when the handler is null, the file
