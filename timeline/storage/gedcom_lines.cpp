@@ -107,13 +107,6 @@ ZuvGedcomLineReader::ZuvGedcomLineReader(std::istream& input) : input(&input), c
 ZuvGedcomLineReader::ZuvGedcomLineReader(std::string_view text)
     : position(text.data()), end(text.data() + text.size()) {}
 
-void ZuvGedcomLineReader::reset(std::string_view text) {
-    input = nullptr;
-    position = text.data();
-    end = text.data() + text.size();
-    skipLineFeed = false;
-}
-
 bool ZuvGedcomLineReader::fill() {
     if (!input || !input->good()) return false;
     input->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
@@ -172,6 +165,46 @@ bool ZuvGedcomLineReader::next(ZuvGedcomLine& parts) {
     return false;
 }
 
+void ZuvGedcomHeldLines::add(const ZuvGedcomLine& line) {
+    Held parts{line.level, text.size(), 0, 0, 0};
+    text += line.id;
+    parts.tag = text.size();
+    text += line.tag;
+    parts.value = text.size();
+    text += line.value;
+    parts.end = text.size();
+    held.push_back(parts);
+}
+
+void ZuvGedcomHeldLines::append(const ZuvGedcomHeldLines& other) {
+    const std::size_t shift = text.size();
+    for (Held parts : other.held) {
+        parts.id += shift;
+        parts.tag += shift;
+        parts.value += shift;
+        parts.end += shift;
+        held.push_back(parts);
+    }
+    text += other.text;
+}
+
+void ZuvGedcomHeldLines::clear() {
+    text.clear();
+    held.clear();
+    reading = 0;
+}
+
+bool ZuvGedcomHeldLines::next(ZuvGedcomLine& line) {
+    if (reading == held.size()) return false;
+    const Held& parts = held[reading++];
+    const std::string_view all = text;
+    line.level = parts.level;
+    line.id = all.substr(parts.id, parts.tag - parts.id);
+    line.tag = all.substr(parts.tag, parts.value - parts.tag);
+    line.value = all.substr(parts.value, parts.end - parts.value);
+    return true;
+}
+
 bool ZuvSplitGedcomLine(std::string_view text, ZuvGedcomLine& line) {
     std::size_t at = skipBlanks(text, 0);
     if (at == text.size() || text[at] < '0' || text[at] > '9') return false;
@@ -200,25 +233,21 @@ std::wstring ZuvGedcomDecode(std::string_view text) {
 }
 
 void ZuvGedcomDecode(std::string_view text, std::wstring& wide) {
-    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-    if (std::all_of(text.begin(), text.end(), ascii)) {
-        // Widened in place: assigning narrow iterators would build a
-        // temporary wide copy first.
-        wide.resize(text.size());
-        std::copy(text.begin(), text.end(), wide.begin());
-    } else {
-        wide.clear();
-        for (std::size_t i = 0; i < text.size();) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            std::uint32_t code = 0;
-            const std::size_t length = byte < 0x80 ? 0 : utf8Length(text.substr(i), code);
-            if (length == 0) {
-                wide += static_cast<wchar_t>(byte);
-                ++i;
-            } else {
-                wide += static_cast<wchar_t>(code);
-                i += length;
-            }
+    // The plain ASCII start is widened in place, the rest decoded.
+    wide.resize(text.size());
+    std::size_t i = 0;
+    for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i) wide[i] = text[i];
+    wide.resize(i);
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::uint32_t code = 0;
+        const std::size_t length = byte < 0x80 ? 0 : utf8Length(text.substr(i), code);
+        if (length == 0) {
+            wide += static_cast<wchar_t>(byte);
+            ++i;
+        } else {
+            wide += static_cast<wchar_t>(code);
+            i += length;
         }
     }
     // No byte of a multi-byte character is an "@", so the narrow text tells.

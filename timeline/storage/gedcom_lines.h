@@ -28,10 +28,6 @@ class ZuvGedcomLineReader {
     ZuvGedcomLineReader(const ZuvGedcomLineReader&) = delete;
     ZuvGedcomLineReader& operator=(const ZuvGedcomLineReader&) = delete;
 
-    // Starts over on the lines of another text in memory, keeping the
-    // buffer that the previous lines grew.
-    void reset(std::string_view text);
-
     // The next line with a level; false at the end of the input.
     bool next(ZuvGedcomLine& line);
 
@@ -46,6 +42,34 @@ class ZuvGedcomLineReader {
     const char* end = nullptr;
     bool skipLineFeed = false;
     std::string line;
+};
+
+// Lines kept, their parts copied, to be read again later as they were split.
+class ZuvGedcomHeldLines {
+  public:
+    void add(const ZuvGedcomLine& line);
+    // Adds the other's lines after these.
+    void append(const ZuvGedcomHeldLines& other);
+    // Forgets the lines, keeping the room they took.
+    void clear();
+    // The lines in the order they were added, from the first after `rewind`.
+    bool next(ZuvGedcomLine& line);
+    void rewind() { reading = 0; }
+
+  private:
+    // Where the parts of a line are in `text`: the id, the tag and the value
+    // follow each other.
+    struct Held {
+        int level;
+        std::size_t id;
+        std::size_t tag;
+        std::size_t value;
+        std::size_t end;
+    };
+
+    std::string text;
+    std::vector<Held> held;
+    std::size_t reading = 0;
 };
 
 // Splits one line; false when it holds no level number.

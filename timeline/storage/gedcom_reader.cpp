@@ -45,26 +45,11 @@ bool splitRange(std::string_view text, std::string_view separator, std::string_v
     return false;
 }
 
-// Writes the line back in its plain form, to be read again.
-void appendLine(std::string& text, const ZuvGedcomLine& line) {
-    text += std::to_string(line.level);
-    text += ' ';
-    if (!line.id.empty()) {
-        text += line.id;
-        text += ' ';
-    }
-    text += line.tag;
-    text += ' ';
-    text += line.value;
-    text += '\n';
-}
-
 }  // namespace
 
 ZuvGedcomReader::ZuvGedcomReader(ZuvGedcomHandler& handler, std::istream& input, std::string path)
     : handler(handler),
-      fileLines(std::make_unique<ZuvGedcomLineReader>(input)),
-      lines(fileLines.get()),
+      lines(std::make_unique<ZuvGedcomLineReader>(input)),
       path(std::move(path)) {}
 
 ZuvGedcomReader::~ZuvGedcomReader() = default;
@@ -89,7 +74,7 @@ bool ZuvGedcomReader::nextLine() {
         readNewLine = true;
         return true;
     }
-    return lines->next(line);
+    return replaying ? replaying->next(line) : lines->next(line);
 }
 
 bool ZuvGedcomReader::nextLineAtLevel(int level) {
@@ -244,7 +229,7 @@ void ZuvGedcomReader::readFamilyRecord() {
     bool known = true;
     bool more = true;
     do {
-        appendLine(familyRecord, line);
+        familyRecord.add(line);
         if (line.level == 1 && (line.tag == "HUSB" || line.tag == "WIFE" || line.tag == "CHIL")) {
             known = known && individuals.contains(ZuvGedcomTrim(line.value));
         }
@@ -252,31 +237,30 @@ void ZuvGedcomReader::readFamilyRecord() {
     } while (more && line.level > 0);
     if (more) readNewLine = false;
     if (known) {
-        readFamilyText(familyRecord);
+        readHeldFamily();
     } else {
-        heldBack += familyRecord;
+        heldBack.append(familyRecord);
     }
 }
 
-void ZuvGedcomReader::readFamilyText(std::string_view text) {
+void ZuvGedcomReader::readHeldFamily() {
     // The line that ended the record stays pending in the file's reader.
     const ZuvGedcomLine pending = line;
     const bool pendingIsNew = readNewLine;
-    recordLines.reset(text);
-    lines = &recordLines;
+    replaying = &familyRecord;
     readNewLine = true;
     if (nextLineAtLevel(0)) {
         id = line.id;
         readFamily();
     }
-    lines = fileLines.get();
+    replaying = nullptr;
     line = pending;
     readNewLine = pendingIsNew;
 }
 
 bool ZuvGedcomReader::readHeldBackFamilies() {
-    recordLines.reset(heldBack);
-    lines = &recordLines;
+    heldBack.rewind();
+    replaying = &heldBack;
     readNewLine = true;
     while (nextLineAtLevel(0)) {
         if (handler.isCancelled()) return false;

@@ -90,7 +90,7 @@ class ZuvGedcomReader {
     // A family that names an individual not read yet waits until every
     // individual has been read; the others are read at once.
     void readFamilyRecord();
-    void readFamilyText(std::string_view text);
+    void readHeldFamily();
     bool readHeldBackFamilies();
     void readFamily();
     void readAdoption(const std::string& individual);
@@ -116,10 +116,9 @@ class ZuvGedcomReader {
 
     ZuvGedcomHandler& handler;
     ZuvGedcomIndividualSink* sink = nullptr;
-    std::unique_ptr<ZuvGedcomLineReader> fileLines;
-    // The lines of a family record held in memory, read again.
-    ZuvGedcomLineReader recordLines{std::string_view()};
-    ZuvGedcomLineReader* lines = nullptr;
+    std::unique_ptr<ZuvGedcomLineReader> lines;
+    // The held lines being read again in place of the file's, or null.
+    ZuvGedcomHeldLines* replaying = nullptr;
     std::string path;
     ZuvGedcomLine line;
     std::string id;
@@ -127,8 +126,8 @@ class ZuvGedcomReader {
     ZuvGedcomProperties level2;
     bool readNewLine = true;
     std::unordered_set<std::string, IdHash, std::equal_to<>> individuals;
-    std::string familyRecord;
-    std::string heldBack;
+    ZuvGedcomHeldLines familyRecord;
+    ZuvGedcomHeldLines heldBack;
     std::vector<ZuvGedcomProperties::node_type> spareEntries;
     std::string joined;    // a value and its continuation lines, as read
     std::wstring decoded;  // a text decoded before it has its place
