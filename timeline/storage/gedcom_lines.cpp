@@ -233,12 +233,17 @@ std::wstring ZuvGedcomDecode(std::string_view text) {
 }
 
 void ZuvGedcomDecode(std::string_view text, std::wstring& wide) {
-    // The plain ASCII start is widened in place, the rest decoded.
-    wide.resize(text.size());
-    std::size_t i = 0;
-    for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i) wide[i] = text[i];
-    wide.resize(i);
-    while (i < text.size()) {
+    // Loops without an early exit, which the compiler turns into vector code:
+    // a plain ASCII text, the most common, is only widened.
+    unsigned char highBits = 0;
+    for (const char c : text) highBits |= static_cast<unsigned char>(c);
+    if (highBits < 0x80) {
+        wide.resize(text.size());
+        std::copy(text.begin(), text.end(), wide.begin());
+    } else {
+        wide.clear();
+    }
+    for (std::size_t i = wide.size(); i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         std::uint32_t code = 0;
         const std::size_t length = byte < 0x80 ? 0 : utf8Length(text.substr(i), code);
