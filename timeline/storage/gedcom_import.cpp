@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -234,7 +235,12 @@ ZuvGedcomIndividualSink* ZuvGedcomImportHandler::newIndividual(const std::string
     ZuvObject* person = database.createObject(ZuvUIdent(database.getDbid(), 0, ZUV_PERSON));
     builder.setPerson(person);
     if (person == nullptr) return nullptr;
-    persons[id] = person->getOId();
+    const int number = individualIds.add(id);
+    if (persons.size() < static_cast<std::size_t>(number)) {
+        persons.resize(static_cast<std::size_t>(number));
+        firstFamilies.resize(static_cast<std::size_t>(number), 0);
+    }
+    persons[number - 1] = person->getOId();
     person->setAutoSize(true, false);
     step();
     return &builder;
@@ -293,8 +299,9 @@ void ZuvGedcomImportHandler::child(const std::string& family, const std::string&
                                    const std::string& wife, const std::string& child,
                                    const ZuvGedcomProperties& /*props*/) {
     const ZuvGedcomChildLink& link = childLink(child, family);
-    const ZuvObject* kid = findPerson(child);
-    if (kid != nullptr && linkedChildren.insert(childKey(family, *kid)).second) {
+    const int kidNumber = individualIds.find(child);
+    const ZuvObject* kid = findPerson(kidNumber);
+    if (kid != nullptr && linksFirstTime(familyIds.add(family), kidNumber)) {
         if (ZuvObject* father = findPerson(husband)) {
             const bool adopted = link.adopter == 3 || link.adopter == 1;
             addChildRelation(*father, *kid, adopted ? "adopted" : "child", link.props);
@@ -321,19 +328,19 @@ const ZuvGedcomChildLink& ZuvGedcomImportHandler::childLink(const std::string& c
     return found == links->second.end() ? kBorn : found->second;
 }
 
-std::uint64_t ZuvGedcomImportHandler::childKey(const std::string& family, const ZuvObject& child) {
-    if (lastFamilyNumber == 0 || family != lastFamily) {
-        lastFamily = family;
-        lastFamilyNumber =
-            families.try_emplace(family, static_cast<int>(families.size()) + 1).first->second;
-    }
-    const auto kid = static_cast<std::uint32_t>(child.getOId().getLid());
-    return static_cast<std::uint64_t>(lastFamilyNumber) << 32 | kid;
+bool ZuvGedcomImportHandler::linksFirstTime(int family, int child) {
+    int& first = firstFamilies[child - 1];
+    if (first == 0 || first == family) return std::exchange(first, family) == 0;
+    const auto pair = static_cast<std::uint64_t>(family) << 32 | static_cast<std::uint32_t>(child);
+    return linkedChildren.insert(pair).second;
 }
 
 ZuvObject* ZuvGedcomImportHandler::findPerson(const std::string& id) {
-    const auto found = persons.find(id);
-    return found == persons.end() ? nullptr : database.findObject(found->second);
+    return findPerson(individualIds.find(id));
+}
+
+ZuvObject* ZuvGedcomImportHandler::findPerson(int number) {
+    return number == 0 ? nullptr : database.findObject(persons[number - 1]);
 }
 
 void ZuvGedcomImportHandler::addChildRelation(ZuvObject& parent, const ZuvObject& child,

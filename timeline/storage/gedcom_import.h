@@ -3,6 +3,7 @@
 #include "dates/multi_lang_label.h"
 #include "timeline/model/identifiers.h"
 #include "timeline/model/reference.h"
+#include "timeline/storage/gedcom_ids.h"
 #include "timeline/storage/gedcom_reader.h"
 
 #include <cstdint>
@@ -88,10 +89,13 @@ class ZuvGedcomImportHandler : public ZuvGedcomHandler {
     bool isCancelled() override;
 
   private:
-    // The person made for the file's id; null for an id that no individual had.
+    // The person made for the file's id, or for the number of its id; null
+    // for an id that no individual had.
     ZuvObject* findPerson(const std::string& id);
-    // The number of the family and the child, the same for the same pair.
-    std::uint64_t childKey(const std::string& family, const ZuvObject& child);
+    ZuvObject* findPerson(int number);
+    // True the first time that the child, by the number of its id, is linked
+    // to the family, by the number of its id.
+    bool linksFirstTime(int family, int child);
     const ZuvGedcomChildLink& childLink(const std::string& child, const std::string& family) const;
     void addChildRelation(ZuvObject& parent, const ZuvObject& child, const std::string& subClass,
                           const ZuvGedcomProperties& props);
@@ -100,14 +104,16 @@ class ZuvGedcomImportHandler : public ZuvGedcomHandler {
     ZuvDatabaseInstance& database;
     ZuvGedcomPersonBuilder builder;
     ZuvProgress* progress;
-    std::unordered_map<std::string, ZuvUIdent> persons;
+    // The person made for each individual: the individuals' ids by number,
+    // and the person of each number.
+    ZuvGedcomIds individualIds;
+    std::vector<ZuvUIdent> persons;
     std::unordered_map<std::string, std::map<std::string, ZuvGedcomChildLink>> childLinks;
-    // The numbers of the families met, the last one also apart: its children
-    // follow each other.
-    std::unordered_map<std::string, int> families;
-    std::string lastFamily;
-    int lastFamilyNumber = 0;
+    ZuvGedcomIds familyIds;
     // Family and child pairs already linked, so that a child listed twice in
-    // one family is not made its child twice.
+    // one family is not made its child twice: the first family of each
+    // individual by number, and apart the pairs of the few children of more
+    // than one family.
+    std::vector<int> firstFamilies;
     std::unordered_set<std::uint64_t> linkedChildren;
 };

@@ -144,7 +144,7 @@ void ZuvGedcomReader::readSubmitter() {
 
 void ZuvGedcomReader::readIndividual() {
     clearProperties(level1);
-    individuals.insert(id);
+    individuals.add(id);
     sink = handler.newIndividual(id);
     while (nextLineAtLevel(1)) {
         const std::string_view tag = line.tag;
@@ -231,7 +231,7 @@ void ZuvGedcomReader::readFamilyRecord() {
     do {
         familyRecord.add(line);
         if (line.level == 1 && (line.tag == "HUSB" || line.tag == "WIFE" || line.tag == "CHIL")) {
-            known = known && individuals.contains(ZuvGedcomTrim(line.value));
+            known = known && individuals.find(ZuvGedcomTrim(line.value)) != 0;
         }
         more = nextLine();
     } while (more && line.level > 0);

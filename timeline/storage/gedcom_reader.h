@@ -1,14 +1,13 @@
 #pragma once
 
-#include <functional>
 #include <istream>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "timeline/storage/gedcom_ids.h"
 #include "timeline/storage/gedcom_lines.h"
 
 // The texts of one GEDCOM record or event, by key.
@@ -105,15 +104,6 @@ class ZuvGedcomReader {
     std::wstring& property(ZuvGedcomProperties& props, int key);
     void clearProperties(ZuvGedcomProperties& props);
 
-    // Hashes identifiers and the views of a line alike, so that a lookup
-    // copies nothing.
-    struct IdHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>()(text);
-        }
-    };
-
     ZuvGedcomHandler& handler;
     ZuvGedcomIndividualSink* sink = nullptr;
     std::unique_ptr<ZuvGedcomLineReader> lines;
@@ -125,7 +115,7 @@ class ZuvGedcomReader {
     ZuvGedcomProperties level1;
     ZuvGedcomProperties level2;
     bool readNewLine = true;
-    std::unordered_set<std::string, IdHash, std::equal_to<>> individuals;
+    ZuvGedcomIds individuals;
     ZuvGedcomHeldLines familyRecord;
     ZuvGedcomHeldLines heldBack;
     std::vector<ZuvGedcomProperties::node_type> spareEntries;
