@@ -241,6 +241,9 @@ ZuvGedcomIndividualSink* ZuvGedcomImportHandler::newIndividual(const std::string
         firstFamilies.resize(static_cast<std::size_t>(number), 0);
     }
     persons[number - 1] = person->getOId();
+    // An id met again names the new person from now on.
+    recentHusband.known = false;
+    recentWife.known = false;
     person->setAutoSize(true, false);
     step();
     return &builder;
@@ -267,8 +270,8 @@ void ZuvGedcomImportHandler::header(const ZuvGedcomProperties& props) {
 
 void ZuvGedcomImportHandler::familyEvent(const std::string& husband, const std::string& wife,
                                          const std::string& tag, const ZuvGedcomProperties& props) {
-    ZuvObject* man = findPerson(husband);
-    const ZuvObject* woman = findPerson(wife);
+    ZuvObject* man = findPerson(husband, recentHusband);
+    const ZuvObject* woman = findPerson(wife, recentWife);
     if (man != nullptr && woman != nullptr) {
         ZuvReference link = builder.referenceTo(ZUV_REF_PERSON, woman->getOId().getLid(), ZUV_LINK);
         database.addReference(man->getLocalOId(), link, true);
@@ -302,11 +305,11 @@ void ZuvGedcomImportHandler::child(const std::string& family, const std::string&
     const int kidNumber = individualIds.find(child);
     const ZuvObject* kid = findPerson(kidNumber);
     if (kid != nullptr && linksFirstTime(familyIds.add(family), kidNumber)) {
-        if (ZuvObject* father = findPerson(husband)) {
+        if (ZuvObject* father = findPerson(husband, recentHusband)) {
             const bool adopted = link.adopter == 3 || link.adopter == 1;
             addChildRelation(*father, *kid, adopted ? "adopted" : "child", link.props);
         }
-        if (ZuvObject* mother = findPerson(wife)) {
+        if (ZuvObject* mother = findPerson(wife, recentWife)) {
             const bool adopted = link.adopter == 3 || link.adopter == 2;
             addChildRelation(*mother, *kid, adopted ? "adopted" : "child", link.props);
         }
@@ -337,6 +340,15 @@ bool ZuvGedcomImportHandler::linksFirstTime(int family, int child) {
 
 ZuvObject* ZuvGedcomImportHandler::findPerson(const std::string& id) {
     return findPerson(individualIds.find(id));
+}
+
+ZuvObject* ZuvGedcomImportHandler::findPerson(const std::string& id, RecentPerson& recent) {
+    if (!recent.known || recent.id != id) {
+        recent.id = id;
+        recent.person = findPerson(id);
+        recent.known = true;
+    }
+    return recent.person;
 }
 
 ZuvObject* ZuvGedcomImportHandler::findPerson(int number) {

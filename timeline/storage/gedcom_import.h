@@ -93,6 +93,14 @@ class ZuvGedcomImportHandler : public ZuvGedcomHandler {
     // for an id that no individual had.
     ZuvObject* findPerson(const std::string& id);
     ZuvObject* findPerson(int number);
+    // A person looked up by id, kept for the next lookup of the same id: a
+    // family names its husband and its wife again for each of its children.
+    struct RecentPerson {
+        std::string id;
+        ZuvObject* person = nullptr;
+        bool known = false;
+    };
+    ZuvObject* findPerson(const std::string& id, RecentPerson& recent);
     // True the first time that the child, by the number of its id, is linked
     // to the family, by the number of its id.
     bool linksFirstTime(int family, int child);
@@ -108,6 +116,8 @@ class ZuvGedcomImportHandler : public ZuvGedcomHandler {
     // and the person of each number.
     ZuvGedcomIds individualIds;
     std::vector<ZuvUIdent> persons;
+    RecentPerson recentHusband;
+    RecentPerson recentWife;
     std::unordered_map<std::string, std::map<std::string, ZuvGedcomChildLink>> childLinks;
     ZuvGedcomIds familyIds;
     // Family and child pairs already linked, so that a child listed twice in
