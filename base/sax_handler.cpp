@@ -28,19 +28,19 @@ void VwSaxHandler::reportUnexpectedTag(const XMLCh* name) {
 
 void VwSaxHandler::skipSubtree(const XMLCh* name) {
     skipping_ = true;
-    skipTagName_ = VwLocalString(name).getText();
+    skipTagName_ = name;
     skipDepth_ = 1;
 }
 
 bool VwSaxHandler::skipStartElement(const XMLCh* name) {
     if (!skipping_) return false;
-    if (skipTagName_ == VwLocalString(name).getText()) ++skipDepth_;
+    if (skipTagName_ == name) ++skipDepth_;
     return true;
 }
 
 bool VwSaxHandler::skipEndElement(const XMLCh* name) {
     if (!skipping_) return false;
-    if (skipTagName_ == VwLocalString(name).getText() && --skipDepth_ == 0) skipping_ = false;
+    if (skipTagName_ == name && --skipDepth_ == 0) skipping_ = false;
     return true;
 }
 

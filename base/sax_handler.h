@@ -50,7 +50,8 @@ class VwSaxHandler : public XERCES_CPP_NAMESPACE::HandlerBase {
     bool done_ = false;
     XERCES_CPP_NAMESPACE::SAXParser* parser_;
     const XERCES_CPP_NAMESPACE::Locator* locator_ = nullptr;
-    std::string skipTagName_;
+    // Compared as the parser gives it: names are skipped element by element.
+    std::u16string skipTagName_;
     int skipDepth_ = 0;
     bool skipping_ = false;
 };

@@ -38,7 +38,9 @@ std::optional<char32_t> decodeOne(const std::string& text, size_t& pos) {
     return code;
 }
 
-void encodeOne(char32_t code, std::string& out) {
+}  // namespace
+
+void VwAppendLocalChar(char32_t code, std::string& out) {
     if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = kReplacement;
     if (code < 0x80) {
         out += static_cast<char>(code);
@@ -56,8 +58,6 @@ void encodeOne(char32_t code, std::string& out) {
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
-
-}  // namespace
 
 std::wstring VwLocalToWide(const std::string& local) {
     std::wstring wide;
@@ -77,6 +77,7 @@ std::string VwWideToLocal(const std::wstring& wide) {
         ++ascii;
     }
     local.resize(ascii);
-    for (size_t i = ascii; i < wide.size(); ++i) encodeOne(static_cast<char32_t>(wide[i]), local);
+    for (size_t i = ascii; i < wide.size(); ++i)
+        VwAppendLocalChar(static_cast<char32_t>(wide[i]), local);
     return local;
 }

@@ -14,8 +14,10 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr size_t kUtf8WorkUnits = 4096;
 
-std::wstring utf16ToWide(const XMLCh* text, size_t length) {
-    std::wstring wide;
+// Calls `take` with each character of the UTF-16 text; unpaired surrogates
+// give U+FFFD.
+template <typename Take>
+void decodeUtf16(const XMLCh* text, size_t length, Take take) {
     for (size_t i = 0; i < length; ++i) {
         char32_t unit = text[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
@@ -24,15 +26,22 @@ std::wstring utf16ToWide(const XMLCh* text, size_t length) {
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
             unit = kReplacement;
         }
-        wide += static_cast<wchar_t>(unit);
+        take(unit);
     }
+}
+
+std::wstring utf16ToWide(const XMLCh* text, size_t length) {
+    std::wstring wide;
+    wide.reserve(length);
+    decodeUtf16(text, length, [&wide](char32_t code) { wide += static_cast<wchar_t>(code); });
     return wide;
 }
 
 }  // namespace
 
-VwLocalString::VwLocalString(const XMLCh* text)
-    : text_(text ? VwWideToLocal(VwXmlChToWide(text)) : std::string()) {}
+VwLocalString::VwLocalString(const XMLCh* text) {
+    if (text) VwXmlChToLocal(text, std::char_traits<char16_t>::length(text), text_);
+}
 
 VwXmlChString::VwXmlChString(const char* text)
     : text_(VwWideToXmlCh(VwLocalToWide(text ? text : ""))) {}
@@ -40,6 +49,14 @@ VwXmlChString::VwXmlChString(const char* text)
 std::wstring VwXmlChToWide(const XMLCh* text) {
     if (!text) return {};
     return utf16ToWide(text, std::char_traits<char16_t>::length(text));
+}
+
+std::wstring VwXmlChToWide(const XMLCh* text, size_t length) { return utf16ToWide(text, length); }
+
+std::string& VwXmlChToLocal(const XMLCh* text, size_t length, std::string& output) {
+    output.clear();
+    decodeUtf16(text, length, [&output](char32_t code) { VwAppendLocalChar(code, output); });
+    return output;
 }
 
 std::u16string VwWideToXmlCh(const std::wstring& wide) {

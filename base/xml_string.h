@@ -10,6 +10,10 @@
 // Wide text and the XML library's UTF-16 strings; unpaired surrogates and
 // codes beyond U+10FFFF become U+FFFD.
 std::wstring VwXmlChToWide(const XMLCh* text);
+std::wstring VwXmlChToWide(const XMLCh* text, size_t length);
+// The local (UTF-8) text of `length` units into the caller's text, which it
+// replaces: a reader keeps one buffer for its many short texts.
+std::string& VwXmlChToLocal(const XMLCh* text, size_t length, std::string& output);
 std::u16string VwWideToXmlCh(const std::wstring& wide);
 
 // The UTF-8 conversions of the XML environment: they need its UTF-8 transcoder,

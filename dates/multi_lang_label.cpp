@@ -5,6 +5,8 @@
 #include "dates/dates_context.h"
 #include "dates/language_registry.h"
 
+#include <utility>
+
 namespace {
 
 const std::wstring& emptyText() {
@@ -18,8 +20,8 @@ int currentLanguage() { return ZuvDatesContext::current().getCurrentLanguage(); 
 
 void ZuvMultiLangLabel::clear() { texts.clear(); }
 
-void ZuvMultiLangLabel::setText(const std::wstring& text, int languageId) {
-    texts[languageId] = text;
+void ZuvMultiLangLabel::setText(std::wstring text, int languageId) {
+    texts[languageId] = std::move(text);
 }
 
 void ZuvMultiLangLabel::setText(const std::wstring& text, const std::string& languageCode) {

@@ -11,7 +11,7 @@ class VwOstream;
 class ZuvMultiLangLabel {
   public:
     void clear();
-    void setText(const std::wstring& text, int languageId);
+    void setText(std::wstring text, int languageId);
     // A new code is registered.
     void setText(const std::wstring& text, const std::string& languageCode);
     // The text of the language; unless `exact`, failing that the current

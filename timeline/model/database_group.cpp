@@ -128,7 +128,7 @@ ZuvDatabaseInstance& ZuvDatabaseGroup::findDatabaseByUri(const std::string& uri)
 
 int ZuvDatabaseGroup::getDbidByUri(const std::string& uri) const {
     for (const auto& [dbid, database] : databases_) {
-        if (database.getUri() == uri) return dbid;
+        if (database.hasUri(uri)) return dbid;
     }
     return 0;
 }
@@ -164,11 +164,8 @@ void ZuvDatabaseGroup::setParameter(int parameter) {
 
 ZuvObject* ZuvDatabaseGroup::findObject(const ZuvUIdent& ident) {
     if (!ident.isValid()) return nullptr;
-    try {
-        return findDatabase(ident.getDbid()).findObject(ident);
-    } catch (int) {
-        return nullptr;
-    }
+    auto found = databases_.find(ident.getDbid());
+    return found == databases_.end() ? nullptr : found->second.findObjectQuietly(ident);
 }
 
 bool ZuvDatabaseGroup::deleteObject(const ZuvUIdent& ident, bool removeReferences) {

@@ -86,10 +86,16 @@ void ZuvDatabaseInstance::createDefaultFolders() {
     getProperties().set("format", ZuvPropertyValue(VwValue("UDX (1.3)"), true, false, false), true);
 }
 
-std::string ZuvDatabaseInstance::getProperty(const std::string& name) const {
-    ZuvPropertyValue value;
-    getProperties().get(name, value);
-    return value.getValue().asString();
+const std::string& ZuvDatabaseInstance::getProperty(const std::string& name) const {
+    static const std::string empty;
+    const ZuvPropertyMap& properties = getProperties().getMap();
+    auto found = properties.find(name);
+    return found == properties.end() ? empty : found->second.getValue().asString();
+}
+
+bool ZuvDatabaseInstance::hasUri(const std::string& uri) const {
+    static const std::string key = "URI";
+    return getProperty(key) == uri;
 }
 
 void ZuvDatabaseInstance::setProperty(const std::string& name, const std::string& value,

@@ -70,6 +70,8 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     int getDbid() const { return dbid_; }
     const std::string& getPath() const { return path_; }
     std::string getUri() const { return getProperty("URI"); }
+    // Whether `uri` is the unique name, asked without a copy of it.
+    bool hasUri(const std::string& uri) const;
     std::string getUrl() const { return getProperty("URL"); }
     std::string getFormat() const { return getProperty("format"); }
     std::string getSource() const { return getProperty("source"); }
@@ -106,6 +108,9 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
 
     // Objects.
     ZuvObject* findObject(const ZuvUIdent& ident);
+    // The same, but null for an event that is not stored: lookups that may
+    // miss (forward references of a file being read) throw nothing.
+    ZuvObject* findObjectQuietly(const ZuvUIdent& ident);
     // Throws the integer 0 for a lid that is not stored.
     ZuvEvent& getEvent(int lid);
     void collectObjects(ZuvObjectMap& objects, int kind, bool rootsOnly);
@@ -173,7 +178,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
 
   private:
     void createDefaultFolders();
-    std::string getProperty(const std::string& name) const;
+    const std::string& getProperty(const std::string& name) const;
     void setProperty(const std::string& name, const std::string& value, bool readOnly);
     int nextEventLid() const;
     void storeEvent(int lid, ZuvEvent* event);
@@ -183,7 +188,6 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // relation object it made.
     void undoReference(const ZuvLocalIdent& holder, const ZuvReference& reference);
     bool designatesThisDatabase(const ZuvReference& reference) const;
-    ZuvObject* findObjectQuietly(const ZuvUIdent& ident);
     void collectReferences(const ZuvLocalIdent& holder, int kind, bool exclude, bool recursive,
                            ZuvSourcedReferenceList& result, ZuvVisitedSet& visited);
     int isReachable(const ZuvUIdent& from, const ZuvUIdent& target, bool recursive,

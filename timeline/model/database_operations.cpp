@@ -16,9 +16,18 @@
 #include <memory>
 
 ZuvObject* ZuvDatabaseInstance::findObject(const ZuvUIdent& ident) {
+    ZuvObject* object = findObjectQuietly(ident);
+    if (object == nullptr && ident.isValid() && ident.getBaseKind() == ZUV_EVENT) throw 0;
+    return object;
+}
+
+ZuvObject* ZuvDatabaseInstance::findObjectQuietly(const ZuvUIdent& ident) {
     if (!ident.isValid()) return nullptr;
     const int baseKind = ident.getBaseKind();
-    if (baseKind == ZUV_EVENT) return &getEvent(ident.getLid());
+    if (baseKind == ZUV_EVENT) {
+        auto found = events_.find(ident.getLid());
+        return found == events_.end() ? nullptr : found->second;
+    }
     if (baseKind == ZUV_LOCATION) return locations_.getLocation(ident.getLid());
     if (baseKind == ZUV_PICTURE) {
         MObject* mobject = mobjects_.find(ident.getLid());
@@ -111,9 +120,9 @@ ZuvObject* ZuvDatabaseInstance::createObject(const ZuvUIdent& ident) {
 }
 
 void ZuvDatabaseInstance::setParentFromReferrers(ZuvObject& object, const ZuvUIdent& ident) {
-    ZuvReferenceList referrers;
-    getReferrers(referrers, ident, 0, true);
-    for (const ZuvReference& mirror : referrers) {
+    auto mirrors = reverse_.find(ident.getLocalIdent());
+    if (mirrors == reverse_.end()) return;
+    for (const ZuvReference& mirror : mirrors->second) {
         if (!mirror.isAggregation()) continue;
         object.setPOId(ZuvUIdent(dbid_, mirror.getId(), mirror.getUIdentKind(true)));
         return;

@@ -81,14 +81,6 @@ void ZuvDatabaseInstance::undoReference(const ZuvLocalIdent& holder,
     }
 }
 
-ZuvObject* ZuvDatabaseInstance::findObjectQuietly(const ZuvUIdent& ident) {
-    try {
-        return findObject(ident);
-    } catch (int) {
-        return nullptr;
-    }
-}
-
 bool ZuvDatabaseInstance::removeReferencesTo(const ZuvLocalIdent& target) {
     auto entry = reverse_.find(target);
     if (entry == reverse_.end()) return false;

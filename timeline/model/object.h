@@ -8,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 class GISPoint;
@@ -65,7 +66,7 @@ class ZuvObject {
     // before it repeats an object.
     ZuvObject* getRoot();
 
-    void setName(int languageId, const std::wstring& name) { name_.setText(name, languageId); }
+    void setName(int languageId, std::wstring name) { name_.setText(std::move(name), languageId); }
     void setNames(const ZuvMultiLangLabel& names) { name_ = names; }
     const ZuvMultiLangLabel& getNames() const { return name_; }
     ZuvMultiLangLabel& getNames() { return name_; }
@@ -74,8 +75,8 @@ class ZuvObject {
     std::wstring getName(int languageId, bool exact = false) const;
     // The name without its "/" characters.
     std::wstring getDisplayName(int languageId, bool exact = false) const;
-    void setComment(int languageId, const std::wstring& comment) {
-        comment_.setText(comment, languageId);
+    void setComment(int languageId, std::wstring comment) {
+        comment_.setText(std::move(comment), languageId);
     }
     std::wstring getComment(int languageId, bool exact = false) const {
         return comment_.getText(languageId, exact);

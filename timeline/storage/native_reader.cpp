@@ -75,6 +75,8 @@ void ZuvReadHandler12::startElement(const XMLCh* const name, AttributeList& attr
 void ZuvReadHandler12::startDatabase(const Attributes& attributes) {
     ZuvDatabaseInstance& database = getDatabase();
     database.setUri(localText(attributes, ZuvUdx::kUname));
+    // Nothing that the file holds changes the name afterwards.
+    uri_ = database.getUri();
     database.getProperties().add(
         ZuvUdx::kUrdalVersionProperty,
         ZuvPropertyValue(localText(attributes, ZuvUdx::kUrdalVersion), true, false, false));
@@ -192,7 +194,9 @@ void ZuvReadHandler12::startDateTime(const XMLCh* name, const Attributes& attrib
     if (key.empty()) key = ZuvUdx::kDefaultCalendar;
     calendar_ = ZuvCalendar::find(key, nullptr);
     if (!calendar_) fail(getLocation(name) + ", Unknown calendar: " + key);
-    format_ = localText(attributes, ZuvUdx::kFormat);
+    const XMLCh* format = attributes.getValue(ZuvUdx::kFormat);
+    format_.clear();
+    if (format) VwXmlChToLocal(format, std::char_traits<char16_t>::length(format), format_);
     text_.clear();
     state_ = State::IN_DATE_TIME;
 }
@@ -202,9 +206,8 @@ void ZuvReadHandler12::readReference(const Attributes& attributes) {
     if (!attributes.getValue(ZuvUdx::kId)) return;
     const int kind = ZuvUdx::referenceKindOfType(text(attributes, ZuvUdx::kType));
     if (kind == ZUV_REF_NONE) return;
-    ZuvDatabaseInstance& database = getDatabase();
     std::string dbname = localText(attributes, ZuvUdx::kReferenceDatabase);
-    if (dbname.empty()) dbname = database.getUri();
+    if (dbname.empty()) dbname = uri_;
     const int ckind =
         text(attributes, ZuvUdx::kConnectionKind) == ZuvUdx::kAggregation ? ZUV_AGG : ZUV_LINK;
     ZuvReference reference(dbname, kind, number(attributes, ZuvUdx::kId), ckind);
@@ -281,8 +284,9 @@ void ZuvReadHandler12::endObject() {
 
 void ZuvReadHandler12::endDescription(State next) {
     if (!text_.empty()) {
-        current_->setComment(descLanguage_, current_->getComment(descLanguage_, true) +
-                                                VwXmlChToWide(text_.c_str()));
+        std::wstring chunk = VwXmlChToWide(text_.data(), text_.size());
+        const std::wstring& before = current_->getComments().getText(descLanguage_, true);
+        current_->setComment(descLanguage_, before.empty() ? std::move(chunk) : before + chunk);
     }
     state_ = next;
 }
@@ -307,8 +311,8 @@ void ZuvReadHandler12::endDateTime() {
     // An open end is "now", whatever the text says.
     if (!text_.empty() && target.getModifier() != ZuvTimeModifier::MOD_OPEN) {
         ZuvTime parsed;
-        parsed.parse(VwLocalString(text_.c_str()).getText(), compiledFormat(), target.getModifier(),
-                     calendar_);
+        parsed.parse(VwXmlChToLocal(text_.data(), text_.size(), dateText_), compiledFormat(),
+                     target.getModifier(), calendar_);
         target = parsed;
     }
     fillStart_ = !fillStart_;

@@ -86,6 +86,10 @@ class ZuvReadHandler12 : public ZuvNativeReadHandler {
     ZuvTime end_;
     const ZuvCalendar* calendar_ = nullptr;
     std::string format_;
+    // The local form of the date text, kept for its capacity.
+    std::string dateText_;
+    // The database's name, for the references that name no database.
+    std::string uri_;
     // Files use a handful of patterns: each is compiled once.
     std::map<std::string, ZuvCompiledFormat, std::less<>> formats_;
 };

@@ -49,9 +49,10 @@ void ZuvNativeReadHandler::recordReference(const ZuvLocalIdent& holder, ZuvRefer
 }
 
 void ZuvNativeReadHandler::adoptParent(ZuvObject& object) const {
-    ZuvReferenceList referrers;
-    database_.getReferrers(referrers, object.getOId(), 0, true);
-    for (const ZuvReference& mirror : referrers) {
+    const ZuvReferenceMap& reverse = database_.getReverseReferenceMap();
+    auto mirrors = reverse.find(object.getLocalOId());
+    if (mirrors == reverse.end()) return;
+    for (const ZuvReference& mirror : mirrors->second) {
         if (!mirror.isAggregation()) continue;
         object.setPOId(ZuvUIdent(database_.getDbid(), mirror.getId(), mirror.getUIdentKind(true)));
         return;
