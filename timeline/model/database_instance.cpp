@@ -189,7 +189,6 @@ bool ZuvDatabaseInstance::isModified() const {
 void ZuvDatabaseInstance::deleteEvents() {
     for (auto& entry : events_) delete entry.second;
     events_.clear();
-    eventObjects_.clear();
 }
 
 void ZuvDatabaseInstance::clear() {

@@ -39,7 +39,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // The abstract database.
     int getEventCount() override { return static_cast<int>(events_.size()); }
     // Its own events by local id.
-    const ZuvEventMap& getEventMap() override { return eventObjects_; }
+    const ZuvEventMap& getEventMap() override { return events_; }
     ZuvObject* getObject(const ZuvUIdent& ident) override { return findObject(ident); }
     EventTime getTimeSpan(ZuvTimeUnit unit) override;
     bool isModified() const override;
@@ -89,7 +89,8 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     int getRemotePictureCount() const { return mobjects_.getRemotePictureCount(); }
     std::map<int, ZuvObjectFolder>& getFolders() { return folders_; }
     const std::map<int, ZuvObjectFolder>& getFolders() const { return folders_; }
-    const std::map<int, ZuvEvent*>& getEvents() const { return events_; }
+    // Every object of the map is a ZuvEvent.
+    const ZuvEventMap& getEvents() const { return events_; }
     // Grows with every change; never reset, not even by a save.
     long getChangeCount() const { return changes_; }
     ZuvWorkspace& getWorkspace() { return workspace_; }
@@ -202,8 +203,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     bool isNew_ = true;
     bool isUnloaded_ = false;
     bool tmpSaved_ = true;
-    std::map<int, ZuvEvent*> events_;
-    ZuvEventMap eventObjects_;
+    ZuvEventMap events_;
     long changes_ = 0;
     ZuvPositionMap positions_;
     MObjectDatabase mobjects_;

@@ -41,7 +41,7 @@ ZuvObject* ZuvDatabaseInstance::findObjectQuietly(const ZuvUIdent& ident) {
 ZuvEvent& ZuvDatabaseInstance::getEvent(int lid) {
     auto found = events_.find(lid);
     if (found == events_.end()) throw 0;
-    return *found->second;
+    return static_cast<ZuvEvent&>(*found->second);
 }
 
 void ZuvDatabaseInstance::collectObjects(ZuvObjectMap& objects, int kind, bool rootsOnly) {
@@ -81,10 +81,9 @@ int ZuvDatabaseInstance::nextEventLid() const {
 }
 
 void ZuvDatabaseInstance::storeEvent(int lid, ZuvEvent* event) {
-    ZuvEvent*& slot = events_[lid];
+    ZuvObject*& slot = events_[lid];
     if (slot != event) delete slot;
     slot = event;
-    eventObjects_[lid] = event;
 }
 
 ZuvObject* ZuvDatabaseInstance::createObject(const ZuvUIdent& ident) {
@@ -196,7 +195,6 @@ void ZuvDatabaseInstance::removeEvent(int lid) {
     if (found != events_.end()) {
         delete found->second;
         events_.erase(found);
-        eventObjects_.erase(lid);
     }
     removePosition(lid);
     setModified();

@@ -117,16 +117,17 @@ void ZuvObject::autoSizeOwn(bool force) {
 }
 
 void ZuvObject::setLink(const std::string& dbname, int id) {
-    link_ = ZuvReference(dbname, ZuvReferenceKindOf(oid_.getKind()), id, ZUV_LINK);
+    link_.edit() = ZuvReference(dbname, ZuvReferenceKindOf(oid_.getKind()), id, ZUV_LINK);
 }
 
 ZuvObject* ZuvObject::getLinkedObject() const {
-    if (!link_.isDatabaseOpen()) return nullptr;
-    return ZuvGetDatabaseGroup().findObject(link_.getUIdent(true));
+    const ZuvReference& link = link_.get();
+    if (!link.isDatabaseOpen()) return nullptr;
+    return ZuvGetDatabaseGroup().findObject(link.getUIdent(true));
 }
 
 bool ZuvObject::renameLinkDatabase(const std::string& oldName, const std::string& newName) {
-    link_.renameDatabase(oldName, newName);
+    if (link_.get().getDatabaseName() == oldName) link_.edit().renameDatabase(oldName, newName);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "dates/event_time.h"
 #include "dates/multi_lang_label.h"
+#include "timeline/model/boxed_value.h"
 #include "timeline/model/identifiers.h"
 #include "timeline/model/property_bag.h"
 #include "timeline/model/reference.h"
@@ -46,7 +47,7 @@ class ZuvObject {
 
     virtual int getType() const { return ZuvObjectTypeOf(oid_.getKind()); }
     // Relations carry their link for what it describes, not to borrow a name.
-    virtual bool hasLink() const { return link_.isSet() && getType() != ZUV_TYPE_RELATION; }
+    virtual bool hasLink() const { return link_.get().isSet() && getType() != ZUV_TYPE_RELATION; }
     virtual bool hasPosition() const { return false; }
     virtual bool getPosition(GISPoint& point) const;
     // The media objects that the object references; nothing when its
@@ -100,10 +101,10 @@ class ZuvObject {
 
     // A LINK reference of this object's own kind.
     void setLink(const std::string& dbname, int id);
-    void setLink(const ZuvReference& link) { link_ = link; }
-    const ZuvReference& getLink() const { return link_; }
-    int getLinkId() const { return link_.getId(); }
-    const std::string& getLinkDatabaseName() const { return link_.getDatabaseName(); }
+    void setLink(const ZuvReference& link) { link_.edit() = link; }
+    const ZuvReference& getLink() const { return link_.get(); }
+    int getLinkId() const { return link_.get().getId(); }
+    const std::string& getLinkDatabaseName() const { return link_.get().getDatabaseName(); }
     // Null unless the link names an open database that holds its target.
     ZuvObject* getLinkedObject() const;
     bool renameLinkDatabase(const std::string& oldName, const std::string& newName);
@@ -133,7 +134,8 @@ class ZuvObject {
     EventTime when_;
     bool autoSize_ = false;
     bool autoSizeLink_ = false;
-    ZuvReference link_;
+    // Most objects link to nothing.
+    ZuvBoxedValue<ZuvReference> link_;
     ZuvPropertyBag props_;
 };
 

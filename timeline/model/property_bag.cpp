@@ -8,25 +8,22 @@
 bool ZuvIsInternalProperty(const std::string& name) { return name == "location.ftype"; }
 
 void ZuvPropertyBag::add(const std::string& name, const ZuvPropertyValue& value) {
-    if (!name.empty()) map_.emplace(name, value);
+    if (!name.empty()) map_.edit().emplace(name, value);
 }
 
 void ZuvPropertyBag::set(const std::string& name, const ZuvPropertyValue& value, bool create) {
-    auto found = map_.find(name);
-    if (found != map_.end()) {
-        found->second = value;
-    } else if (create) {
-        map_.emplace(name, value);
-    }
+    if (create || has(name)) map_.edit()[name] = value;
 }
 
 void ZuvPropertyBag::remove(const std::string& name) {
-    if (map_.erase(name) == 0) throw std::out_of_range("no property " + name);
+    if (!has(name)) throw std::out_of_range("no property " + name);
+    map_.edit().erase(name);
 }
 
 bool ZuvPropertyBag::get(const std::string& name, ZuvPropertyValue& value) const {
-    auto found = map_.find(name);
-    if (found == map_.end()) {
+    const ZuvPropertyMap& entries = map_.get();
+    auto found = entries.find(name);
+    if (found == entries.end()) {
         value.clear();
         return false;
     }
@@ -35,7 +32,7 @@ bool ZuvPropertyBag::get(const std::string& name, ZuvPropertyValue& value) const
 }
 
 void ZuvPropertyBag::getNames(std::vector<std::string>& names) const {
-    for (const auto& entry : map_) names.push_back(entry.first);
+    for (const auto& entry : map_.get()) names.push_back(entry.first);
 }
 
 std::ostream& operator<<(std::ostream& stream, const ZuvPropertyBag& bag) {

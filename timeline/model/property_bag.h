@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/value.h"
+#include "timeline/model/boxed_value.h"
 
 #include <map>
 #include <string>
@@ -68,18 +69,19 @@ class ZuvPropertyBag : public ZuvPropertySet {
     void set(const std::string& name, const ZuvPropertyValue& value, bool create) override;
     // An absent name is a caller error: std::out_of_range, the bag unchanged.
     void remove(const std::string& name) override;
-    bool has(const std::string& name) const override { return map_.count(name) != 0; }
+    bool has(const std::string& name) const override { return map_.get().count(name) != 0; }
     // An absent name answers false and empties the text of `value`, whose
     // flags stay as they were.
     bool get(const std::string& name, ZuvPropertyValue& value) const override;
-    const ZuvPropertyMap& getMap() const override { return map_; }
+    const ZuvPropertyMap& getMap() const override { return map_.get(); }
 
-    void clear() { map_.clear(); }
+    void clear() { map_.reset(); }
     // Appends, in name order, to the caller's list.
     void getNames(std::vector<std::string>& names) const;
 
   private:
-    ZuvPropertyMap map_;
+    // Most objects have no properties.
+    ZuvBoxedValue<ZuvPropertyMap> map_;
 };
 
 // `[name="value"]` for each entry, with no line end.

@@ -28,6 +28,33 @@ TEST(ObjectTest, DefaultObject) {
               "props=]");
 }
 
+// Link and properties are kept apart from the object until they are set:
+// copies and assignments must still give each object its own.
+TEST(ObjectTest, CopiesOwnTheirLinkAndProperties) {
+    ZuvObject original(5, ZuvUIdent(0, 5, ZUV_PERSON));
+    original.setLink("other", 7);
+    original.getProperties().add("colour", ZuvPropertyValue(VwValue("red"), false, true, false));
+    ZuvObject copy(original);
+    ZuvObject assigned;
+    assigned = original;
+    copy.setLink("third", 9);
+    copy.getProperties().set("colour", ZuvPropertyValue(VwValue("blue"), false, true, false),
+                             false);
+    assigned.getProperties().clear();
+    EXPECT_EQ(original.getLinkDatabaseName(), "other");
+    EXPECT_EQ(original.getLinkId(), 7);
+    EXPECT_EQ(original.getProperties().getMap().at("colour").getValue().asString(), "red");
+    EXPECT_EQ(copy.getLinkId(), 9);
+    EXPECT_EQ(copy.getProperties().getMap().at("colour").getValue().asString(), "blue");
+    EXPECT_EQ(assigned.getLinkId(), 7);
+    EXPECT_TRUE(assigned.getProperties().getMap().empty());
+    // Renaming the database of a link that is not set names the empty database.
+    ZuvObject unlinked;
+    unlinked.renameLinkDatabase("old", "new");
+    EXPECT_EQ(unlinked.getLinkDatabaseName(), "");
+    EXPECT_FALSE(unlinked.getLink().isSet());
+}
+
 TEST(ObjectTest, TypesFollowTheIdentifiersOwnKind) {
     struct Case {
         int kind;
