@@ -10,7 +10,8 @@
 #include "timeline/views/front_end.h"
 
 #include <algorithm>
-#include <vector>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -30,10 +31,6 @@ void addText(ZuvObject& object, const std::string& name, const std::string& text
 // The file's own facts, which a save does not write back.
 void addFileFact(ZuvObject& object, const std::string& name, const std::string& text) {
     object.getProperties().add(name, ZuvPropertyValue(VwValue(text), true, false, false));
-}
-
-ZuvReference referenceTo(const ZuvDatabaseInstance& database, int kind, int lid, int ckind) {
-    return ZuvReference(database.getUri(), kind, lid, ckind);
 }
 
 ZuvTimeModifier modifierOf(const std::wstring& qualifier) {
@@ -83,17 +80,23 @@ ZuvMultiLangLabel lifeEventLabel(const std::string& name) {
     return label;
 }
 
+std::wstring_view trimmed(std::wstring_view text) {
+    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 // The pieces of a place between its commas, trimmed, without the empty ones.
-std::vector<std::wstring> placePieces(const std::wstring& place) {
-    std::vector<std::wstring> pieces;
+void placePieces(std::wstring_view place, std::vector<std::wstring_view>& pieces) {
+    pieces.clear();
     std::size_t start = 0;
     while (start <= place.size()) {
         const std::size_t comma = std::min(place.find(L',', start), place.size());
-        std::wstring piece = VwTrim(place.substr(start, comma - start));
-        if (!piece.empty()) pieces.push_back(std::move(piece));
+        const std::wstring_view piece = trimmed(place.substr(start, comma - start));
+        if (!piece.empty()) pieces.push_back(piece);
         start = comma + 1;
     }
-    return pieces;
 }
 
 }  // namespace
@@ -124,7 +127,12 @@ ZuvGedcomPersonBuilder::ZuvGedcomPersonBuilder(ZuvDatabaseInstance& database, bo
     : database(database),
       birthLabel(lifeEventLabel("birth")),
       deathLabel(lifeEventLabel("death")),
-      keepSlashes(keepSlashes) {}
+      keepSlashes(keepSlashes),
+      uri(database.getUri()) {}
+
+ZuvReference ZuvGedcomPersonBuilder::referenceTo(int kind, int lid, int ckind) const {
+    return ZuvReference(uri, kind, lid, ckind);
+}
 
 void ZuvGedcomPersonBuilder::event(const std::string& tag, const ZuvGedcomProperties& props) {
     if (person == nullptr) return;
@@ -148,21 +156,21 @@ void ZuvGedcomPersonBuilder::event(const std::string& tag, const ZuvGedcomProper
     const std::wstring& place = textOf(props, ZuvGedcomKey::kPlace);
     if (!place.empty()) linkPlace(*event, place);
     ZuvGedcomEventTime(*event, props);
-    ZuvReference aggregation =
-        referenceTo(database, ZUV_REF_EVENT, event->getOId().getLid(), ZUV_AGG);
+    ZuvReference aggregation = referenceTo(ZUV_REF_EVENT, event->getOId().getLid(), ZUV_AGG);
     database.addReference(person->getLocalOId(), aggregation, true);
 }
 
 void ZuvGedcomPersonBuilder::linkPlace(ZuvObject& event, const std::wstring& place) {
     // The smallest place comes first: each place is held by the one after it,
     // and the event is linked to the first.
-    const std::vector<std::wstring> pieces = placePieces(place);
-    const int english = ZuvGetLanguageId("en", false);
-    std::wstring key;
+    placePieces(place, pieces);
+    if (english < 0) english = ZuvGetLanguageId("en", false);
+    placeKey.clear();
     int holder = 0;
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-        key = key.empty() ? *piece : *piece + L"," + key;
-        const auto [found, added] = locations.try_emplace(key, 0);
+        if (!placeKey.empty()) placeKey.insert(0, 1, L',');
+        placeKey.insert(0, *piece);
+        const auto [found, added] = locations.try_emplace(placeKey, 0);
         if (added) {
             ZuvObject* location =
                 database.createObject(ZuvUIdent(database.getDbid(), 0, ZUV_LOCATION));
@@ -170,26 +178,33 @@ void ZuvGedcomPersonBuilder::linkPlace(ZuvObject& event, const std::wstring& pla
                 locations.erase(found);
                 return;
             }
-            location->setName(english, *piece);
+            location->setName(english, std::wstring(*piece));
             found->second = location->getOId().getLid();
             if (holder != 0) {
-                ZuvReference aggregation =
-                    referenceTo(database, ZUV_REF_LOC, found->second, ZUV_AGG);
+                ZuvReference aggregation = referenceTo(ZUV_REF_LOC, found->second, ZUV_AGG);
                 database.addReference(ZuvLocalIdent(holder, ZUV_LOCATION), aggregation, true);
             }
         }
         holder = found->second;
     }
     if (holder == 0) return;
-    ZuvReference link = referenceTo(database, ZUV_REF_LOC, holder, ZUV_LINK);
+    ZuvReference link = referenceTo(ZUV_REF_LOC, holder, ZUV_LINK);
     database.addReference(event.getLocalOId(), link, true);
 }
 
 void ZuvGedcomPersonBuilder::end(const ZuvGedcomProperties& props) {
     if (person == nullptr) return;
     const int language = currentLanguage();
-    const std::wstring& name = textOf(props, ZuvGedcomKey::kName);
-    person->setName(language, keepSlashes ? name : VwReplaceAll(name, L"/", L""));
+    const std::wstring& given = textOf(props, ZuvGedcomKey::kName);
+    if (keepSlashes) {
+        person->setName(language, given);
+    } else {
+        std::wstring name;
+        name.reserve(given.size());
+        std::copy_if(given.begin(), given.end(), std::back_inserter(name),
+                     [](wchar_t c) { return c != L'/'; });
+        person->setName(language, std::move(name));
+    }
     person->setComment(language, textOf(props, ZuvGedcomKey::kNote));
     const std::wstring& sex = textOf(props, ZuvGedcomKey::kSex);
     addText(*person, "gender", sex == L"M" ? "male" : sex == L"F" ? "female" : "undetermined");
@@ -204,6 +219,7 @@ ZuvGedcomImportHandler::ZuvGedcomImportHandler(ZuvDatabaseInstance& database, bo
     : database(database), builder(database, keepSlashes), progress(progress) {}
 
 void ZuvGedcomImportHandler::begin() {
+    builder.setUri(database.getUri());
     // Replaced, not only added: a database that kept another format would be
     // saved in it over the file that it was read from.
     database.getProperties().set(
@@ -219,7 +235,15 @@ ZuvGedcomIndividualSink* ZuvGedcomImportHandler::newIndividual(const std::string
     ZuvObject* person = database.createObject(ZuvUIdent(database.getDbid(), 0, ZUV_PERSON));
     builder.setPerson(person);
     if (person == nullptr) return nullptr;
-    persons[id] = person->getOId();
+    const int number = individualIds.add(id);
+    if (persons.size() < static_cast<std::size_t>(number)) {
+        persons.resize(static_cast<std::size_t>(number));
+        firstFamilies.resize(static_cast<std::size_t>(number), 0);
+    }
+    persons[number - 1] = person->getOId();
+    // An id met again names the new person from now on.
+    recentHusband.known = false;
+    recentWife.known = false;
     person->setAutoSize(true, false);
     step();
     return &builder;
@@ -232,6 +256,7 @@ void ZuvGedcomImportHandler::header(const ZuvGedcomProperties& props) {
         database.setUri(path);
         // What was read before the header keeps designating this database.
         database.renameDatabase(oldUri, path);
+        builder.setUri(database.getUri());
     }
     database.setName(currentLanguage(), VwLocalToWide(path));
     std::wstring created = textOf(props, ZuvGedcomKey::kDate);
@@ -245,11 +270,10 @@ void ZuvGedcomImportHandler::header(const ZuvGedcomProperties& props) {
 
 void ZuvGedcomImportHandler::familyEvent(const std::string& husband, const std::string& wife,
                                          const std::string& tag, const ZuvGedcomProperties& props) {
-    ZuvObject* man = findPerson(husband);
-    const ZuvObject* woman = findPerson(wife);
+    ZuvObject* man = findPerson(husband, recentHusband);
+    const ZuvObject* woman = findPerson(wife, recentWife);
     if (man != nullptr && woman != nullptr) {
-        ZuvReference link =
-            referenceTo(database, ZUV_REF_PERSON, woman->getOId().getLid(), ZUV_LINK);
+        ZuvReference link = builder.referenceTo(ZUV_REF_PERSON, woman->getOId().getLid(), ZUV_LINK);
         database.addReference(man->getLocalOId(), link, true);
         if (ZuvObject* relation =
                 database.findObject(ZuvUIdent(database.getDbid(), link.getRelid(), ZUV_RELATION))) {
@@ -278,13 +302,14 @@ void ZuvGedcomImportHandler::child(const std::string& family, const std::string&
                                    const std::string& wife, const std::string& child,
                                    const ZuvGedcomProperties& /*props*/) {
     const ZuvGedcomChildLink& link = childLink(child, family);
-    const ZuvObject* kid = findPerson(child);
-    if (kid != nullptr && linkedChildren.insert(family + ' ' + child).second) {
-        if (ZuvObject* father = findPerson(husband)) {
+    const int kidNumber = individualIds.find(child);
+    const ZuvObject* kid = findPerson(kidNumber);
+    if (kid != nullptr && linksFirstTime(familyIds.add(family), kidNumber)) {
+        if (ZuvObject* father = findPerson(husband, recentHusband)) {
             const bool adopted = link.adopter == 3 || link.adopter == 1;
             addChildRelation(*father, *kid, adopted ? "adopted" : "child", link.props);
         }
-        if (ZuvObject* mother = findPerson(wife)) {
+        if (ZuvObject* mother = findPerson(wife, recentWife)) {
             const bool adopted = link.adopter == 3 || link.adopter == 2;
             addChildRelation(*mother, *kid, adopted ? "adopted" : "child", link.props);
         }
@@ -306,15 +331,34 @@ const ZuvGedcomChildLink& ZuvGedcomImportHandler::childLink(const std::string& c
     return found == links->second.end() ? kBorn : found->second;
 }
 
+bool ZuvGedcomImportHandler::linksFirstTime(int family, int child) {
+    int& first = firstFamilies[child - 1];
+    if (first == 0 || first == family) return std::exchange(first, family) == 0;
+    const auto pair = static_cast<std::uint64_t>(family) << 32 | static_cast<std::uint32_t>(child);
+    return linkedChildren.insert(pair).second;
+}
+
 ZuvObject* ZuvGedcomImportHandler::findPerson(const std::string& id) {
-    const auto found = persons.find(id);
-    return found == persons.end() ? nullptr : database.findObject(found->second);
+    return findPerson(individualIds.find(id));
+}
+
+ZuvObject* ZuvGedcomImportHandler::findPerson(const std::string& id, RecentPerson& recent) {
+    if (!recent.known || recent.id != id) {
+        recent.id = id;
+        recent.person = findPerson(id);
+        recent.known = true;
+    }
+    return recent.person;
+}
+
+ZuvObject* ZuvGedcomImportHandler::findPerson(int number) {
+    return number == 0 ? nullptr : database.findObject(persons[number - 1]);
 }
 
 void ZuvGedcomImportHandler::addChildRelation(ZuvObject& parent, const ZuvObject& child,
                                               const std::string& subClass,
                                               const ZuvGedcomProperties& props) {
-    ZuvReference link = referenceTo(database, ZUV_REF_PERSON, child.getOId().getLid(), ZUV_LINK);
+    ZuvReference link = builder.referenceTo(ZUV_REF_PERSON, child.getOId().getLid(), ZUV_LINK);
     database.addReference(parent.getLocalOId(), link, true);
     ZuvObject* relation =
         database.findObject(ZuvUIdent(database.getDbid(), link.getRelid(), ZUV_RELATION));

@@ -2,12 +2,17 @@
 
 #include "dates/multi_lang_label.h"
 #include "timeline/model/identifiers.h"
+#include "timeline/model/reference.h"
+#include "timeline/storage/gedcom_ids.h"
 #include "timeline/storage/gedcom_reader.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class ZuvDatabaseInstance;
 class ZuvObject;
@@ -37,6 +42,10 @@ class ZuvGedcomPersonBuilder : public ZuvGedcomIndividualSink {
     ZuvGedcomPersonBuilder(ZuvDatabaseInstance& database, bool keepSlashes);
 
     void setPerson(ZuvObject* person) { this->person = person; }
+    // The database's URI, which every reference made here names; kept here so
+    // that each reference does not look it up again.
+    void setUri(const std::string& uri) { this->uri = uri; }
+    ZuvReference referenceTo(int kind, int lid, int ckind) const;
 
     void event(const std::string& tag, const ZuvGedcomProperties& props) override;
     void end(const ZuvGedcomProperties& props) override;
@@ -53,6 +62,11 @@ class ZuvGedcomPersonBuilder : public ZuvGedcomIndividualSink {
     ZuvMultiLangLabel birthLabel;
     ZuvMultiLangLabel deathLabel;
     bool keepSlashes;
+    // Kept from one event or person to the next, so that their room is reused.
+    std::vector<std::wstring_view> pieces;
+    std::wstring placeKey;
+    int english = -1;
+    std::string uri;  // the id of the language "en", once a place needed it
 };
 
 // Turns what the reader hands over into persons, events, places and family
@@ -75,8 +89,21 @@ class ZuvGedcomImportHandler : public ZuvGedcomHandler {
     bool isCancelled() override;
 
   private:
-    // The person made for the file's id; null for an id that no individual had.
+    // The person made for the file's id, or for the number of its id; null
+    // for an id that no individual had.
     ZuvObject* findPerson(const std::string& id);
+    ZuvObject* findPerson(int number);
+    // A person looked up by id, kept for the next lookup of the same id: a
+    // family names its husband and its wife again for each of its children.
+    struct RecentPerson {
+        std::string id;
+        ZuvObject* person = nullptr;
+        bool known = false;
+    };
+    ZuvObject* findPerson(const std::string& id, RecentPerson& recent);
+    // True the first time that the child, by the number of its id, is linked
+    // to the family, by the number of its id.
+    bool linksFirstTime(int family, int child);
     const ZuvGedcomChildLink& childLink(const std::string& child, const std::string& family) const;
     void addChildRelation(ZuvObject& parent, const ZuvObject& child, const std::string& subClass,
                           const ZuvGedcomProperties& props);
@@ -85,9 +112,18 @@ class ZuvGedcomImportHandler : public ZuvGedcomHandler {
     ZuvDatabaseInstance& database;
     ZuvGedcomPersonBuilder builder;
     ZuvProgress* progress;
-    std::unordered_map<std::string, ZuvUIdent> persons;
+    // The person made for each individual: the individuals' ids by number,
+    // and the person of each number.
+    ZuvGedcomIds individualIds;
+    std::vector<ZuvUIdent> persons;
+    RecentPerson recentHusband;
+    RecentPerson recentWife;
     std::unordered_map<std::string, std::map<std::string, ZuvGedcomChildLink>> childLinks;
-    // "family child" pairs already linked, so that a child listed twice in
-    // one family is not made its child twice.
-    std::unordered_set<std::string> linkedChildren;
+    ZuvGedcomIds familyIds;
+    // Family and child pairs already linked, so that a child listed twice in
+    // one family is not made its child twice: the first family of each
+    // individual by number, and apart the pairs of the few children of more
+    // than one family.
+    std::vector<int> firstFamilies;
+    std::unordered_set<std::uint64_t> linkedChildren;
 };

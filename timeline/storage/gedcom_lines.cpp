@@ -88,15 +88,13 @@ std::size_t utf8Length(std::string_view text, std::uint32_t& code) {
 }
 
 // A value writes "@" as "@@", so that it is not taken for a pointer.
-std::wstring& undoubleAtSigns(std::wstring& text) {
-    if (text.find(L"@@") == std::wstring::npos) return text;
+void undoubleAtSigns(std::wstring& text) {
     std::size_t to = 0;
     for (std::size_t from = 0; from < text.size(); ++from, ++to) {
         text[to] = text[from];
         if (text[from] == L'@' && from + 1 < text.size() && text[from + 1] == L'@') ++from;
     }
     text.resize(to);
-    return text;
 }
 
 }  // namespace
@@ -167,6 +165,46 @@ bool ZuvGedcomLineReader::next(ZuvGedcomLine& parts) {
     return false;
 }
 
+void ZuvGedcomHeldLines::add(const ZuvGedcomLine& line) {
+    Held parts{line.level, text.size(), 0, 0, 0};
+    text += line.id;
+    parts.tag = text.size();
+    text += line.tag;
+    parts.value = text.size();
+    text += line.value;
+    parts.end = text.size();
+    held.push_back(parts);
+}
+
+void ZuvGedcomHeldLines::append(const ZuvGedcomHeldLines& other) {
+    const std::size_t shift = text.size();
+    for (Held parts : other.held) {
+        parts.id += shift;
+        parts.tag += shift;
+        parts.value += shift;
+        parts.end += shift;
+        held.push_back(parts);
+    }
+    text += other.text;
+}
+
+void ZuvGedcomHeldLines::clear() {
+    text.clear();
+    held.clear();
+    reading = 0;
+}
+
+bool ZuvGedcomHeldLines::next(ZuvGedcomLine& line) {
+    if (reading == held.size()) return false;
+    const Held& parts = held[reading++];
+    const std::string_view all = text;
+    line.level = parts.level;
+    line.id = all.substr(parts.id, parts.tag - parts.id);
+    line.tag = all.substr(parts.tag, parts.value - parts.tag);
+    line.value = all.substr(parts.value, parts.end - parts.value);
+    return true;
+}
+
 bool ZuvSplitGedcomLine(std::string_view text, ZuvGedcomLine& line) {
     std::size_t at = skipBlanks(text, 0);
     if (at == text.size() || text[at] < '0' || text[at] > '9') return false;
@@ -189,14 +227,23 @@ bool ZuvSplitGedcomLine(std::string_view text, ZuvGedcomLine& line) {
 }
 
 std::wstring ZuvGedcomDecode(std::string_view text) {
-    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
     std::wstring wide;
-    if (std::all_of(text.begin(), text.end(), ascii)) {
-        wide.assign(text.begin(), text.end());
-        return undoubleAtSigns(wide);
+    ZuvGedcomDecode(text, wide);
+    return wide;
+}
+
+void ZuvGedcomDecode(std::string_view text, std::wstring& wide) {
+    // Loops without an early exit, which the compiler turns into vector code:
+    // a plain ASCII text, the most common, is only widened.
+    unsigned char highBits = 0;
+    for (const char c : text) highBits |= static_cast<unsigned char>(c);
+    if (highBits < 0x80) {
+        wide.resize(text.size());
+        std::copy(text.begin(), text.end(), wide.begin());
+    } else {
+        wide.clear();
     }
-    wide.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = wide.size(); i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         std::uint32_t code = 0;
         const std::size_t length = byte < 0x80 ? 0 : utf8Length(text.substr(i), code);
@@ -208,7 +255,8 @@ std::wstring ZuvGedcomDecode(std::string_view text) {
             i += length;
         }
     }
-    return undoubleAtSigns(wide);
+    // No byte of a multi-byte character is an "@", so the narrow text tells.
+    if (text.find("@@") != std::string_view::npos) undoubleAtSigns(wide);
 }
 
 std::string_view ZuvGedcomTrim(std::string_view text) {

@@ -44,11 +44,41 @@ class ZuvGedcomLineReader {
     std::string line;
 };
 
+// Lines kept, their parts copied, to be read again later as they were split.
+class ZuvGedcomHeldLines {
+  public:
+    void add(const ZuvGedcomLine& line);
+    // Adds the other's lines after these.
+    void append(const ZuvGedcomHeldLines& other);
+    // Forgets the lines, keeping the room they took.
+    void clear();
+    // The lines in the order they were added, from the first after `rewind`.
+    bool next(ZuvGedcomLine& line);
+    void rewind() { reading = 0; }
+
+  private:
+    // Where the parts of a line are in `text`: the id, the tag and the value
+    // follow each other.
+    struct Held {
+        int level;
+        std::size_t id;
+        std::size_t tag;
+        std::size_t value;
+        std::size_t end;
+    };
+
+    std::string text;
+    std::vector<Held> held;
+    std::size_t reading = 0;
+};
+
 // Splits one line; false when it holds no level number.
 bool ZuvSplitGedcomLine(std::string_view text, ZuvGedcomLine& line);
 
 // Bytes that form UTF-8 are decoded as UTF-8, every other byte as Latin-1, so
 // that files in ANSI or ANSEL still give their texts; "@@" stands for "@".
 std::wstring ZuvGedcomDecode(std::string_view text);
+// The same into `wide`, replacing what it held but keeping its room.
+void ZuvGedcomDecode(std::string_view text, std::wstring& wide);
 // The text without blanks at either end.
 std::string_view ZuvGedcomTrim(std::string_view text);

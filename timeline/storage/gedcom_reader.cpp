@@ -45,20 +45,6 @@ bool splitRange(std::string_view text, std::string_view separator, std::string_v
     return false;
 }
 
-// Writes the line back in its plain form, to be read again.
-void appendLine(std::string& text, const ZuvGedcomLine& line) {
-    text += std::to_string(line.level);
-    text += ' ';
-    if (!line.id.empty()) {
-        text += line.id;
-        text += ' ';
-    }
-    text += line.tag;
-    text += ' ';
-    text += line.value;
-    text += '\n';
-}
-
 }  // namespace
 
 ZuvGedcomReader::ZuvGedcomReader(ZuvGedcomHandler& handler, std::istream& input, std::string path)
@@ -68,12 +54,27 @@ ZuvGedcomReader::ZuvGedcomReader(ZuvGedcomHandler& handler, std::istream& input,
 
 ZuvGedcomReader::~ZuvGedcomReader() = default;
 
+std::wstring& ZuvGedcomReader::property(ZuvGedcomProperties& props, int key) {
+    const auto found = props.lower_bound(key);
+    if (found != props.end() && found->first == key) return found->second;
+    if (spareEntries.empty()) return props.try_emplace(found, key)->second;
+    ZuvGedcomProperties::node_type entry = std::move(spareEntries.back());
+    spareEntries.pop_back();
+    entry.key() = key;
+    entry.mapped().clear();
+    return props.insert(found, std::move(entry))->second;
+}
+
+void ZuvGedcomReader::clearProperties(ZuvGedcomProperties& props) {
+    while (!props.empty()) spareEntries.push_back(props.extract(props.begin()));
+}
+
 bool ZuvGedcomReader::nextLine() {
     if (!readNewLine) {
         readNewLine = true;
         return true;
     }
-    return lines->next(line);
+    return replaying ? replaying->next(line) : lines->next(line);
 }
 
 bool ZuvGedcomReader::nextLineAtLevel(int level) {
@@ -108,66 +109,66 @@ bool ZuvGedcomReader::read() {
 }
 
 void ZuvGedcomReader::readHeader() {
-    level1.clear();
-    level2.clear();
+    clearProperties(level1);
+    clearProperties(level2);
     while (nextLineAtLevel(1)) {
         if (line.tag == "SOUR") {
-            level1[ZuvGedcomKey::kSource] = ZuvGedcomDecode(line.value);
+            ZuvGedcomDecode(line.value, property(level1, ZuvGedcomKey::kSource));
         } else if (line.tag == "DEST") {
-            level1[ZuvGedcomKey::kDest] = ZuvGedcomDecode(line.value);
+            ZuvGedcomDecode(line.value, property(level1, ZuvGedcomKey::kDest));
         } else if (line.tag == "GEDC") {
-            level1[ZuvGedcomKey::kGedcom] = ZuvGedcomDecode(line.value);
+            ZuvGedcomDecode(line.value, property(level1, ZuvGedcomKey::kGedcom));
         } else if (line.tag == "CHAR") {
-            level1[ZuvGedcomKey::kCharset] = ZuvGedcomDecode(line.value);
+            ZuvGedcomDecode(line.value, property(level1, ZuvGedcomKey::kCharset));
         } else if (line.tag == "DATE") {
             readDate(level1);
         }
     }
-    level1[ZuvGedcomKey::kName] = ZuvGedcomDecode(path);
+    ZuvGedcomDecode(path, property(level1, ZuvGedcomKey::kName));
     handler.header(level1);
 }
 
 void ZuvGedcomReader::readSubmitter() {
-    level1.clear();
+    clearProperties(level1);
     while (nextLineAtLevel(1)) {
         if (line.tag == "NAME") {
-            level1[ZuvGedcomKey::kName] = readContinuedValue();
+            readContinuedValue(property(level1, ZuvGedcomKey::kName));
         } else if (line.tag == "SEX") {
-            level1[ZuvGedcomKey::kSex] = ZuvGedcomDecode(line.value);
+            ZuvGedcomDecode(line.value, property(level1, ZuvGedcomKey::kSex));
         } else if (line.tag == "NOTE") {
-            level1[ZuvGedcomKey::kNote] = ZuvGedcomDecode(line.value);
+            ZuvGedcomDecode(line.value, property(level1, ZuvGedcomKey::kNote));
         }
     }
     handler.submitter(id, level1);
 }
 
 void ZuvGedcomReader::readIndividual() {
-    level1.clear();
-    individuals.insert(id);
+    clearProperties(level1);
+    individuals.add(id);
     sink = handler.newIndividual(id);
     while (nextLineAtLevel(1)) {
         const std::string_view tag = line.tag;
         if (tag == "NOTE") {
-            level1[ZuvGedcomKey::kNote] = readContinuedValue();
+            readContinuedValue(property(level1, ZuvGedcomKey::kNote));
         } else if (tag == "NAME") {
-            level1[ZuvGedcomKey::kName] = readContinuedValue();
+            readContinuedValue(property(level1, ZuvGedcomKey::kName));
         } else if (tag == "SEX") {
-            level1[ZuvGedcomKey::kSex] = ZuvGedcomDecode(line.value);
+            ZuvGedcomDecode(line.value, property(level1, ZuvGedcomKey::kSex));
         } else if (tag == "TITL") {
-            level2.clear();
-            level2[ZuvGedcomKey::kName] = readContinuedValue();
+            clearProperties(level2);
+            readContinuedValue(property(level2, ZuvGedcomKey::kName));
             readEventDetails();
-            std::wstring& end = level2[ZuvGedcomKey::kEndDate];
+            std::wstring& end = property(level2, ZuvGedcomKey::kEndDate);
             if (end.empty()) end = L"death";
             if (sink) sink->event("TITL", level2);
         } else if (tag == "OCCU") {
-            const std::wstring occupation = readContinuedValue();
-            if (sink) sink->property("occupation", occupation);
+            readContinuedValue(decoded);
+            if (sink) sink->property("occupation", decoded);
         } else if (tag == "ADOP") {
             readAdoption(id);
         } else if (tag == "BIRT" || tag == "DEAT") {
             const std::string eventTag(tag);
-            level2.clear();
+            clearProperties(level2);
             readEventDetails();
             if (sink) sink->event(eventTag, level2);
         }
@@ -180,33 +181,33 @@ void ZuvGedcomReader::readEventDetails() {
         if (line.tag == "DATE") {
             readDate(level2);
         } else if (line.tag == "NOTE") {
-            level2[ZuvGedcomKey::kNote] = readContinuedValue();
+            readContinuedValue(property(level2, ZuvGedcomKey::kNote));
         } else if (line.tag == "PLAC") {
-            level2[ZuvGedcomKey::kPlace] = readContinuedValue();
+            readContinuedValue(property(level2, ZuvGedcomKey::kPlace));
         }
     }
 }
 
-std::wstring ZuvGedcomReader::readContinuedValue() {
+void ZuvGedcomReader::readContinuedValue(std::wstring& value) {
     // Joined as bytes first, so that a character split by CONC stays whole.
-    std::string text(line.value);
+    joined = line.value;
     const int level = line.level + 1;
     while (nextLineAtLevel(level)) {
         if (line.tag == "CONC") {
-            text += line.value;
+            joined += line.value;
         } else if (line.tag == "CONT") {
-            text += '\n';
-            text += line.value;
+            joined += '\n';
+            joined += line.value;
         } else {
             readNewLine = false;
             break;
         }
     }
-    return ZuvGedcomDecode(text);
+    ZuvGedcomDecode(joined, value);
 }
 
 void ZuvGedcomReader::readAdoption(const std::string& individual) {
-    level2.clear();
+    clearProperties(level2);
     while (nextLineAtLevel(2)) {
         if (line.tag == "DATE") {
             readDate(level2);
@@ -228,38 +229,38 @@ void ZuvGedcomReader::readFamilyRecord() {
     bool known = true;
     bool more = true;
     do {
-        appendLine(familyRecord, line);
+        familyRecord.add(line);
         if (line.level == 1 && (line.tag == "HUSB" || line.tag == "WIFE" || line.tag == "CHIL")) {
-            known = known && individuals.count(std::string(ZuvGedcomTrim(line.value))) > 0;
+            known = known && individuals.find(ZuvGedcomTrim(line.value)) != 0;
         }
         more = nextLine();
     } while (more && line.level > 0);
     if (more) readNewLine = false;
     if (known) {
-        readFamilyText(familyRecord);
+        readHeldFamily();
     } else {
-        heldBack += familyRecord;
+        heldBack.append(familyRecord);
     }
 }
 
-void ZuvGedcomReader::readFamilyText(std::string_view text) {
+void ZuvGedcomReader::readHeldFamily() {
     // The line that ended the record stays pending in the file's reader.
     const ZuvGedcomLine pending = line;
     const bool pendingIsNew = readNewLine;
-    std::unique_ptr<ZuvGedcomLineReader> file =
-        std::exchange(lines, std::make_unique<ZuvGedcomLineReader>(text));
+    replaying = &familyRecord;
     readNewLine = true;
     if (nextLineAtLevel(0)) {
         id = line.id;
         readFamily();
     }
-    lines = std::move(file);
+    replaying = nullptr;
     line = pending;
     readNewLine = pendingIsNew;
 }
 
 bool ZuvGedcomReader::readHeldBackFamilies() {
-    lines = std::make_unique<ZuvGedcomLineReader>(heldBack);
+    heldBack.rewind();
+    replaying = &heldBack;
     readNewLine = true;
     while (nextLineAtLevel(0)) {
         if (handler.isCancelled()) return false;
@@ -270,7 +271,7 @@ bool ZuvGedcomReader::readHeldBackFamilies() {
 }
 
 void ZuvGedcomReader::readFamily() {
-    level2.clear();
+    clearProperties(level2);
     std::string husband;
     std::string wife;
     std::string eventTag;
@@ -282,10 +283,11 @@ void ZuvGedcomReader::readFamily() {
         } else if (tag == "WIFE") {
             wife = ZuvGedcomTrim(line.value);
         } else if (tag == "CHIL") {
-            handler.child(id, husband, wife, std::string(ZuvGedcomTrim(line.value)), level2);
+            member = ZuvGedcomTrim(line.value);
+            handler.child(id, husband, wife, member, level2);
         } else if (tag == "MARR" || tag == "ENGA") {
             eventTag = tag;
-            level2.clear();
+            clearProperties(level2);
             readEventDetails();
             eventPending = true;
         }
@@ -303,13 +305,13 @@ void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
         for (const CalendarEscape& escape : kCalendarEscapes) {
             if (!text.substr(3).starts_with(escape.name)) continue;
             text = ZuvGedcomTrim(text.substr(3 + escape.name.size()));
-            if (escape.calendar) props[ZuvGedcomKey::kCalendar] = escape.calendar;
+            if (escape.calendar) property(props, ZuvGedcomKey::kCalendar) = escape.calendar;
             break;
         }
     }
     for (std::string_view qualifier : kQualifiers) {
         if (takeWord(text, qualifier, true)) {
-            props[ZuvGedcomKey::kQualifier] = ZuvGedcomDecode(qualifier);
+            ZuvGedcomDecode(qualifier, property(props, ZuvGedcomKey::kQualifier));
             break;
         }
     }
@@ -322,19 +324,20 @@ void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
     } else if (takeWord(text, "FROM")) {
         range = splitRange(text, " TO", start, end);
         if (!range) {
-            props[ZuvGedcomKey::kQualifier] = L"FROM";
+            property(props, ZuvGedcomKey::kQualifier) = L"FROM";
             start = text;
         }
     } else if (takeWord(text, "TO")) {
-        props[ZuvGedcomKey::kQualifier] = L"TO";
+        property(props, ZuvGedcomKey::kQualifier) = L"TO";
         start = text;
     }
-    props[ZuvGedcomKey::kDate] = ZuvGedcomDecode(start);
-    const std::wstring endText = ZuvGedcomDecode(end);
+    ZuvGedcomDecode(start, property(props, ZuvGedcomKey::kDate));
+    // Decoded before the next line replaces the text that it views.
+    ZuvGedcomDecode(end, decoded);
     while (nextLineAtLevel(timeLevel)) {
-        if (line.tag == "TIME") props[ZuvGedcomKey::kTime] = ZuvGedcomDecode(line.value);
+        if (line.tag == "TIME") ZuvGedcomDecode(line.value, property(props, ZuvGedcomKey::kTime));
     }
-    if (range) props[ZuvGedcomKey::kEndDate] = endText;
+    if (range) property(props, ZuvGedcomKey::kEndDate).swap(decoded);
 }
 
 bool ZuvReadGedcomFile(const std::string& path, ZuvGedcomHandler* handler) {

@@ -5,8 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
+#include "timeline/storage/gedcom_ids.h"
 #include "timeline/storage/gedcom_lines.h"
 
 // The texts of one GEDCOM record or event, by key.
@@ -88,26 +89,39 @@ class ZuvGedcomReader {
     // A family that names an individual not read yet waits until every
     // individual has been read; the others are read at once.
     void readFamilyRecord();
-    void readFamilyText(std::string_view text);
+    void readHeldFamily();
     bool readHeldBackFamilies();
     void readFamily();
     void readAdoption(const std::string& individual);
     void readEventDetails();
-    std::wstring readContinuedValue();
+    // The value of the line and its continuation lines, into `value`.
+    void readContinuedValue(std::wstring& value);
     void readDate(ZuvGedcomProperties& props);
+
+    // The text under the key, made empty when the key is new. Emptied maps
+    // give their entries back for reuse, so that a read makes no new entry
+    // or text buffer per record once the first records have been read.
+    std::wstring& property(ZuvGedcomProperties& props, int key);
+    void clearProperties(ZuvGedcomProperties& props);
 
     ZuvGedcomHandler& handler;
     ZuvGedcomIndividualSink* sink = nullptr;
     std::unique_ptr<ZuvGedcomLineReader> lines;
+    // The held lines being read again in place of the file's, or null.
+    ZuvGedcomHeldLines* replaying = nullptr;
     std::string path;
     ZuvGedcomLine line;
     std::string id;
     ZuvGedcomProperties level1;
     ZuvGedcomProperties level2;
     bool readNewLine = true;
-    std::unordered_set<std::string> individuals;
-    std::string familyRecord;
-    std::string heldBack;
+    ZuvGedcomIds individuals;
+    ZuvGedcomHeldLines familyRecord;
+    ZuvGedcomHeldLines heldBack;
+    std::vector<ZuvGedcomProperties::node_type> spareEntries;
+    std::string joined;    // a value and its continuation lines, as read
+    std::wstring decoded;  // a text decoded before it has its place
+    std::string member;    // a child's id of a family
 };
 
 // Reads the file into the handler; false when the handler is null, the file

@@ -250,6 +250,28 @@ TEST(GedcomImportTest, AdoptionsMakeAdoptedChildren) {
     }
 }
 
+TEST(GedcomImportTest, EachChildGetsTheParentsNamedBeforeIt) {
+    // Parents that change from one child or family to the next, and an id
+    // that a second individual takes over.
+    const std::string text =
+        "0 @I1@ INDI\n1 NAME Father\n"
+        "0 @I2@ INDI\n1 NAME Mother\n"
+        "0 @I3@ INDI\n1 NAME First\n"
+        "0 @I4@ INDI\n1 NAME Second\n"
+        "0 @I5@ INDI\n1 NAME Third\n"
+        "0 @F1@ FAM\n1 CHIL @I3@\n1 HUSB @I1@\n1 CHIL @I4@\n1 WIFE @I2@\n1 CHIL @I5@\n"
+        "0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n"
+        "0 @I1@ INDI\n1 NAME Stepfather\n"
+        "0 @F3@ FAM\n1 HUSB @I1@\n1 CHIL @I4@\n";
+    GedcomDatabase db;
+    ASSERT_TRUE(db.import(text));
+    EXPECT_EQ(db.ties(db.person(L"Father")),
+              (std::vector<std::string>{"child First", "child Second", "child Third"}));
+    EXPECT_EQ(db.ties(db.person(L"Mother")),
+              (std::vector<std::string>{"child First", "child Third"}));
+    EXPECT_EQ(db.ties(db.person(L"Stepfather")), (std::vector<std::string>{"child Second"}));
+}
+
 // Counts the records and may stop the read.
 class CountingProgress : public ZuvProgress {
   public:

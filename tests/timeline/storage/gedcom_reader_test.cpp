@@ -323,6 +323,34 @@ TEST(GedcomReaderTest, FamiliesBeforeTheirMembersComeAfterEveryIndividual) {
               inOrder);
 }
 
+TEST(GedcomReaderTest, HeldLinesComeBackAsTheyWereSplit) {
+    const auto show = [](ZuvGedcomHeldLines& held) {
+        std::string text;
+        held.rewind();
+        for (ZuvGedcomLine line; held.next(line);) {
+            text += std::to_string(line.level) + "|" + std::string(line.id) + "|" +
+                    std::string(line.tag) + "|" + std::string(line.value) + "\n";
+        }
+        return text;
+    };
+    ZuvGedcomHeldLines first;
+    ZuvGedcomHeldLines second;
+    for (const char* text : {"0 @F1@ FAM", "12 CHIL  @I1@ ", "1 NOTE"}) {
+        ZuvGedcomLine line;
+        ASSERT_TRUE(ZuvSplitGedcomLine(text, line));
+        first.add(line);
+    }
+    ZuvGedcomLine line;
+    ASSERT_TRUE(ZuvSplitGedcomLine("1 HUSB @I2@", line));
+    second.add(line);
+    const std::string firstLines = "0|@F1@|FAM|\n12||CHIL| @I1@ \n1||NOTE|\n";
+    EXPECT_EQ(show(first), firstLines);
+    second.append(first);
+    EXPECT_EQ(show(second), "1||HUSB|@I2@\n" + firstLines);
+    first.clear();
+    EXPECT_EQ(show(first), "");
+}
+
 TEST(GedcomReaderTest, CancellingStopsWithoutEnd) {
     const std::string file = "0 @I1@ INDI\n0 @I2@ INDI\n0 @F1@ FAM\n1 CHIL @I9@\n";
     struct Case {
