@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -194,10 +195,14 @@ const ZuvTreeItem& AbstractZuvTree::slot(int index) const {
     return segments[place.segment][place.offset];
 }
 
-ZuvTreeItem* AbstractZuvTree::findItem(int id) {
+const ZuvTreeItem* AbstractZuvTree::findItem(int id) const {
     if (id < 1 || id > slotCount) return nullptr;
-    ZuvTreeItem& item = slot(id - 1);
+    const ZuvTreeItem& item = slot(id - 1);
     return isHeld(item) ? &item : nullptr;
+}
+
+ZuvTreeItem* AbstractZuvTree::findItem(int id) {
+    return const_cast<ZuvTreeItem*>(std::as_const(*this).findItem(id));
 }
 
 ZuvTreeItem& AbstractZuvTree::getItem(int id) {
@@ -208,9 +213,9 @@ ZuvTreeItem& AbstractZuvTree::getItem(int id) {
 
 const ZuvTreeItem& AbstractZuvTree::getItem(int id) const {
     if (id == 0) return root;
-    if (id >= 1 && id <= slotCount && isHeld(slot(id - 1))) return slot(id - 1);
+    const ZuvTreeItem* item = findItem(id);
     static const ZuvTreeItem empty;
-    return empty;
+    return item != nullptr ? *item : empty;
 }
 
 bool AbstractZuvTree::deleteItem(int id) {

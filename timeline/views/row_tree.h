@@ -179,6 +179,7 @@ class AbstractZuvTree {
     // The slot of id n is slot n - 1; a free slot holds an item of id 0.
     ZuvTreeItem& slot(int index);
     const ZuvTreeItem& slot(int index) const;
+    const ZuvTreeItem* findItem(int id) const;
     ZuvTreeItem* findItem(int id);
     // Drops the free slots at the end, so that the next id is the highest in
     // use plus 1.
