@@ -26,6 +26,9 @@ class VwSaxHandler : public XERCES_CPP_NAMESPACE::HandlerBase {
 
     void setDocumentLocator(const XERCES_CPP_NAMESPACE::Locator* const locator) override;
 
+    // The parser that gives this handler its events, for the readers it chooses.
+    XERCES_CPP_NAMESPACE::SAXParser* getParser() const { return parser_; }
+
     // "[name, line N]", or an empty text before the parser handed over its locator.
     std::string getLocation(const XMLCh* name) const;
     // Reports "<location>, unexpected tag: <name>" as an error to the message sink.
@@ -38,7 +41,6 @@ class VwSaxHandler : public XERCES_CPP_NAMESPACE::HandlerBase {
     bool skipEndElement(const XMLCh* name);
 
   protected:
-    XERCES_CPP_NAMESPACE::SAXParser* getParser() const { return parser_; }
     // Hands the rest of the document to `handler`, which this handler owns, and
     // marks the choice as made.
     void setSubHandler(std::unique_ptr<VwSaxHandler> handler);

@@ -194,6 +194,15 @@ bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& 
     reader.setHandler(root.get());
     try {
         return parseTwice(reader, *root, path, stopEarly);
+    } catch (...) {
+        VwReportXmlReadFailure();
+    }
+    return false;
+}
+
+void VwReportXmlReadFailure() {
+    try {
+        throw;
     } catch (const XMLException& failure) {
         reportError(std::string("error during parsing : (") +
                     VwLocalString(failure.getType()).getText() + ") " +
@@ -204,5 +213,4 @@ bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& 
     } catch (...) {
         reportError("Invalid file format.");
     }
-    return false;
 }

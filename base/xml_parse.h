@@ -13,3 +13,7 @@ class VwSaxHandlerFactory;
 // number and in the characters they produce (a few megabytes a document).
 bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& factory,
                     void* context, bool stopEarly);
+
+// Reports the exception being handled as the parse driver reports a read that
+// failed; only meaningful inside a catch block.
+void VwReportXmlReadFailure();

@@ -1,9 +1,12 @@
-// Native database files come from anywhere, in every version the readers know.
+// Native database files come from anywhere, in every version the readers know:
+// read by the load dispatcher alone, and by the repository, which reads the GIS
+// part, the property definitions and the workspace in the same parse.
 #include "base/xml_parse.h"
 #include "fuzz/fuzz_support.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/event.h"
 #include "timeline/storage/database_load_dispatcher.h"
+#include "timeline/storage/repository.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZuvDatabaseInstance& database = group.getDatabase(dbid);
     ZuvDatabaseReadHandlerFactory factory;
     VwXmlParseFile(documentPath(), &database, factory, nullptr, true);
+    walkAll(database);
+    database.setPath(documentPath());
+    ZuvRepository::getInstance()->read(database, nullptr);
     walkAll(database);
     group.removeDatabase(dbid, false);
     return 0;

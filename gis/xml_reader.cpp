@@ -106,6 +106,16 @@ void logProblem(const char* kind, const SAXParseException& problem) {
         << " - " << VwLocalString(problem.getMessage()).getText() << vwendl;
 }
 
+// Only version 1.0 of the "gis" element is known: another one throws the
+// integer 0 after a report.
+void checkVersion(AttributeList& attributes) {
+    const std::string version = VwLocalString(attributes.getValue(u"version")).getText();
+    if (!version.empty() && version != "1.0") {
+        VwGetMessageSink()->error("Invalid database version: " + version, 0);
+        throw 0;
+    }
+}
+
 // Adds the object read under that id to the container as a reference, once.
 template <typename Object>
 void addReference(const std::map<int, Object*>& objects, std::set<int>& referenced, int id,
@@ -137,12 +147,13 @@ GISRootReadHandler::GISRootReadHandler(GISDbInstance& target, SAXParser* parser)
 
 void GISRootReadHandler::startElement(const XMLCh* name, AttributeList& attributes) {
     if (!named(name, u"gis")) return;
-    const std::string version = VwLocalString(attributes.getValue(u"version")).getText();
-    if (!version.empty() && version != "1.0") {
-        VwGetMessageSink()->error("Invalid database version: " + version, 0);
-        throw 0;
-    }
+    checkVersion(attributes);
     setSubHandler(std::make_unique<GISReadHandler10>(target_, getParser()));
+}
+
+void GISPartReadHandler::startElement(const XMLCh* name, AttributeList& attributes) {
+    if (named(name, u"gis")) checkVersion(attributes);
+    GISReadHandler10::startElement(name, attributes);
 }
 
 const GISReadHandler10::StartRule GISReadHandler10::kStartRules[] = {

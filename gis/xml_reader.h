@@ -109,6 +109,16 @@ class GISReadHandler10 : public VwSaxHandler {
     State savedState_ = OUTSIDE;
 };
 
+// Reads the "gis" element of a database document while other readers read the
+// rest of it in the same parse: the version is checked where the element
+// starts, as GISRootReadHandler checks it before its reader's own pass.
+class GISPartReadHandler : public GISReadHandler10 {
+  public:
+    using GISReadHandler10::GISReadHandler10;
+
+    void startElement(const XMLCh* name, XERCES_CPP_NAMESPACE::AttributeList& attributes) override;
+};
+
 // A node label at ("la", "lo") on the layer of "fc", with the id of "id" when
 // there is one; the caller owns it. Throws the integer 0, after a report, when a
 // coordinate is missing.

@@ -18,30 +18,36 @@ ZuvDatabaseReadHandler::ZuvDatabaseReadHandler(ZuvDatabaseInstance* target, SAXP
                                                ZuvProgress* progress)
     : VwSaxHandler(parser), target_(target), progress_(progress) {}
 
-void ZuvDatabaseReadHandler::startElement(const XMLCh* const name, AttributeList& attributes) {
+std::unique_ptr<VwSaxHandler> ZuvMakeDatabaseReader(const XMLCh* name, AttributeList& attributes,
+                                                    const VwSaxHandler& root,
+                                                    ZuvDatabaseInstance& target,
+                                                    ZuvProgress* progress) {
     if (std::u16string_view(name) != ZuvUdx::kDatabase) {
         VwGetMessageSink()->error("Missing ur-dal database markup.", 0);
         throw 0;
     }
-    setDone();
     const XMLCh* attribute = attributes.getValue(ZuvUdx::kVersion);
     const std::u16string_view version = attribute ? attribute : u"";
-    std::unique_ptr<VwSaxHandler> reader;
+    SAXParser* parser = root.getParser();
     if (version.empty() || version == u"1.0") {
-        reader = std::make_unique<ZuvReadHandler10>(getParser(), *target_);
-    } else if (version == u"1.1") {
-        reader = std::make_unique<ZuvReadHandler11>(getParser(), *target_);
-    } else if (version == u"1.2") {
-        reader = std::make_unique<ZuvReadHandler12>(getParser(), *target_, progress_, true);
-    } else if (version == u"1.3" || version == u"1.4") {
-        reader = std::make_unique<ZuvReadHandler12>(getParser(), *target_, progress_, false);
-    } else {
-        VwGetMessageSink()->error(
-            getLocation(name) + ", Invalid database version: " + VwLocalString(attribute).getText(),
-            0);
-        throw 0;
+        return std::make_unique<ZuvReadHandler10>(parser, target);
     }
-    setSubHandler(std::move(reader));
+    if (version == u"1.1") return std::make_unique<ZuvReadHandler11>(parser, target);
+    if (version == u"1.2") {
+        return std::make_unique<ZuvReadHandler12>(parser, target, progress, true);
+    }
+    if (version == u"1.3" || version == u"1.4") {
+        return std::make_unique<ZuvReadHandler12>(parser, target, progress, false);
+    }
+    VwGetMessageSink()->error(root.getLocation(name) + ", Invalid database version: " +
+                                  VwLocalString(attribute).getText(),
+                              0);
+    throw 0;
+}
+
+void ZuvDatabaseReadHandler::startElement(const XMLCh* const name, AttributeList& attributes) {
+    setDone();
+    setSubHandler(ZuvMakeDatabaseReader(name, attributes, *this, *target_, progress_));
 }
 
 VwSaxHandler* ZuvDatabaseReadHandlerFactory::createHandler(void* target, SAXParser* parser,

@@ -2,8 +2,20 @@
 
 #include "base/sax_handler.h"
 
+#include <memory>
+
 class ZuvDatabaseInstance;
 class ZuvProgress;
+
+// The reader of a native database document for the version that its root
+// element names. A root other than "database" and an unknown version are
+// reported and throw the integer 0. `root` is the handler that met the root
+// element: the reader takes its parser, and a report its location.
+std::unique_ptr<VwSaxHandler> ZuvMakeDatabaseReader(const XMLCh* name,
+                                                    XERCES_CPP_NAMESPACE::AttributeList& attributes,
+                                                    const VwSaxHandler& root,
+                                                    ZuvDatabaseInstance& target,
+                                                    ZuvProgress* progress);
 
 // The root handler of a native database file: it refuses a file whose root
 // is not "database" and chooses the reader of the root's "version", to which

@@ -9,7 +9,7 @@
 #include "timeline/model/application.h"
 #include "timeline/model/database_instance.h"
 #include "timeline/model/property_manager.h"
-#include "timeline/storage/database_load_dispatcher.h"
+#include "timeline/storage/database_file_reader.h"
 #include "timeline/storage/gedcom_import.h"
 #include "timeline/storage/native_format.h"
 #include "timeline/views/front_end.h"
@@ -114,19 +114,17 @@ void offerPropertyDefinitions(const ZuvDatabaseInstance& database,
 
 bool readNative(ZuvDatabaseInstance& database, const std::string& localName,
                 ZuvProgress* progress) {
-    ZuvDatabaseReadHandlerFactory factory;
-    if (!VwXmlParseFile(localName, &database, factory, progress, true)) return false;
-    database.setSaved();
-    database.getGis().read(localName);
-    ZuvPropertyManager local;
-    local.read(localName);
-    vwout() << "Load database properties:" << vwendl;
-    local.dump(vwout());
-    offerPropertyDefinitions(database, local);
-    local.clear();
     ZuvWorkspace& workspace = database.getWorkspace();
     workspace.setPath(localName);
-    workspace.load(false);
+    ZuvPropertyManager definitions;
+    ZuvDatabaseFileReadHandlerFactory factory(definitions);
+    if (!VwXmlParseFile(localName, &database, factory, progress, true)) return false;
+    workspace.setModified(false);
+    database.setSaved();
+    vwout() << "Load database properties:" << vwendl;
+    definitions.dump(vwout());
+    offerPropertyDefinitions(database, definitions);
+    definitions.clear();
     // Older versions carry no database properties; without a format the
     // database could never be saved again.
     database.getProperties().add(ZuvUdx::kFormatProperty,

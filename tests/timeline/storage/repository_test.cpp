@@ -115,6 +115,39 @@ class AnsweringSink : public CapturingSink {
     bool answer_;
 };
 
+TEST(Repository, AFailingPartIsReportedAndEndsOnlyItsOwnRead) {
+    struct Case {
+        const char* gis;
+        const char* firstError;
+        int gisObjects;
+    };
+    const Case kCases[] = {
+        {"<gis id=\"1\"><nl id=\"1\" la=\"1\" lo=\"2\"/><nl id=\"2\" lo=\"2\"/>"
+         "<nl id=\"3\" la=\"1\" lo=\"2\"/></gis>",
+         "Missing attribute \"la\" in the GIS data.", 1},
+        {"<gis id=\"1\" version=\"2.0\"><nl id=\"1\" la=\"1\" lo=\"2\"/></gis>",
+         "Invalid database version: 2.0", 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.gis);
+        ZuvPropertyManager::releaseInstance();
+        NativeRead r;
+        AnsweringSink sink(false);
+        ASSERT_TRUE(r.read(udx(group("event", "<object id=\"1\"><dating/></object>") + c.gis +
+                               "<property-manager version=\"1.1\"><property name=\"mood\" "
+                               "type=\"string\"/></property-manager><workspace><databases>"
+                               "<db id=\"2\" path=\"own.udx\"/></databases></workspace>")));
+        EXPECT_EQ(r.database().getEvents().size(), 1u);
+        EXPECT_EQ(sink.errors, (std::vector<std::string>{c.firstError, "Invalid file format."}));
+        EXPECT_EQ(r.database().getGis().getContainer().getCount(), c.gisObjects);
+        EXPECT_EQ(sink.questions.size(), 1u);
+        EXPECT_EQ(r.database().getWorkspace().getDatabases(),
+                  (std::map<int, std::string>{{2, "own.udx"}}));
+        EXPECT_FALSE(r.database().isModified());
+    }
+    ZuvPropertyManager::releaseInstance();
+}
+
 TEST(Repository, NewPropertyDefinitionsAreOfferedToTheWorkspace) {
     const std::string file =
         udx("<property-manager version=\"1.1\"><property name=\"mood\" type=\"string\">"
