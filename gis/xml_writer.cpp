@@ -31,6 +31,14 @@ std::u16string coordinateText(double value) {
     return {buffer, result.ptr};
 }
 
+// In the namespace of the document's root: the GIS part of a database file
+// belongs to the database's namespace, and an element made without it would
+// be written with an empty default namespace of its own.
+DOMElement* createElement(DOMDocument* document, const XMLCh* name) {
+    const DOMElement* root = document->getDocumentElement();
+    return document->createElementNS(root ? root->getNamespaceURI() : nullptr, name);
+}
+
 void setAttribute(DOMElement* element, const XMLCh* name, const std::u16string& value) {
     element->setAttribute(name, value.c_str());
 }
@@ -42,14 +50,14 @@ void setPoint(DOMElement* element, const GISPoint& point) {
 
 void appendPoints(DOMElement* element, const GISLineString& lineString, DOMDocument* document) {
     for (const GISPoint& point : lineString.getPointList()) {
-        DOMElement* node = document->createElement(u"ne");
+        DOMElement* node = createElement(document, u"ne");
         setPoint(node, point);
         element->appendChild(node);
     }
 }
 
 void appendName(DOMElement* element, const std::wstring& label, DOMDocument* document) {
-    DOMElement* name = document->createElement(u"name");
+    DOMElement* name = createElement(document, u"name");
     setAttribute(name, u"lg", u"fr");
     setAttribute(name, u"val", VwWideToXmlCh(label));
     element->appendChild(name);
@@ -62,23 +70,23 @@ DOMElement* createObjectElement(const GISContainerEntry& entry, DOMDocument* doc
     DOMElement* element = nullptr;
     switch (object.getKind()) {
         case GIS_CHAIN:
-            element = document->createElement(u"ru");
+            element = createElement(document, u"ru");
             if (object.getLayer() != -1)
                 setAttribute(element, u"level", integerText(object.getLayer()));
             break;
         case GIS_STRING:
-            element = document->createElement(u"ls");
+            element = createElement(document, u"ls");
             if (entry.isOwned()) {
                 appendPoints(element, dynamic_cast<const GISLineString&>(object), document);
             }
             break;
         case GIS_NODE_LABEL:
-            element = document->createElement(u"nl");
+            element = createElement(document, u"nl");
             setPoint(element, dynamic_cast<const GISNodeLabel&>(object).getPoint());
             break;
         case GIS_TEXT: {
             const auto& text = dynamic_cast<const GISText&>(object);
-            element = document->createElement(u"txt");
+            element = createElement(document, u"txt");
             setPoint(element, text.getPosition());
             setAttribute(element, u"txt", VwWideToXmlCh(text.getText()));
             break;
@@ -111,13 +119,13 @@ bool GISWriteObjects(const GISContainer& container, DOMElement* parent, DOMDocum
 }
 
 bool GISWriteDatabase(const GISDbInstance& instance, DOMElement* parent, DOMDocument* document) {
-    DOMElement* gis = document->createElement(u"gis");
+    DOMElement* gis = createElement(document, u"gis");
     setAttribute(gis, u"id", integerText(instance.getId()));
     setAttribute(gis, u"version", u"1.0");
     parent->appendChild(gis);
     if (!GISWriteObjects(instance.getContainer(), gis, document)) return false;
     for (const auto& [key, manifold] : instance.getManifolds()) {
-        DOMElement* element = document->createElement(u"gt");
+        DOMElement* element = createElement(document, u"gt");
         setAttribute(element, u"id", integerText(key));
         setAttribute(element, u"label", VwWideToXmlCh(manifold.getLabel()));
         setAttribute(element, u"accuracy", u"");

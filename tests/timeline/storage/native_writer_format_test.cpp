@@ -3,6 +3,7 @@
 #include "base/xml_document.h"
 #include "base/xml_string.h"
 #include "dates/calendar.h"
+#include "gis/node_label.h"
 #include "timeline/model/event.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/storage/native_format.h"
@@ -87,6 +88,7 @@ class WrittenFile : public ::testing::Test {
 
 TEST_F(WrittenFile, EveryDatabaseElementIsInTheMakersNamespace) {
     addEvent(EventTime("1900"));
+    database().getGis().addObject(new GISNodeLabel(GISPoint(1.5, -2.25), 3));
     const DOMElement* root = write();
     EXPECT_EQ(attribute(root, "uname"), "format");
     EXPECT_EQ(attribute(root, "version"), "1.4");
@@ -98,7 +100,6 @@ TEST_F(WrittenFile, EveryDatabaseElementIsInTheMakersNamespace) {
     while (!pending.empty()) {
         const DOMElement* element = pending.back();
         pending.pop_back();
-        if (tag(element) == "gis") continue;  // the GIS part has a vocabulary of its own
         SCOPED_TRACE(tag(element));
         EXPECT_EQ(std::u16string(element->getNamespaceURI()), ZuvUdx::kNamespace);
         ++checked;
