@@ -87,6 +87,19 @@ std::size_t utf8Length(std::string_view text, std::uint32_t& code) {
     return code < minimum || code > 0x10FFFF || surrogate ? 0 : length;
 }
 
+// GEDCOM allows no control character in a value but the tab and the line
+// breaks of continued values, and U+FFFE and U+FFFF are no characters at all:
+// kept, they would make the database unsaveable in its own XML format. Each
+// becomes U+FFFD, as a malformed sequence would.
+bool isNonTextCharacter(wchar_t c) {
+    const bool control = c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r';
+    return control || c == 0xFFFE || c == 0xFFFF;
+}
+
+void replaceNonTextCharacters(std::wstring& text) {
+    std::replace_if(text.begin(), text.end(), isNonTextCharacter, L'\uFFFD');
+}
+
 // A value writes "@" as "@@", so that it is not taken for a pointer.
 void undoubleAtSigns(std::wstring& text) {
     std::size_t to = 0;
@@ -236,7 +249,12 @@ void ZuvGedcomDecode(std::string_view text, std::wstring& wide) {
     // Loops without an early exit, which the compiler turns into vector code:
     // a plain ASCII text, the most common, is only widened.
     unsigned char highBits = 0;
-    for (const char c : text) highBits |= static_cast<unsigned char>(c);
+    bool controls = false;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        highBits |= byte;
+        controls |= byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+    }
     if (highBits < 0x80) {
         wide.resize(text.size());
         std::copy(text.begin(), text.end(), wide.begin());
@@ -255,6 +273,7 @@ void ZuvGedcomDecode(std::string_view text, std::wstring& wide) {
             i += length;
         }
     }
+    if (controls || highBits >= 0x80) replaceNonTextCharacters(wide);
     // No byte of a multi-byte character is an "@", so the narrow text tells.
     if (text.find("@@") != std::string_view::npos) undoubleAtSigns(wide);
 }

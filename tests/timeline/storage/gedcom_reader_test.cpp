@@ -232,7 +232,7 @@ TEST(GedcomReaderTest, ValuesEndAtTheLineAndPointersAreTrimmed) {
     EXPECT_EQ(readText(file), expected);
 }
 
-TEST(GedcomReaderTest, TextsAreUtf8OrLatin1) {
+TEST(GedcomReaderTest, TextsAreUtf8OrLatin1AndHoldOnlyTextCharacters) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -241,9 +241,11 @@ TEST(GedcomReaderTest, TextsAreUtf8OrLatin1) {
         {"UTF-8", "Jos\xC3\xA9 \xE2\x82\xAC"},
         {"Latin-1", "Jos\xE9 \xE2\x82\xAC"},
         {"cut UTF-8 sequence", "Jos\xC3"},
+        // No file of the model's formats could hold them.
+        {"characters that are not text", "J\x01o\x1Fs\xC3\xA9 \xEF\xBF\xBE\xEF\xBF\xBF"},
     };
-    const char* expected[] = {"Jos\xC3\xA9 \xE2\x82\xAC", "Jos\xC3\xA9 \xE2\x82\xAC",
-                              "Jos\xC3\x83"};
+    const char* expected[] = {"Jos\xC3\xA9 \xE2\x82\xAC", "Jos\xC3\xA9 \xE2\x82\xAC", "Jos\xC3\x83",
+                              "J\xEF\xBF\xBDo\xEF\xBF\xBDs\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD"};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         const std::vector<std::string> calls =

@@ -151,6 +151,16 @@ TEST(RepositoryGedcomTest, AnExplicitPathIsWrittenAndTheDatabaseKeepsItsFileAndS
     EXPECT_TRUE(file.db.database().isModified());
 }
 
+TEST(RepositoryGedcomTest, ControlCharactersOfTheFileDoNotKeepTheDatabaseFromBeingSaved) {
+    GedcomFile file;
+    ASSERT_TRUE(file.read(VwReplaceAll(kCouple, "Town", "To\x01wn\x1B")));
+    CapturingSink sink;
+    ASSERT_TRUE(file.write("UDX", (file.db.folder.path() / "copy.udx").string()));
+    EXPECT_TRUE(sink.errors.empty());
+    EXPECT_NE(file.db.folder.read("copy.udx").find("To\xEF\xBF\xBDwn\xEF\xBF\xBD"),
+              std::string::npos);
+}
+
 TEST(RepositoryGedcomTest, AnExportThatCannotBeWrittenFails) {
     GedcomFile file;
     ASSERT_TRUE(file.read(kCouple));
