@@ -2,14 +2,17 @@
 // ends, "split" cuts it into level, tag and value lines, "read" runs the whole
 // reader with a handler that only counts, "import" makes the file's persons,
 // events, places and relations in a database. Prints what it counted, so that
-// no pass can be optimised away. "compare" times the split and the import
-// itself, each the best of three, and prints both.
+// no pass can be optimised away. "compare" times the split, the import itself
+// and the making of as many bare named objects through the model, each the
+// best of three, and prints them with the first pass of each.
 #include "stopwatch.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/database_instance.h"
+#include "timeline/model/object.h"
 #include "timeline/storage/gedcom_import.h"
 #include "timeline/storage/gedcom_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -104,34 +107,62 @@ long import(std::istream& input) {
     return import(input, milliseconds);
 }
 
-// The best of three passes over the file, in milliseconds.
-template <typename Pass>
-double best(const std::string& path, Pass pass) {
+// The time of the first of three passes over the file and of the fastest,
+// in milliseconds: the first pays for the memory that the process takes anew.
+struct Times {
+    double first = 0;
     double fastest = 0;
+};
+
+template <typename Pass>
+Times best(const std::string& path, Pass pass) {
+    Times times;
     for (int run = 0; run < 3; ++run) {
         std::ifstream input(path, std::ios::binary);
         const double milliseconds = pass(input);
-        if (run == 0 || milliseconds < fastest) fastest = milliseconds;
+        if (run == 0) times.first = times.fastest = milliseconds;
+        times.fastest = std::min(times.fastest, milliseconds);
     }
-    return fastest;
+    return times;
+}
+
+// What no import of that many objects can go below: as many events made
+// through the model, each with a name and nothing else.
+double makeBareObjects(long count) {
+    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    const int dbid = group.addDatabase("bare");
+    ZuvDatabaseInstance& database = group.getDatabase(dbid);
+    const BenchClock::time_point start = BenchClock::now();
+    for (long i = 0; i < count; ++i) {
+        ZuvObject* object = database.createObject(ZuvUIdent(dbid, 0, ZUV_EVENT));
+        if (object) object->setName(0, L"Object " + std::to_wstring(i));
+    }
+    const double milliseconds = millisecondsSince(start);
+    group.removeDatabase(dbid, false);
+    return milliseconds;
 }
 
 void compare(const std::string& path) {
     long lines = 0;
-    const double splitting = best(path, [&](std::istream& input) {
+    const Times splitting = best(path, [&](std::istream& input) {
         const BenchClock::time_point start = BenchClock::now();
         lines = split(input);
         return millisecondsSince(start);
     });
     long objects = 0;
-    const double importing = best(path, [&](std::istream& input) {
+    const Times importing = best(path, [&](std::istream& input) {
         double milliseconds = 0;
         objects = import(input, milliseconds);
         return milliseconds;
     });
+    const Times bareObjects = best(path, [&](std::istream&) { return makeBareObjects(objects); });
     std::printf(
-        "split lines: %9.1f ms (%ld)\nimport:      %9.1f ms (%ld objects, %.1fx the split)\n",
-        splitting, lines, importing, objects, importing / splitting);
+        "split lines:  %9.1f ms (%ld)\n"
+        "import:       %9.1f ms (%ld objects, %.1fx the split; first pass %.1f ms)\n"
+        "bare objects: %9.1f ms (%.1fx the split; first pass %.1f ms)\n",
+        splitting.fastest, lines, importing.fastest, objects, importing.fastest / splitting.fastest,
+        importing.first, bareObjects.fastest, bareObjects.fastest / splitting.fastest,
+        bareObjects.first);
 }
 
 }  // namespace
