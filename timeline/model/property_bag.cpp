@@ -28,6 +28,9 @@ const ZuvPropertyValue& ZuvPropertyMap::at(const std::string& name) const {
 }
 
 std::vector<ZuvPropertyMap::value_type>::iterator ZuvPropertyMap::place(const std::string& name) {
+    // Objects with properties mostly have two or more ("class" and
+    // "sub-class"): room for two spares a reallocation.
+    if (entries_.empty()) entries_.reserve(2);
     return std::lower_bound(entries_.begin(), entries_.end(), name, nameBelow);
 }
 
@@ -45,7 +48,7 @@ ZuvPropertyValue& ZuvPropertyMap::operator[](const std::string& name) {
 }
 
 void ZuvPropertyMap::erase(const std::string& name) {
-    const auto found = place(name);
+    const auto found = std::lower_bound(entries_.begin(), entries_.end(), name, nameBelow);
     if (found != entries_.end() && found->first == name) entries_.erase(found);
 }
 

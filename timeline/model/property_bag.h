@@ -64,6 +64,7 @@ class ZuvPropertyMap {
     void erase(const std::string& name);
 
   private:
+    // Where the name is, or would be inserted.
     std::vector<value_type>::iterator place(const std::string& name);
 
     std::vector<value_type> entries_;
