@@ -5,6 +5,7 @@
 #include "dates/dates_context.h"
 #include "dates/language_registry.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -16,12 +17,26 @@ const std::wstring& emptyText() {
 
 int currentLanguage() { return ZuvDatesContext::current().getCurrentLanguage(); }
 
+bool idBelow(const std::pair<int, std::wstring>& entry, int languageId) {
+    return entry.first < languageId;
+}
+
 }  // namespace
+
+ZuvMultiLangLabel::Texts::const_iterator ZuvMultiLangLabel::find(int languageId) const {
+    const auto found = std::lower_bound(texts.begin(), texts.end(), languageId, idBelow);
+    return found != texts.end() && found->first == languageId ? found : texts.end();
+}
 
 void ZuvMultiLangLabel::clear() { texts.clear(); }
 
 void ZuvMultiLangLabel::setText(std::wstring text, int languageId) {
-    texts[languageId] = std::move(text);
+    const auto place = std::lower_bound(texts.begin(), texts.end(), languageId, idBelow);
+    if (place != texts.end() && place->first == languageId) {
+        place->second = std::move(text);
+    } else {
+        texts.emplace(place, languageId, std::move(text));
+    }
 }
 
 void ZuvMultiLangLabel::setText(const std::wstring& text, const std::string& languageCode) {
@@ -30,7 +45,7 @@ void ZuvMultiLangLabel::setText(const std::wstring& text, const std::string& lan
 
 const std::wstring& ZuvMultiLangLabel::getText(int languageId, bool exact) const {
     const int id = languageId == 0 ? currentLanguage() : languageId;
-    if (auto found = texts.find(id); found != texts.end()) {
+    if (auto found = find(id); found != texts.end()) {
         return found->second;
     }
     if (exact) {
@@ -46,10 +61,12 @@ const std::wstring& ZuvMultiLangLabel::getText(const std::string& languageCode, 
     return getText(ZuvGetLanguageId(languageCode, false), exact);
 }
 
-bool ZuvMultiLangLabel::hasText(int languageId) const { return texts.count(languageId) != 0; }
+bool ZuvMultiLangLabel::hasText(int languageId) const { return find(languageId) != texts.end(); }
 
 void ZuvMultiLangLabel::mergeInto(ZuvMultiLangLabel& other) const {
-    other.texts.insert(texts.begin(), texts.end());
+    for (const auto& [id, text] : texts) {
+        if (!other.hasText(id)) other.setText(text, id);
+    }
 }
 
 void ZuvMultiLangLabel::transform(

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class VwOstream;
 
@@ -20,7 +21,8 @@ class ZuvMultiLangLabel {
     const std::wstring& getText(const std::string& languageCode, bool exact) const;
     // True when a text is stored under that very id (0 included).
     bool hasText(int languageId) const;
-    const std::map<int, std::wstring>& getTexts() const { return texts; }
+    // In language id order.
+    const std::vector<std::pair<int, std::wstring>>& getTexts() const { return texts; }
     // Adds this label's texts to `other`, never replacing one it holds.
     void mergeInto(ZuvMultiLangLabel& other) const;
     void transform(const std::function<std::wstring(const std::wstring&)>& function);
@@ -28,7 +30,12 @@ class ZuvMultiLangLabel {
     bool operator==(const ZuvMultiLangLabel& other) const;
 
   private:
-    std::map<int, std::wstring> texts;
+    using Texts = std::vector<std::pair<int, std::wstring>>;
+    Texts::const_iterator find(int languageId) const;
+
+    // Sorted by id. A label holds a text or two, and every object holds two
+    // labels: a vector is half the size of a map, and of its nodes.
+    Texts texts;
 };
 
 // One line a text in id order: "[", the language's name in the current

@@ -98,6 +98,13 @@ bool ZuvDatabaseInstance::hasUri(const std::string& uri) const {
     return getProperty(key) == uri;
 }
 
+const ZuvDatabaseName& ZuvDatabaseInstance::getUriName() {
+    static const std::string key = "URI";
+    const std::string& uri = getProperty(key);
+    if (uriName_.get() != uri) uriName_ = ZuvDatabaseName(uri);
+    return uriName_;
+}
+
 void ZuvDatabaseInstance::setProperty(const std::string& name, const std::string& value,
                                       bool readOnly) {
     getProperties().set(name, ZuvPropertyValue(VwValue(value), readOnly, true, false), true);

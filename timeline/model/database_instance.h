@@ -72,6 +72,8 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     std::string getUri() const { return getProperty("URI"); }
     // Whether `uri` is the unique name, asked without a copy of it.
     bool hasUri(const std::string& uri) const;
+    // The unique name as references carry it.
+    const ZuvDatabaseName& getUriName();
     std::string getUrl() const { return getProperty("URL"); }
     std::string getFormat() const { return getProperty("format"); }
     std::string getSource() const { return getProperty("source"); }
@@ -193,12 +195,14 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
                            ZuvSourcedReferenceList& result, ZuvVisitedSet& visited);
     int isReachable(const ZuvUIdent& from, const ZuvUIdent& target, bool recursive,
                     ZuvVisitedSet& visited);
-    ZuvReference mirrorOf(const ZuvLocalIdent& holder, const ZuvReference& reference) const;
+    ZuvReference mirrorOf(const ZuvLocalIdent& holder, const ZuvReference& reference);
 
     ZuvReferenceMap references_;
     ZuvReferenceMap reverse_;
     int dbid_ = 0;
     std::string path_;
+    // The handle of the unique name, looked up again only once it changed.
+    ZuvDatabaseName uriName_;
     bool modified_ = false;
     bool isNew_ = true;
     bool isUnloaded_ = false;

@@ -29,17 +29,17 @@ ZuvLocalIdent holderOf(const ZuvReference& mirror) {
 }  // namespace
 
 ZuvReference ZuvDatabaseInstance::mirrorOf(const ZuvLocalIdent& holder,
-                                           const ZuvReference& reference) const {
+                                           const ZuvReference& reference) {
     // Built without the group: a kind that no reference can designate is
     // reported and refused here, before anything has changed.
     ZuvReference mirror(ZuvUIdent(0, holder), reference.getCKind());
-    mirror.setDatabaseName(getUri());
+    mirror.setDatabaseName(getUriName());
     mirror.setRelid(reference.getRelid());
     return mirror;
 }
 
 bool ZuvDatabaseInstance::designatesThisDatabase(const ZuvReference& reference) const {
-    return reference.hasEmptyDatabaseName() || reference.getDatabaseName() == getUri();
+    return reference.hasEmptyDatabaseName() || hasUri(reference.getDatabaseName());
 }
 
 void ZuvDatabaseInstance::addReference(const ZuvLocalIdent& holder, ZuvReference& reference,

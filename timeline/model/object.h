@@ -126,14 +126,15 @@ class ZuvObject {
     std::wstring getName(int languageId, bool exact, ZuvVisitedSet& visited) const;
     void autoSizeOwn(bool force);
 
+    // The flags fill the gap that the identifiers leave before the labels.
     int id_ = 0;
     ZuvUIdent oid_;
     ZuvUIdent poid_;
+    bool autoSize_ = false;
+    bool autoSizeLink_ = false;
     ZuvMultiLangLabel name_;
     ZuvMultiLangLabel comment_;
     EventTime when_;
-    bool autoSize_ = false;
-    bool autoSizeLink_ = false;
     // Most objects link to nothing.
     ZuvBoxedValue<ZuvReference> link_;
     ZuvPropertyBag props_;

@@ -2,10 +2,55 @@
 
 #include "base/output_stream.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
+namespace {
+
+bool nameBelow(const ZuvPropertyMap::value_type& entry, const std::string& name) {
+    return entry.first < name;
+}
+
+}  // namespace
+
 bool ZuvIsInternalProperty(const std::string& name) { return name == "location.ftype"; }
+
+ZuvPropertyMap::const_iterator ZuvPropertyMap::find(const std::string& name) const {
+    const auto found = std::lower_bound(entries_.begin(), entries_.end(), name, nameBelow);
+    return found != entries_.end() && found->first == name ? found : entries_.end();
+}
+
+const ZuvPropertyValue& ZuvPropertyMap::at(const std::string& name) const {
+    const auto found = find(name);
+    if (found == end()) throw std::out_of_range("no property " + name);
+    return found->second;
+}
+
+std::vector<ZuvPropertyMap::value_type>::iterator ZuvPropertyMap::place(const std::string& name) {
+    // Objects with properties mostly have two or more ("class" and
+    // "sub-class"): room for two spares a reallocation.
+    if (entries_.empty()) entries_.reserve(2);
+    return std::lower_bound(entries_.begin(), entries_.end(), name, nameBelow);
+}
+
+void ZuvPropertyMap::emplace(const std::string& name, const ZuvPropertyValue& value) {
+    const auto found = place(name);
+    if (found == entries_.end() || found->first != name) entries_.emplace(found, name, value);
+}
+
+ZuvPropertyValue& ZuvPropertyMap::operator[](const std::string& name) {
+    auto found = place(name);
+    if (found == entries_.end() || found->first != name) {
+        found = entries_.emplace(found, name, ZuvPropertyValue());
+    }
+    return found->second;
+}
+
+void ZuvPropertyMap::erase(const std::string& name) {
+    const auto found = std::lower_bound(entries_.begin(), entries_.end(), name, nameBelow);
+    if (found != entries_.end() && found->first == name) entries_.erase(found);
+}
 
 void ZuvPropertyBag::add(const std::string& name, const ZuvPropertyValue& value) {
     if (!name.empty()) map_.edit().emplace(name, value);

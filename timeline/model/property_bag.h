@@ -3,8 +3,9 @@
 #include "base/value.h"
 #include "timeline/model/boxed_value.h"
 
-#include <map>
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 class VwOstream;
@@ -40,7 +41,34 @@ class ZuvPropertyValue {
 // The one property name that the system manages itself.
 bool ZuvIsInternalProperty(const std::string& name);
 
-using ZuvPropertyMap = std::map<std::string, ZuvPropertyValue>;
+// Properties by name, in name order. An object holds a few: one sorted
+// buffer costs a fraction of a tree's nodes.
+class ZuvPropertyMap {
+  public:
+    using value_type = std::pair<std::string, ZuvPropertyValue>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    const_iterator find(const std::string& name) const;
+    std::size_t count(const std::string& name) const { return find(name) == end() ? 0 : 1; }
+    // An absent name throws std::out_of_range.
+    const ZuvPropertyValue& at(const std::string& name) const;
+
+    // A present name keeps its value.
+    void emplace(const std::string& name, const ZuvPropertyValue& value);
+    // The value of the name, stored empty when absent.
+    ZuvPropertyValue& operator[](const std::string& name);
+    void erase(const std::string& name);
+
+  private:
+    // Where the name is, or would be inserted.
+    std::vector<value_type>::iterator place(const std::string& name);
+
+    std::vector<value_type> entries_;
+};
 
 // Named properties of an object, a database or a view record. Sets are held
 // by value in their owners and never deleted through this interface.

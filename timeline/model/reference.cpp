@@ -35,8 +35,8 @@ const ReferenceKindEntry* findReferenceKind(int kind) {
     return nullptr;
 }
 
-std::string uriOf(int dbid) {
-    return dbid == 0 ? std::string() : ZuvGetDatabaseGroup().findDatabase(dbid).getUri();
+ZuvDatabaseName uriOf(int dbid) {
+    return dbid == 0 ? ZuvDatabaseName() : ZuvGetDatabaseGroup().findDatabase(dbid).getUriName();
 }
 
 std::string textForm(const ZuvReference& reference) {
@@ -74,10 +74,12 @@ ZuvReference::ZuvReference(const ZuvUIdent& ident, int ckind)
     dbname_ = uriOf(ident.getDbid());
 }
 
-bool ZuvReference::isDatabaseOpen() const { return ZuvGetDatabaseGroup().hasDatabaseUri(dbname_); }
+bool ZuvReference::isDatabaseOpen() const {
+    return ZuvGetDatabaseGroup().hasDatabaseUri(dbname_.get());
+}
 
 int ZuvReference::getDbid() const {
-    return dbname_.empty() ? 0 : ZuvGetDatabaseGroup().getDbidByUri(dbname_);
+    return dbname_.empty() ? 0 : ZuvGetDatabaseGroup().getDbidByUri(dbname_.get());
 }
 
 int ZuvReference::getUIdentKind(bool target) const {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "timeline/model/database_name.h"
 #include "timeline/model/identifiers.h"
 
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 class VwOstream;
 class ZuvObject;
@@ -30,11 +32,15 @@ int ZuvReferenceKindOf(int objectKind);
 
 // How one object points at another, in its own or another open database.
 // The target's database is named by its unique name (its "URI"); an empty
-// name names no open database.
+// name names no open database. Models hold references by the hundred
+// thousand: the name is a handle, so that a reference is small and copied
+// without allocating.
 class ZuvReference {
   public:
     ZuvReference() = default;
     ZuvReference(const std::string& dbname, int kind, int id, int ckind)
+        : ZuvReference(ZuvDatabaseName(dbname), kind, id, ckind) {}
+    ZuvReference(const ZuvDatabaseName& dbname, int kind, int id, int ckind)
         : dbname_(dbname), kind_(kind), ckind_(ckind), id_(id) {}
     // The name is that of the open database of the dbid (empty for dbid 0);
     // a dbid that is not open throws the integer 0.
@@ -49,11 +55,13 @@ class ZuvReference {
     }
     bool isSet() const { return kind_ != ZUV_REF_NONE; }
 
-    const std::string& getDatabaseName() const { return dbname_; }
-    void setDatabaseName(const std::string& dbname) { dbname_ = dbname; }
+    const std::string& getDatabaseName() const { return dbname_.get(); }
+    const ZuvDatabaseName& getDatabaseNameHandle() const { return dbname_; }
+    void setDatabaseName(const std::string& dbname) { dbname_ = ZuvDatabaseName(dbname); }
+    void setDatabaseName(const ZuvDatabaseName& dbname) { dbname_ = dbname; }
     bool hasEmptyDatabaseName() const { return dbname_.empty(); }
     void renameDatabase(const std::string& oldName, const std::string& newName) {
-        if (dbname_ == oldName) dbname_ = newName;
+        if (dbname_.get() == oldName) dbname_ = ZuvDatabaseName(newName);
     }
     bool isDatabaseOpen() const;
     // 0 when the name is empty or names no open database.
@@ -75,12 +83,14 @@ class ZuvReference {
     bool isAggregation() const { return ckind_ == ZUV_AGG; }
 
   private:
-    std::string dbname_;
+    ZuvDatabaseName dbname_;
     int kind_ = ZUV_REF_NONE;
     int ckind_ = ZUV_LINK;
     int id_ = 0;
     int relid_ = 0;
 };
+
+static_assert(sizeof(ZuvReference) <= 24 && std::is_trivially_copyable_v<ZuvReference>);
 
 // "[dbname=\"...\",id=N,relid=N,kind=NAME,ckind=NAME]".
 std::ostream& operator<<(std::ostream& stream, const ZuvReference& reference);

@@ -128,7 +128,7 @@ ZuvGedcomPersonBuilder::ZuvGedcomPersonBuilder(ZuvDatabaseInstance& database, bo
       birthLabel(lifeEventLabel("birth")),
       deathLabel(lifeEventLabel("death")),
       keepSlashes(keepSlashes),
-      uri(database.getUri()) {}
+      uri(database.getUriName()) {}
 
 ZuvReference ZuvGedcomPersonBuilder::referenceTo(int kind, int lid, int ckind) const {
     return ZuvReference(uri, kind, lid, ckind);
@@ -219,7 +219,7 @@ ZuvGedcomImportHandler::ZuvGedcomImportHandler(ZuvDatabaseInstance& database, bo
     : database(database), builder(database, keepSlashes), progress(progress) {}
 
 void ZuvGedcomImportHandler::begin() {
-    builder.setUri(database.getUri());
+    builder.setUri(database.getUriName());
     // Replaced, not only added: a database that kept another format would be
     // saved in it over the file that it was read from.
     database.getProperties().set(
@@ -256,7 +256,7 @@ void ZuvGedcomImportHandler::header(const ZuvGedcomProperties& props) {
         database.setUri(path);
         // What was read before the header keeps designating this database.
         database.renameDatabase(oldUri, path);
-        builder.setUri(database.getUri());
+        builder.setUri(database.getUriName());
     }
     database.setName(currentLanguage(), VwLocalToWide(path));
     std::wstring created = textOf(props, ZuvGedcomKey::kDate);

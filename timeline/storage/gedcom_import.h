@@ -44,7 +44,7 @@ class ZuvGedcomPersonBuilder : public ZuvGedcomIndividualSink {
     void setPerson(ZuvObject* person) { this->person = person; }
     // The database's URI, which every reference made here names; kept here so
     // that each reference does not look it up again.
-    void setUri(const std::string& uri) { this->uri = uri; }
+    void setUri(const ZuvDatabaseName& uri) { this->uri = uri; }
     ZuvReference referenceTo(int kind, int lid, int ckind) const;
 
     void event(const std::string& tag, const ZuvGedcomProperties& props) override;
@@ -65,8 +65,8 @@ class ZuvGedcomPersonBuilder : public ZuvGedcomIndividualSink {
     // Kept from one event or person to the next, so that their room is reused.
     std::vector<std::wstring_view> pieces;
     std::wstring placeKey;
-    int english = -1;
-    std::string uri;  // the id of the language "en", once a place needed it
+    int english = -1;  // the id of the language "en", once a place needed it
+    ZuvDatabaseName uri;
 };
 
 // Turns what the reader hands over into persons, events, places and family

@@ -76,7 +76,7 @@ void ZuvReadHandler12::startDatabase(const Attributes& attributes) {
     ZuvDatabaseInstance& database = getDatabase();
     database.setUri(localText(attributes, ZuvUdx::kUname));
     // Nothing that the file holds changes the name afterwards.
-    uri_ = database.getUri();
+    uri_ = database.getUriName();
     database.getProperties().add(
         ZuvUdx::kUrdalVersionProperty,
         ZuvPropertyValue(localText(attributes, ZuvUdx::kUrdalVersion), true, false, false));
@@ -206,11 +206,11 @@ void ZuvReadHandler12::readReference(const Attributes& attributes) {
     if (!attributes.getValue(ZuvUdx::kId)) return;
     const int kind = ZuvUdx::referenceKindOfType(text(attributes, ZuvUdx::kType));
     if (kind == ZUV_REF_NONE) return;
-    std::string dbname = localText(attributes, ZuvUdx::kReferenceDatabase);
-    if (dbname.empty()) dbname = uri_;
+    const std::string dbname = localText(attributes, ZuvUdx::kReferenceDatabase);
     const int ckind =
         text(attributes, ZuvUdx::kConnectionKind) == ZuvUdx::kAggregation ? ZUV_AGG : ZUV_LINK;
-    ZuvReference reference(dbname, kind, number(attributes, ZuvUdx::kId), ckind);
+    ZuvReference reference(dbname.empty() ? uri_ : ZuvDatabaseName(dbname), kind,
+                           number(attributes, ZuvUdx::kId), ckind);
     reference.setRelid(number(attributes, ZuvUdx::kRelationId));
     const bool inRelation = current_->getType() == ZUV_TYPE_RELATION;
     if (!inRelation || ckind == ZUV_AGG) recordReference(current_->getLocalOId(), reference, false);

@@ -2,6 +2,7 @@
 
 #include "dates/time_format.h"
 #include "dates/time_value.h"
+#include "timeline/model/database_name.h"
 #include "timeline/storage/native_reader_base.h"
 
 #include <map>
@@ -89,7 +90,7 @@ class ZuvReadHandler12 : public ZuvNativeReadHandler {
     // The local form of the date text, kept for its capacity.
     std::string dateText_;
     // The database's name, for the references that name no database.
-    std::string uri_;
+    ZuvDatabaseName uri_;
     // Files use a handful of patterns: each is compiled once.
     std::map<std::string, ZuvCompiledFormat, std::less<>> formats_;
 };
