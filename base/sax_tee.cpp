@@ -1,6 +1,7 @@
 #include "base/sax_tee.h"
 
 #include "base/xml_parse.h"
+#include "base/xml_string.h"
 
 #include <string_view>
 
@@ -59,7 +60,7 @@ void VwSaxTee::resetDocument() {
 
 void VwSaxTee::startElement(const XMLCh* const name, AttributeList& attributes) {
     if (depth_ == 1) {
-        for (Alongside& other : alongside_) other.inPart = other.part == std::u16string_view(name);
+        for (Alongside& other : alongside_) other.inPart = VwXmlNameIs(name, other.part);
     }
     const bool isRoot = depth_ == 0;
     ++depth_;

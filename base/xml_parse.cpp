@@ -167,9 +167,7 @@ bool parseTwice(HardenedParser& reader, VwSaxHandler& root, const std::string& p
     // Closes what the first pass left open, so that the second starts afresh.
     parser.parseReset(token);
     reader.setHandler(root.getActiveHandler());
-    if (!startScan(parser, source, token)) return false;
-    while (parser.parseNext(token)) {
-    }
+    parser.parse(source);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <xercesc/util/XercesDefs.hpp>
 
 #include <string>
+#include <string_view>
 
 // Texts across the boundary of the XML library: its UTF-16 strings and its
 // UTF-8 transcoder. Everything else converts with base/text_transcoding.h.
@@ -21,6 +22,16 @@ std::u16string VwWideToXmlCh(const std::wstring& wide);
 // malformed or the transcoder is missing.
 std::wstring& VwUtf8ToWide(const char* utf8, std::wstring& output);
 std::string& VwWideToUtf8(const wchar_t* wide, std::string& output);
+
+// True when the parser's element name is `expected`. Readers test every
+// element against a few names: compared in one pass, without measuring the
+// name first.
+inline bool VwXmlNameIs(const XMLCh* name, std::u16string_view expected) {
+    for (const char16_t unit : expected) {
+        if (*name++ != unit) return false;
+    }
+    return *name == 0;
+}
 
 // Local (UTF-8) text of an XML-library string, for the span of one call.
 class VwLocalString {

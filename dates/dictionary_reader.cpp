@@ -46,31 +46,27 @@ class ZuvDictionaryReadHandlerFactory : public VwSaxHandlerFactory {
 
 namespace {
 
-bool named(const XMLCh* name, std::u16string_view expected) {
-    return std::u16string_view(name) == expected;
-}
-
 }  // namespace
 
 ZuvDictionaryReadHandler::ZuvDictionaryReadHandler(ZuvDictionary& dictionary, SAXParser* parser)
     : VwSaxHandler(parser), dictionary(dictionary) {}
 
 void ZuvDictionaryReadHandler::startElement(const XMLCh* const name, AttributeList& attributes) {
-    if (state == State::OUTSIDE && named(name, u"dictionary")) {
+    if (state == State::OUTSIDE && VwXmlNameIs(name, u"dictionary")) {
         state = State::IN_DICTIONARY;
-    } else if (state == State::IN_DICTIONARY && named(name, u"word")) {
+    } else if (state == State::IN_DICTIONARY && VwXmlNameIs(name, u"word")) {
         state = State::IN_WORD;
         key = VwLocalString(attributes.getValue(u"label")).getText();
         addTranslation(attributes);
-    } else if (state == State::IN_WORD && named(name, u"name")) {
+    } else if (state == State::IN_WORD && VwXmlNameIs(name, u"name")) {
         addTranslation(attributes);
     }
 }
 
 void ZuvDictionaryReadHandler::endElement(const XMLCh* const name) {
-    if (state == State::IN_DICTIONARY && named(name, u"dictionary")) {
+    if (state == State::IN_DICTIONARY && VwXmlNameIs(name, u"dictionary")) {
         state = State::OUTSIDE;
-    } else if (state == State::IN_WORD && named(name, u"word")) {
+    } else if (state == State::IN_WORD && VwXmlNameIs(name, u"word")) {
         state = State::IN_DICTIONARY;
     }
 }

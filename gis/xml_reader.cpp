@@ -96,10 +96,6 @@ int readId(AttributeList& attributes) {
     return readId(attributes, found);
 }
 
-bool named(const XMLCh* name, const char16_t* expected) {
-    return std::u16string_view(name) == expected;
-}
-
 void logProblem(const char* kind, const SAXParseException& problem) {
     VwFileLine(vwout(), __FILE__, __LINE__)
         << "GISReadHandler10::" << kind << ": " << static_cast<long>(problem.getLineNumber())
@@ -146,13 +142,13 @@ GISRootReadHandler::GISRootReadHandler(GISDbInstance& target, SAXParser* parser)
     : VwSaxHandler(parser), target_(target) {}
 
 void GISRootReadHandler::startElement(const XMLCh* name, AttributeList& attributes) {
-    if (!named(name, u"gis")) return;
+    if (!VwXmlNameIs(name, u"gis")) return;
     checkVersion(attributes);
     setSubHandler(std::make_unique<GISReadHandler10>(target_, getParser()));
 }
 
 void GISPartReadHandler::startElement(const XMLCh* name, AttributeList& attributes) {
-    if (named(name, u"gis")) checkVersion(attributes);
+    if (VwXmlNameIs(name, u"gis")) checkVersion(attributes);
     GISReadHandler10::startElement(name, attributes);
 }
 
@@ -185,7 +181,7 @@ GISReadHandler10::GISReadHandler10(GISDbInstance& target, SAXParser* parser)
 
 void GISReadHandler10::startElement(const XMLCh* name, AttributeList& attributes) {
     for (const StartRule& rule : kStartRules) {
-        if (rule.state == state_ && named(name, rule.element)) {
+        if (rule.state == state_ && VwXmlNameIs(name, rule.element)) {
             (this->*rule.read)(attributes);
             return;
         }
@@ -194,7 +190,7 @@ void GISReadHandler10::startElement(const XMLCh* name, AttributeList& attributes
 
 void GISReadHandler10::endElement(const XMLCh* name) {
     for (const EndRule& rule : kEndRules) {
-        if (rule.state == state_ && named(name, rule.element)) {
+        if (rule.state == state_ && VwXmlNameIs(name, rule.element)) {
             state_ = rule.next == SAVED ? savedState_ : rule.next;
             return;
         }

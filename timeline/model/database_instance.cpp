@@ -8,6 +8,9 @@
 #include "dates/time_value.h"
 #include "timeline/model/event.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const char* kDashes = "---------------------------------------";
@@ -16,9 +19,14 @@ const char* flagText(bool flag) { return flag ? "true" : "false"; }
 
 void dumpReferenceMap(VwOstream& stream, const ZuvReferenceMap& map) {
     stream << "Refs sz=" << static_cast<int>(map.size()) << ":" << vwendl;
-    for (const auto& [holder, list] : map) {
-        stream << "id=" << holder << ",refs sz=" << static_cast<int>(list.size()) << ":" << vwendl;
-        for (const ZuvReference& reference : list) stream << "ref=" << reference << vwendl;
+    std::vector<ZuvReferenceMap::const_pointer> entries;
+    for (const auto& entry : map) entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(),
+              [](auto left, auto right) { return left->first < right->first; });
+    for (const auto* entry : entries) {
+        stream << "id=" << entry->first << ",refs sz=" << static_cast<int>(entry->second.size())
+               << ":" << vwendl;
+        for (const ZuvReference& reference : entry->second) stream << "ref=" << reference << vwendl;
     }
 }
 

@@ -10,13 +10,16 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 
 class VwOstream;
 class ZuvEvent;
 class ZuvFilter;
 class ZuvPropertyManager;
 
-using ZuvReferenceMap = std::map<ZuvLocalIdent, ZuvReferenceList>;
+// Hashed: a read looks up a holder and a target for every reference, and a
+// tree of a few hundred thousand holders costs a cache miss per level.
+using ZuvReferenceMap = std::unordered_map<ZuvLocalIdent, ZuvReferenceList, ZuvLocalIdentHash>;
 using ZuvPositionMap = std::map<int, std::map<int, int>>;
 
 // One open timeline database: an object itself (its properties hold the

@@ -7,6 +7,7 @@
 #include "timeline/model/object_factory.h"
 #include "timeline/model/visited_set.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -24,6 +25,18 @@ ZuvLocalIdent targetOf(const ZuvReference& reference) {
 // The holder that a mirror names.
 ZuvLocalIdent holderOf(const ZuvReference& mirror) {
     return ZuvLocalIdent(mirror.getId(), mirror.getUIdentKind(true));
+}
+
+// The least holder with a reference that `matches`, the invalid identifier
+// when none has: the map is hashed, and the answer must not hang on its order.
+template <class Matches>
+ZuvLocalIdent leastHolder(const ZuvReferenceMap& references, Matches matches) {
+    ZuvLocalIdent least;
+    for (const auto& [holder, list] : references) {
+        if (least.isValid() && !(holder < least)) continue;
+        if (std::any_of(list.begin(), list.end(), matches)) least = holder;
+    }
+    return least;
 }
 
 }  // namespace
@@ -240,12 +253,8 @@ void ZuvDatabaseInstance::getReferrers(ZuvReferenceList& list, const ZuvUIdent& 
 }
 
 ZuvLocalIdent ZuvDatabaseInstance::getHolderOfRelation(int relid) const {
-    for (const auto& [holder, list] : references_) {
-        for (const ZuvReference& reference : list) {
-            if (reference.getRelid() == relid) return holder;
-        }
-    }
-    return ZuvLocalIdent();
+    return leastHolder(references_,
+                       [relid](const ZuvReference& reference) { return reference.getRelid() == relid; });
 }
 
 ZuvUIdent ZuvDatabaseInstance::findRelationFor(const ZuvUIdent& holder, const ZuvUIdent& target) {
@@ -278,14 +287,10 @@ ZuvObject* ZuvDatabaseInstance::findOwner(const ZuvUIdent& ident) {
     }
     const ZuvObject* object = ZuvGetDatabaseGroup().findObject(ident);
     if (object != nullptr && object->hasLink()) return object->getLinkedObject();
-    for (const auto& [holder, list] : references_) {
-        for (const ZuvReference& reference : list) {
-            if (reference.isAggregation() && reference.getUIdent(true) == ident) {
-                return getObject(ZuvUIdent(dbid_, holder));
-            }
-        }
-    }
-    return nullptr;
+    const ZuvLocalIdent holder = leastHolder(references_, [&ident](const ZuvReference& reference) {
+        return reference.isAggregation() && reference.getUIdent(true) == ident;
+    });
+    return holder.isValid() ? getObject(ZuvUIdent(dbid_, holder)) : nullptr;
 }
 
 ZuvUIdent ZuvDatabaseInstance::findChildByName(const ZuvUIdent& holder, const std::wstring& name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -63,6 +64,17 @@ class ZuvLocalIdent {
   private:
     int kind_ = ZUV_NONE;
     int lid_ = 0;
+};
+
+// For hashed maps of objects: kinds are small and lids dense, so the two
+// halves side by side are already a good spread. Cheap and noexcept, so that
+// the maps recompute it rather than keep it in every node.
+struct ZuvLocalIdentHash {
+    size_t operator()(const ZuvLocalIdent& ident) const noexcept {
+        return std::hash<unsigned long long>()(
+            (static_cast<unsigned long long>(static_cast<unsigned>(ident.getKind())) << 32) |
+            static_cast<unsigned>(ident.getLid()));
+    }
 };
 
 // "[lid,kind=NAME]", the decimal code for a kind without an upper-case name.

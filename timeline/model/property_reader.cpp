@@ -18,10 +18,6 @@ XERCES_CPP_NAMESPACE_USE
 
 namespace {
 
-bool named(const XMLCh* name, std::u16string_view expected) {
-    return std::u16string_view(name) == expected;
-}
-
 std::string text(AttributeList& attributes, const XMLCh* name) {
     return VwLocalString(attributes.getValue(name)).getText();
 }
@@ -86,13 +82,13 @@ void ZuvPropertyReadHandler::startElement(const XMLCh* const name, AttributeList
             startInManager(name, attributes);
             break;
         case IN_PROPERTY_CLASS:
-            if (named(name, u"algorithm")) {
+            if (VwXmlNameIs(name, u"algorithm")) {
                 auxiliaryName_ = text(attributes, u"name");
                 state_ = IN_CLASS_ALGORITHM;
             }
             break;
         case IN_CLASS_ALGORITHM:
-            if (named(name, u"operation")) {
+            if (VwXmlNameIs(name, u"operation")) {
                 manager_.addClassOperation(name_, auxiliaryName_, text(attributes, u"name"));
             }
             break;
@@ -100,7 +96,7 @@ void ZuvPropertyReadHandler::startElement(const XMLCh* const name, AttributeList
             startPropertyChild(name, attributes);
             break;
         case IN_VALUE_LIST:
-            if (named(name, u"value")) {
+            if (VwXmlNameIs(name, u"value")) {
                 ZuvPropertyClass* definition = currentClass();
                 valueId_ = definition == nullptr
                                ? 0
@@ -116,9 +112,9 @@ void ZuvPropertyReadHandler::startElement(const XMLCh* const name, AttributeList
 }
 
 void ZuvPropertyReadHandler::startOutside(const XMLCh* name, AttributeList& attributes) {
-    if (named(name, u"database") || named(name, u"workspace")) {
+    if (VwXmlNameIs(name, u"database") || VwXmlNameIs(name, u"workspace")) {
         state_ = IN_ROOT;
-    } else if (named(name, u"property-manager")) {
+    } else if (VwXmlNameIs(name, u"property-manager")) {
         manager_.setVersion(text(attributes, u"version"));
         savedState_ = state_;
         state_ = IN_MANAGER;
@@ -128,28 +124,28 @@ void ZuvPropertyReadHandler::startOutside(const XMLCh* name, AttributeList& attr
 }
 
 void ZuvPropertyReadHandler::startInManager(const XMLCh* name, AttributeList& attributes) {
-    if (named(name, u"operation")) {
+    if (VwXmlNameIs(name, u"operation")) {
         name_ = text(attributes, u"name");
         manager_.addOperation(name_);
         state_ = IN_OPERATION;
-    } else if (named(name, u"algorithm")) {
+    } else if (VwXmlNameIs(name, u"algorithm")) {
         name_ = text(attributes, u"name");
         manager_.addAlgorithm(name_);
         state_ = IN_ALGORITHM;
-    } else if (named(name, u"property-class")) {
+    } else if (VwXmlNameIs(name, u"property-class")) {
         name_ = text(attributes, u"name");
         manager_.addPropertyClass(name_);
         state_ = IN_PROPERTY_CLASS;
-    } else if (named(name, u"object-kind")) {
+    } else if (VwXmlNameIs(name, u"object-kind")) {
         name_ = text(attributes, u"name");
         manager_.addObjectKind(name_);
         state_ = IN_OBJECT_KIND;
-    } else if (named(name, u"folder")) {
+    } else if (VwXmlNameIs(name, u"folder")) {
         name_ = text(attributes, u"object");
         manager_.setFolderDefinition(
             name_, ZuvFolderDefinition(name_, ZuvObjectKindFromName(name_), -1, -1));
         state_ = IN_FOLDER;
-    } else if (named(name, u"property")) {
+    } else if (VwXmlNameIs(name, u"property")) {
         startProperty(attributes);
         state_ = IN_PROPERTY;
     } else {
@@ -158,7 +154,7 @@ void ZuvPropertyReadHandler::startInManager(const XMLCh* name, AttributeList& at
 }
 
 void ZuvPropertyReadHandler::startNameOrIgnore(const XMLCh* name, AttributeList& attributes) {
-    if (!named(name, u"name")) return;
+    if (!VwXmlNameIs(name, u"name")) return;
     switch (state_) {
         case IN_OPERATION:
             setLabelText(manager_.getOperation(name_).getNames(), attributes);
@@ -269,12 +265,12 @@ void ZuvPropertyReadHandler::endElement(const XMLCh* const name) {
         {IN_VALUE_LIST, u"enumeration", IN_PROPERTY},
         {IN_VALUE, u"value", IN_VALUE_LIST},
     };
-    if (state_ == IN_MANAGER && named(name, u"property-manager")) {
+    if (state_ == IN_MANAGER && VwXmlNameIs(name, u"property-manager")) {
         state_ = savedState_;
         return;
     }
     for (const Ending& ending : kEndings) {
-        if (state_ == ending.state && named(name, ending.element)) {
+        if (state_ == ending.state && VwXmlNameIs(name, ending.element)) {
             state_ = ending.next;
             return;
         }

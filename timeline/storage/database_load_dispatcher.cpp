@@ -22,7 +22,7 @@ std::unique_ptr<VwSaxHandler> ZuvMakeDatabaseReader(const XMLCh* name, Attribute
                                                     const VwSaxHandler& root,
                                                     ZuvDatabaseInstance& target,
                                                     ZuvProgress* progress) {
-    if (std::u16string_view(name) != ZuvUdx::kDatabase) {
+    if (!VwXmlNameIs(name, ZuvUdx::kDatabase)) {
         VwGetMessageSink()->error("Missing ur-dal database markup.", 0);
         throw 0;
     }

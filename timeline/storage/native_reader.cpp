@@ -13,10 +13,6 @@ XERCES_CPP_NAMESPACE_USE
 
 namespace {
 
-bool is(const XMLCh* name, const char16_t* expected) {
-    return std::u16string_view(name) == expected;
-}
-
 bool isKeptAtStart(int kind) {
     return kind == ZUV_EVENT || kind == ZUV_LOCATION || kind == ZUV_PICTURE;
 }
@@ -33,7 +29,7 @@ void ZuvReadHandler12::startElement(const XMLCh* const name, AttributeList& attr
     if (skipStartElement(name)) return;
     switch (state_) {
         case State::BEFORE_DATABASE:
-            if (is(name, ZuvUdx::kDatabase)) {
+            if (VwXmlNameIs(name, ZuvUdx::kDatabase)) {
                 startDatabase(attributes);
             } else {
                 reportUnexpectedTag(name);
@@ -44,7 +40,7 @@ void ZuvReadHandler12::startElement(const XMLCh* const name, AttributeList& attr
             startInDatabase(name, attributes);
             break;
         case State::IN_GROUP:
-            if (is(name, ZuvUdx::kObject)) {
+            if (VwXmlNameIs(name, ZuvUdx::kObject)) {
                 startObject(name, attributes);
             } else {
                 reportUnexpectedTag(name);
@@ -54,14 +50,14 @@ void ZuvReadHandler12::startElement(const XMLCh* const name, AttributeList& attr
             startInObject(name, attributes);
             break;
         case State::IN_DATING:
-            if (is(name, ZuvUdx::kDateTime)) {
+            if (VwXmlNameIs(name, ZuvUdx::kDateTime)) {
                 startDateTime(name, attributes);
             } else {
                 reportUnexpectedTag(name);
             }
             break;
         case State::IN_PROPERTY_SET:
-            if (is(name, ZuvUdx::kProperty)) {
+            if (VwXmlNameIs(name, ZuvUdx::kProperty)) {
                 startProperty(attributes);
             } else {
                 reportUnexpectedTag(name);
@@ -85,14 +81,14 @@ void ZuvReadHandler12::startDatabase(const Attributes& attributes) {
 }
 
 void ZuvReadHandler12::startInDatabase(const XMLCh* name, const Attributes& attributes) {
-    if (is(name, ZuvUdx::kName)) {
+    if (VwXmlNameIs(name, ZuvUdx::kName)) {
         readName(attributes);
-    } else if (is(name, ZuvUdx::kDesc)) {
+    } else if (VwXmlNameIs(name, ZuvUdx::kDesc)) {
         readDescription(attributes, State::IN_DATABASE_DESCRIPTION);
-    } else if (is(name, ZuvUdx::kPropertySet)) {
+    } else if (VwXmlNameIs(name, ZuvUdx::kPropertySet)) {
         returnState_ = State::IN_DATABASE;
         state_ = State::IN_PROPERTY_SET;
-    } else if (is(name, ZuvUdx::kGroup)) {
+    } else if (VwXmlNameIs(name, ZuvUdx::kGroup)) {
         groupKind_ = ZuvObjectKindFromName(localText(attributes, ZuvUdx::kObjectTypeName));
         state_ = State::IN_GROUP;
     } else {
@@ -140,14 +136,14 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
 }
 
 void ZuvReadHandler12::startInObject(const XMLCh* name, const Attributes& attributes) {
-    if (is(name, ZuvUdx::kExtends)) {
+    if (VwXmlNameIs(name, ZuvUdx::kExtends)) {
         current_->setLink(localText(attributes, ZuvUdx::kExtendsDatabase),
                           number(attributes, ZuvUdx::kRemoteId));
-    } else if (is(name, ZuvUdx::kName)) {
+    } else if (VwXmlNameIs(name, ZuvUdx::kName)) {
         readName(attributes);
-    } else if (is(name, ZuvUdx::kDesc)) {
+    } else if (VwXmlNameIs(name, ZuvUdx::kDesc)) {
         readDescription(attributes, State::IN_OBJECT_DESCRIPTION);
-    } else if (is(name, ZuvUdx::kDating)) {
+    } else if (VwXmlNameIs(name, ZuvUdx::kDating)) {
         autoSize_ = text(attributes, ZuvUdx::kAutoSize) == ZuvUdx::kTrue;
         autoSizeLink_ = text(attributes, ZuvUdx::kAutoSizeLink) == ZuvUdx::kTrue;
         fillStart_ = true;
@@ -155,10 +151,10 @@ void ZuvReadHandler12::startInObject(const XMLCh* name, const Attributes& attrib
         start_ = ZuvTime();
         end_ = ZuvTime();
         state_ = State::IN_DATING;
-    } else if (is(name, ZuvUdx::kReference)) {
+    } else if (VwXmlNameIs(name, ZuvUdx::kReference)) {
         readReference(attributes);
         state_ = State::IN_REFERENCE;
-    } else if (is(name, ZuvUdx::kPropertySet)) {
+    } else if (VwXmlNameIs(name, ZuvUdx::kPropertySet)) {
         returnState_ = State::IN_OBJECT;
         state_ = State::IN_PROPERTY_SET;
     } else {
@@ -231,13 +227,13 @@ void ZuvReadHandler12::endElement(const XMLCh* const name) {
     if (skipEndElement(name)) return;
     switch (state_) {
         case State::IN_DATABASE:
-            if (is(name, ZuvUdx::kDatabase)) {
+            if (VwXmlNameIs(name, ZuvUdx::kDatabase)) {
                 state_ = State::BEFORE_DATABASE;
                 current_ = nullptr;
             }
             break;
         case State::IN_GROUP:
-            if (is(name, ZuvUdx::kGroup)) {
+            if (VwXmlNameIs(name, ZuvUdx::kGroup)) {
                 // Names, descriptions and properties may follow the groups.
                 current_ = &getDatabase();
                 state_ = State::IN_DATABASE;
@@ -247,25 +243,25 @@ void ZuvReadHandler12::endElement(const XMLCh* const name) {
             endDescription(State::IN_DATABASE);
             break;
         case State::IN_OBJECT:
-            if (is(name, ZuvUdx::kObject)) endObject();
+            if (VwXmlNameIs(name, ZuvUdx::kObject)) endObject();
             break;
         case State::IN_OBJECT_DESCRIPTION:
             endDescription(State::IN_OBJECT);
             break;
         case State::IN_DATING:
-            if (is(name, ZuvUdx::kDating)) endDating();
+            if (VwXmlNameIs(name, ZuvUdx::kDating)) endDating();
             break;
         case State::IN_DATE_TIME:
-            if (is(name, ZuvUdx::kDateTime)) endDateTime();
+            if (VwXmlNameIs(name, ZuvUdx::kDateTime)) endDateTime();
             break;
         case State::IN_REFERENCE:
-            if (is(name, ZuvUdx::kReference)) state_ = State::IN_OBJECT;
+            if (VwXmlNameIs(name, ZuvUdx::kReference)) state_ = State::IN_OBJECT;
             break;
         case State::IN_PROPERTY_SET:
-            if (is(name, ZuvUdx::kPropertySet)) endPropertySet();
+            if (VwXmlNameIs(name, ZuvUdx::kPropertySet)) endPropertySet();
             break;
         case State::IN_PROPERTY:
-            if (is(name, ZuvUdx::kProperty)) state_ = State::IN_PROPERTY_SET;
+            if (VwXmlNameIs(name, ZuvUdx::kProperty)) state_ = State::IN_PROPERTY_SET;
             break;
         case State::BEFORE_DATABASE:
             break;

@@ -1,6 +1,7 @@
 #include "timeline/storage/native_reader_10.h"
 
 #include "base/output_stream.h"
+#include "base/xml_string.h"
 #include "timeline/model/database_instance.h"
 
 #include <xercesc/sax/AttributeList.hpp>
@@ -63,5 +64,5 @@ void ZuvReadHandler10::startElement(const XMLCh* const name, AttributeList& attr
 }
 
 void ZuvReadHandler10::endElement(const XMLCh* const name) {
-    if (std::u16string_view(name) == kEvent) getDatabase().addEvent(event_);
+    if (VwXmlNameIs(name, kEvent)) getDatabase().addEvent(event_);
 }

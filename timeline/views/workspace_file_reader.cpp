@@ -21,10 +21,6 @@ XERCES_CPP_NAMESPACE_USE
 
 namespace {
 
-bool named(const XMLCh* name, std::u16string_view expected) {
-    return std::u16string_view(name) == expected;
-}
-
 std::string text(AttributeList& attributes, const XMLCh* name) {
     return VwLocalString(attributes.getValue(name)).getText();
 }
@@ -106,25 +102,25 @@ void ZuvWorkspaceReadHandler::startElement(const XMLCh* const name, AttributeLis
             startInWorkspace(name, attributes);
             break;
         case IN_DATABASES:
-            if (named(name, u"db")) startDatabase(attributes);
+            if (VwXmlNameIs(name, u"db")) startDatabase(attributes);
             break;
         case IN_NAVIGATIONS:
-            if (named(name, u"url")) startNavigation(attributes);
+            if (VwXmlNameIs(name, u"url")) startNavigation(attributes);
             break;
         case IN_VIEWS:
             startView(name, attributes);
             break;
         case IN_PROFILES:
-            if (named(name, u"profile")) startProfile(attributes);
+            if (VwXmlNameIs(name, u"profile")) startProfile(attributes);
             break;
         case IN_LANGUAGE:
-            if (named(name, u"name")) startLanguageName(attributes);
+            if (VwXmlNameIs(name, u"name")) startLanguageName(attributes);
             break;
         case IN_FILTERS:
-            if (named(name, u"filter")) startFilter(attributes);
+            if (VwXmlNameIs(name, u"filter")) startFilter(attributes);
             break;
         case IN_FILTER:
-            if (named(name, u"basic-filter") && !filterName_.empty()) startBasicFilter(attributes);
+            if (VwXmlNameIs(name, u"basic-filter") && !filterName_.empty()) startBasicFilter(attributes);
             break;
         case IN_PROFILE:
             startInProfile(name, attributes);
@@ -142,7 +138,7 @@ void ZuvWorkspaceReadHandler::startElement(const XMLCh* const name, AttributeLis
             startInView(name, attributes, false, false);
             break;
         case IN_OBJECT_SKINS:
-            if (named(name, u"skin")) startSkin(attributes);
+            if (VwXmlNameIs(name, u"skin")) startSkin(attributes);
             break;
         case IN_PROPERTY_SET:
             startProperty(name, attributes);
@@ -153,9 +149,9 @@ void ZuvWorkspaceReadHandler::startElement(const XMLCh* const name, AttributeLis
 }
 
 void ZuvWorkspaceReadHandler::startOutside(const XMLCh* name) {
-    if (named(name, u"workspace")) {
+    if (VwXmlNameIs(name, u"workspace")) {
         state_ = IN_WORKSPACE;
-    } else if (named(name, u"database")) {
+    } else if (VwXmlNameIs(name, u"database")) {
         state_ = IN_DATABASE;
     } else {
         skipSubtree(name);
@@ -165,17 +161,17 @@ void ZuvWorkspaceReadHandler::startOutside(const XMLCh* name) {
 }
 
 void ZuvWorkspaceReadHandler::startInWorkspace(const XMLCh* name, AttributeList& attributes) {
-    if (named(name, u"databases")) {
+    if (VwXmlNameIs(name, u"databases")) {
         state_ = IN_DATABASES;
-    } else if (named(name, u"navigations")) {
+    } else if (VwXmlNameIs(name, u"navigations")) {
         state_ = IN_NAVIGATIONS;
-    } else if (named(name, u"views")) {
+    } else if (VwXmlNameIs(name, u"views")) {
         state_ = IN_VIEWS;
-    } else if (named(name, u"profiles")) {
+    } else if (VwXmlNameIs(name, u"profiles")) {
         state_ = IN_PROFILES;
-    } else if (named(name, u"filters")) {
+    } else if (VwXmlNameIs(name, u"filters")) {
         state_ = IN_FILTERS;
-    } else if (named(name, u"lg")) {
+    } else if (VwXmlNameIs(name, u"lg")) {
         startLanguage(attributes);
         state_ = IN_LANGUAGE;
     } else {
@@ -225,13 +221,13 @@ void ZuvWorkspaceReadHandler::startView(const XMLCh* name, AttributeList& attrib
         {u"pcb", IN_BAR_VIEW, false},
     };
     // The GIS view keeps its geometry only; it is made by the GUI context.
-    if (named(name, u"giv")) {
+    if (VwXmlNameIs(name, u"giv")) {
         viewType_ = "giv";
         state_ = IN_GIS_VIEW;
         return;
     }
     for (const ViewElement& view : kViews) {
-        if (!named(name, view.name)) continue;
+        if (!VwXmlNameIs(name, view.name)) continue;
         viewType_ = VwLocalString(name).getText();
         if (view.numbered) viewNumber_ = number(attributes, "num");
         // Bar views are single; the main view keeps the number it has, 0 here.
@@ -268,10 +264,10 @@ void ZuvWorkspaceReadHandler::startBasicFilter(AttributeList& attributes) {
 }
 
 void ZuvWorkspaceReadHandler::startInProfile(const XMLCh* name, AttributeList& attributes) {
-    if (named(name, u"property-set")) {
+    if (VwXmlNameIs(name, u"property-set")) {
         savedState_ = IN_PROFILE;
         state_ = IN_PROPERTY_SET;
-    } else if (named(name, u"object-skins")) {
+    } else if (VwXmlNameIs(name, u"object-skins")) {
         savedState_ = IN_PROFILE;
         state_ = IN_OBJECT_SKINS;
         readSkinColors(currentProfile(), attributes);
@@ -282,12 +278,12 @@ void ZuvWorkspaceReadHandler::startInProfile(const XMLCh* name, AttributeList& a
 
 void ZuvWorkspaceReadHandler::startInView(const XMLCh* name, AttributeList& attributes,
                                           bool settings, bool skins) {
-    if (named(name, u"geometry")) {
+    if (VwXmlNameIs(name, u"geometry")) {
         readGeometry(currentView(), attributes);
-    } else if (settings && named(name, u"property-set")) {
+    } else if (settings && VwXmlNameIs(name, u"property-set")) {
         savedState_ = state_;
         state_ = IN_PROPERTY_SET;
-    } else if (skins && named(name, u"object-skins")) {
+    } else if (skins && VwXmlNameIs(name, u"object-skins")) {
         savedState_ = state_;
         state_ = IN_OBJECT_SKINS;
         readSkinColors(currentView(), attributes);
@@ -299,7 +295,7 @@ void ZuvWorkspaceReadHandler::startSkin(AttributeList& attributes) {
 }
 
 void ZuvWorkspaceReadHandler::startProperty(const XMLCh* name, AttributeList& attributes) {
-    if (!named(name, u"property")) {
+    if (!VwXmlNameIs(name, u"property")) {
         reportUnexpectedTag(name);
         return;
     }
@@ -353,50 +349,50 @@ void ZuvWorkspaceReadHandler::endElement(const XMLCh* const name) {
     };
     for (const ListElement& list : kLists) {
         if (state_ == list.state) {
-            if (named(name, list.name)) state_ = IN_WORKSPACE;
+            if (VwXmlNameIs(name, list.name)) state_ = IN_WORKSPACE;
             return;
         }
     }
     switch (state_) {
         case IN_WORKSPACE:
-            if (!named(name, u"workspace")) break;
+            if (!VwXmlNameIs(name, u"workspace")) break;
             [[fallthrough]];
         case IN_DATABASE:
             if (stack_.size() > 1) stack_.pop_back();
             state_ = stack_.back();
             break;
         case IN_FILTER:
-            if (named(name, u"filter")) state_ = IN_FILTERS;
+            if (VwXmlNameIs(name, u"filter")) state_ = IN_FILTERS;
             break;
         case IN_PROFILE:
-            if (!named(name, u"profile")) break;
+            if (!VwXmlNameIs(name, u"profile")) break;
             state_ = IN_PROFILES;
             viewType_.clear();
             viewNumber_ = 0;
             break;
         case IN_EVENT_VIEW:
-            if (named(name, u"evv")) endView();
+            if (VwXmlNameIs(name, u"evv")) endView();
             break;
         case IN_GIS_VIEW:
-            if (named(name, u"giv")) endView();
+            if (VwXmlNameIs(name, u"giv")) endView();
             break;
         case IN_HTML_VIEW:
-            if (named(name, u"htv")) endView();
+            if (VwXmlNameIs(name, u"htv")) endView();
             break;
         case IN_GRAPHIC_VIEW:
-            if (named(name, u"gev") || named(name, u"tlv")) endView();
+            if (VwXmlNameIs(name, u"gev") || VwXmlNameIs(name, u"tlv")) endView();
             break;
         case IN_BAR_VIEW:
-            if (named(name, u"trb") || named(name, u"pcb")) endView();
+            if (VwXmlNameIs(name, u"trb") || VwXmlNameIs(name, u"pcb")) endView();
             break;
         case IN_MAIN_VIEW:
-            if (named(name, u"main")) endView();
+            if (VwXmlNameIs(name, u"main")) endView();
             break;
         case IN_OBJECT_SKINS:
-            if (named(name, u"object-skins")) state_ = savedState_;
+            if (VwXmlNameIs(name, u"object-skins")) state_ = savedState_;
             break;
         case IN_PROPERTY_SET:
-            if (!named(name, u"property-set")) break;
+            if (!VwXmlNameIs(name, u"property-set")) break;
             state_ = savedState_;
             savedState_ = START;
             break;
