@@ -17,6 +17,7 @@ void VwSaxTee::addAlongside(std::unique_ptr<VwSaxHandler> reader, std::u16string
 template <typename Event, typename Concerned>
 void VwSaxTee::dispatch(const Event& event, const Concerned& concerned) {
     event(*main_);
+    if (mainAlone_) return;
     for (Alongside& other : alongside_) {
         if (!other.reader || !concerned(other)) continue;
         try {
@@ -47,6 +48,7 @@ void VwSaxTee::setDocumentLocator(const Locator* const locator) {
 
 void VwSaxTee::startDocument() {
     depth_ = 0;
+    mainAlone_ = false;
     dispatchToAll([](VwSaxHandler& reader) { reader.startDocument(); });
 }
 
@@ -60,7 +62,11 @@ void VwSaxTee::resetDocument() {
 
 void VwSaxTee::startElement(const XMLCh* const name, AttributeList& attributes) {
     if (depth_ == 1) {
-        for (Alongside& other : alongside_) other.inPart = VwXmlNameIs(name, other.part);
+        mainAlone_ = true;
+        for (Alongside& other : alongside_) {
+            other.inPart = VwXmlNameIs(name, other.part);
+            if (other.inPart) mainAlone_ = false;
+        }
     }
     const bool isRoot = depth_ == 0;
     ++depth_;
@@ -73,6 +79,8 @@ void VwSaxTee::endElement(const XMLCh* const name) {
     const bool isRoot = depth_ == 0;
     dispatch([name](VwSaxHandler& reader) { reader.endElement(name); },
              [isRoot](const Alongside& other) { return isRoot || other.inPart; });
+    // The child of the root that ends was the last event of its part.
+    if (depth_ == 1) mainAlone_ = false;
 }
 
 void VwSaxTee::characters(const XMLCh* const text, const XMLSize_t length) {

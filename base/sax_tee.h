@@ -60,4 +60,7 @@ class VwSaxTee : public VwSaxHandler {
     std::vector<Alongside> alongside_;
     // The elements open now, the root counting as one.
     int depth_ = 0;
+    // Inside a child of the root that no reader alongside reads: most of a
+    // document, whose events then go straight to the main reader.
+    bool mainAlone_ = false;
 };

@@ -17,25 +17,53 @@ const std::wstring& emptyText() {
 
 int currentLanguage() { return ZuvDatesContext::current().getCurrentLanguage(); }
 
-bool idBelow(const std::pair<int, std::wstring>& entry, int languageId) {
+bool idBelow(const ZuvMultiLangLabel::Text& entry, int languageId) {
     return entry.first < languageId;
 }
 
 }  // namespace
 
-ZuvMultiLangLabel::Texts::const_iterator ZuvMultiLangLabel::find(int languageId) const {
-    const auto found = std::lower_bound(texts.begin(), texts.end(), languageId, idBelow);
-    return found != texts.end() && found->first == languageId ? found : texts.end();
+std::span<const ZuvMultiLangLabel::Text> ZuvMultiLangLabel::getTexts() const {
+    if (const auto* single = std::get_if<Text>(&texts_)) return {single, 1};
+    if (const auto* several = std::get_if<Texts>(&texts_)) return *several;
+    return {};
 }
 
-void ZuvMultiLangLabel::clear() { texts.clear(); }
+std::span<ZuvMultiLangLabel::Text> ZuvMultiLangLabel::texts() {
+    if (auto* single = std::get_if<Text>(&texts_)) return {single, 1};
+    if (auto* several = std::get_if<Texts>(&texts_)) return *several;
+    return {};
+}
+
+const ZuvMultiLangLabel::Text* ZuvMultiLangLabel::find(int languageId) const {
+    const std::span<const Text> all = getTexts();
+    const auto found = std::lower_bound(all.begin(), all.end(), languageId, idBelow);
+    return found != all.end() && found->first == languageId ? &*found : nullptr;
+}
+
+void ZuvMultiLangLabel::clear() { texts_ = std::monostate(); }
 
 void ZuvMultiLangLabel::setText(std::wstring text, int languageId) {
-    const auto place = std::lower_bound(texts.begin(), texts.end(), languageId, idBelow);
-    if (place != texts.end() && place->first == languageId) {
+    if (std::holds_alternative<std::monostate>(texts_)) {
+        texts_.emplace<Text>(languageId, std::move(text));
+        return;
+    }
+    if (auto* single = std::get_if<Text>(&texts_)) {
+        if (single->first == languageId) {
+            single->second = std::move(text);
+            return;
+        }
+        Texts several;
+        several.reserve(2);
+        several.push_back(std::move(*single));
+        texts_ = std::move(several);
+    }
+    Texts& several = std::get<Texts>(texts_);
+    const auto place = std::lower_bound(several.begin(), several.end(), languageId, idBelow);
+    if (place != several.end() && place->first == languageId) {
         place->second = std::move(text);
     } else {
-        texts.emplace(place, languageId, std::move(text));
+        several.emplace(place, languageId, std::move(text));
     }
 }
 
@@ -45,7 +73,7 @@ void ZuvMultiLangLabel::setText(const std::wstring& text, const std::string& lan
 
 const std::wstring& ZuvMultiLangLabel::getText(int languageId, bool exact) const {
     const int id = languageId == 0 ? currentLanguage() : languageId;
-    if (auto found = find(id); found != texts.end()) {
+    if (const Text* found = find(id)) {
         return found->second;
     }
     if (exact) {
@@ -54,24 +82,25 @@ const std::wstring& ZuvMultiLangLabel::getText(int languageId, bool exact) const
     if (languageId != 0) {
         return getText(0, false);
     }
-    return texts.empty() ? emptyText() : texts.begin()->second;
+    const std::span<const Text> all = getTexts();
+    return all.empty() ? emptyText() : all.front().second;
 }
 
 const std::wstring& ZuvMultiLangLabel::getText(const std::string& languageCode, bool exact) const {
     return getText(ZuvGetLanguageId(languageCode, false), exact);
 }
 
-bool ZuvMultiLangLabel::hasText(int languageId) const { return find(languageId) != texts.end(); }
+bool ZuvMultiLangLabel::hasText(int languageId) const { return find(languageId) != nullptr; }
 
 void ZuvMultiLangLabel::mergeInto(ZuvMultiLangLabel& other) const {
-    for (const auto& [id, text] : texts) {
+    for (const auto& [id, text] : getTexts()) {
         if (!other.hasText(id)) other.setText(text, id);
     }
 }
 
 void ZuvMultiLangLabel::transform(
     const std::function<std::wstring(const std::wstring&)>& function) {
-    for (auto& [id, text] : texts) {
+    for (auto& [id, text] : texts()) {
         text = function(text);
     }
 }

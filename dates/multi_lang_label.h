@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 class VwOstream;
@@ -11,6 +13,8 @@ class VwOstream;
 // it answers in the current language (ZuvDatesContext).
 class ZuvMultiLangLabel {
   public:
+    using Text = std::pair<int, std::wstring>;
+
     void clear();
     void setText(std::wstring text, int languageId);
     // A new code is registered.
@@ -22,7 +26,7 @@ class ZuvMultiLangLabel {
     // True when a text is stored under that very id (0 included).
     bool hasText(int languageId) const;
     // In language id order.
-    const std::vector<std::pair<int, std::wstring>>& getTexts() const { return texts; }
+    std::span<const Text> getTexts() const;
     // Adds this label's texts to `other`, never replacing one it holds.
     void mergeInto(ZuvMultiLangLabel& other) const;
     void transform(const std::function<std::wstring(const std::wstring&)>& function);
@@ -30,12 +34,14 @@ class ZuvMultiLangLabel {
     bool operator==(const ZuvMultiLangLabel& other) const;
 
   private:
-    using Texts = std::vector<std::pair<int, std::wstring>>;
-    Texts::const_iterator find(int languageId) const;
+    using Texts = std::vector<Text>;
+    std::span<Text> texts();
+    const Text* find(int languageId) const;
 
-    // Sorted by id. A label holds a text or two, and every object holds two
-    // labels: a vector is half the size of a map, and of its nodes.
-    Texts texts;
+    // Every object holds two labels, most of them with one text or none: a
+    // single text is kept in place, and only a second one takes the texts,
+    // sorted by id, to a vector.
+    std::variant<std::monostate, Text, Texts> texts_;
 };
 
 // One line a text in id order: "[", the language's name in the current

@@ -2,6 +2,7 @@
 
 #include "base/message_sink.h"
 #include "base/sax_handler.h"
+#include "base/sax_tee.h"
 #include "base/xml_attributes.h"
 #include "base/xml_environment.h"
 #include "base/xml_string.h"
@@ -100,6 +101,17 @@ class LenientHandler : public RecordingHandler {
   public:
     using RecordingHandler::RecordingHandler;
     void fatalError(const SAXParseException&) override {}
+};
+
+// A main reader of the whole document, a reader alongside of the "b"
+// children of the root, and one of the "c" children that fails on "boom".
+class TeeOfThree : public VwSaxTee {
+  public:
+    TeeOfThree(SAXParser* parser, Events& events, const std::string&)
+        : VwSaxTee(parser, std::make_unique<RecordingHandler>(parser, events, "main ")) {
+        addAlongside(std::make_unique<RecordingHandler>(parser, events, "b "), u"b");
+        addAlongside(std::make_unique<ThrowingHandler>(parser, events, "c "), u"c");
+    }
 };
 
 template <typename Handler>
@@ -202,6 +214,30 @@ TEST_F(XmlParseTest, ExceptionFromAReaderIsAnInvalidFormat) {
     const Events expected = {"Invalid file format."};
     EXPECT_EQ(sink_.messages, expected);
     EXPECT_EQ(allEvents().find("late"), std::string::npos);
+}
+
+TEST_F(XmlParseTest, ATeeGivesEachReaderAlongsideItsOwnPartAndDropsOneThatFails) {
+    const std::string document = "<r><a><x/>t</a><b><y/>u</b><a/><b/><c><boom/><z/></c><b>v</b><a>w</a></r>";
+    ASSERT_TRUE(parse("plain.xml", document));
+    const Events plain = events_;
+    events_.clear();
+    EXPECT_TRUE(parse<TeeOfThree>("tee.xml", document));
+    const auto readBy = [this](const std::string& tag, const std::string& as) {
+        Events read;
+        for (const std::string& event : events_) {
+            if (event.rfind(tag, 0) == 0) read.push_back(as + event.substr(tag.size()));
+        }
+        return read;
+    };
+    EXPECT_EQ(readBy("main ", "root "), plain);
+    const Events bParts = {"document", "document", "start r", "start b", "start y", "end y",
+                           "text u",   "end b",    "start b", "end b",   "start b", "text v",
+                           "end b",    "end r"};
+    EXPECT_EQ(readBy("b ", ""), bParts);
+    const Events cPart = {"document", "document", "start r", "start c", "start boom"};
+    EXPECT_EQ(readBy("c ", ""), cPart);
+    const Events reported = {"Invalid file format."};
+    EXPECT_EQ(sink_.messages, reported);
 }
 
 TEST_F(XmlParseTest, MalformedDocumentsAreFailures) {

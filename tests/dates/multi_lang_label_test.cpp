@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // Labels read the current language of the dates' context, which starts
@@ -61,6 +63,30 @@ TEST_F(MultiLangLabelTest, MergeNeverOverwritesAndEqualityUsesTheCurrentLanguage
     EXPECT_EQ(other.getText(english, true), L"Other!");
     other.clear();
     EXPECT_TRUE(other.getTexts().empty());
+}
+
+TEST_F(MultiLangLabelTest, TextsStaySortedWithOneALanguageFromTheFirstTextOn) {
+    using Texts = std::vector<ZuvMultiLangLabel::Text>;
+    const auto textsOf = [](const ZuvMultiLangLabel& one) {
+        return Texts(one.getTexts().begin(), one.getTexts().end());
+    };
+    ZuvMultiLangLabel one;
+    one.setText(L"a", 7);
+    one.setText(L"b", 7);
+    EXPECT_EQ(textsOf(one), (Texts{{7, L"b"}}));
+    one.transform([](const std::wstring& text) { return text + L"!"; });
+    const ZuvMultiLangLabel single = one;
+    EXPECT_EQ(textsOf(single), (Texts{{7, L"b!"}}));
+    one.setText(L"c", 3);
+    one.setText(L"d", 9);
+    one.setText(L"e", 5);
+    one.setText(L"f", 5);
+    EXPECT_EQ(textsOf(one), (Texts{{3, L"c"}, {5, L"f"}, {7, L"b!"}, {9, L"d"}}));
+    EXPECT_EQ(one.getText(9, true), L"d");
+    EXPECT_EQ(textsOf(single), (Texts{{7, L"b!"}}));
+    one.clear();
+    one.setText(L"g", 4);
+    EXPECT_EQ(textsOf(one), (Texts{{4, L"g"}}));
 }
 
 TEST_F(MultiLangLabelTest, TraceFormHasOneLineAText) {
