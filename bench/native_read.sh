@@ -33,10 +33,10 @@ awk -v n="$events" 'BEGIN {
     print "  </group>\n  <gis/>\n  <property-manager version=\"1.1.5.4\"/>\n  <workspace/>\n</database>"
 }' > "$work/events.udx"
 
-# The best of three runs, so that a busy moment of the machine does not count.
+# The best of five runs, so that a busy moment of the machine does not count.
 best() {
     local best="" run
-    for _ in 1 2 3; do
+    for _ in 1 2 3 4 5; do
         run=$(build/bin/native_read_bench "$1" "$work/events.udx" | cut -d' ' -f1)
         best=$(awk -v a="$run" -v b="${best:-$run}" 'BEGIN { print (a < b ? a : b) }')
     done
@@ -44,11 +44,13 @@ best() {
 }
 
 sax=$(best sax)
+driver=$(best driver)
 read=$(best read)
 whole=$(best repository)
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 printf 'events:           %d (%s bytes)\n' "$events" "$(wc -c < "$work/events.udx")"
 printf 'bare SAX parse:   %8.1f ms\n' "$sax"
+printf 'parse driver:     %8.1f ms (%sx the bare parse)\n' "$driver" "$(ratio "$driver" "$sax")"
 printf 'native reader:    %8.1f ms (%sx the bare parse)\n' "$read" "$(ratio "$read" "$sax")"
 printf 'repository read:  %8.1f ms (%sx the bare parse)\n' "$whole" "$(ratio "$whole" "$sax")"

@@ -1,11 +1,13 @@
 // Times passes over one native database file: "sax" parses it with the XML
-// library and a handler that does nothing, "read" runs the load dispatcher
+// library and a handler that does nothing, "driver" does the same through
+// the hardened parse driver of the readers, "read" runs the load dispatcher
 // and the version reader into a database, "repository" the repository's
 // whole read (GIS part and property definitions too). Prints the time in
 // milliseconds and what it counted, so that no pass can be optimised away.
 #include "stopwatch.h"
 
 #include "base/message_sink.h"
+#include "base/sax_handler.h"
 #include "base/xml_environment.h"
 #include "base/xml_parse.h"
 #include "base/xml_string.h"
@@ -34,6 +36,21 @@ long sax(const std::string& path) {
     return static_cast<long>(parser.getErrorCount());
 }
 
+// The parse driver that every reader goes through, with a root handler that
+// does nothing: what the hardening costs before any reading.
+class IdleHandlerFactory : public VwSaxHandlerFactory {
+  public:
+    VwSaxHandler* createHandler(void*, SAXParser* parser, void*) override {
+        return new VwSaxHandler(parser);
+    }
+    void destroyHandler(VwSaxHandler* handler) override { delete handler; }
+};
+
+long driver(const std::string& path) {
+    IdleHandlerFactory factory;
+    return VwXmlParseFile(path, nullptr, factory, nullptr, false) ? 0 : -1;
+}
+
 long read(ZuvDatabaseInstance& database, const std::string& path) {
     ZuvDatabaseReadHandlerFactory factory;
     if (!VwXmlParseFile(path, &database, factory, nullptr, true)) return -1;
@@ -50,7 +67,7 @@ long repository(ZuvDatabaseInstance& database, const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::cerr << "usage: native_read_bench sax|read|repository FILE\n";
+        std::cerr << "usage: native_read_bench sax|driver|read|repository FILE\n";
         return 2;
     }
     const std::string mode = argv[1];
@@ -59,9 +76,10 @@ int main(int argc, char** argv) {
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     ZuvDatabaseInstance& database = group.getDatabase(group.addDatabase("bench"));
     const BenchClock::time_point start = BenchClock::now();
-    const long count = mode == "sax"    ? sax(path)
-                       : mode == "read" ? read(database, path)
-                                        : repository(database, path);
+    const long count = mode == "sax"      ? sax(path)
+                       : mode == "driver" ? driver(path)
+                       : mode == "read"   ? read(database, path)
+                                          : repository(database, path);
     const double elapsed = millisecondsSince(start);
     std::cout << elapsed << " " << count << "\n";
     return count < 0 ? 1 : 0;
