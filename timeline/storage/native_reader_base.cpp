@@ -37,7 +37,10 @@ void ZuvNativeReadHandler::recordReference(const ZuvLocalIdent& holder, ZuvRefer
                                            bool notify) const {
     ZuvObject* foreign = nullptr;
     ZuvUIdent foreignParent;
-    if (reference.isAggregation()) {
+    // Open databases have unique names: only a reference that names another
+    // one can designate an object elsewhere.
+    if (reference.isAggregation() &&
+        !(reference.getDatabaseNameHandle() == database_.getUriName())) {
         ZuvObject* target = reference.getObject();
         if (target && target->getOId().getDbid() != database_.getDbid()) {
             foreign = target;
