@@ -44,10 +44,6 @@ class ZuvDictionaryReadHandlerFactory : public VwSaxHandlerFactory {
     void destroyHandler(VwSaxHandler* handler) override;
 };
 
-namespace {
-
-}  // namespace
-
 ZuvDictionaryReadHandler::ZuvDictionaryReadHandler(ZuvDictionary& dictionary, SAXParser* parser)
     : VwSaxHandler(parser), dictionary(dictionary) {}
 

@@ -217,7 +217,8 @@ TEST_F(XmlParseTest, ExceptionFromAReaderIsAnInvalidFormat) {
 }
 
 TEST_F(XmlParseTest, ATeeGivesEachReaderAlongsideItsOwnPartAndDropsOneThatFails) {
-    const std::string document = "<r><a><x/>t</a><b><y/>u</b><a/><b/><c><boom/><z/></c><b>v</b><a>w</a></r>";
+    const std::string document =
+        "<r><a><x/>t</a><b><y/>u</b><a/><b/><c><boom/><z/></c><b>v</b><a>w</a></r>";
     ASSERT_TRUE(parse("plain.xml", document));
     const Events plain = events_;
     events_.clear();
@@ -230,9 +231,9 @@ TEST_F(XmlParseTest, ATeeGivesEachReaderAlongsideItsOwnPartAndDropsOneThatFails)
         return read;
     };
     EXPECT_EQ(readBy("main ", "root "), plain);
-    const Events bParts = {"document", "document", "start r", "start b", "start y", "end y",
-                           "text u",   "end b",    "start b", "end b",   "start b", "text v",
-                           "end b",    "end r"};
+    const Events bParts = {"document", "document", "start r", "start b", "start y",
+                           "end y",    "text u",   "end b",   "start b", "end b",
+                           "start b",  "text v",   "end b",   "end r"};
     EXPECT_EQ(readBy("b ", ""), bParts);
     const Events cPart = {"document", "document", "start r", "start c", "start boom"};
     EXPECT_EQ(readBy("c ", ""), cPart);

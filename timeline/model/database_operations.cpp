@@ -83,7 +83,8 @@ int ZuvDatabaseInstance::nextEventLid() const {
 void ZuvDatabaseInstance::storeEvent(int lid, ZuvEvent* event) {
     // Reads and new events come in rising lids: those go straight to the end.
     const bool last = events_.empty() || events_.rbegin()->first < lid;
-    ZuvObject*& slot = last ? events_.emplace_hint(events_.end(), lid, nullptr)->second : events_[lid];
+    ZuvObject*& slot =
+        last ? events_.emplace_hint(events_.end(), lid, nullptr)->second : events_[lid];
     if (slot != event) delete slot;
     slot = event;
 }

@@ -253,8 +253,9 @@ void ZuvDatabaseInstance::getReferrers(ZuvReferenceList& list, const ZuvUIdent& 
 }
 
 ZuvLocalIdent ZuvDatabaseInstance::getHolderOfRelation(int relid) const {
-    return leastHolder(references_,
-                       [relid](const ZuvReference& reference) { return reference.getRelid() == relid; });
+    return leastHolder(references_, [relid](const ZuvReference& reference) {
+        return reference.getRelid() == relid;
+    });
 }
 
 ZuvUIdent ZuvDatabaseInstance::findRelationFor(const ZuvUIdent& holder, const ZuvUIdent& target) {

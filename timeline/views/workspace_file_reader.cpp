@@ -120,7 +120,8 @@ void ZuvWorkspaceReadHandler::startElement(const XMLCh* const name, AttributeLis
             if (VwXmlNameIs(name, u"filter")) startFilter(attributes);
             break;
         case IN_FILTER:
-            if (VwXmlNameIs(name, u"basic-filter") && !filterName_.empty()) startBasicFilter(attributes);
+            if (VwXmlNameIs(name, u"basic-filter") && !filterName_.empty())
+                startBasicFilter(attributes);
             break;
         case IN_PROFILE:
             startInProfile(name, attributes);
