@@ -114,12 +114,11 @@ void offerPropertyDefinitions(const ZuvDatabaseInstance& database,
 
 bool readNative(ZuvDatabaseInstance& database, const std::string& localName,
                 ZuvProgress* progress) {
-    ZuvWorkspace& workspace = database.getWorkspace();
-    workspace.setPath(localName);
+    database.getWorkspace().setPath(localName);
     ZuvPropertyManager definitions;
     ZuvDatabaseFileReadHandlerFactory factory(definitions);
     if (!VwXmlParseFile(localName, &database, factory, progress, true)) return false;
-    workspace.setModified(false);
+    // The workspace read counts as saved too.
     database.setSaved();
     vwout() << "Load database properties:" << vwendl;
     definitions.dump(vwout());
