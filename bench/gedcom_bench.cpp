@@ -2,9 +2,9 @@
 // ends, "split" cuts it into level, tag and value lines, "read" runs the whole
 // reader with a handler that only counts, "import" makes the file's persons,
 // events, places and relations in a database. Prints what it counted, so that
-// no pass can be optimised away. "compare" times the split, the import itself
-// and the making of as many bare named objects through the model, each the
-// best of three, and prints them with the first pass of each.
+// no pass can be optimised away. "compare" times the split, the reader alone,
+// the import itself and the making of as many bare named objects through the
+// model, each the best of three, and prints them with the first pass of each.
 #include "stopwatch.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/database_instance.h"
@@ -149,6 +149,12 @@ void compare(const std::string& path) {
         lines = split(input);
         return millisecondsSince(start);
     });
+    long counted = 0;
+    const Times reading = best(path, [&](std::istream& input) {
+        const BenchClock::time_point start = BenchClock::now();
+        counted = read(input);
+        return millisecondsSince(start);
+    });
     long objects = 0;
     const Times importing = best(path, [&](std::istream& input) {
         double milliseconds = 0;
@@ -158,9 +164,11 @@ void compare(const std::string& path) {
     const Times bareObjects = best(path, [&](std::istream&) { return makeBareObjects(objects); });
     std::printf(
         "split lines:  %9.1f ms (%ld)\n"
+        "reader alone: %9.1f ms (%ld counted, %.1fx the split; first pass %.1f ms)\n"
         "import:       %9.1f ms (%ld objects, %.1fx the split; first pass %.1f ms)\n"
         "bare objects: %9.1f ms (%.1fx the split; first pass %.1f ms)\n",
-        splitting.fastest, lines, importing.fastest, objects, importing.fastest / splitting.fastest,
+        splitting.fastest, lines, reading.fastest, counted, reading.fastest / splitting.fastest,
+        reading.first, importing.fastest, objects, importing.fastest / splitting.fastest,
         importing.first, bareObjects.fastest, bareObjects.fastest / splitting.fastest,
         bareObjects.first);
 }
