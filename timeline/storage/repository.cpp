@@ -123,7 +123,6 @@ bool readNative(ZuvDatabaseInstance& database, const std::string& localName,
     vwout() << "Load database properties:" << vwendl;
     definitions.dump(vwout());
     offerPropertyDefinitions(database, definitions);
-    definitions.clear();
     // Older versions carry no database properties; without a format the
     // database could never be saved again.
     database.getProperties().add(ZuvUdx::kFormatProperty,
