@@ -56,12 +56,21 @@ void ZuvNotifier::dispatch(ZuvListener* sender) {
         }
     } guard{*this};
     dispatching_ = true;
-    // Listeners may add or remove listeners while they are called.
-    const std::vector<ZuvListener*> listeners = listeners_;
+    // Listeners may add or remove listeners while they are called: the
+    // entries are those of the dispatch's start, each called only while it
+    // is still listed.
+    const std::vector<Entry> entries = listeners_;
     const ZuvNotificationBatch batch = pending_;
-    for (ZuvListener* listener : listeners) {
-        if (listener != sender) listener->update(batch, sender);
+    for (const Entry& entry : entries) {
+        if (entry.listener != sender && isListed(entry.serial)) {
+            entry.listener->update(batch, sender);
+        }
     }
+}
+
+bool ZuvNotifier::isListed(unsigned long serial) const {
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [serial](const Entry& entry) { return entry.serial == serial; });
 }
 
 void ZuvNotifier::postAndDispatch(const ZuvNotification& notification, ZuvListener* sender) {
@@ -70,11 +79,14 @@ void ZuvNotifier::postAndDispatch(const ZuvNotification& notification, ZuvListen
 }
 
 void ZuvNotifier::addListener(ZuvListener* listener, bool append) {
-    listeners_.insert(append ? listeners_.end() : listeners_.begin(), listener);
+    listeners_.insert(append ? listeners_.end() : listeners_.begin(),
+                      Entry{listener, nextSerial_++});
 }
 
 void ZuvNotifier::removeListener(ZuvListener* listener) {
-    auto found = std::find(listeners_.begin(), listeners_.end(), listener);
+    auto found = std::find_if(listeners_.begin(), listeners_.end(), [listener](const Entry& entry) {
+        return entry.listener == listener;
+    });
     if (found != listeners_.end()) listeners_.erase(found);
 }
 

@@ -85,9 +85,11 @@ class ZuvNotifier {
     bool isSuspended() const { return suspended_; }
     bool isDispatching() const { return dispatching_; }
 
-    // Appended, or put in front; the same listener may be added twice.
+    // Appended, or put in front; the same listener may be added twice. One
+    // added during a dispatch is called from the next dispatch on.
     void addListener(ZuvListener* listener, bool append);
-    // The first entry only.
+    // The first entry only. One removed during a dispatch is not called
+    // afterwards, so it may be deleted at once.
     void removeListener(ZuvListener* listener);
 
     const ZuvNotificationBatch& getPending() const { return pending_; }
@@ -99,8 +101,19 @@ class ZuvNotifier {
     ~ZuvNotifier() = default;
 
   private:
+    // Each entry has a serial of its own, so that a dispatch can tell an
+    // entry removed while it runs from one added since, even when the new
+    // listener was given the address of a deleted one.
+    struct Entry {
+        ZuvListener* listener;
+        unsigned long serial;
+    };
+
+    bool isListed(unsigned long serial) const;
+
     ZuvNotificationBatch pending_;
     bool dispatching_ = false;
     bool suspended_ = false;
-    std::vector<ZuvListener*> listeners_;
+    std::vector<Entry> listeners_;
+    unsigned long nextSerial_ = 0;
 };

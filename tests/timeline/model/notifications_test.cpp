@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class Notifier : public ZuvNotifier {};
@@ -76,6 +78,58 @@ TEST(NotificationsTest, SenderIsSkippedAndListenersAreCalledInListOrder) {
     notifier.removeListener(&three);
     notifier.postAndDispatch(notification(ZUV_OP_ADD, 1), nullptr);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+// Changes the notifier's list from inside its update.
+class ListChangingListener : public RecordingListener {
+  public:
+    explicit ListChangingListener(ZuvNotifier& notifier) : notifier_(notifier) {}
+    void update(const ZuvNotificationBatch& batch, ZuvListener* sender) override {
+        RecordingListener::update(batch, sender);
+        if (removed != nullptr) notifier_.removeListener(removed);
+        if (deleted != nullptr) {
+            notifier_.removeListener(deleted.get());
+            deleted.reset();
+        }
+        if (added != nullptr) notifier_.addListener(added, true);
+        removed = added = nullptr;
+    }
+
+    ZuvListener* removed = nullptr;
+    std::unique_ptr<RecordingListener> deleted;
+    ZuvListener* added = nullptr;
+
+  private:
+    ZuvNotifier& notifier_;
+};
+
+TEST(NotificationsTest, AListenerRemovedDuringADispatchIsNeverCalledAgain) {
+    Notifier notifier;
+    ListChangingListener changer(notifier);
+    auto doomed = std::make_unique<RecordingListener>();
+    RecordingListener removed, twice, added;
+    notifier.addListener(&changer, true);
+    notifier.addListener(doomed.get(), true);
+    notifier.addListener(&removed, true);
+    notifier.addListener(&twice, true);
+    notifier.addListener(&twice, true);
+    changer.deleted = std::move(doomed);
+    changer.removed = &twice;
+    notifier.postAndDispatch(notification(ZUV_OP_ADD, 1), nullptr);
+    // The deleted listener is not reached; one entry of the doubled one stays.
+    EXPECT_EQ(twice.calls.size(), 1u);
+
+    changer.removed = &removed;
+    changer.added = &added;
+    notifier.postAndDispatch(notification(ZUV_OP_ADD, 2), nullptr);
+    EXPECT_EQ(removed.calls.size(), 1u);
+    EXPECT_TRUE(added.calls.empty());  // it waits for the next dispatch
+
+    notifier.postAndDispatch(notification(ZUV_OP_ADD, 3), nullptr);
+    EXPECT_EQ(changer.calls.size(), 3u);
+    EXPECT_EQ(removed.calls.size(), 1u);
+    EXPECT_EQ(twice.calls.size(), 3u);
+    EXPECT_EQ(added.calls.size(), 1u);
 }
 
 TEST(NotificationsTest, SuspendedPostsWaitForTheFirstDispatchAfterResume) {
