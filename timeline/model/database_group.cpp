@@ -127,6 +127,9 @@ ZuvDatabaseInstance& ZuvDatabaseGroup::findDatabaseByUri(const std::string& uri)
 }
 
 int ZuvDatabaseGroup::getDbidByUri(const std::string& uri) const {
+    // An empty name names no open database, even while one is open without
+    // a name: references and lookups by name answer alike.
+    if (uri.empty()) return 0;
     for (const auto& [dbid, database] : databases_) {
         if (database.hasUri(uri)) return dbid;
     }

@@ -44,6 +44,7 @@ class ZuvDatabaseGroup : public ZuvAbstractDatabase {
     bool hasDatabase(int dbid) const { return databases_.count(dbid) != 0; }
     // Throws the integer 0 when no database has that unique name.
     ZuvDatabaseInstance& findDatabaseByUri(const std::string& uri);
+    // 0 for the empty name, which names no open database.
     int getDbidByUri(const std::string& uri) const;
     bool hasDatabaseUri(const std::string& uri) const { return getDbidByUri(uri) != 0; }
     std::map<int, ZuvDatabaseInstance>& getDatabases() { return databases_; }

@@ -39,6 +39,16 @@ TEST(ReferenceTest, BuiltFromAnIdentifierOfAnOpenDatabase) {
     EXPECT_THROW(ZuvReference(fixture.dbid() + 1, ZUV_REF_LOC, 3, ZUV_LINK), int);
 }
 
+TEST(ReferenceTest, AnEmptyNameNamesNoOpenDatabaseEvenWhileOneHasNoName) {
+    urdal::test::FixtureDatabase unnamed("");
+    const ZuvReference reference("", ZUV_REF_EVENT, 1, ZUV_LINK);
+    EXPECT_FALSE(reference.isDatabaseOpen());
+    EXPECT_EQ(reference.getDbid(), 0);
+    EXPECT_EQ(reference.getObject(), nullptr);
+    EXPECT_EQ(ZuvGetDatabaseGroup().getDbidByUri(""), 0);
+    EXPECT_THROW(ZuvGetDatabaseGroup().findDatabaseByUri(""), int);
+}
+
 TEST(ReferenceTest, KindsWithoutReferencesAreRefused) {
     urdal::test::CapturingSink sink;
     for (int kind : {ZUV_DB, ZUV_ANY, ZUV_NONE}) {
