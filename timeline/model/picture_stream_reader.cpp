@@ -9,15 +9,21 @@
 namespace {
 
 constexpr unsigned char kStartOfImage[] = {0xFF, 0xD8};
-constexpr unsigned char kApp1Marker[] = {0xFF, 0xE1};
+constexpr unsigned char kExifIdentifier[] = {'E', 'x', 'i', 'f', 0, 0};
 constexpr unsigned char kIntelOrder[] = {'I', 'I'};
 constexpr unsigned char kMotorolaOrder[] = {'M', 'M'};
 constexpr unsigned char kTiffMagic[] = {0x00, 0x2A};
 
-// SOI, the APP1 marker, its length and the six bytes of the EXIF identifier.
-constexpr int kTiffHeaderInApp1 = 12;
+constexpr int kMarkerPrefix = 0xFF;
+constexpr int kApp1 = 0xE1;
+// Image data follows these: no metadata segment comes after them.
+constexpr int kStartOfScan = 0xDA;
+constexpr int kEndOfImage = 0xD9;
+// In a segment: the marker, the length (which counts itself), the identifier.
+constexpr int kSegmentHeader = 2;
+constexpr int kExifInSegment = kSegmentHeader + 2;
+constexpr int kTiffHeaderInSegment = kExifInSegment + 6;
 constexpr int kTiffHeaderWithoutApp1 = 2;
-constexpr int kIfdValueBase = 12;
 constexpr int kEntrySize = 12;
 
 std::int64_t sizeOf(std::istream& stream) {
@@ -85,12 +91,38 @@ bool ZuvPictureStreamReader::matches(std::int64_t offset, int count, const unsig
 
 int ZuvJpegReader::read(ZuvExifReader* target) {
     if (!matches(0, 2, kStartOfImage)) return static_cast<int>(getBase());
-    int header = kTiffHeaderInApp1;
-    if (!matches(2, 2, kApp1Marker)) {
+    std::int64_t header = findExifHeader();
+    if (header == 0) {
         std::cerr << "Not an APP1 marker." << std::endl;
         header = kTiffHeaderWithoutApp1;
     }
     return ZuvTiffHeaderReader(getStream(), header).read(target);
+}
+
+std::int64_t ZuvJpegReader::findExifHeader() {
+    // Cameras and editors put a JFIF APP0, or XMP in another APP1, before the
+    // EXIF segment: every segment up to the image data is walked, and a length
+    // that runs past the file ends the walk.
+    std::int64_t at = 2;
+    while (at <= getFileSize() - kExifInSegment && readInt(at, 1) == kMarkerPrefix) {
+        const int marker = readInt(at + 1, 1);
+        if (marker == kMarkerPrefix) {  // a fill byte before the marker
+            ++at;
+            continue;
+        }
+        if (marker == kStartOfScan || marker == kEndOfImage) return 0;
+        const int length = readInt(at + 2, 2);
+        if (hasFailed() || length < 2) return 0;
+        // The EXIF segment itself is read as far as the file goes: a cut
+        // file keeps the values read before the cut.
+        if (marker == kApp1 && length >= kTiffHeaderInSegment - kSegmentHeader &&
+            matches(at + kExifInSegment, 6, kExifIdentifier)) {
+            return at + kTiffHeaderInSegment;
+        }
+        if (length > getFileSize() - at - kSegmentHeader) return 0;
+        at += kSegmentHeader + length;
+    }
+    return 0;
 }
 
 int ZuvTiffHeaderReader::read(ZuvExifReader* target) {
@@ -104,8 +136,8 @@ int ZuvTiffHeaderReader::read(ZuvExifReader* target) {
     if (!matches(2, 2, kTiffMagic)) return 0;
     const std::uint32_t ifdOffset = static_cast<std::uint32_t>(readInt(4, 4));
     if (hasFailed()) return 0;
-    return ZuvIfdReader(kIfdValueBase, getStream(), getPosition(ifdOffset), isBigEndian())
-        .read(target);
+    // Texts and fractions lie at offsets from the header, wherever it stands.
+    return ZuvIfdReader(getBase(), getStream(), getPosition(ifdOffset), isBigEndian()).read(target);
 }
 
 int ZuvIfdReader::read(ZuvExifReader* target) {

@@ -51,11 +51,17 @@ class ZuvPictureStreamReader {
     bool failed = false;
 };
 
-// Checks the start of image and finds the EXIF segment.
+// Checks the start of image and finds the EXIF segment among the segments
+// before the image data. Without one, it reports "Not an APP1 marker." and
+// looks for a TIFF header right after the start of image.
 class ZuvJpegReader final : public ZuvPictureStreamReader {
   public:
     explicit ZuvJpegReader(std::istream* stream) : ZuvPictureStreamReader(stream, 0, true) {}
     int read(ZuvExifReader* target) override;
+
+  private:
+    // The file position of the TIFF header in the first EXIF APP1 segment; 0 for none.
+    std::int64_t findExifHeader();
 };
 
 // Finds the byte order and the first image directory.
@@ -67,7 +73,7 @@ class ZuvTiffHeaderReader final : public ZuvPictureStreamReader {
 };
 
 // Turns the entries of one image directory into tag values. Texts and
-// fractions lie at the value base plus their offset.
+// fractions lie at the value base (the TIFF header's position) plus their offset.
 class ZuvIfdReader final : public ZuvPictureStreamReader {
   public:
     ZuvIfdReader(std::int64_t valueBase, std::istream* stream, std::int64_t base, bool bigEndian)

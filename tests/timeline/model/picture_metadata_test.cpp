@@ -42,6 +42,11 @@ class JpegBuilder {
         marker_ = marker;
         return *this;
     }
+    // Bytes put between the start of image and the EXIF segment.
+    JpegBuilder& before(const Bytes& segments) {
+        append(before_, segments);
+        return *this;
+    }
 
     // The number in the file's byte order, in size bytes.
     Bytes word(std::uint32_t value, int size) const {
@@ -69,7 +74,9 @@ class JpegBuilder {
         const std::size_t shift = tiff.size();
         // Data offsets were counted from the start of the data area.
         for (std::uint8_t byte : data_) tiff.push_back(byte);
-        Bytes file = {0xFF, 0xD8, 0xFF, marker_};
+        Bytes file = {0xFF, 0xD8};
+        append(file, before_);
+        append(file, Bytes{0xFF, marker_});
         const std::size_t length = tiff.size() + 8;
         file.push_back(static_cast<std::uint8_t>(length >> 8));
         file.push_back(static_cast<std::uint8_t>(length));
@@ -122,6 +129,7 @@ class JpegBuilder {
 
     bool bigEndian_;
     std::uint8_t marker_ = 0xE1;
+    Bytes before_;
     std::vector<Entry> entries_;
     Bytes data_;
     std::vector<std::size_t> pending_;
@@ -220,6 +228,76 @@ TEST_F(PictureMetadataTest, App0FirstIsReportedAndGivesNoValues) {
     const ZuvExifReader reader(write(jpeg.build()));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Not an APP1 marker.\n");
     EXPECT_TRUE(reader.getValues().empty());
+}
+
+// A JFIF APP0 segment, as cameras and editors write it before the EXIF one.
+const Bytes kJfif = {0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+// An APP1 segment that holds no EXIF data.
+const Bytes kXmp = {0xFF, 0xE1, 0, 10, 'h', 't', 't', 'p', ':', '/', '/', 'x'};
+
+TEST_F(PictureMetadataTest, SegmentsBeforeTheExifSegmentAreWalkedPast) {
+    struct Case {
+        const char* name;
+        Bytes before;
+    };
+    const Case cases[] = {
+        {"JFIF first", kJfif},
+        {"JFIF, then another APP1, then fill bytes",
+         [] {
+             Bytes bytes = kJfif;
+             bytes.insert(bytes.end(), kXmp.begin(), kXmp.end());
+             bytes.insert(bytes.end(), {0xFF, 0xFF});
+             return bytes;
+         }()},
+    };
+    for (const Case& c : cases) {
+        for (bool bigEndian : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (bigEndian ? ", Motorola" : ", Intel"));
+            JpegBuilder jpeg(bigEndian);
+            jpeg.before(c.before).number(274, 3, 6).text(271, "Maker").fraction(282, 72, 1);
+            ::testing::internal::CaptureStderr();
+            const ZuvExifReader reader(write(jpeg.build()));
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+            EXPECT_EQ(reader.getValue("code 274").asString(), "6");
+            EXPECT_EQ(reader.getValue("code 271").asString(), "Maker");
+            EXPECT_EQ(reader.getValue("code 282").asString(), "72");
+        }
+    }
+}
+
+TEST_F(PictureMetadataTest, SegmentLengthsThatRunPastTheEndEndTheWalk) {
+    const Bytes exif = JpegBuilder(false).number(274, 3, 6).build();
+    // An APP0 segment of the given length, in front of a whole EXIF segment.
+    const auto app0 = [&exif](std::uint8_t high, std::uint8_t low) {
+        Bytes bytes = {0xFF, 0xD8, 0xFF, 0xE0, high, low};
+        bytes.insert(bytes.end(), exif.begin() + 2, exif.end());
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"length past the end", app0(0xFF, 0xFF)},
+        {"length one past the end", app0(0, static_cast<std::uint8_t>(exif.size() + 1))},
+        {"length zero", app0(0, 0)},
+        {"length one", app0(0, 1)},
+        {"cut inside the next marker", {0xFF, 0xD8, 0xFF, 0xE0, 0, 2, 0xFF}},
+        {"cut inside the next length", {0xFF, 0xD8, 0xFF, 0xE0, 0, 2, 0xFF, 0xE1, 0}},
+        {"image data before the EXIF segment",
+         [&exif] {
+             Bytes bytes = {0xFF, 0xD8, 0xFF, 0xDA, 0, 2};
+             bytes.insert(bytes.end(), exif.begin() + 2, exif.end());
+             return bytes;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStderr();
+        const ZuvExifReader reader(write(c.bytes));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Not an APP1 marker.\n");
+        EXPECT_TRUE(reader.getValues().empty());
+    }
 }
 
 TEST_F(PictureMetadataTest, DamagedFilesKeepWhatWasReadBeforeTheDamage) {
