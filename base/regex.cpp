@@ -18,7 +18,14 @@ KyxRegexElement* KyxRegexOneAny::clone() const { return new KyxRegexOneAny; }
 
 bool KyxRegexOneAny::match(const std::string& text, unsigned& position) const {
     if (position >= text.size()) return false;
+    // Texts are UTF-8: the character's first byte and the continuation bytes
+    // (10xxxxxx) after it, at most three, as no character takes more.
+    const unsigned end = position + 4;
     ++position;
+    while (position < text.size() && position < end &&
+           (static_cast<unsigned char>(text[position]) & 0xC0) == 0x80) {
+        ++position;
+    }
     return true;
 }
 

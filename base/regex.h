@@ -28,7 +28,8 @@ class KyxRegexLiteral : public KyxRegexElement {
     std::string text_;
 };
 
-// Exactly one character of any kind.
+// Exactly one character of any kind: one UTF-8 sequence, or one byte that
+// begins none.
 class KyxRegexOneAny : public KyxRegexElement {
   public:
     KyxRegexElement* clone() const override;

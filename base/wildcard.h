@@ -4,7 +4,7 @@
 
 #include <string>
 
-// A wildcard pattern ("*" any characters, "?" one character) compiled into the
+// A wildcard pattern ("*" any characters, "?" one UTF-8 character) compiled into the
 // pattern matcher; it always matches whole texts. An empty wildcard, and one
 // whose pattern does not compile, matches every text.
 class KyxWildcard {

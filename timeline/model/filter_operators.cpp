@@ -1,6 +1,7 @@
 #include "timeline/model/filter_operators.h"
 
 #include "base/string_utils.h"
+#include "base/text_transcoding.h"
 #include "base/wildcard.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
@@ -23,8 +24,13 @@ bool like(const ZuvFilterPattern& a, const ZuvFilterPattern& p) {
     return KyxWildcard(p.getText(), true).matches(a.getText());
 }
 
+// Lowered as wide text, so that non-ASCII capitals ("É", "Ω", "Ж") fold too.
+std::string lowered(const ZuvFilterPattern& pattern) {
+    return VwWideToLocal(VwToLower(pattern.getWideText()));
+}
+
 bool likeIgnoringCase(const ZuvFilterPattern& a, const ZuvFilterPattern& p) {
-    return KyxWildcard(VwToLower(p.getText()), true).matches(VwToLower(a.getText()));
+    return KyxWildcard(lowered(p), true).matches(lowered(a));
 }
 
 bool before(const ZuvFilterPattern& a, const ZuvFilterPattern& p) {

@@ -37,7 +37,12 @@ TEST(FilterOperatorTest, TextOperators) {
         {"like", "abc", "a*c", true},           {"like", "ac", "a*c", true},
         {"like", "abd", "a*c", false},          {"like", "Abc", "a*c", false},
         {"like", "abc", "a?c", true},           {"like", "anything", "", true},
-        {"like-ic", "ABC", "a*C", true},        {"like-ic", "ÉTÉ", "été", false},
+        {"like-ic", "ABC", "a*C", true},        {"like-ic", "ÉTÉ", "été", true},
+        {"like", "René", "Ren?", true},         {"like", "René", "Ren??", false},
+        {"like", "René", "R*é", true},          {"like", "René", "RENÉ", false},
+        {"like", "a€b", "a?b", true},           {"like", "日本", "??", true},
+        {"like-ic", "RENÉ", "ren?", true},      {"like-ic", "Ελλάδα", "ΕΛΛ*", true},
+        {"like-ic", "МОСКВА", "моск?а", true},  {"like-ic", "Łódź", "łÓdŹ", true},
         {"exif-equals", "x", "x", false},
     };
     for (const Case& c : cases) {
