@@ -76,9 +76,7 @@ void ZuvDatabaseInstance::collectObjects(ZuvObjectMap& objects, const ZuvFilter&
     }
 }
 
-int ZuvDatabaseInstance::nextEventLid() const {
-    return events_.empty() ? 1 : events_.rbegin()->first + 1;
-}
+int ZuvDatabaseInstance::nextEventLid() const { return ZuvNextLocalId(events_); }
 
 void ZuvDatabaseInstance::storeEvent(int lid, ZuvEvent* event) {
     // Reads and new events come in rising lids: those go straight to the end.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -38,6 +39,20 @@ enum ZuvObjectKind : int {
 // The kind of object that a reference, folder or LUID kind stands for; a code
 // outside the table is its own base kind.
 int ZuvObjectBaseKind(int kind);
+
+// The local id that a map keyed by local ids hands out next: one past the
+// highest, or the lowest free one once the highest is the largest int. Ids
+// read from a file may stand anywhere in the int range, and what is handed
+// out is still positive, unused and computed without overflow (a map holds
+// far fewer than INT_MAX entries, so a free one exists).
+template <class LocalIdMap>
+int ZuvNextLocalId(const LocalIdMap& objects) {
+    if (objects.empty() || objects.rbegin()->first <= 0) return 1;
+    if (objects.rbegin()->first < INT_MAX) return objects.rbegin()->first + 1;
+    int free = 1;
+    for (auto it = objects.lower_bound(1); it != objects.end() && it->first == free; ++it) ++free;
+    return free;
+}
 // The lower-case name of texts and files; empty for kinds without one.
 std::string ZuvObjectKindName(int kind);
 // Exact and case-sensitive; "none" and any unknown text give 0.

@@ -21,9 +21,7 @@ ZuvLocationDatabase::~ZuvLocationDatabase() {
     for (auto& entry : locations_) delete entry.second;
 }
 
-int ZuvLocationDatabase::getNextId() const {
-    return locations_.empty() ? 1 : locations_.rbegin()->first + 1;
-}
+int ZuvLocationDatabase::getNextId() const { return ZuvNextLocalId(locations_); }
 
 ZuvLogicalLocation* ZuvLocationDatabase::getLocation(int id) const {
     auto found = locations_.find(id);

@@ -83,8 +83,7 @@ MObjectDatabase::~MObjectDatabase() {
 int MObjectDatabase::add(MObject* object) {
     const ZuvUIdent& oid = object->getOId();
     if (!oid.isValid()) {
-        const int id = objects_.empty() ? 1 : objects_.rbegin()->first + 1;
-        object->setOId(ZuvUIdent(oid.getDbid(), id, ZUV_PICTURE));
+        object->setOId(ZuvUIdent(oid.getDbid(), ZuvNextLocalId(objects_), ZUV_PICTURE));
     }
     const int id = object->getOId().getLid();
     MObject*& slot = objects_[id];

@@ -23,8 +23,7 @@ ZuvObject* ZuvObjectFolder::find(const ZuvLocalIdent& ident) const {
 int ZuvObjectFolder::add(ZuvObject* object) {
     const ZuvUIdent& oid = object->getOId();
     if (!oid.isValid()) {
-        const int lid = objects_.empty() ? 1 : objects_.rbegin()->first + 1;
-        object->setOId(ZuvUIdent(oid.getDbid(), lid, oid.getKind()));
+        object->setOId(ZuvUIdent(oid.getDbid(), ZuvNextLocalId(objects_), oid.getKind()));
     }
     const int lid = object->getOId().getLid();
     ZuvObject*& slot = objects_[lid];

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -336,6 +337,53 @@ TEST(NativeReader, AggregationsIntoAnotherOpenDatabaseLeaveItAlone) {
         ASSERT_TRUE(r.read(xml));
         EXPECT_EQ(r.database().getReferences(ZuvLocalIdent(1, ZUV_EVENT)).size(), 1u);
         EXPECT_FALSE(other.object(kept).hasParent());
+    }
+}
+
+size_t countObjects(ZuvDatabaseInstance& database, int kind) {
+    if (kind == ZUV_PICTURE) return database.getMObjectDatabase().getObjects().size();
+    ZuvObjectMap objects;
+    database.collectObjects(objects, kind, false);
+    return objects.size();
+}
+
+// Ids from a file may stand anywhere in the int range; the ids that the model
+// hands out afterwards are still new, positive and computed without overflow.
+TEST(NativeReader, IdsAtTheEdgeOfTheIntegerRangeLeaveRoomForNewObjects) {
+    const std::string edges[] = {"2147483647", "1e300", "NaN", "-7", "1"};
+    std::string events;
+    std::string persons;
+    std::string media;
+    std::string locations;
+    for (const std::string& id : edges) {
+        const std::string object = "<object id=\"" + id + "\"><dating/></object>";
+        events += object;
+        persons += object;
+        media += "<object url=\"a.png\" pic=\"true\" id=\"" + id + "\"><dating/></object>";
+        locations += object;
+    }
+    const std::string version11 =
+        "<database version=\"1.1\" name=\"old\"><events><event id=\"2147483647\"/>"
+        "<event id=\"1\"/></events><locations><loc id=\"1e300\"/></locations>"
+        "<mobjects><picture id=\"2147483647\"/></mobjects></database>";
+    for (const std::string& xml : {udx(group("event", events) + group("person", persons) +
+                                       group("mobject", media) + group("location", locations)),
+                                   version11}) {
+        NativeRead r;
+        ASSERT_TRUE(r.read(xml));
+        for (int kind : {ZUV_EVENT, ZUV_PERSON, ZUV_PICTURE, ZUV_LOCATION}) {
+            SCOPED_TRACE(kind);
+            for (int i = 0; i < 2; ++i) {
+                const size_t count = countObjects(r.database(), kind);
+                ZuvObject* created = r.database().createObject(ZuvUIdent(r.dbid(), 0, kind));
+                ASSERT_NE(created, nullptr);
+                const int lid = created->getOId().getLid();
+                EXPECT_GT(lid, 0);
+                EXPECT_LT(lid, INT_MAX);
+                EXPECT_EQ(r.object(lid, kind), created);
+                EXPECT_EQ(countObjects(r.database(), kind), count + 1);  // nothing displaced
+            }
+        }
     }
 }
 
