@@ -53,6 +53,7 @@ int ZuvNextLocalId(const LocalIdMap& objects) {
     for (auto it = objects.lower_bound(1); it != objects.end() && it->first == free; ++it) ++free;
     return free;
 }
+
 // The lower-case name of texts and files; empty for kinds without one.
 std::string ZuvObjectKindName(int kind);
 // Exact and case-sensitive; "none" and any unknown text give 0.
