@@ -268,22 +268,23 @@ void ZuvGedcomWriter::writeLine(std::string_view line) {
 void ZuvGedcomWriter::writeText(int level, std::string_view tag, const std::wstring& value) {
     const std::string escaped = VwReplaceAll(VwWideToLocal(value), "@", "@@");
     std::string_view rest = escaped;
-    std::string_view lineTag = tag;
+    // Every CONT and CONC line stands one level below the value's own line,
+    // also a CONC that continues a CONT line.
+    const std::string continuation = std::to_string(level + 1);
+    std::string head = std::to_string(level) + " " + std::string(tag);
     for (;;) {
         const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
-        writePieces(level, lineTag, rest.substr(0, end));
+        writePieces(head, continuation, rest.substr(0, end));
         if (end == rest.size()) return;
         const std::size_t ending = rest.substr(end).starts_with("\r\n") ? 2 : 1;
         rest.remove_prefix(end + ending);
-        if (lineTag == tag) ++level;
-        lineTag = "CONT";
+        head = continuation + " CONT";
     }
 }
 
-void ZuvGedcomWriter::writePieces(int level, std::string_view tag, std::string_view value) {
-    std::string_view lineTag = tag;
+void ZuvGedcomWriter::writePieces(std::string line, std::string_view continuation,
+                                  std::string_view value) {
     for (;;) {
-        std::string line = std::to_string(level) + " " + std::string(lineTag);
         if (value.empty()) {
             writeLine(line);
             return;
@@ -294,8 +295,8 @@ void ZuvGedcomWriter::writePieces(int level, std::string_view tag, std::string_v
         writeLine(line);
         value.remove_prefix(cut);
         if (value.empty()) return;
-        if (lineTag == tag) ++level;
-        lineTag = "CONC";
+        line = continuation;
+        line += " CONC";
     }
 }
 

@@ -44,6 +44,7 @@ std::vector<std::string> structureProblems(const std::string& text) {
     std::set<std::string> defined;
     std::set<std::string> used;
     int previous = -1;
+    int continued = -1;
     for (const std::string& line : lines) {
         std::smatch parts;
         if (line.size() > 255) problems.push_back("too long: " + line.substr(0, 20));
@@ -57,6 +58,13 @@ std::vector<std::string> structureProblems(const std::string& text) {
         if (parts[2].matched && (level != 0 || !defined.insert(parts[2].str()).second)) {
             problems.push_back("id misplaced or defined twice: " + line);
         }
+        // A continuation line stands one level below the line that it
+        // continues, also after other continuation lines.
+        const bool continuation = parts[3] == "CONT" || parts[3] == "CONC";
+        if (continuation && level != continued + 1) {
+            problems.push_back("continuation at the wrong level: " + line);
+        }
+        if (!continuation) continued = level;
         if (parts[3] == "UNKNOWN") problems.push_back("invented tag: " + line);
         const std::string value = parts[5];
         if (std::regex_match(value, kPointer)) {
@@ -244,6 +252,59 @@ TEST_F(GedcomWriteTest, LongTextsAreContinuedWithinTheLineLength) {
     GedcomDatabase back("back");
     ASSERT_TRUE(back.import(text));
     EXPECT_NO_THROW(back.person(name));
+}
+
+// Paragraphs of several line lengths, with two-byte letters at every place
+// where a line may be cut and a blank line between them.
+std::wstring longText(const std::wstring& first) {
+    std::wstring text = first;
+    for (int length : {600, 30, 0, 1000}) {
+        text += L"\n";
+        for (int i = 0; i < length; ++i) text += (i % 7 == 6) ? L" " : (i % 2) ? L"\u00e9" : L"b";
+    }
+    return text;
+}
+
+TEST_F(GedcomWriteTest, LongTextsOfEveryFieldReadBackWhole) {
+    const std::wstring name = longText(L"Name");
+    const std::wstring occupation = longText(L"Occupation");
+    const std::wstring title = longText(L"Title");
+    const std::wstring place = longText(L"Place");
+    const std::wstring author = longText(L"Author");
+    setText(db.database(), "author", narrow(author));
+    ZuvObject& king = person(name, "male");
+    setText(king, "occupation", narrow(occupation));
+    const auto event = [&](const std::wstring& eventName, const char* kind, const char* subClass) {
+        const ZuvUIdent ident = model().addEvent(eventName, "1700");
+        setText(model().object(ident), "class", kind);
+        setText(model().object(ident), "sub-class", subClass);
+        model().aggregate(king.getOId(), ident);
+        return ident;
+    };
+    event(title, "monarchy", "other");
+    const ZuvUIdent birth = event(L"Birth", "life", "birth");
+    ZuvLogicalLocation location;
+    location.setName(0, place);
+    ZuvReference link(db.database().getUri(), ZUV_REF_LOC, db.database().addLocation(location),
+                      ZUV_LINK);
+    db.database().addReference(birth.getLocalIdent(), link, false);
+
+    const std::string text = exported();
+    EXPECT_EQ(structureProblems(text), std::vector<std::string>{}) << text;
+    GedcomDatabase back("back");
+    ASSERT_TRUE(back.import(text));
+    ZuvObject* read = nullptr;
+    ASSERT_NO_THROW(read = &back.person(name));
+    EXPECT_EQ(urdal::test::propertyOf(*read, "occupation"), narrow(occupation));
+    EXPECT_EQ(urdal::test::propertyOf(back.database(), "author"), narrow(author));
+    std::vector<std::wstring> events;
+    for (const ZuvObject* made : back.events(*read)) {
+        std::wstring where;
+        ZuvGedcomPlace(back.database(), made, where);
+        events.push_back(where.empty() ? made->getName(0) : where);
+    }
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::wstring>{place + L",", title}));
 }
 
 TEST_F(GedcomWriteTest, EventsWithTheirDatesAndPlaces) {
