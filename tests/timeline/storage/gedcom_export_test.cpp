@@ -130,6 +130,65 @@ TEST(GedcomExportTest, ExportedFileReadsBackTheSame) {
     EXPECT_EQ(second.folder.read("again.ged"), text);
 }
 
+// The families of a GEDCOM text, one sorted line each: "HUSB @I1@ WIFE @I2@
+// MARR CHIL @I3@", in the order of the record's lines.
+std::vector<std::string> familiesOf(const std::string& text) {
+    std::vector<std::string> families;
+    for (const std::string& line : linesOf(text)) {
+        if (line.ends_with(" FAM")) {
+            families.emplace_back();
+        } else if (!families.empty() && line.starts_with("1 ")) {
+            families.back() += (families.back().empty() ? "" : " ") + line.substr(2);
+        } else if (!families.empty() && line.starts_with("0 ")) {
+            break;
+        }
+    }
+    std::sort(families.begin(), families.end());
+    return families;
+}
+
+TEST(GedcomExportTest, CouplesKeepTheirRolesWhateverTheirSexes) {
+    // Every pair of sexes as husband and wife, married or only parents, and
+    // a husband or a wife alone; each family with persons of its own.
+    std::string text = "0 HEAD\n";
+    std::string families;
+    int next = 1;
+    const auto individual = [&](const char* sex) {
+        const std::string id = "@I" + std::to_string(next++) + "@";
+        text += "0 " + id + " INDI\n1 NAME Person " + id + "\n1 SEX " + sex + "\n";
+        return id;
+    };
+    const auto family = [&](const char* husband, const char* wife, bool married) {
+        families += "0 @F" + std::to_string(next) + "@ FAM\n";
+        if (*husband != '\0') families += "1 HUSB " + individual(husband) + "\n";
+        if (*wife != '\0') families += "1 WIFE " + individual(wife) + "\n";
+        if (married) families += "1 MARR\n";
+        families += "1 CHIL " + individual("M") + "\n";
+    };
+    for (const char* husband : {"M", "F", "U"}) {
+        for (const char* wife : {"M", "F", "U"}) {
+            family(husband, wife, true);
+            family(husband, wife, false);
+        }
+        family(husband, "", false);
+        family("", husband, false);
+    }
+    text += families + "0 TRLR\n";
+
+    GedcomDatabase first("first");
+    ASSERT_TRUE(first.import(text, false, "first.ged"));
+    const std::string path = (first.folder.path() / "exported.ged").string();
+    ASSERT_TRUE(ZuvExportGedcom(first.database(), path));
+    const std::string exported = first.folder.read("exported.ged");
+    EXPECT_EQ(familiesOf(exported), familiesOf(text)) << exported;
+
+    GedcomDatabase second("second");
+    ASSERT_TRUE(second.importFile(path));
+    const std::string again = (second.folder.path() / "again.ged").string();
+    ASSERT_TRUE(ZuvExportGedcom(second.database(), again));
+    EXPECT_EQ(second.folder.read("again.ged"), exported);
+}
+
 // A database made with the model's own operations, as a user builds one.
 class GedcomWriteTest : public testing::Test {
   protected:
@@ -237,6 +296,29 @@ TEST_F(GedcomWriteTest, LinesOfHeaderPersonsAndFamilies) {
     GedcomDatabase back("back");
     ASSERT_TRUE(back.import(text));
     EXPECT_EQ(back.describe(), db.describe());
+}
+
+TEST_F(GedcomWriteTest, SexesGiveTheRolesOfCouplesMadeByHand) {
+    ZuvObject& wife = person(L"Wife", "female");
+    ZuvObject& husband = person(L"Husband", "male");
+    ZuvObject& first = person(L"First", "female");
+    ZuvObject& second = person(L"Second", "female");
+    ZuvObject& child = person(L"Child", "male");
+    tie(wife, husband, "civil", "mariage");
+    tie(first, second, "civil", "mariage");
+    // The child's parents come in the other order than the marriage's.
+    tie(second, child, "genealogy", "child");
+    tie(first, child, "genealogy", "child");
+    const std::string text = exported();
+    EXPECT_EQ(structureProblems(text), std::vector<std::string>{});
+    const auto id = [](const ZuvObject& made) {
+        return "@I" + std::to_string(made.getOId().getLid()) + "@";
+    };
+    const std::vector<std::string> couples = familiesOf(text);
+    ASSERT_EQ(couples.size(), 2u) << text;
+    EXPECT_EQ(couples[0].substr(0, couples[0].find(" MARR")),
+              "HUSB " + id(husband) + " WIFE " + id(wife));
+    EXPECT_NE(couples[1].find(" MARR CHIL " + id(child)), std::string::npos) << couples[1];
 }
 
 TEST_F(GedcomWriteTest, LongTextsAreContinuedWithinTheLineLength) {
