@@ -97,6 +97,17 @@ std::pair<int, int> spousesOf(ZuvObject& holder, ZuvObject& target) {
 
 int lidOf(const ZuvObject* person) { return person == nullptr ? 0 : person->getOId().getLid(); }
 
+// The husband and the wife of the couple of the tie's holder and the partner
+// (null when none): as the tie kept them from the family that it was read
+// from, else as the sexes order them.
+std::pair<int, int> rolesOf(const ZuvObject& tie, const ZuvObject& holder, const ZuvObject* partner,
+                            std::pair<int, int> bySex) {
+    const std::string role = propertyText(tie, kZuvGedcomFamilyRole);
+    if (role == "husband") return {lidOf(&holder), lidOf(partner)};
+    if (role == "wife") return {lidOf(partner), lidOf(&holder)};
+    return bySex;
+}
+
 void collectFamilies(ZuvDatabaseInstance& database, ZuvObject& person, ZuvGedcomWriter& writer) {
     for (const ZuvReference& reference : database.getReferences(person.getLocalOId())) {
         if (reference.getCKind() != ZUV_LINK) continue;
@@ -109,7 +120,8 @@ void collectFamilies(ZuvDatabaseInstance& database, ZuvObject& person, ZuvGedcom
         std::wstring time;
         if (kind == "civil" && (subClass == "mariage" || subClass == "engagement")) {
             ZuvGedcomEventDate(*relation, date, time);
-            const auto [husband, wife] = spousesOf(person, *target);
+            const auto [husband, wife] =
+                rolesOf(*relation, person, target, spousesOf(person, *target));
             writer.addFamily(husband, wife, subClass == "mariage" ? L"MARR" : L"ENGA", date, time);
         } else if (kind == "genealogy" && ZuvIsChildRelation(subClass)) {
             ZuvGedcomEventDate(*relation, date, time);
@@ -117,8 +129,11 @@ void collectFamilies(ZuvDatabaseInstance& database, ZuvObject& person, ZuvGedcom
             ZuvPerson::getParentCouples(*target, couples);
             for (const ZuvCouple& couple : couples) {
                 if (couple.first != &person && couple.second != &person) continue;
-                writer.addChild(lidOf(couple.first), lidOf(couple.second), lidOf(target), date,
-                                time, ZuvGedcomPedigreeCode(subClass), 3);
+                const ZuvObject* partner = couple.first == &person ? couple.second : couple.first;
+                const auto [husband, wife] = rolesOf(*relation, person, partner,
+                                                     {lidOf(couple.first), lidOf(couple.second)});
+                writer.addChild(husband, wife, lidOf(target), date, time,
+                                ZuvGedcomPedigreeCode(subClass), 3);
             }
         }
     }
@@ -268,22 +283,23 @@ void ZuvGedcomWriter::writeLine(std::string_view line) {
 void ZuvGedcomWriter::writeText(int level, std::string_view tag, const std::wstring& value) {
     const std::string escaped = VwReplaceAll(VwWideToLocal(value), "@", "@@");
     std::string_view rest = escaped;
-    std::string_view lineTag = tag;
+    // Every CONT and CONC line stands one level below the value's own line,
+    // also a CONC that continues a CONT line.
+    const std::string continuation = std::to_string(level + 1);
+    std::string head = std::to_string(level) + " " + std::string(tag);
     for (;;) {
         const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
-        writePieces(level, lineTag, rest.substr(0, end));
+        writePieces(head, continuation, rest.substr(0, end));
         if (end == rest.size()) return;
         const std::size_t ending = rest.substr(end).starts_with("\r\n") ? 2 : 1;
         rest.remove_prefix(end + ending);
-        if (lineTag == tag) ++level;
-        lineTag = "CONT";
+        head = continuation + " CONT";
     }
 }
 
-void ZuvGedcomWriter::writePieces(int level, std::string_view tag, std::string_view value) {
-    std::string_view lineTag = tag;
+void ZuvGedcomWriter::writePieces(std::string line, std::string_view continuation,
+                                  std::string_view value) {
     for (;;) {
-        std::string line = std::to_string(level) + " " + std::string(lineTag);
         if (value.empty()) {
             writeLine(line);
             return;
@@ -294,8 +310,8 @@ void ZuvGedcomWriter::writePieces(int level, std::string_view tag, std::string_v
         writeLine(line);
         value.remove_prefix(cut);
         if (value.empty()) return;
-        if (lineTag == tag) ++level;
-        lineTag = "CONC";
+        line = continuation;
+        line += " CONC";
     }
 }
 
@@ -425,7 +441,9 @@ int ZuvGedcomWriter::addFamily(int husband, int wife, const std::wstring& tag,
 
 void ZuvGedcomWriter::addChild(int husband, int wife, int child, const std::wstring& date,
                                const std::wstring& time, int pedigree, int adopter) {
+    // Parents whose sexes do not tell their roles may come in either order.
     int family = findFamily(husband, wife);
+    if (family == 0) family = findFamily(wife, husband);
     if (family == 0) family = addFamily(husband, wife, L"", L"", L"");
     std::vector<int>& children = familyChildren[family];
     if (std::find(children.begin(), children.end(), child) != children.end()) return;

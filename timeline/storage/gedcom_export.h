@@ -90,7 +90,9 @@ class ZuvGedcomWriter {
     void writeLine(std::string_view line);
     // A line whose value is a text of the data.
     void writeText(int level, std::string_view tag, const std::wstring& value);
-    void writePieces(int level, std::string_view tag, std::string_view value);
+    // The line's start ("1 NAME") and the value, cut into CONC lines at the
+    // continuation level.
+    void writePieces(std::string line, std::string_view continuation, std::string_view value);
 
     std::string path;
     std::string text;

@@ -6,6 +6,7 @@
 #include "dates/dates_context.h"
 #include "dates/time_format.h"
 #include "timeline/model/database_instance.h"
+#include "timeline/model/person.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/views/front_end.h"
 
@@ -100,6 +101,18 @@ void placePieces(std::wstring_view place, std::vector<std::wstring_view>& pieces
 }
 
 }  // namespace
+
+bool ZuvGedcomSexesGiveRoles(ZuvObject* husband, ZuvObject* wife) {
+    const auto husbandFirst = [&](ZuvObject* first, ZuvObject* second) {
+        ZuvCoupleList couple;
+        ZuvAddParentCouple(first, second, 0, couple);
+        return couple.empty() || couple.front().first == husband;
+    };
+    if (husband == nullptr || wife == nullptr) {
+        return husbandFirst(husband == nullptr ? wife : husband, nullptr);
+    }
+    return husbandFirst(husband, wife) && husbandFirst(wife, husband);
+}
 
 bool ZuvGedcomEventTime(ZuvObject& object, const ZuvGedcomProperties& props) {
     const std::wstring& calendarName = textOf(props, ZuvGedcomKey::kCalendar);
@@ -271,7 +284,7 @@ void ZuvGedcomImportHandler::header(const ZuvGedcomProperties& props) {
 void ZuvGedcomImportHandler::familyEvent(const std::string& husband, const std::string& wife,
                                          const std::string& tag, const ZuvGedcomProperties& props) {
     ZuvObject* man = findPerson(husband, recentHusband);
-    const ZuvObject* woman = findPerson(wife, recentWife);
+    ZuvObject* woman = findPerson(wife, recentWife);
     if (man != nullptr && woman != nullptr) {
         ZuvReference link = builder.referenceTo(ZUV_REF_PERSON, woman->getOId().getLid(), ZUV_LINK);
         database.addReference(man->getLocalOId(), link, true);
@@ -281,6 +294,10 @@ void ZuvGedcomImportHandler::familyEvent(const std::string& husband, const std::
             if (*subClass != '\0') {
                 addText(*relation, "class", "civil");
                 addText(*relation, "sub-class", subClass);
+            }
+            // The husband holds the tie.
+            if (!ZuvGedcomSexesGiveRoles(man, woman)) {
+                addText(*relation, kZuvGedcomFamilyRole, "husband");
             }
             ZuvGedcomEventTime(*relation, props);
         }
@@ -305,13 +322,18 @@ void ZuvGedcomImportHandler::child(const std::string& family, const std::string&
     const int kidNumber = individualIds.find(child);
     const ZuvObject* kid = findPerson(kidNumber);
     if (kid != nullptr && linksFirstTime(familyIds.add(family), kidNumber)) {
-        if (ZuvObject* father = findPerson(husband, recentHusband)) {
+        ZuvObject* father = findPerson(husband, recentHusband);
+        ZuvObject* mother = findPerson(wife, recentWife);
+        const bool keepRoles = !ZuvGedcomSexesGiveRoles(father, mother);
+        if (father != nullptr) {
             const bool adopted = link.adopter == 3 || link.adopter == 1;
-            addChildRelation(*father, *kid, adopted ? "adopted" : "child", link.props);
+            addChildRelation(*father, *kid, adopted ? "adopted" : "child", link.props,
+                             keepRoles ? "husband" : nullptr);
         }
-        if (ZuvObject* mother = findPerson(wife, recentWife)) {
+        if (mother != nullptr) {
             const bool adopted = link.adopter == 3 || link.adopter == 2;
-            addChildRelation(*mother, *kid, adopted ? "adopted" : "child", link.props);
+            addChildRelation(*mother, *kid, adopted ? "adopted" : "child", link.props,
+                             keepRoles ? "wife" : nullptr);
         }
     }
     step();
@@ -357,7 +379,7 @@ ZuvObject* ZuvGedcomImportHandler::findPerson(int number) {
 
 void ZuvGedcomImportHandler::addChildRelation(ZuvObject& parent, const ZuvObject& child,
                                               const std::string& subClass,
-                                              const ZuvGedcomProperties& props) {
+                                              const ZuvGedcomProperties& props, const char* role) {
     ZuvReference link = builder.referenceTo(ZUV_REF_PERSON, child.getOId().getLid(), ZUV_LINK);
     database.addReference(parent.getLocalOId(), link, true);
     ZuvObject* relation =
@@ -365,6 +387,7 @@ void ZuvGedcomImportHandler::addChildRelation(ZuvObject& parent, const ZuvObject
     if (relation == nullptr) return;
     addText(*relation, "class", "genealogy");
     addText(*relation, "sub-class", subClass);
+    if (role != nullptr) addText(*relation, kZuvGedcomFamilyRole, role);
     ZuvGedcomEventTime(*relation, props);
 }
 

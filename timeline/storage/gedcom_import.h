@@ -29,6 +29,16 @@ struct ZuvGedcomChildLink {
     ZuvGedcomProperties props;
 };
 
+// The property of a family tie (a marriage, an engagement, a child relation)
+// that keeps the role, "husband" or "wife", that the tie's holder had in the
+// family read from a file, so that the family is written back with the same
+// roles. Kept only where the sexes alone would not give those roles.
+inline constexpr const char* kZuvGedcomFamilyRole = "family role";
+
+// True when the sexes of the two, either of which may be null, make the first
+// the husband and the second the wife whichever of them comes first.
+bool ZuvGedcomSexesGiveRoles(ZuvObject* husband, ZuvObject* wife);
+
 // Sets the object's time from the date keys of the texts. A text that is not
 // a date leaves a date without precision; no date at all leaves the time as
 // it was.
@@ -105,8 +115,9 @@ class ZuvGedcomImportHandler : public ZuvGedcomHandler {
     // to the family, by the number of its id.
     bool linksFirstTime(int family, int child);
     const ZuvGedcomChildLink& childLink(const std::string& child, const std::string& family) const;
+    // The role is null where the sexes give it.
     void addChildRelation(ZuvObject& parent, const ZuvObject& child, const std::string& subClass,
-                          const ZuvGedcomProperties& props);
+                          const ZuvGedcomProperties& props, const char* role);
     void step();
 
     ZuvDatabaseInstance& database;

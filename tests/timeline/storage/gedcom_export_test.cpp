@@ -44,6 +44,7 @@ std::vector<std::string> structureProblems(const std::string& text) {
     std::set<std::string> defined;
     std::set<std::string> used;
     int previous = -1;
+    int continued = -1;
     for (const std::string& line : lines) {
         std::smatch parts;
         if (line.size() > 255) problems.push_back("too long: " + line.substr(0, 20));
@@ -57,6 +58,13 @@ std::vector<std::string> structureProblems(const std::string& text) {
         if (parts[2].matched && (level != 0 || !defined.insert(parts[2].str()).second)) {
             problems.push_back("id misplaced or defined twice: " + line);
         }
+        // A continuation line stands one level below the line that it
+        // continues, also after other continuation lines.
+        const bool continuation = parts[3] == "CONT" || parts[3] == "CONC";
+        if (continuation && level != continued + 1) {
+            problems.push_back("continuation at the wrong level: " + line);
+        }
+        if (!continuation) continued = level;
         if (parts[3] == "UNKNOWN") problems.push_back("invented tag: " + line);
         const std::string value = parts[5];
         if (std::regex_match(value, kPointer)) {
@@ -120,6 +128,65 @@ TEST(GedcomExportTest, ExportedFileReadsBackTheSame) {
     const std::string again = (second.folder.path() / "again.ged").string();
     ASSERT_TRUE(ZuvExportGedcom(second.database(), again));
     EXPECT_EQ(second.folder.read("again.ged"), text);
+}
+
+// The families of a GEDCOM text, one sorted line each: "HUSB @I1@ WIFE @I2@
+// MARR CHIL @I3@", in the order of the record's lines.
+std::vector<std::string> familiesOf(const std::string& text) {
+    std::vector<std::string> families;
+    for (const std::string& line : linesOf(text)) {
+        if (line.ends_with(" FAM")) {
+            families.emplace_back();
+        } else if (!families.empty() && line.starts_with("1 ")) {
+            families.back() += (families.back().empty() ? "" : " ") + line.substr(2);
+        } else if (!families.empty() && line.starts_with("0 ")) {
+            break;
+        }
+    }
+    std::sort(families.begin(), families.end());
+    return families;
+}
+
+TEST(GedcomExportTest, CouplesKeepTheirRolesWhateverTheirSexes) {
+    // Every pair of sexes as husband and wife, married or only parents, and
+    // a husband or a wife alone; each family with persons of its own.
+    std::string text = "0 HEAD\n";
+    std::string families;
+    int next = 1;
+    const auto individual = [&](const char* sex) {
+        const std::string id = "@I" + std::to_string(next++) + "@";
+        text += "0 " + id + " INDI\n1 NAME Person " + id + "\n1 SEX " + sex + "\n";
+        return id;
+    };
+    const auto family = [&](const char* husband, const char* wife, bool married) {
+        families += "0 @F" + std::to_string(next) + "@ FAM\n";
+        if (*husband != '\0') families += "1 HUSB " + individual(husband) + "\n";
+        if (*wife != '\0') families += "1 WIFE " + individual(wife) + "\n";
+        if (married) families += "1 MARR\n";
+        families += "1 CHIL " + individual("M") + "\n";
+    };
+    for (const char* husband : {"M", "F", "U"}) {
+        for (const char* wife : {"M", "F", "U"}) {
+            family(husband, wife, true);
+            family(husband, wife, false);
+        }
+        family(husband, "", false);
+        family("", husband, false);
+    }
+    text += families + "0 TRLR\n";
+
+    GedcomDatabase first("first");
+    ASSERT_TRUE(first.import(text, false, "first.ged"));
+    const std::string path = (first.folder.path() / "exported.ged").string();
+    ASSERT_TRUE(ZuvExportGedcom(first.database(), path));
+    const std::string exported = first.folder.read("exported.ged");
+    EXPECT_EQ(familiesOf(exported), familiesOf(text)) << exported;
+
+    GedcomDatabase second("second");
+    ASSERT_TRUE(second.importFile(path));
+    const std::string again = (second.folder.path() / "again.ged").string();
+    ASSERT_TRUE(ZuvExportGedcom(second.database(), again));
+    EXPECT_EQ(second.folder.read("again.ged"), exported);
 }
 
 // A database made with the model's own operations, as a user builds one.
@@ -231,6 +298,29 @@ TEST_F(GedcomWriteTest, LinesOfHeaderPersonsAndFamilies) {
     EXPECT_EQ(back.describe(), db.describe());
 }
 
+TEST_F(GedcomWriteTest, SexesGiveTheRolesOfCouplesMadeByHand) {
+    ZuvObject& wife = person(L"Wife", "female");
+    ZuvObject& husband = person(L"Husband", "male");
+    ZuvObject& first = person(L"First", "female");
+    ZuvObject& second = person(L"Second", "female");
+    ZuvObject& child = person(L"Child", "male");
+    tie(wife, husband, "civil", "mariage");
+    tie(first, second, "civil", "mariage");
+    // The child's parents come in the other order than the marriage's.
+    tie(second, child, "genealogy", "child");
+    tie(first, child, "genealogy", "child");
+    const std::string text = exported();
+    EXPECT_EQ(structureProblems(text), std::vector<std::string>{});
+    const auto id = [](const ZuvObject& made) {
+        return "@I" + std::to_string(made.getOId().getLid()) + "@";
+    };
+    const std::vector<std::string> couples = familiesOf(text);
+    ASSERT_EQ(couples.size(), 2u) << text;
+    EXPECT_EQ(couples[0].substr(0, couples[0].find(" MARR")),
+              "HUSB " + id(husband) + " WIFE " + id(wife));
+    EXPECT_NE(couples[1].find(" MARR CHIL " + id(child)), std::string::npos) << couples[1];
+}
+
 TEST_F(GedcomWriteTest, LongTextsAreContinuedWithinTheLineLength) {
     // Long enough for three lines, with a two-byte letter at each cut.
     std::wstring name;
@@ -244,6 +334,59 @@ TEST_F(GedcomWriteTest, LongTextsAreContinuedWithinTheLineLength) {
     GedcomDatabase back("back");
     ASSERT_TRUE(back.import(text));
     EXPECT_NO_THROW(back.person(name));
+}
+
+// Paragraphs of several line lengths, with two-byte letters at every place
+// where a line may be cut and a blank line between them.
+std::wstring longText(const std::wstring& first) {
+    std::wstring text = first;
+    for (int length : {600, 30, 0, 1000}) {
+        text += L"\n";
+        for (int i = 0; i < length; ++i) text += (i % 7 == 6) ? L" " : (i % 2) ? L"\u00e9" : L"b";
+    }
+    return text;
+}
+
+TEST_F(GedcomWriteTest, LongTextsOfEveryFieldReadBackWhole) {
+    const std::wstring name = longText(L"Name");
+    const std::wstring occupation = longText(L"Occupation");
+    const std::wstring title = longText(L"Title");
+    const std::wstring place = longText(L"Place");
+    const std::wstring author = longText(L"Author");
+    setText(db.database(), "author", narrow(author));
+    ZuvObject& king = person(name, "male");
+    setText(king, "occupation", narrow(occupation));
+    const auto event = [&](const std::wstring& eventName, const char* kind, const char* subClass) {
+        const ZuvUIdent ident = model().addEvent(eventName, "1700");
+        setText(model().object(ident), "class", kind);
+        setText(model().object(ident), "sub-class", subClass);
+        model().aggregate(king.getOId(), ident);
+        return ident;
+    };
+    event(title, "monarchy", "other");
+    const ZuvUIdent birth = event(L"Birth", "life", "birth");
+    ZuvLogicalLocation location;
+    location.setName(0, place);
+    ZuvReference link(db.database().getUri(), ZUV_REF_LOC, db.database().addLocation(location),
+                      ZUV_LINK);
+    db.database().addReference(birth.getLocalIdent(), link, false);
+
+    const std::string text = exported();
+    EXPECT_EQ(structureProblems(text), std::vector<std::string>{}) << text;
+    GedcomDatabase back("back");
+    ASSERT_TRUE(back.import(text));
+    ZuvObject* read = nullptr;
+    ASSERT_NO_THROW(read = &back.person(name));
+    EXPECT_EQ(urdal::test::propertyOf(*read, "occupation"), narrow(occupation));
+    EXPECT_EQ(urdal::test::propertyOf(back.database(), "author"), narrow(author));
+    std::vector<std::wstring> events;
+    for (const ZuvObject* made : back.events(*read)) {
+        std::wstring where;
+        ZuvGedcomPlace(back.database(), made, where);
+        events.push_back(where.empty() ? made->getName(0) : where);
+    }
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::wstring>{place + L",", title}));
 }
 
 TEST_F(GedcomWriteTest, EventsWithTheirDatesAndPlaces) {
