@@ -11,24 +11,36 @@
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <new>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_USE
 
 namespace {
 
-// The system's own files declare no entities, and the predefined ones ("&amp;")
-// are not counted: a document that expands more is an attack on memory, not data.
-constexpr XMLSize_t kEntityExpansionLimit = 10000;
+// The entity expansions allowed while the prolog is measured, before the
+// document's own bound is known. The predefined entities ("&amp;") are never
+// counted.
+constexpr XMLSize_t kPrologExpansionLimit = 10000;
 // The characters that entity references may produce in one document, in
-// content and attribute values together.
-constexpr XMLSize_t kEntityExpansionBudget = 4 * 1024 * 1024;
+// content and attribute values together: so many for each byte of the
+// document, and never fewer than a small document may use. Beyond that a
+// document is an attack on memory, not data.
+constexpr XMLSize_t kExpansionPerByte = 16;
+constexpr XMLSize_t kMinimumExpansionBudget = 256 * 1024;
+// Each expansion costs a reader however short its text: it is charged at
+// least this many characters.
+constexpr XMLSize_t kExpansionCharge = 16;
 
 const XMLCh kNoEntity[] = {'e', 'm', 'p', 't', 'y', 0};
 
@@ -74,9 +86,77 @@ class IgnoredDeclarations : public DTDHandler {
     void resetDocType() override {}
 };
 
+// The parser makes a reader of some 160 KB for every entity that it expands,
+// and frees it at the entity's end: making and freeing those blocks was nearly
+// all the time of a document that expands many entities (under a memory
+// checker each is a fresh mapping of its own). This manager keeps the parser's
+// large blocks for reuse while the parser lives; smaller ones come and go as
+// usual. One parser, one thread: nothing here is shared.
+class RecyclingMemoryManager : public MemoryManager {
+  public:
+    RecyclingMemoryManager() = default;
+    RecyclingMemoryManager(const RecyclingMemoryManager&) = delete;
+    RecyclingMemoryManager& operator=(const RecyclingMemoryManager&) = delete;
+    ~RecyclingMemoryManager() override {
+        for (Header* block : spare_) ::operator delete(block);
+    }
+
+    MemoryManager* getExceptionMemoryManager() override {
+        return XMLPlatformUtils::fgMemoryManager;
+    }
+
+    void* allocate(XMLSize_t size) override {
+        Header* block = size >= kLargeBlock ? takeSpare(size) : nullptr;
+        if (block == nullptr) block = allocateBlock(size);
+        return block + 1;
+    }
+
+    void deallocate(void* pointer) override {
+        if (pointer == nullptr) return;
+        Header* block = static_cast<Header*>(pointer) - 1;
+        if (block->size >= kLargeBlock && spare_.size() < kMaxSpare) {
+            spare_.push_back(block);
+        } else {
+            ::operator delete(block);
+        }
+    }
+
+  private:
+    // Keeps what follows it aligned for any type.
+    struct alignas(std::max_align_t) Header {
+        XMLSize_t size;
+    };
+    static constexpr XMLSize_t kLargeBlock = 64 * 1024;
+    // Enough for the readers of entities nested as deep as documents nest them.
+    static constexpr std::size_t kMaxSpare = 16;
+
+    Header* takeSpare(XMLSize_t size) {
+        const auto found = std::find_if(spare_.begin(), spare_.end(), [size](const Header* block) {
+            return block->size == size;
+        });
+        if (found == spare_.end()) return nullptr;
+        Header* block = *found;
+        spare_.erase(found);
+        return block;
+    }
+
+    static Header* allocateBlock(XMLSize_t size) {
+        try {
+            Header* block = static_cast<Header*>(::operator new(sizeof(Header) + size));
+            block->size = size;
+            return block;
+        } catch (const std::bad_alloc&) {
+            throw OutOfMemoryException();
+        }
+    }
+
+    std::vector<Header*> spare_;
+};
+
 // Notes the longest replacement text that the document declares for an entity.
 class EntityMeasuringParser : public SAXParser {
   public:
+    explicit EntityMeasuringParser(MemoryManager* memory) : SAXParser(nullptr, memory) {}
     void entityDecl(const DTDEntityDecl& declaration, const bool isParameter,
                     const bool isIgnored) override {
         longest_ = std::max(longest_, declaration.getValueLen());
@@ -92,7 +172,7 @@ class EntityMeasuringParser : public SAXParser {
 class HardenedParser {
   public:
     HardenedParser() {
-        security_.setEntityExpansionLimit(kEntityExpansionLimit);
+        security_.setEntityExpansionLimit(kPrologExpansionLimit);
         parser_.setSecurityManager(&security_);
         // Without a declaration handler the parser tells nothing of entities.
         parser_.setDTDHandler(&declarations_);
@@ -110,10 +190,10 @@ class HardenedParser {
     // references being expansions of their own: limiting their number to the
     // budget over that text bounds the characters expanded, in content and
     // attribute values alike. The parser reads the limit when a scan starts.
-    void boundExpansion(XMLSize_t longestEntity) {
-        const XMLSize_t perExpansion = std::max<XMLSize_t>(longestEntity, 1);
-        security_.setEntityExpansionLimit(
-            std::min(kEntityExpansionLimit, kEntityExpansionBudget / perExpansion));
+    void boundExpansion(XMLSize_t longestEntity, XMLSize_t documentBytes) {
+        const XMLSize_t budget =
+            std::max(kMinimumExpansionBudget, kExpansionPerByte * documentBytes);
+        security_.setEntityExpansionLimit(budget / std::max(longestEntity, kExpansionCharge));
     }
 
     void setHandler(VwSaxHandler* handler) {
@@ -122,11 +202,13 @@ class HardenedParser {
     }
 
   private:
+    // Declared first: the parser gives its blocks back when it goes.
+    RecyclingMemoryManager memory_;
     SecurityManager security_;
     EmptyEntityResolver resolver_;
     FatalErrorGuard errors_;
     IgnoredDeclarations declarations_;
-    EntityMeasuringParser parser_;
+    EntityMeasuringParser parser_{&memory_};
 };
 
 // The longest entity text that the prolog of the document declares, read by a
@@ -140,6 +222,13 @@ XMLSize_t longestEntityText(const InputSource& source) {
     } catch (...) {
     }
     return measuring.longestEntity();
+}
+
+// The size of the file, 0 when it cannot be told: the smallest budget then holds.
+XMLSize_t documentBytes(const std::string& path) {
+    std::error_code failure;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, failure);
+    return failure ? 0 : static_cast<XMLSize_t>(bytes);
 }
 
 void reportError(const std::string& message) { VwGetMessageSink()->error(message, 0); }
@@ -157,7 +246,7 @@ bool parseTwice(HardenedParser& reader, VwSaxHandler& root, const std::string& p
     SAXParser& parser = reader.parser();
     const VwXmlChString filePath(path.c_str());
     const LocalFileInputSource source(filePath.get());
-    reader.boundExpansion(longestEntityText(source));
+    reader.boundExpansion(longestEntityText(source), documentBytes(path));
     XMLPScanToken token;
     if (!startScan(parser, source, token)) return false;
     if (stopEarly) {

@@ -10,7 +10,7 @@ class VwSaxHandlerFactory;
 // the whole file with the chosen handler. True when the file was read without
 // error; every failure is reported to the message sink, except a missing file.
 // No external DTD or entity is ever loaded; entity expansions are bounded in
-// number and in the characters they produce (a few megabytes a document).
+// number and in the characters they produce, in proportion to the file's size.
 bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& factory,
                     void* context, bool stopEarly);
 

@@ -4,10 +4,11 @@
 #include "dates/event_time.h"
 
 #include "base/output_stream.h"
-#include "base/roman_numerals.h"
 #include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "base/trace_scope.h"
+#include "dates/time_parser.h"
+#include "dates/year_numbering.h"
 
 #include <algorithm>
 #include <ostream>
@@ -64,8 +65,12 @@ ZuvTime readDate(std::string_view text) {
     }
     const std::string_view number = firstWord(text);
     if (isRomanNumeral(number)) {
-        return ZuvTime(VwRomanToInt(std::string(number)), 0, ZuvTimePrecision::DATE_CENTURY,
-                       modifier, nullptr);
+        // No year is ever computed from a century that a date cannot hold.
+        const int century = ZuvSignedRomanNumber(number);
+        if (century == 0 || !ZuvIsHoldableCentury(century)) {
+            return ZuvTime();
+        }
+        return ZuvTime(century, 0, ZuvTimePrecision::DATE_CENTURY, modifier, nullptr);
     }
     const std::string rest(text);
     return ZuvTime(rest, ZuvTime::guessFormat(rest, false, '/', ':'), modifier, nullptr);

@@ -21,12 +21,6 @@ std::string_view leadingRomanNumeral(std::string_view word) {
     return end > sign ? word.substr(0, end) : std::string_view();
 }
 
-// A century (or millennium) all of whose years a date can hold.
-bool isHoldableCentury(int64_t century) {
-    // Its years end (after 1) or start (before 1) with the hundreds.
-    return ZuvIsHoldableYear(100 * century);
-}
-
 // The first year of decade `decade` (decade 1 is the years 1 to 10).
 int64_t firstYearOfDecade(int64_t decade) {
     return decade >= 0 ? (decade - 1) * 10 + 1 : (decade + 1) * 10 - 1;
@@ -35,6 +29,17 @@ int64_t firstYearOfDecade(int64_t decade) {
 bool isWithin(int value, int lowest, int highest) { return value >= lowest && value <= highest; }
 
 }  // namespace
+
+int ZuvSignedRomanNumber(std::string_view numeral) {
+    const bool negative = !numeral.empty() && numeral.front() == '-';
+    numeral.remove_prefix(negative ? 1 : 0);
+    // A text that is no numeral reads as -1, and the empty one as 0.
+    const int number = numeral.empty() ? 0 : VwRomanToInt(std::string(numeral));
+    if (number <= 0) {
+        return 0;
+    }
+    return negative ? -number : number;
+}
 
 ZuvTimeParser::ZuvTimeParser(std::string_view text, ZuvTime* target)
     : input(text), target(target), year(kUnset), century(kUnset) {
@@ -78,11 +83,9 @@ bool ZuvTimeParser::readCentury(int factor) {
     if (year != kUnset || !input.readWord(word)) {
         return refuse();
     }
-    const std::string_view numeral = leadingRomanNumeral(word);
-    const bool negative = !numeral.empty() && numeral.front() == '-';
-    const int number = numeral.empty() ? 0 : VwRomanToInt(std::string(numeral.substr(negative)));
-    const int64_t readCentury = int64_t{negative ? -number : number} * factor;
-    if (number <= 0 || !isHoldableCentury(readCentury)) {
+    const int number = ZuvSignedRomanNumber(leadingRomanNumeral(word));
+    const int64_t readCentury = int64_t{number} * factor;
+    if (number == 0 || !ZuvIsHoldableCentury(readCentury)) {
         return refuse();
     }
     century = static_cast<int>(readCentury);

@@ -6,6 +6,10 @@
 
 #include <string_view>
 
+// The number that a Roman numeral names, negative after a leading "-"; 0 when
+// the text names none (or none within the integers).
+int ZuvSignedRomanNumber(std::string_view numeral);
+
 // Reads a date text by a format pattern into a target date. A text that does
 // not fit leaves the target with precision NONE (not valid), its calendar and
 // modifier kept.

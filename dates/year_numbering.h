@@ -24,3 +24,7 @@ constexpr int64_t ZuvYearOrNext(int64_t year) { return year == 0 ? 1 : year; }
 constexpr bool ZuvIsHoldableYear(int64_t year) {
     return year > INT32_MIN + 1 && year < INT32_MAX - 1;
 }
+
+// A century all of whose years a date can hold: its years end (after 1) or
+// start (before 1) with its hundreds.
+constexpr bool ZuvIsHoldableCentury(int64_t century) { return ZuvIsHoldableYear(100 * century); }

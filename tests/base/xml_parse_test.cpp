@@ -314,24 +314,35 @@ TEST_F(XmlParseTest, EntityExpansionIsBounded) {
         for (int i = 0; i < 10; ++i) bomb += "&e" + std::to_string(level - 1) + ";";
         bomb += "\">";
     }
-    bomb += "]><r>&e5;</r>";
-    EXPECT_FALSE(parse("bomb.xml", bomb));
-    ASSERT_EQ(sink_.messages.size(), 1u);
-    EXPECT_NE(sink_.messages[0].find("entity expansions"), std::string::npos) << sink_.messages[0];
+    bomb += "]>";
+    for (const char* body : {"<r>&e5;</r>", "<r a=\"&e5;\"/>"}) {
+        SCOPED_TRACE(body);
+        sink_.messages.clear();
+        EXPECT_FALSE(parse("bomb.xml", bomb + body));
+        ASSERT_EQ(sink_.messages.size(), 1u);
+        EXPECT_NE(sink_.messages[0].find("entity expansions"), std::string::npos)
+            << sink_.messages[0];
+    }
 }
 
-TEST_F(XmlParseTest, ExpandedSizeIsBoundedWhateverTheCount) {
-    // One entity of a few megabytes referenced a thousand times would expand
-    // to gigabytes within the count limit, in content as in an attribute.
-    const std::string big = "<!DOCTYPE r [<!ENTITY big \"" + std::string(3'000'000, 'x') + "\">]>";
+TEST_F(XmlParseTest, ExpandedSizeIsBoundedInProportionToTheDocument) {
+    // An entity referenced a thousand times expands to a thousand times the
+    // document, in content as in an attribute; a small document does not
+    // expand to a megabyte either.
+    const auto declaring = [](size_t length) {
+        return "<!DOCTYPE r [<!ENTITY big \"" + std::string(length, 'x') + "\">]>";
+    };
     std::string references;
     for (int i = 0; i < 1000; ++i) references += "&big;";
-    for (const std::string& body : {"<r>" + references + "</r>", "<r a=\"" + references + "\"/>"}) {
-        SCOPED_TRACE(body.substr(0, 8));
-        sink_.messages.clear();
-        EXPECT_FALSE(parse("big.xml", big + body));
-        ASSERT_EQ(sink_.messages.size(), 1u);
-        EXPECT_NE(sink_.messages[0].find("entity expansions"), std::string::npos);
+    for (const size_t length : {size_t{100'000}, size_t{1000}}) {
+        for (const std::string& body :
+             {"<r>" + references + "</r>", "<r a=\"" + references + "\"/>"}) {
+            SCOPED_TRACE(std::to_string(length) + body.substr(0, 8));
+            sink_.messages.clear();
+            EXPECT_FALSE(parse("big.xml", declaring(length) + body));
+            ASSERT_EQ(sink_.messages.size(), 1u);
+            EXPECT_NE(sink_.messages[0].find("entity expansions"), std::string::npos);
+        }
     }
     // Within the budget a long entity still reads.
     events_.clear();
@@ -342,11 +353,14 @@ TEST_F(XmlParseTest, ExpandedSizeIsBoundedWhateverTheCount) {
 }
 
 TEST_F(XmlParseTest, OrdinaryEntitiesAndCharacterReferencesStillWork) {
+    // More references than a fixed count would allow: a larger document may
+    // use its entities more often.
+    constexpr int kReferences = 12'000;
     std::string text = "<!DOCTYPE r [<!ENTITY name \"Zoe\">]><r>";
-    for (int i = 0; i < 2000; ++i) text += "&name;&amp;&#233;";
+    for (int i = 0; i < kReferences; ++i) text += "&name;&amp;&#233;";
     text += "</r>";
     EXPECT_TRUE(parse("entities.xml", text));
-    EXPECT_NE(allEvents().find("root text Zoe"), std::string::npos);
+    EXPECT_EQ(std::count(events_.begin(), events_.end(), "root text Zoe"), kReferences);
     EXPECT_NE(allEvents().find("root text \xC3\xA9"), std::string::npos);
 }
 

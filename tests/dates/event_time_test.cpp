@@ -103,6 +103,38 @@ TEST(EventTimeTextTest, ReadsAndWritesEveryForm) {
     }
 }
 
+TEST(EventTimeTextTest, CenturiesBeyondTheYearsADateHoldsAreInvalid) {
+    // 21,474 thousands is the last century whose years a date holds.
+    const std::string held(21'474, 'M');
+    const std::string beyond(21'475, 'M');
+    const std::string farBeyond(30'000, 'M');
+    const std::string kRefused[] = {beyond, "-" + beyond, "ar. " + farBeyond, held + "M"};
+    for (const std::string& text : kRefused) {
+        SCOPED_TRACE(text.substr(0, 8) + " and " + std::to_string(text.size()) + " letters");
+        const EventTime time(text);
+        EXPECT_FALSE(time.getTime().isValid());
+        EXPECT_EQ(time.toString(), "");
+    }
+    const EventTime last(held);
+    EXPECT_EQ(last.getTime(), centuryDate(21'474'000));
+    EXPECT_EQ(last.getTime().getYear(), 2'147'399'901);
+    EXPECT_EQ(EventTime("-" + held).getTime(), centuryDate(-21'474'000));
+
+    // Whatever the text, asking its years never leaves the integers.
+    for (const std::string& text : {beyond, "-" + beyond, "ar. " + farBeyond, held, "-" + held,
+                                    "[" + beyond + ";1900]", "[1900;-" + beyond + "]"}) {
+        SCOPED_TRACE(text.substr(0, 8));
+        const EventTime time(text);
+        const EventTime merged = time.merge(EventTime("1900"));
+        for (const EventTime& asked : {time, merged}) {
+            asked.getStart(ZuvTimeUnit::YEAR).getYear();
+            asked.getEnd(ZuvTimeUnit::YEAR).getYear();
+            asked.getDuration(ZuvTimeUnit::YEAR).getYear();
+            asked.getFieldValue(ZuvTimeUnit::YEAR);
+        }
+    }
+}
+
 TEST(EventTimeTextTest, FormatsWithAPattern) {
     const EventTime unknown;
     EXPECT_EQ(unknown.format("ADYYYY"), L"");
