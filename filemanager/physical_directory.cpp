@@ -132,6 +132,7 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     if (path_.empty()) throwAfter("Bad physical directory.", __LINE__);
     if (observer) observer->enterDirectory(path_);
     KyxEntryRepository* repository = getRepository();
+    const KyxTime before = getMTime();
     OpenDirectory directory(path_);
     if (!directory.get()) throwAfter("Cannot open directory", __LINE__);
 
@@ -202,7 +203,7 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     // not hold one open handle per level.
     for (const std::string& subDirectory : subDirectories)
         owner_->addPhysicalDirectory(subDirectory, true, false);
-    refreshMTime();
+    storeMTime(before);
     return changed;
 }
 
