@@ -201,8 +201,11 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     directory.close();
     // Added once this directory's handle is closed, so that a deep tree does
     // not hold one open handle per level.
-    for (const std::string& subDirectory : subDirectories)
-        owner_->addPhysicalDirectory(subDirectory, true, false);
+    if (recursive && recursive_ && owner_) {
+        owner_->removeVanishedChilds(path_);
+        for (const std::string& subDirectory : subDirectories)
+            owner_->addPhysicalDirectory(subDirectory, true, false);
+    }
     storeMTime(before);
     return changed;
 }
