@@ -48,17 +48,18 @@ void KyxPhysicalDirs::reset(const std::string& mapName) {
     mapName_ = mapName;
     KyxEntryRepository* repository = KyxEntryRepository::get(mapName);
     repository->load();
-    if (repository->isEmpty()) {
-        KyxPathMap::Paths paths;
-        pathMap_.getPaths(paths);
-        for (const auto& [path, recursive] : paths)
-            addPhysicalDirectory(path.toString(), recursive, false);
-        return;
+    if (!repository->isEmpty()) {
+        VwFileLine(vwout(), __FILE__, __LINE__) << "A backup file exist: Restore it." << vwendl;
+        repository->restoreDirectories([this, repository](std::uint32_t pathId, bool recursive) {
+            restorePhysicalDirectory(pathId, recursive, repository);
+        });
     }
-    VwFileLine(vwout(), __FILE__, __LINE__) << "A backup file exist: Restore it." << vwendl;
-    repository->restoreDirectories([this, repository](std::uint32_t pathId, bool recursive) {
-        restorePhysicalDirectory(pathId, recursive, repository);
-    });
+    // The repository knows only the directories that held a file: the others
+    // of the map, and what lies below them, are scanned now.
+    KyxPathMap::Paths paths;
+    pathMap_.getPaths(paths);
+    for (const auto& [path, recursive] : paths)
+        addPhysicalDirectory(path.toString(), recursive, false);
 }
 
 bool KyxPhysicalDirs::addPhysicalDirectory(const std::string& path, bool recursive,

@@ -73,5 +73,30 @@ TEST_F(FacadeThreadTest, PollingSeesAFileMadeWithinTheUnitOfTheLastScan) {
     EXPECT_NE(Kyx::getPhysicalDirs().getEntry(KyxPath(data + "/b.txt")), nullptr);
 }
 
+TEST_F(FacadeThreadTest, ARestartKeepsEveryFolderOfThePathMapScannedAndWatched) {
+    const std::string full = makeDirectory("full");
+    const std::string empty = makeDirectory("empty");
+    const std::string tree = makeDirectory("tree");
+    dir.write("full/a.txt", "a");
+    makeDirectory("tree/sub");
+    dir.write("tree/sub/b.txt", "b");
+    usePathMap("\"" + full + "\" No\n\"" + empty + "\" No\n\"" + tree + "\" Yes\n");
+    Kyx::init();
+    Kyx::shutdown();
+    Kyx::init();
+    Kyx::update("");
+    EXPECT_EQ(Kyx::getPhysicalDirs().getDirectoryCount(), 4u);
+    EXPECT_EQ(flatNames(), (std::set<std::string>{"a.txt", "b.txt"}));
+
+    Kyx::getPhysicalDirs().subscribeFileSystemChangeNotification(nullptr);
+    dir.write("empty/e.txt", "e");
+    dir.write("tree/t.txt", "t");
+    makeDirectory("tree/later");
+    dir.write("tree/later/l.txt", "l");
+    EXPECT_TRUE(eventually([] {
+        return flatNames() == std::set<std::string>{"a.txt", "b.txt", "e.txt", "t.txt", "l.txt"};
+    }));
+}
+
 }  // namespace
 }  // namespace urdal::test
