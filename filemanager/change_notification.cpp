@@ -54,6 +54,15 @@ bool KyxFileSystemChangeNotificationThread::isWatched(const std::string& path) c
                        [&](const auto& watched) { return watched.second == path; });
 }
 
+void KyxFileSystemChangeNotificationThread::unwatch(const std::string& path) {
+    std::lock_guard lock(watchMutex_);
+    const auto watched = std::find_if(pathsByWatch_.begin(), pathsByWatch_.end(),
+                                      [&](const auto& held) { return held.second == path; });
+    if (watched == pathsByWatch_.end()) return;
+    inotify_rm_watch(notifyDescriptor_, watched->first);
+    pathsByWatch_.erase(watched);
+}
+
 void KyxFileSystemChangeNotificationThread::begin() {
     VwTraceScope scope("KyxFileSystemChangeNotificationThread::begin", __FILE__, __LINE__,
                        VwLevelApp0);

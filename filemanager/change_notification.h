@@ -27,6 +27,8 @@ class KyxFileSystemChangeNotificationThread : public KyxThread {
     // False when the directory cannot be watched or is watched already.
     bool watch(const std::string& path);
     bool isWatched(const std::string& path) const;
+    // Stops watching the path, when it is watched.
+    void unwatch(const std::string& path);
 
     void begin() override;
     // Wakes the thread to stop and waits until it has finished. Never called

@@ -231,8 +231,8 @@ bool KyxEntry::refresh() {
     }
     status_ = Normal;
     const KyxTime time = KyxTime::fromTimespec(information.st_mtim);
-    if (time.getValue() == mtime_) return false;
-    mtime_ = time.getValue();
+    if (time == mtime_) return false;
+    mtime_ = time;
     size_ = static_cast<std::uint32_t>(information.st_size);
     return true;
 }
@@ -247,7 +247,7 @@ void KyxEntry::toRecord(unsigned char* bytes) const {
     const std::uint32_t words[8] = {nameId_,
                                     parentId_,
                                     0,
-                                    static_cast<std::uint32_t>(mtime_),
+                                    static_cast<std::uint32_t>(mtime_.getValue()),
                                     size_,
                                     0,
                                     static_cast<std::uint32_t>(status_),
@@ -258,7 +258,7 @@ void KyxEntry::toRecord(unsigned char* bytes) const {
 void KyxEntry::fromRecord(const unsigned char* bytes, KyxEntryRepository* owner) {
     nameId_ = getWord(bytes);
     parentId_ = getWord(bytes + 4);
-    mtime_ = static_cast<std::int32_t>(getWord(bytes + 12));
+    mtime_ = KyxTime(static_cast<std::int32_t>(getWord(bytes + 12)));
     size_ = getWord(bytes + 16);
     status_ = static_cast<std::int32_t>(getWord(bytes + 24));
     owner_ = owner;

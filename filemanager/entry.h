@@ -73,7 +73,7 @@ class KyxEntry {
     std::string getShortName() const;
     KyxPath getDirectory() const;
     std::uint32_t getSize() const { return size_; }
-    KyxTime getMTime() const { return KyxTime(mtime_); }
+    KyxTime getMTime() const { return mtime_; }
     std::string getMTimeText() const { return getMTime().toString(); }
     std::int32_t getStatus() const { return status_; }
     // "Normal", "Locked", "I/O Error", or "Unknown".
@@ -91,8 +91,10 @@ class KyxEntry {
     static void getAllPropertyIds(std::list<int>& ids);
     static void getAllPropertyNames(std::list<std::string>& names);
 
-    // Reads the file's information again; true when its time stamp changed,
-    // and only then are the time and the size stored. The status follows
+    // Reads the file's information again; true when its time changed, to the
+    // nanosecond, and only then are the time and the size stored. A record
+    // read from a file knows its time to the unit only (as the unit's first
+    // instant), so its first refresh almost always counts as a change. The status follows
     // every read. Never blocks on a FIFO or a device.
     bool refresh();
 
@@ -108,7 +110,8 @@ class KyxEntry {
 
     std::uint32_t nameId_ = 0;
     std::uint32_t parentId_ = 0;
-    std::int32_t mtime_ = 0;
+    // The record file keeps the time's value; memory keeps its instant too.
+    KyxTime mtime_{0};
     std::uint32_t size_ = 0;
     std::int32_t status_ = Normal;
     // In memory only: the record file keeps four bytes for it, which are not read.

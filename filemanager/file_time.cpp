@@ -5,6 +5,7 @@
 #include <array>
 #include <iomanip>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -24,8 +25,18 @@ void writeTime(std::ostream& os, const struct tm& time) {
 
 }  // namespace
 
+KyxTime::KyxTime(std::int32_t value) : value_(value) {
+    if (value < 0) return;
+    const KyxTime start = fromFileTime(static_cast<std::uint64_t>(value) << 32);
+    seconds_ = start.seconds_;
+    nanoseconds_ = start.nanoseconds_;
+}
+
 KyxTime KyxTime::fromFileTime(std::uint64_t fileTime) {
-    return KyxTime(static_cast<std::int32_t>(static_cast<std::uint32_t>(fileTime >> 32)));
+    const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(fileTime >> 32));
+    if (value < 0) return KyxTime(value);
+    return KyxTime(value, static_cast<std::int64_t>(fileTime / kUnitsPerSecond) - kEpochDifference,
+                   static_cast<std::int32_t>(fileTime % kUnitsPerSecond) * 100);
 }
 
 KyxTime KyxTime::fromTimespec(const struct timespec& time) {
@@ -33,7 +44,13 @@ KyxTime KyxTime::fromTimespec(const struct timespec& time) {
     if (seconds < 0) return KyxTime(0);
     const std::uint64_t fileTime = static_cast<std::uint64_t>(seconds) * kUnitsPerSecond +
                                    static_cast<std::uint64_t>(time.tv_nsec / 100);
-    return fromFileTime(fileTime);
+    return KyxTime(fromFileTime(fileTime).value_, time.tv_sec,
+                   static_cast<std::int32_t>(time.tv_nsec));
+}
+
+std::strong_ordering operator<=>(const KyxTime& left, const KyxTime& right) {
+    return std::tie(left.value_, left.seconds_, left.nanoseconds_) <=>
+           std::tie(right.value_, right.seconds_, right.nanoseconds_);
 }
 
 bool KyxTime::toCalendar(struct tm& time) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -8,15 +9,18 @@
 
 class VwOstream;
 
-// A file's time stamp as the file manager compares it: the high half of a
-// file time (100-nanosecond intervals since 1601-01-01 00:00 UTC), so one unit
-// is 2^32 x 100 ns = 429.4967296 seconds. -1 means undefined.
+// A file's time stamp. Its value, the one that record files keep and texts
+// show, is the high half of a file time (100-nanosecond intervals since
+// 1601-01-01 00:00 UTC), so one unit is 2^32 x 100 ns = 429.4967296 seconds;
+// -1 means undefined. A time read from the file system also keeps its instant
+// to the nanosecond, so that a change within one unit is still a change.
 class KyxTime {
   public:
     static constexpr std::int32_t kUndefined = -1;
 
     KyxTime() = default;
-    explicit KyxTime(std::int32_t value) : value_(value) {}
+    // A time known by its value alone stands for the first instant of its unit.
+    explicit KyxTime(std::int32_t value);
     // The time stamp of a file time, and of a file-system time (a time before
     // 1601 is taken as 1601).
     static KyxTime fromFileTime(std::uint64_t fileTime);
@@ -25,8 +29,10 @@ class KyxTime {
     bool isDefined() const { return value_ != kUndefined; }
     std::int32_t getValue() const { return value_; }
 
-    // Signed order: the undefined value comes before every file time.
-    friend auto operator<=>(const KyxTime&, const KyxTime&) = default;
+    // Signed order of the values, the undefined one before every file time;
+    // within one value, the order of the instants.
+    friend bool operator==(const KyxTime&, const KyxTime&) = default;
+    friend std::strong_ordering operator<=>(const KyxTime& left, const KyxTime& right);
 
     // Calendar parts in UTC. A value without a date (undefined, or with its
     // high bit set, which no file time has) gives 0 and an empty month name.
@@ -45,7 +51,14 @@ class KyxTime {
     // False for a value without a date.
     bool toCalendar(struct tm& time) const;
 
+    KyxTime(std::int32_t value, std::int64_t seconds, std::int32_t nanoseconds)
+        : value_(value), nanoseconds_(nanoseconds), seconds_(seconds) {}
+
     std::int32_t value_ = kUndefined;
+    // The instant, in seconds since 1970 and nanoseconds; 0 for a value
+    // without a date.
+    std::int32_t nanoseconds_ = 0;
+    std::int64_t seconds_ = 0;
 };
 
 // Leaves the fill character '0' set on the stream.

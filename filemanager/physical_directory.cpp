@@ -132,6 +132,7 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     if (path_.empty()) throwAfter("Bad physical directory.", __LINE__);
     if (observer) observer->enterDirectory(path_);
     KyxEntryRepository* repository = getRepository();
+    const KyxTime before = getMTime();
     OpenDirectory directory(path_);
     if (!directory.get()) throwAfter("Cannot open directory", __LINE__);
 
@@ -200,9 +201,12 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     directory.close();
     // Added once this directory's handle is closed, so that a deep tree does
     // not hold one open handle per level.
-    for (const std::string& subDirectory : subDirectories)
-        owner_->addPhysicalDirectory(subDirectory, true, false);
-    refreshMTime();
+    if (recursive && recursive_ && owner_) {
+        owner_->removeVanishedChilds(path_);
+        for (const std::string& subDirectory : subDirectories)
+            owner_->addPhysicalDirectory(subDirectory, true, false);
+    }
+    storeMTime(before);
     return changed;
 }
 

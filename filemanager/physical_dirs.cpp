@@ -12,6 +12,8 @@
 
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The key of a directory: its path as the directory itself writes it, so that
@@ -46,17 +48,18 @@ void KyxPhysicalDirs::reset(const std::string& mapName) {
     mapName_ = mapName;
     KyxEntryRepository* repository = KyxEntryRepository::get(mapName);
     repository->load();
-    if (repository->isEmpty()) {
-        KyxPathMap::Paths paths;
-        pathMap_.getPaths(paths);
-        for (const auto& [path, recursive] : paths)
-            addPhysicalDirectory(path.toString(), recursive, false);
-        return;
+    if (!repository->isEmpty()) {
+        VwFileLine(vwout(), __FILE__, __LINE__) << "A backup file exist: Restore it." << vwendl;
+        repository->restoreDirectories([this, repository](std::uint32_t pathId, bool recursive) {
+            restorePhysicalDirectory(pathId, recursive, repository);
+        });
     }
-    VwFileLine(vwout(), __FILE__, __LINE__) << "A backup file exist: Restore it." << vwendl;
-    repository->restoreDirectories([this, repository](std::uint32_t pathId, bool recursive) {
-        restorePhysicalDirectory(pathId, recursive, repository);
-    });
+    // The repository knows only the directories that held a file: the others
+    // of the map, and what lies below them, are scanned now.
+    KyxPathMap::Paths paths;
+    pathMap_.getPaths(paths);
+    for (const auto& [path, recursive] : paths)
+        addPhysicalDirectory(path.toString(), recursive, false);
 }
 
 bool KyxPhysicalDirs::addPhysicalDirectory(const std::string& path, bool recursive,
@@ -69,9 +72,11 @@ bool KyxPhysicalDirs::addPhysicalDirectory(const std::string& path, bool recursi
         auto directory = std::make_unique<KyxPhysicalDirectory>(KyxPath(key), recursive, this);
         // A pool whose filter was never set keeps every entry.
         const KyxFilter* filter = filter_.isUndefined() ? nullptr : &filter_;
+        const bool watched = watchNewDirectory(key, *directory);
         try {
             directory->scan(recursive, observer_, filter);
         } catch (int) {
+            if (watched) notifier_->unwatch(key);
             return false;
         }
         directories_.emplace(key, std::move(directory));
@@ -95,6 +100,7 @@ bool KyxPhysicalDirs::restorePhysicalDirectory(std::uint32_t pathId, bool recurs
     KyxScopedLock lock(KyxCoreLock);
     const std::string key = keyOf(repository->getString(pathId));
     auto directory = std::make_unique<KyxPhysicalDirectory>(KyxPath(key), recursive, this);
+    watchNewDirectory(key, *directory);
     repository->attachEntries(pathId,
                               [&directory](KyxEntry* entry) { directory->addEntry(entry); });
     directories_[key] = std::move(directory);
@@ -138,10 +144,34 @@ bool KyxPhysicalDirs::removeAllChilds(const std::string& path) {
     return true;
 }
 
+void KyxPhysicalDirs::removeVanishedChilds(const std::string& path) {
+    KyxScopedLock lock(KyxCoreLock);
+    const std::string prefix = keyOf(path) + KyxEnviron::getPathSeparator();
+    auto it = directories_.lower_bound(prefix);
+    while (it != directories_.end() && it->first.compare(0, prefix.size(), prefix) == 0) {
+        const bool child =
+            it->first.find(KyxEnviron::getPathSeparator(), prefix.size()) == std::string::npos;
+        struct stat status;
+        if (!child || (stat(it->first.c_str(), &status) == 0 && S_ISDIR(status.st_mode))) {
+            ++it;
+            continue;
+        }
+        // Only what lies below the child goes: the iterator on it stays good.
+        removeAllChilds(it->first);
+        it = dropVanished(it);
+    }
+}
+
+KyxPhysicalDirs::Directories::iterator KyxPhysicalDirs::eraseDirectory(
+    Directories::iterator position) {
+    if (notifier_) notifier_->unwatch(position->first);
+    return directories_.erase(position);
+}
+
 KyxPhysicalDirs::Directories::iterator KyxPhysicalDirs::removeDirectory(
     Directories::iterator position) {
     KyxLog() << "ok. Removed physical directory: " << position->first << std::endl;
-    return directories_.erase(position);
+    return eraseDirectory(position);
 }
 
 KyxPhysicalDirs::Directories::iterator KyxPhysicalDirs::dropVanished(
@@ -149,7 +179,7 @@ KyxPhysicalDirs::Directories::iterator KyxPhysicalDirs::dropVanished(
     VwFileLine(vwerr(), __FILE__, __LINE__)
         << "The directory does not exist any more: " << position->first << vwendl;
     KyxLog() << "ok. Removed directory: " << position->first << std::endl;
-    return directories_.erase(position);
+    return eraseDirectory(position);
 }
 
 void KyxPhysicalDirs::clear() {
@@ -255,7 +285,7 @@ void KyxPhysicalDirs::updateNotifiedDirectory(const std::string& path) {
     const auto held = directories_.find(path);
     if (held == directories_.end()) return;
     try {
-        held->second->doUpdate(true, false);
+        held->second->doUpdate(true, true);
     } catch (...) {
         dropVanished(held);
     }
@@ -266,24 +296,32 @@ void KyxPhysicalDirs::subscribeFileSystemChangeNotification(KyxUpdater::Callback
                        VwLevelApp0);
     KyxScopedLock lock(KyxCoreLock);
     if (!notifier_) notifier_ = std::make_unique<KyxFileSystemChangeNotificationThread>(this);
+    notifiedCallback_ = callback;
     for (const auto& [path, directory] : directories_) {
-        VwFileLine(vwout(), __FILE__, __LINE__)
-            << "Subscribe for change notification for: \"" << path << "\"" << vwendl;
-        if (notifier_->isWatched(path)) continue;
-        if (!notifier_->watch(path)) {
-            VwFileLine(vwerr(), __FILE__, __LINE__)
-                << "Cannot subscribe: IVALID_HANDLE_VALUE. Skip it." << vwendl;
-            continue;
-        }
-        if (callback) directory->addCallback(callback);
+        if (!notifier_->isWatched(path)) watchNewDirectory(path, *directory);
     }
     if (notifier_->isFinished()) notifier_->start();
+}
+
+bool KyxPhysicalDirs::watchNewDirectory(const std::string& key, KyxPhysicalDirectory& directory) {
+    if (!notifier_) return false;
+    VwFileLine(vwout(), __FILE__, __LINE__)
+        << "Subscribe for change notification for: \"" << key << "\"" << vwendl;
+    if (!notifier_->watch(key)) {
+        VwFileLine(vwerr(), __FILE__, __LINE__)
+            << "Cannot subscribe: IVALID_HANDLE_VALUE. Skip it." << vwendl;
+        return false;
+    }
+    if (notifiedCallback_) directory.addCallback(notifiedCallback_);
+    return true;
 }
 
 void KyxPhysicalDirs::stopFileSystemChangeNotification() {
     if (!notifier_) return;
     notifier_->stopAndWait();
+    KyxScopedLock lock(KyxCoreLock);
     notifier_.reset();
+    notifiedCallback_ = nullptr;
 }
 
 void KyxPhysicalDirs::dump(std::ostream& os) {

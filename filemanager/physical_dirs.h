@@ -46,6 +46,9 @@ class KyxPhysicalDirs : public KyxUpdater, public KyxEntrySource {
     bool removePhysicalDirectory(const std::string& path, bool recursive, bool modifyMap);
     // Removes every directory below the path.
     bool removeAllChilds(const std::string& path);
+    // Removes the directories right below the path that are no directory on
+    // disk any more (renamed, moved away or deleted), with all below them.
+    void removeVanishedChilds(const std::string& path);
     void clear();
 
     KyxPhysicalDirectory* findPhysicalDirectory(const std::string& path) const;
@@ -64,14 +67,16 @@ class KyxPhysicalDirs : public KyxUpdater, public KyxEntrySource {
     KyxScanObserver* getObserver() override { return observer_; }
     void setFilter(const std::string& criterion);
 
-    // Watches every directory of the pool on the one notification thread: a
-    // change in one forces an update of it, which fires the callback when
-    // something changed. A directory already watched is not watched twice.
+    // Watches every directory of the pool on the one notification thread, and
+    // each one that joins it later: a change in one forces an update of it,
+    // which fires the callback when something changed. A directory already
+    // watched is not watched twice.
     void subscribeFileSystemChangeNotification(KyxUpdater::Callback callback);
     // Stops watching and waits for the notification thread.
     void stopFileSystemChangeNotification();
-    // What a notification does: a forced, non-recursive update of the
-    // directory, which leaves the pool when it fails.
+    // What a notification does: a forced update of the directory, which
+    // leaves the pool when it fails. A recursive directory also takes in its
+    // new sub-directories and drops those that went, as a poll does.
     void updateNotifiedDirectory(const std::string& path);
 
     void dump(std::ostream& os);
@@ -85,6 +90,11 @@ class KyxPhysicalDirs : public KyxUpdater, public KyxEntrySource {
     // Deletes the directory and logs it; answers the next one.
     Directories::iterator dropVanished(Directories::iterator position);
     Directories::iterator removeDirectory(Directories::iterator position);
+    // Deletes the directory, no longer watched.
+    Directories::iterator eraseDirectory(Directories::iterator position);
+    // Watched, when the pool is, before its first scan: no change made
+    // between the two is missed.
+    bool watchNewDirectory(const std::string& key, KyxPhysicalDirectory& directory);
 
     KyxPathMap pathMap_;
     std::string mapName_;
@@ -92,6 +102,7 @@ class KyxPhysicalDirs : public KyxUpdater, public KyxEntrySource {
     KyxScanObserver* observer_ = nullptr;
     KyxFilter filter_;
     std::unique_ptr<KyxFileSystemChangeNotificationThread> notifier_;
+    KyxUpdater::Callback notifiedCallback_ = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& os, KyxPhysicalDirs& pool);

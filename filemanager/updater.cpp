@@ -64,13 +64,14 @@ bool KyxUpdater::doUpdate(bool force, bool recursive) {
     VwFileLine(vwout(), __FILE__, __LINE__)
         << "force_update=\"" << flagText(force) << "\" recursive=\"" << flagText(recursive) << "\" "
         << vwendl;
-    if (!force && isUpToDate()) {
+    const KyxTime current = getMTime();
+    if (!force && isUpToDate(current)) {
         VwFileLine(vwout(), __FILE__, __LINE__) << "is up to date." << vwendl;
         return false;
     }
     try {
         const bool changed = update(force, recursive);
-        refreshMTime();
+        storeMTime(current);
         if (changed) fireCallbacks();
         return changed;
     } catch (...) {
@@ -79,9 +80,10 @@ bool KyxUpdater::doUpdate(bool force, bool recursive) {
     }
 }
 
-bool KyxUpdater::isUpToDate() {
+bool KyxUpdater::isUpToDate() { return isUpToDate(getMTime()); }
+
+bool KyxUpdater::isUpToDate(const KyxTime& current) {
     VwTraceScope scope("KyxUpdater::isUpToDate", __FILE__, __LINE__, VwLevelApp0);
-    const KyxTime current = getMTime();
     VwFileLine(vwout(), __FILE__, __LINE__)
         << "Old mtime: " << mtime_ << ", new mtime=" << current << vwendl;
     if (current == mtime_) VwFileLine(vwout(), __FILE__, __LINE__) << "Same time stamp." << vwendl;

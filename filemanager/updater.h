@@ -51,8 +51,14 @@ class KyxUpdater {
     // to date; callbacks fired on a change; exceptions logged and passed on.
     bool doUpdate(bool force, bool recursive);
     bool isUpToDate();
+    // True when the stored time is defined and equal to `current`.
+    bool isUpToDate(const KyxTime& current);
     void resetMTime() { mtime_ = KyxTime(); }
     void refreshMTime() { mtime_ = getMTime(); }
+    // An update stores the time read before it looked, never after: a change
+    // made while it looked then leaves the stored time behind, and the next
+    // update looks again.
+    void storeMTime(const KyxTime& time) { mtime_ = time; }
     KyxTime getStoredMTime() const { return mtime_; }
 
     // Never called while holding the core lock: they wait for the thread,

@@ -86,5 +86,75 @@ TEST_F(ChangeNotificationThreadTest, ManyChangesWhileThePollingLoopRuns) {
     EXPECT_EQ(flatNames(), onDisk);
 }
 
+// A recursive folder, kept up to date by notification, by polling, or both.
+class RecursiveFolderThreadTest : public PoolFixture {
+  protected:
+    enum Mirroring { Notification = 1, Polling = 2 };
+
+    RecursiveFolderThreadTest() {
+        root = makeDirectory("root");
+        makeFile("root/a.txt");
+        makeFile("root/old/o.txt");
+        makeFile("outside/x/x.txt");
+        makeFile("outside/x/deep/d.txt");
+    }
+
+    void mirror(int mirroring) {
+        pool.addPhysicalDirectory(root, true, false);
+        if (mirroring & Notification) pool.subscribeFileSystemChangeNotification(countChange);
+        if (mirroring & Polling) pool.beginUpdateLoop(1);
+        ASSERT_EQ(flatNames(), (std::set<std::string>{"a.txt", "o.txt"}));
+    }
+
+    std::set<std::string> directories() {
+        std::set<std::string> paths;
+        for (const char* name : {"root", "root/new", "root/old", "root/x", "root/x/deep"}) {
+            if (pool.findPhysicalDirectory((dir.path() / name).string())) paths.insert(name);
+        }
+        return paths;
+    }
+
+    // Folders come, are renamed and go; then files come in the new ones.
+    void moveFoldersAndFiles() {
+        std::filesystem::rename(dir.path() / "outside/x", dir.path() / "root/x");
+        std::filesystem::rename(dir.path() / "root/old", dir.path() / "root/new");
+        EXPECT_TRUE(eventually([&] {
+            return flatNames() == std::set<std::string>{"a.txt", "o.txt", "x.txt", "d.txt"};
+        }));
+        EXPECT_TRUE(eventually([&] {
+            return directories() ==
+                   std::set<std::string>{"root", "root/new", "root/x", "root/x/deep"};
+        }));
+        makeFile("root/new/n.txt");
+        makeFile("root/x/deep/e.txt");
+        EXPECT_TRUE(eventually([&] {
+            return flatNames() ==
+                   std::set<std::string>{"a.txt", "o.txt", "x.txt", "d.txt", "n.txt", "e.txt"};
+        }));
+        std::filesystem::remove_all(dir.path() / "root/x");
+        EXPECT_TRUE(eventually([&] {
+            return flatNames() == std::set<std::string>{"a.txt", "o.txt", "n.txt"} &&
+                   directories() == std::set<std::string>{"root", "root/new"};
+        }));
+    }
+
+    std::string root;
+};
+
+TEST_F(RecursiveFolderThreadTest, NotificationAloneMirrorsFoldersThatComeAndGo) {
+    mirror(Notification);
+    moveFoldersAndFiles();
+}
+
+TEST_F(RecursiveFolderThreadTest, PollingAloneMirrorsFoldersThatComeAndGo) {
+    mirror(Polling);
+    moveFoldersAndFiles();
+}
+
+TEST_F(RecursiveFolderThreadTest, NotificationAndPollingMirrorFoldersThatComeAndGo) {
+    mirror(Notification | Polling);
+    moveFoldersAndFiles();
+}
+
 }  // namespace
 }  // namespace urdal::test

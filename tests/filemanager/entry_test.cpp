@@ -116,7 +116,7 @@ TEST_F(KyxEntryTest, FullNameAndDirectoryFollowTheOwnerAndParent) {
     EXPECT_EQ(relative.getDirectory().toString(), "./d");
 }
 
-TEST_F(KyxEntryTest, RefreshCountsOnlyAChangeOfTheTimeUnit) {
+TEST_F(KyxEntryTest, RefreshCountsEveryChangeOfTheTime) {
     const auto file = dir.write("a.txt", "12345");
     setModificationTime(file, kUnitStart + 100);
     KyxEntry* entry = entryOf("a.txt");
@@ -126,15 +126,18 @@ TEST_F(KyxEntryTest, RefreshCountsOnlyAChangeOfTheTimeUnit) {
     EXPECT_EQ(entry->getMTimeText(), "2009/07/08 19:12:13");
     EXPECT_FALSE(entry->refresh());
 
-    // Rewritten within the same unit: not a change, and the old size stays.
+    // Rewritten within the same unit: a change all the same.
     dir.write("a.txt", "123456789");
     setModificationTime(file, kUnitStart + 300);
-    EXPECT_FALSE(entry->refresh());
-    EXPECT_EQ(entry->getSize(), 5u);
-
-    setModificationTime(file, kUnitStart + 500);
     EXPECT_TRUE(entry->refresh());
     EXPECT_EQ(entry->getSize(), 9u);
+    EXPECT_EQ(entry->getMTime().getValue(), 0x01CA0000);
+    EXPECT_FALSE(entry->refresh());
+
+    dir.write("a.txt", "1");
+    setModificationTime(file, kUnitStart + 500);
+    EXPECT_TRUE(entry->refresh());
+    EXPECT_EQ(entry->getSize(), 1u);
     EXPECT_EQ(entry->getMTime().getValue(), 0x01CA0001);
     EXPECT_EQ(entry->getStatusText(), "Normal");
 }

@@ -54,5 +54,49 @@ TEST_F(FacadeThreadTest, StartScanChangeFilesRestartAndShutDown) {
     EXPECT_THROW(Kyx::getPhysicalDirs(), int);
 }
 
+// 0x01CA0000 begins at 2009-07-08 19:12:13.348 UTC and lasts 429.5 s.
+constexpr time_t kUnitStart = 1247080334;
+
+TEST_F(FacadeThreadTest, PollingSeesAFileMadeWithinTheUnitOfTheLastScan) {
+    const std::string data = makeDirectory("data");
+    dir.write("data/a.txt", "a");
+    setModificationTime(data, kUnitStart + 100);
+    usePathMap("\"" + data + "\" No\n", "DynamicUpdatePollingPeriod 1\n");
+    Kyx::init();
+    ASSERT_EQ(flatNames(), std::set<std::string>{"a.txt"});
+    Kyx::getEnviron().setPreference("DynamicUpdate", "true");
+
+    dir.write("data/b.txt", "b");
+    setModificationTime(data, kUnitStart + 300);
+    EXPECT_TRUE(eventually([] { return flatNames().count("b.txt") == 1; }));
+    KyxScopedLock lock(KyxCoreLock);
+    EXPECT_NE(Kyx::getPhysicalDirs().getEntry(KyxPath(data + "/b.txt")), nullptr);
+}
+
+TEST_F(FacadeThreadTest, ARestartKeepsEveryFolderOfThePathMapScannedAndWatched) {
+    const std::string full = makeDirectory("full");
+    const std::string empty = makeDirectory("empty");
+    const std::string tree = makeDirectory("tree");
+    dir.write("full/a.txt", "a");
+    makeDirectory("tree/sub");
+    dir.write("tree/sub/b.txt", "b");
+    usePathMap("\"" + full + "\" No\n\"" + empty + "\" No\n\"" + tree + "\" Yes\n");
+    Kyx::init();
+    Kyx::shutdown();
+    Kyx::init();
+    Kyx::update("");
+    EXPECT_EQ(Kyx::getPhysicalDirs().getDirectoryCount(), 4u);
+    EXPECT_EQ(flatNames(), (std::set<std::string>{"a.txt", "b.txt"}));
+
+    Kyx::getPhysicalDirs().subscribeFileSystemChangeNotification(nullptr);
+    dir.write("empty/e.txt", "e");
+    dir.write("tree/t.txt", "t");
+    makeDirectory("tree/later");
+    dir.write("tree/later/l.txt", "l");
+    EXPECT_TRUE(eventually([] {
+        return flatNames() == std::set<std::string>{"a.txt", "b.txt", "e.txt", "t.txt", "l.txt"};
+    }));
+}
+
 }  // namespace
 }  // namespace urdal::test

@@ -51,18 +51,27 @@ TEST(KyxTimeTest, UndefinedOrdersBeforeEveryFileTime) {
     EXPECT_GT(KyxTime(0x01CA0001), KyxTime(0x01CA0000));
 }
 
-TEST(KyxTimeTest, FileSystemTimesWithinOneUnitAreEqual) {
+TEST(KyxTimeTest, FileSystemTimesShareTheValueOfTheirUnitAndKeepTheirInstant) {
     // 0x01CA0000 begins at 2009-07-08 19:12:13.3480448 UTC; one unit lasts
     // 429.4967296 seconds.
     const time_t unitStart = 1247080333;
     const KyxTime early = KyxTime::fromTimespec({unitStart, 348044800});
     const KyxTime late = KyxTime::fromTimespec({unitStart + 429, 0});
     EXPECT_EQ(early.getValue(), 0x01CA0000);
-    EXPECT_EQ(late, early);
+    EXPECT_EQ(late.getValue(), early.getValue());
+    EXPECT_EQ(late.toString(), early.toString());
+    // Two instants of one unit are two times, down to the nanosecond.
+    EXPECT_LT(early, late);
+    EXPECT_NE(KyxTime::fromTimespec({unitStart + 100, 1}),
+              KyxTime::fromTimespec({unitStart + 100, 2}));
+    EXPECT_EQ(KyxTime::fromTimespec({unitStart + 100, 7}),
+              KyxTime::fromTimespec({unitStart + 100, 7}));
+    // A time known by its value alone is its unit's first instant.
+    EXPECT_EQ(KyxTime(0x01CA0000), early);
     EXPECT_EQ(KyxTime::fromTimespec({unitStart + 430, 0}).getValue(), 0x01CA0001);
     EXPECT_EQ(KyxTime::fromTimespec({unitStart, 348044799}).getValue(), 0x01C9FFFF);
     // Before 1601 there is no file time: the earliest one stands for it.
-    EXPECT_EQ(KyxTime::fromTimespec({-12000000000, 0}).getValue(), 0);
+    EXPECT_EQ(KyxTime::fromTimespec({-12000000000, 0}), KyxTime(0));
 }
 
 TEST(KyxTimeTest, StreamOutputLeavesTheZeroFill) {

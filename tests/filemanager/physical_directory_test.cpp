@@ -45,10 +45,48 @@ TEST_F(PhysicalDirectoryTest, ScansFollowFilesThatComeAndGo) {
     EXPECT_EQ(names(directory), (std::set<std::string>{"b.txt", "c.txt"}));
     EXPECT_FALSE(directory.scan(false, nullptr, nullptr));
 
-    // A changed time is a change; the same unit is not.
+    // A changed time is a change.
     setModificationTime(dir.path() / "d/b.txt", 1247080333);
     EXPECT_TRUE(directory.scan(false, nullptr, nullptr));
     EXPECT_EQ(directory.getEntry("b.txt")->getMTimeText(), "2009/07/08 19:05:03");
+}
+
+// Makes a file in the directory while the scan reads it.
+class FileMakingObserver : public KyxScanObserver {
+  public:
+    explicit FileMakingObserver(std::filesystem::path file) : file_(std::move(file)) {}
+    bool entryAdded(KyxViewFolder*, KyxEntry*) override { return true; }
+    bool isCancelled(bool&) override {
+        if (!made_) std::ofstream(file_) << "late";
+        made_ = true;
+        return false;
+    }
+
+  private:
+    std::filesystem::path file_;
+    bool made_ = false;
+};
+
+TEST_F(PhysicalDirectoryTest, AFileMadeWithinTheUnitOfTheLastScanOrDuringItIsSeen) {
+    // 0x01CA0000 begins at 2009-07-08 19:12:13.348 UTC and lasts 429.5 s.
+    const time_t unitStart = 1247080334;
+    const std::string path = makeDirectory("d");
+    makeFile("d/a.txt");
+    setModificationTime(path, unitStart + 100);
+    KyxPhysicalDirectory directory(KyxPath(path), false, &pool);
+    EXPECT_TRUE(directory.doUpdate(false, false));
+    EXPECT_FALSE(directory.doUpdate(false, false));
+
+    makeFile("d/b.txt");
+    setModificationTime(path, unitStart + 300);
+    EXPECT_TRUE(directory.doUpdate(false, false));
+    EXPECT_EQ(names(directory), (std::set<std::string>{"a.txt", "b.txt"}));
+
+    // The time kept is the one from before the scan read the directory.
+    FileMakingObserver observer(dir.path() / "d/late.txt");
+    directory.scan(false, &observer, nullptr);
+    directory.doUpdate(false, false);
+    EXPECT_EQ(names(directory), (std::set<std::string>{"a.txt", "b.txt", "late.txt"}));
 }
 
 TEST_F(PhysicalDirectoryTest, SubDirectoriesAreNoEntriesAndGoToThePoolWhenRecursive) {

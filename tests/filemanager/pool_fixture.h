@@ -37,11 +37,11 @@ bool eventually(Condition condition) {
     return true;
 }
 
-// Sets a file's modification time to that many seconds after the epoch:
-// time stamps count in units of about seven minutes, so a change within a
-// unit is not one.
-inline void setModificationTime(const std::filesystem::path& path, time_t seconds) {
-    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+// Sets a file's modification time to that many seconds after the epoch (a
+// time stamp's value counts in units of about seven minutes).
+inline void setModificationTime(const std::filesystem::path& path, time_t seconds,
+                                long nanoseconds = 0) {
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
