@@ -80,7 +80,7 @@ ZuvWorkspaceView& ZuvWorkspace::addView(const ZuvViewKey& key) {
     view.setType(type);
     if (type == "evv") {
         setDefaults(view, eventViewDefaults());
-        ZuvOVCacheRepository::getInstance()->create(key).remap(ZuvGetDatabaseGroup());
+        if (!staged_) ZuvOVCacheRepository::getInstance()->create(key).remap(ZuvGetDatabaseGroup());
     } else if (type == "tlv") {
         setDefaults(view, timelineViewDefaults());
     } else if (type == "gev") {

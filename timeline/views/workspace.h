@@ -70,9 +70,10 @@ class ZuvWorkspace {
 
     // Replaces the content with the workspace file (or the "workspace" element
     // of a database file) at the path; with `readProps` the file's property
-    // definitions are merged into the process-wide ones. A read that fails is
-    // reported and keeps what was read before the fault; true when the whole
-    // file was read. A missing file reads as an empty workspace, silently.
+    // definitions are merged into the process-wide ones. True when the whole
+    // file was read; a read that fails is reported and leaves the workspace as
+    // it was, modified flag included. A missing file reads as an empty
+    // workspace, silently.
     bool load(bool readProps);
     // Writes the workspace file at the path, safely; false after a reported failure.
     bool save();
@@ -81,7 +82,17 @@ class ZuvWorkspace {
     void activate(ZuvWorkspaceFrontEnd& frontEnd);
 
   private:
+    // The file is read into a fresh workspace, which takes this one's place
+    // only when the whole file was read.
+    bool readInto(ZuvWorkspace& loaded) const;
+    void takeContent(ZuvWorkspace&& loaded);
+    void layOutEventViews() const;
+
     std::string path_;
+    // Set on the workspace that a load reads into: its event views are laid
+    // out once it has taken its place, so that a failed load lays out nothing
+    // from a file that is dropped.
+    bool staged_ = false;
     bool modified_ = false;
     std::map<int, std::string> databases_;
     std::map<int, bool> databaseFlags_;

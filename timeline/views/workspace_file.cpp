@@ -6,12 +6,16 @@
 #include "base/xml_document.h"
 #include "base/xml_parse.h"
 #include "base/xml_string.h"
+#include "timeline/model/database_group.h"
 #include "timeline/model/property_manager.h"
+#include "timeline/views/overview_cache_repository.h"
 #include "timeline/views/workspace_file_reader.h"
 #include "timeline/views/workspace_file_writer.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
+
+#include <utility>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -57,16 +61,44 @@ bool buildDocument(const ZuvWorkspace& workspace, const VwXmlDocument& document)
 bool ZuvWorkspace::load(bool readProps) {
     VwTraceScope trace("\"ZuvWorkspace::load\"", __FILE__, __LINE__, 10);
     vwout() << "read_props=\"" << (readProps ? "true" : "false") << "\" " << vwendl;
-    clear();
     if (path_.empty()) {
         VwGetMessageSink()->error("Workspace path is empty.", 0);
         return false;
     }
+    ZuvWorkspace loaded;
+    if (!readInto(loaded)) return false;
+    if (readProps) mergeProperties(path_);
+    takeContent(std::move(loaded));
+    layOutEventViews();
+    return true;
+}
+
+bool ZuvWorkspace::readInto(ZuvWorkspace& loaded) const {
+    // The active database stays unless the file names one.
+    loaded.activeDbid_ = activeDbid_;
+    loaded.staged_ = true;
     ZuvWorkspaceReadHandlerFactory factory;
-    const bool read = VwXmlParseFile(path_, this, factory, nullptr, false);
-    if (read && readProps) mergeProperties(path_);
+    return VwXmlParseFile(path_, &loaded, factory, nullptr, false);
+}
+
+void ZuvWorkspace::takeContent(ZuvWorkspace&& loaded) {
+    databases_ = std::move(loaded.databases_);
+    databaseFlags_ = std::move(loaded.databaseFlags_);
+    activeDbid_ = loaded.activeDbid_;
+    views_ = std::move(loaded.views_);
+    profiles_ = std::move(loaded.profiles_);
+    filters_ = std::move(loaded.filters_);
     modified_ = false;
-    return read;
+}
+
+void ZuvWorkspace::layOutEventViews() const {
+    const auto eventViews = views_.find("evv");
+    if (eventViews == views_.end()) return;
+    for (const auto& [number, view] : eventViews->second) {
+        ZuvOVCacheRepository::getInstance()
+            ->create(ZuvViewKey("evv", number))
+            .remap(ZuvGetDatabaseGroup());
+    }
 }
 
 bool ZuvWorkspace::save() {

@@ -1,15 +1,18 @@
 #include "timeline/views/workspace_file_reader.h"
 
+#include "base/text_transcoding.h"
 #include "support/capturing_sink.h"
 #include "support/run_program.h"
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
 #include "timeline/model/property_manager.h"
+#include "timeline/views/gui_context.h"
 #include "timeline/views/overview_cache_repository.h"
 #include "timeline/views/workspace.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -197,13 +200,13 @@ TEST_F(WorkspaceReaderTest, UnexpectedElementInsidePropertySetIsReported) {
     EXPECT_EQ(property(view("htv", 1), "a"), "b");
 }
 
-TEST_F(WorkspaceReaderTest, EmptyPathIsReportedAndKeepsTheModifiedFlag) {
+TEST_F(WorkspaceReaderTest, EmptyPathIsReportedAndKeepsTheWorkspace) {
     CapturingSink sink;
     workspace.addDatabase(1, "a", false);
     EXPECT_FALSE(workspace.load(false));
     EXPECT_EQ(sink.errors, std::vector<std::string>{"Workspace path is empty."});
     EXPECT_TRUE(workspace.isModified());
-    EXPECT_TRUE(workspace.getDatabases().empty());
+    EXPECT_EQ(workspace.getDatabases().size(), 1u);
 }
 
 TEST_F(WorkspaceReaderTest, HostileOrMalformedFilesAreReportedFailures) {
@@ -242,18 +245,72 @@ TEST_F(WorkspaceReaderTest, HostileOrMalformedFilesAreReportedFailures) {
         workspace.setModified(true);
         EXPECT_FALSE(load(c.xml));
         EXPECT_FALSE(sink.errors.empty());
-        EXPECT_FALSE(workspace.isModified());
+        EXPECT_TRUE(workspace.isModified());
         for (const auto& [dbid, path] : workspace.getDatabases()) {
             EXPECT_EQ(path.find("secret"), std::string::npos);
         }
     }
 }
 
-TEST_F(WorkspaceReaderTest, FailedReadKeepsWhatWasReadBeforeTheFault) {
+// Everything a load replaces, written out so that two states compare.
+std::string contentOf(const ZuvWorkspace& workspace) {
+    std::ostringstream text;
+    text << "active " << workspace.getActiveDbid() << " modified " << workspace.isModified();
+    for (const auto& [dbid, path] : workspace.getDatabases()) {
+        text << "\ndb " << dbid << " " << path << " " << workspace.getDatabaseFlags().at(dbid);
+    }
+    for (const auto& [type, records] : workspace.getViews()) {
+        for (const auto& [number, record] : records) {
+            text << "\nview " << type << " " << number;
+            for (const auto& [name, value] : record.getProperties().getMap()) {
+                text << " " << name << "=" << value.getValue().toString();
+            }
+        }
+    }
+    for (const auto& [type, records] : workspace.getProfiles()) {
+        for (const auto& entry : records) {
+            text << "\nprofile " << type << " " << VwWideToLocal(entry.first);
+        }
+    }
+    for (const auto& [name, filter] : workspace.getFilters()) {
+        text << "\nfilter " << name << " " << filter.get();
+    }
+    return text.str();
+}
+
+TEST_F(WorkspaceReaderTest, FailedReadLeavesTheWorkspaceAsItWas) {
+    ASSERT_TRUE(load(R"xml(<workspace><databases><db id="4" path="kept.udx" active="true"/>
+        </databases><views><htv num="1"><property-set><property name="p" value="kept"/>
+        </property-set></htv></views><profiles><profile type="evv" name="mine"/></profiles>
+        <filters><filter name="f"/></filters></workspace>)xml"));
+    workspace.addDatabase(6, "added.udx", true);
+    const std::string before = contentOf(workspace);
+
     CapturingSink sink;
-    EXPECT_FALSE(load(R"xml(<workspace><databases><db id="1" path="a"/><db id="2" path="b"/>
-        </databases><views></workspace>)xml"));
-    EXPECT_EQ(workspace.getDatabases().size(), 2u);
+    // Halfway through: databases, a view and a filter read, then the fault.
+    EXPECT_FALSE(load(R"xml(<workspace><databases><db id="1" path="a" active="true"/>
+        <db id="2" path="b"/></databases><views><evv num="9"/><htv num="1"/></views>
+        <filters><filter name="g"/></filters><views></workspace>)xml"));
+    EXPECT_FALSE(sink.errors.empty());
+    EXPECT_EQ(contentOf(workspace), before);
+    // Nothing of the dropped file is laid out either.
+    EXPECT_FALSE(ZuvOVCacheRepository::getInstance()->has(ZuvViewKey("evv", 9)));
+}
+
+TEST_F(WorkspaceReaderTest, TheGuiWorkspaceSurvivesAFailedReadOfItsFile) {
+    ZuvWorkspace& gui = ZuvGuiContext::getInstance()->getWorkspace();
+    gui.clear();
+    gui.setPath(folder
+                    .write("gui.xml", R"xml(<workspace><views><evv num="3"/></views>
+        <databases><db id="1" path="a"/>)xml")
+                    .string());
+    gui.addView(ZuvViewKey("evv", 1)).setProperty("rh", "33");
+    gui.setModified(true);
+    const std::string before = contentOf(gui);
+    CapturingSink sink;
+    EXPECT_FALSE(gui.load(false));
+    EXPECT_EQ(contentOf(gui), before);
+    gui.clear();
 }
 
 }  // namespace
