@@ -152,11 +152,9 @@ bool startScan(SAXParser& parser, const InputSource& source, XMLPScanToken& toke
 
 // Pass 1 lets the root handler choose the handler for the document; pass 2
 // reads the whole document with it.
-bool parseTwice(HardenedParser& reader, VwSaxHandler& root, const std::string& path,
+bool parseTwice(HardenedParser& reader, VwSaxHandler& root, const InputSource& source,
                 bool stopEarly) {
     SAXParser& parser = reader.parser();
-    const VwXmlChString filePath(path.c_str());
-    const LocalFileInputSource source(filePath.get());
     reader.boundExpansion(longestEntityText(source));
     XMLPScanToken token;
     if (!startScan(parser, source, token)) return false;
@@ -171,6 +169,26 @@ bool parseTwice(HardenedParser& reader, VwSaxHandler& root, const std::string& p
     return true;
 }
 
+// The source is made by `makeSource` once the library is initialised.
+template <typename MakeSource>
+bool parseSource(const MakeSource& makeSource, void* target, VwSaxHandlerFactory& factory,
+                 void* context, bool stopEarly) {
+    // A parser cannot exist without the library; the failure is already reported.
+    if (!VwXmlInitialize()) return false;
+    HardenedParser reader;
+    const auto destroy = [&factory](VwSaxHandler* handler) { factory.destroyHandler(handler); };
+    std::unique_ptr<VwSaxHandler, decltype(destroy)> root(
+        factory.createHandler(target, &reader.parser(), context), destroy);
+    reader.setHandler(root.get());
+    try {
+        const std::unique_ptr<InputSource> source = makeSource();
+        return parseTwice(reader, *root, *source, stopEarly);
+    } catch (...) {
+        VwReportXmlReadFailure();
+    }
+    return false;
+}
+
 }  // namespace
 
 bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& factory,
@@ -183,19 +201,22 @@ bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& 
         reportError("error during parsing : (not a regular file) " + path);
         return false;
     }
-    // A parser cannot exist without the library; the failure is already reported.
-    if (!VwXmlInitialize()) return false;
-    HardenedParser reader;
-    const auto destroy = [&factory](VwSaxHandler* handler) { factory.destroyHandler(handler); };
-    std::unique_ptr<VwSaxHandler, decltype(destroy)> root(
-        factory.createHandler(target, &reader.parser(), context), destroy);
-    reader.setHandler(root.get());
-    try {
-        return parseTwice(reader, *root, path, stopEarly);
-    } catch (...) {
-        VwReportXmlReadFailure();
-    }
-    return false;
+    const auto makeSource = [&path] {
+        const VwXmlChString filePath(path.c_str());
+        return std::unique_ptr<InputSource>(new LocalFileInputSource(filePath.get()));
+    };
+    return parseSource(makeSource, target, factory, context, stopEarly);
+}
+
+bool VwXmlParseMemory(std::string_view content, const std::string& name, void* target,
+                      VwSaxHandlerFactory& factory, void* context, bool stopEarly) {
+    const auto makeSource = [content, &name] {
+        const VwXmlChString systemId(name.c_str());
+        // The source copies nothing: the content outlives the parse.
+        return std::unique_ptr<InputSource>(new MemBufInputSource(
+            reinterpret_cast<const XMLByte*>(content.data()), content.size(), systemId.get()));
+    };
+    return parseSource(makeSource, target, factory, context, stopEarly);
 }
 
 void VwReportXmlReadFailure() {
