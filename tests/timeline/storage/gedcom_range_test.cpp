@@ -1,11 +1,13 @@
 #include "timeline/storage/gedcom_export.h"
 
 #include "base/text_transcoding.h"
+#include "gedcom_fixture.h"
 #include "timeline/model/object.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,3 +38,28 @@ TEST(GedcomRangeTest, QualifiersOfTheBoundsStayOutOfTheRange) {
 }
 
 }  // namespace
+
+namespace urdal::test {
+namespace {
+
+// Each date of a range or a period may carry its calendar escape, as the
+// export writes them: the range is read whole, in that calendar.
+TEST(GedcomRangeTest, CalendarEscapesInsideARangeAreRead) {
+    for (const char* date :
+         {"BET @#DJULIAN@ 1700 AND @#DJULIAN@ MAR 1702",
+          "FROM @#DJULIAN@ 1700 TO @#DJULIAN@ MAR 1702", "@#DJULIAN@ BET 1700 AND MAR 1702"}) {
+        SCOPED_TRACE(date);
+        GedcomDatabase gedcom;
+        ASSERT_TRUE(gedcom.import("0 @I1@ INDI\n1 NAME Ann\n1 BIRT\n2 DATE " + std::string(date) +
+                                  "\n0 TRLR\n"));
+        const std::vector<ZuvObject*> events = gedcom.events(gedcom.person(L"Ann"));
+        ASSERT_EQ(events.size(), 1u);
+        std::wstring text;
+        std::wstring time;
+        ZuvGedcomEventDate(*events[0], text, time);
+        EXPECT_EQ(narrow(text), "BET @#DJULIAN@ 1700 AND @#DJULIAN@ MAR 1702");
+    }
+}
+
+}  // namespace
+}  // namespace urdal::test
