@@ -241,12 +241,10 @@ bool startScan(SAXParser& parser, const InputSource& source, XMLPScanToken& toke
 
 // Pass 1 lets the root handler choose the handler for the document; pass 2
 // reads the whole document with it.
-bool parseTwice(HardenedParser& reader, VwSaxHandler& root, const std::string& path,
-                bool stopEarly) {
+bool parseTwice(HardenedParser& reader, VwSaxHandler& root, const InputSource& source,
+                XMLSize_t documentBytes, bool stopEarly) {
     SAXParser& parser = reader.parser();
-    const VwXmlChString filePath(path.c_str());
-    const LocalFileInputSource source(filePath.get());
-    reader.boundExpansion(longestEntityText(source), documentBytes(path));
+    reader.boundExpansion(longestEntityText(source), documentBytes);
     XMLPScanToken token;
     if (!startScan(parser, source, token)) return false;
     if (stopEarly) {
@@ -258,6 +256,26 @@ bool parseTwice(HardenedParser& reader, VwSaxHandler& root, const std::string& p
     reader.setHandler(root.getActiveHandler());
     parser.parse(source);
     return true;
+}
+
+// The source is made by `makeSource` once the library is initialised.
+template <typename MakeSource>
+bool parseSource(const MakeSource& makeSource, XMLSize_t documentBytes, void* target,
+                 VwSaxHandlerFactory& factory, void* context, bool stopEarly) {
+    // A parser cannot exist without the library; the failure is already reported.
+    if (!VwXmlInitialize()) return false;
+    HardenedParser reader;
+    const auto destroy = [&factory](VwSaxHandler* handler) { factory.destroyHandler(handler); };
+    std::unique_ptr<VwSaxHandler, decltype(destroy)> root(
+        factory.createHandler(target, &reader.parser(), context), destroy);
+    reader.setHandler(root.get());
+    try {
+        const std::unique_ptr<InputSource> source = makeSource();
+        return parseTwice(reader, *root, *source, documentBytes, stopEarly);
+    } catch (...) {
+        VwReportXmlReadFailure();
+    }
+    return false;
 }
 
 }  // namespace
@@ -272,19 +290,22 @@ bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& 
         reportError("error during parsing : (not a regular file) " + path);
         return false;
     }
-    // A parser cannot exist without the library; the failure is already reported.
-    if (!VwXmlInitialize()) return false;
-    HardenedParser reader;
-    const auto destroy = [&factory](VwSaxHandler* handler) { factory.destroyHandler(handler); };
-    std::unique_ptr<VwSaxHandler, decltype(destroy)> root(
-        factory.createHandler(target, &reader.parser(), context), destroy);
-    reader.setHandler(root.get());
-    try {
-        return parseTwice(reader, *root, path, stopEarly);
-    } catch (...) {
-        VwReportXmlReadFailure();
-    }
-    return false;
+    const auto makeSource = [&path] {
+        const VwXmlChString filePath(path.c_str());
+        return std::unique_ptr<InputSource>(new LocalFileInputSource(filePath.get()));
+    };
+    return parseSource(makeSource, documentBytes(path), target, factory, context, stopEarly);
+}
+
+bool VwXmlParseMemory(std::string_view content, const std::string& name, void* target,
+                      VwSaxHandlerFactory& factory, void* context, bool stopEarly) {
+    const auto makeSource = [content, &name] {
+        const VwXmlChString systemId(name.c_str());
+        // The source copies nothing: the content outlives the parse.
+        return std::unique_ptr<InputSource>(new MemBufInputSource(
+            reinterpret_cast<const XMLByte*>(content.data()), content.size(), systemId.get()));
+    };
+    return parseSource(makeSource, content.size(), target, factory, context, stopEarly);
 }
 
 void VwReportXmlReadFailure() {

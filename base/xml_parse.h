@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class VwSaxHandlerFactory;
 
@@ -13,6 +14,10 @@ class VwSaxHandlerFactory;
 // number and in the characters they produce, in proportion to the file's size.
 bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& factory,
                     void* context, bool stopEarly);
+// The same read of a document held in memory; `name` stands for its file in
+// reports.
+bool VwXmlParseMemory(std::string_view content, const std::string& name, void* target,
+                      VwSaxHandlerFactory& factory, void* context, bool stopEarly);
 
 // Reports the exception being handled as the parse driver reports a read that
 // failed; only meaningful inside a catch block.

@@ -232,10 +232,19 @@ void ZuvGedcomEventDate(const ZuvObject& object, std::wstring& dateText, std::ws
         ZuvGedcomDate(when.getTime(), dateText, timeText);
         return;
     }
+    // A range holds plain dates: a qualifier inside it ("BET FROM 1950 AND
+    // ...") is no GEDCOM date, and the reader would lose the whole range.
+    const auto plainDate = [](const ZuvTime& bound, std::wstring& text, std::wstring& time) {
+        ZuvTime plain = bound;
+        if (*modifierPrefix(plain.getModifier()) != L'\0') {
+            plain.setModifier(ZuvTimeModifier::MOD_NONE);
+        }
+        ZuvGedcomDate(plain, text, time);
+    };
     std::wstring endText;
     std::wstring endTime;
-    ZuvGedcomDate(when.getBound(0), dateText, timeText);
-    ZuvGedcomDate(when.getBound(1), endText, endTime);
+    plainDate(when.getBound(0), dateText, timeText);
+    plainDate(when.getBound(1), endText, endTime);
     // An open or undated side leaves the other alone: a title that lasts
     // until death is written by its start, as it is read.
     if (dateText.empty()) {

@@ -45,6 +45,18 @@ bool splitRange(std::string_view text, std::string_view separator, std::string_v
     return false;
 }
 
+// Takes a calendar escape ("@#DJULIAN@") from the start of the text; null
+// when there is none.
+const CalendarEscape* takeCalendarEscape(std::string_view& text) {
+    if (!text.starts_with("@#D")) return nullptr;
+    for (const CalendarEscape& escape : kCalendarEscapes) {
+        if (!text.substr(3).starts_with(escape.name)) continue;
+        text = ZuvGedcomTrim(text.substr(3 + escape.name.size()));
+        return &escape;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 ZuvGedcomReader::ZuvGedcomReader(ZuvGedcomHandler& handler, std::istream& input, std::string path)
@@ -301,14 +313,7 @@ void ZuvGedcomReader::readFamily() {
 void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
     const int timeLevel = line.level + 1;
     std::string_view text = ZuvGedcomTrim(line.value);
-    if (text.starts_with("@#D")) {
-        for (const CalendarEscape& escape : kCalendarEscapes) {
-            if (!text.substr(3).starts_with(escape.name)) continue;
-            text = ZuvGedcomTrim(text.substr(3 + escape.name.size()));
-            if (escape.calendar) property(props, ZuvGedcomKey::kCalendar) = escape.calendar;
-            break;
-        }
-    }
+    const CalendarEscape* escape = takeCalendarEscape(text);
     for (std::string_view qualifier : kQualifiers) {
         if (takeWord(text, qualifier, true)) {
             ZuvGedcomDecode(qualifier, property(props, ZuvGedcomKey::kQualifier));
@@ -331,6 +336,12 @@ void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
         property(props, ZuvGedcomKey::kQualifier) = L"TO";
         start = text;
     }
+    // Each date of a range or a period may carry its own escape; the first
+    // one names the calendar of both.
+    const CalendarEscape* startEscape = takeCalendarEscape(start);
+    takeCalendarEscape(end);
+    if (!escape) escape = startEscape;
+    if (escape && escape->calendar) property(props, ZuvGedcomKey::kCalendar) = escape->calendar;
     ZuvGedcomDecode(start, property(props, ZuvGedcomKey::kDate));
     // Decoded before the next line replaces the text that it views.
     ZuvGedcomDecode(end, decoded);

@@ -52,8 +52,9 @@ void appendDating(DOMElement* element, const ZuvObject& object, DOMDocument* doc
             break;
         }
         case EventTime::kInterval:
-            dating->appendChild(ZuvWriteDateTime(document, when.getFirst().getTime()));
-            dating->appendChild(ZuvWriteDateTime(document, when.getLast().getTime()));
+            // Each bound as it is: an open side reads back open.
+            dating->appendChild(ZuvWriteDateTime(document, when.getBound(0)));
+            dating->appendChild(ZuvWriteDateTime(document, when.getBound(1)));
             break;
         default:
             VwGetMessageSink()->error("Unsupported time type.", 0);

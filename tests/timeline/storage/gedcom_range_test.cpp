@@ -1,0 +1,65 @@
+#include "timeline/storage/gedcom_export.h"
+
+#include "base/text_transcoding.h"
+#include "gedcom_fixture.h"
+#include "timeline/model/object.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A range holds plain dates: a qualifier of either bound inside it would
+// make a date that no reader takes, and the range would be lost on import.
+TEST(GedcomRangeTest, QualifiersOfTheBoundsStayOutOfTheRange) {
+    for (const ZuvTimeModifier modifier :
+         {ZuvTimeModifier::MOD_NONE, ZuvTimeModifier::MOD_AROUND, ZuvTimeModifier::MOD_BEFORE,
+          ZuvTimeModifier::MOD_AFTER, ZuvTimeModifier::MOD_FROM, ZuvTimeModifier::MOD_TO}) {
+        SCOPED_TRACE(static_cast<int>(modifier));
+        const struct {
+            ZuvTime start;
+            ZuvTime end;
+            const char* text;
+        } kCases[] = {
+            {ZuvTime(1950, modifier), ZuvTime(1951, modifier), "BET 1950 AND 1951"},
+            {ZuvTime(), ZuvTime(1951, modifier), "TO 1951"},
+        };
+        for (const auto& c : kCases) {
+            ZuvObject object;
+            object.setWhen(EventTime(ZuvTimeRange(c.start, c.end)));
+            std::wstring date;
+            std::wstring time;
+            ZuvGedcomEventDate(object, date, time);
+            EXPECT_EQ(VwWideToLocal(date), c.text);
+        }
+    }
+}
+
+}  // namespace
+
+namespace urdal::test {
+namespace {
+
+// Each date of a range or a period may carry its calendar escape, as the
+// export writes them: the range is read whole, in that calendar.
+TEST(GedcomRangeTest, CalendarEscapesInsideARangeAreRead) {
+    for (const char* date :
+         {"BET @#DJULIAN@ 1700 AND @#DJULIAN@ MAR 1702",
+          "FROM @#DJULIAN@ 1700 TO @#DJULIAN@ MAR 1702", "@#DJULIAN@ BET 1700 AND MAR 1702"}) {
+        SCOPED_TRACE(date);
+        GedcomDatabase gedcom;
+        ASSERT_TRUE(gedcom.import("0 @I1@ INDI\n1 NAME Ann\n1 BIRT\n2 DATE " + std::string(date) +
+                                  "\n0 TRLR\n"));
+        const std::vector<ZuvObject*> events = gedcom.events(gedcom.person(L"Ann"));
+        ASSERT_EQ(events.size(), 1u);
+        std::wstring text;
+        std::wstring time;
+        ZuvGedcomEventDate(*events[0], text, time);
+        EXPECT_EQ(narrow(text), "BET @#DJULIAN@ 1700 AND @#DJULIAN@ MAR 1702");
+    }
+}
+
+}  // namespace
+}  // namespace urdal::test
