@@ -93,14 +93,29 @@ class DocumentWriter {
         output_.attribute(ZuvUdx::kUrdalVersion, ZuvUdx::kProductVersion);
     }
 
-    // Runs `write`; when it wrote a character as U+FFFD, `place` is named in
-    // the warning.
+    // Runs `write`, then passes the buffer on to the file once it is full;
+    // true when `write` wrote a character as U+FFFD.
     template <typename Write>
-    void noting(const std::string& place, Write write) {
+    bool replacedWhile(Write write) {
         const size_t before = output_.replacedCharacters();
         write();
-        if (output_.replacedCharacters() != before) touched_.push_back(place);
         if (text_.size() >= kBufferSize && file_.write(text_)) text_.clear();
+        return output_.replacedCharacters() != before;
+    }
+
+    // Runs `write` and names the part in the warning when it replaced a character.
+    template <typename Write>
+    void noting(const char* part, Write write) {
+        if (replacedWhile(write)) touched_.emplace_back(part);
+    }
+
+    // The same for an object, named by its kind and id.
+    template <typename Write>
+    void noting(const ZuvLocalIdent& ident, Write write) {
+        if (replacedWhile(write)) {
+            touched_.push_back(ZuvObjectKindName(ident.getKind()) + " " +
+                               std::to_string(ident.getLid()));
+        }
     }
 
     // What the shared DOM writers appended to the holder's root.
@@ -118,7 +133,7 @@ class DocumentWriter {
 
     void writeObject(const ZuvLocalIdent& ident, const ZuvObject* object) {
         if (!ZuvIsWritableObject(ident, object)) return;
-        noting(ZuvObjectKindName(ident.getKind()) + " " + std::to_string(ident.getLid()), [&] {
+        noting(ident, [&] {
             output_.start(ZuvUdx::kObject);
             ZuvWriteObjectContent(output_, ident, *object, database_);
             output_.end();
@@ -139,7 +154,7 @@ class DocumentWriter {
         for (const auto& [id, object] : media) {
             const ZuvLocalIdent ident(id, ZUV_PICTURE);
             if (id == 0 || !ZuvIsWritableObject(ident, object)) continue;
-            noting("mobject " + std::to_string(id), [&] {
+            noting(ident, [&] {
                 output_.start(ZuvUdx::kObject);
                 output_.localAttribute(ZuvUdx::kUrl, object->path(false));
                 output_.attribute(ZuvUdx::kPicture,
