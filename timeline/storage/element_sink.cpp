@@ -11,7 +11,7 @@ XERCES_CPP_NAMESPACE_USE
 
 void ZuvElementSink::intAttribute(const char16_t* name, int value) {
     char digits[16];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     localAttribute(name, std::string_view(digits, end - digits));
 }
 

@@ -151,9 +151,10 @@ class DocumentWriter {
         const MObjectMap& media = database_.getMObjectDatabase().getObjects();
         if (media.empty()) return;
         openGroup("mobject");
-        for (const auto& [id, object] : media) {
-            const ZuvLocalIdent ident(id, ZUV_PICTURE);
-            if (id == 0 || !ZuvIsWritableObject(ident, object)) continue;
+        for (const auto& entry : media) {
+            const auto& object = entry.second;
+            const ZuvLocalIdent ident(entry.first, ZUV_PICTURE);
+            if (entry.first == 0 || !ZuvIsWritableObject(ident, object)) continue;
             noting(ident, [&] {
                 output_.start(ZuvUdx::kObject);
                 output_.localAttribute(ZuvUdx::kUrl, object->path(false));
