@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 XERCES_CPP_NAMESPACE_USE
@@ -48,25 +49,34 @@ std::string serializeWith(DOMImplementation* implementation, const DOMDocument* 
 constexpr size_t kNamedPlaces = 10;
 constexpr char16_t kReplacement = 0xFFFD;
 
-// Replaces in the node's value every character that XML cannot carry (a lone
-// surrogate included) by U+FFFD; true when there was one.
-bool replaceInValue(DOMNode* node) {
-    const XMLCh* value = node->getNodeValue();
-    if (value == nullptr) return false;
-    std::u16string text(value);
-    bool replaced = false;
+// The units of the UTF-16 text that XML cannot carry: those of characters
+// outside its ranges, and lone surrogates.
+template <typename Take>
+void forEachNonXmlUnit(std::u16string_view text, Take take) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t unit = text[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
             ++i;
         } else if (!VwIsXmlCharacter(unit)) {
-            text[i] = kReplacement;
-            replaced = true;
+            take(i);
         }
     }
-    if (replaced) node->setNodeValue(text.c_str());
-    return replaced;
+}
+
+// Replaces in the node's value every character that XML cannot carry by
+// U+FFFD; true when there was one. Values are copied only then.
+bool replaceInValue(DOMNode* node) {
+    const XMLCh* value = node->getNodeValue();
+    if (value == nullptr) return false;
+    std::u16string text;
+    forEachNonXmlUnit(value, [&](size_t at) {
+        if (text.empty()) text = value;
+        text[at] = kReplacement;
+    });
+    if (text.empty()) return false;
+    node->setNodeValue(text.c_str());
+    return true;
 }
 
 // The element's name, and its "name" attribute when it has one.
