@@ -3,6 +3,7 @@
 #include <xercesc/util/XercesDefs.hpp>
 
 #include <string>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMDocument;
@@ -26,7 +27,9 @@ class VwXmlDocument {
     XERCES_CPP_NAMESPACE::DOMElement* getRoot() const;
 
     // The document pretty-printed as UTF-8; empty when it cannot be serialised
-    // (the failure then goes to the user-message sink).
+    // (the failure then goes to the user-message sink). The content of the
+    // data never makes it fail: a character that XML cannot carry is written
+    // as U+FFFD, with a warning that names the elements that held one.
     std::string serialize() const;
     // Writes the file safely (see VwWriteFileSafely); false after a reported failure.
     bool save(const std::string& path) const;
@@ -34,3 +37,8 @@ class VwXmlDocument {
   private:
     XERCES_CPP_NAMESPACE::DOMDocument* document_ = nullptr;
 };
+
+// The warning that characters an XML document cannot carry were written as
+// U+FFFD in the places named (the first few of them) of the document.
+std::string VwReplacedCharactersWarning(const std::string& document,
+                                        const std::vector<std::string>& places);

@@ -64,7 +64,10 @@ std::u16string VwWideToXmlCh(const std::wstring& wide) {
     out.reserve(wide.size());
     for (wchar_t c : wide) {
         auto code = static_cast<char32_t>(c);
-        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = kReplacement;
+        // The library's strings end at a NUL, which would cut the text short.
+        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            code = kReplacement;
+        }
         if (code < 0x10000) {
             out += static_cast<char16_t>(code);
         } else {

@@ -9,7 +9,8 @@
 // UTF-8 transcoder. Everything else converts with base/text_transcoding.h.
 
 // Wide text and the XML library's UTF-16 strings; unpaired surrogates and
-// codes beyond U+10FFFF become U+FFFD.
+// codes beyond U+10FFFF become U+FFFD, and so does a NUL on the way to the
+// library, whose strings it would end.
 std::wstring VwXmlChToWide(const XMLCh* text);
 std::wstring VwXmlChToWide(const XMLCh* text, size_t length);
 // The local (UTF-8) text of `length` units into the caller's text, which it
@@ -22,6 +23,14 @@ std::u16string VwWideToXmlCh(const std::wstring& wide);
 // malformed or the transcoder is missing.
 std::wstring& VwUtf8ToWide(const char* utf8, std::wstring& output);
 std::string& VwWideToUtf8(const wchar_t* wide, std::string& output);
+
+// True for a character that an XML 1.0 document can hold: tab, line feed,
+// carriage return and every code from U+0020 on, but surrogates, U+FFFE and
+// U+FFFF. No character reference can stand for the others either.
+constexpr bool VwIsXmlCharacter(char32_t code) {
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
 
 // True when the parser's element name is `expected`. Readers test every
 // element against a few names: compared in one pass, without measuring the

@@ -2,7 +2,7 @@
 # Writes a database of 100,000 events as a native file and reads it back
 # through the repository (which parses the file for its objects, its GIS part,
 # its property definitions and its workspace), the read being the baseline:
-# the write should cost at most three times the read.
+# the write should cost at most one and a half times the read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 events=${1:-100000}
@@ -26,5 +26,5 @@ done
 
 echo "$summary"
 printf 'read back (baseline): %6d ms\n' "$best_read"
-printf 'write:                %6d ms (%sx the read, target at most 3x)\n' "$best_write" \
+printf 'write:                %6d ms (%sx the read, target at most 1.5x)\n' "$best_write" \
     "$(awk -v a="$best_write" -v b="$best_read" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"

@@ -60,6 +60,30 @@ TEST(SafeFileTest, FailureIsReportedAndLeavesNoTrace) {
     EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
+// A writer that stops part way (an exception while the content is made)
+// leaves the old file and no new one; pieces written in turn make the file.
+TEST(SafeFileTest, AWriterThatEndsWithoutCommittingLeavesTheOldFile) {
+    TempDir dir;
+    const std::string path = (dir.path() / "data.xml").string();
+    ASSERT_TRUE(VwWriteFileSafely(path, "old"));
+    {
+        VwSafeFileWriter file(path);
+        ASSERT_TRUE(file.isGood());
+        EXPECT_TRUE(file.write("new, but"));
+        EXPECT_EQ(entryCount(dir.path()), 2u);
+    }
+    EXPECT_EQ(dir.read("data.xml"), "old");
+    EXPECT_EQ(entryCount(dir.path()), 1u);
+
+    VwSafeFileWriter file(path);
+    EXPECT_TRUE(file.write("new, ") && file.write("") && file.write("in pieces"));
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(dir.read("data.xml"), "new, in pieces");
+    EXPECT_FALSE(file.isGood());
+    EXPECT_FALSE(file.write("after"));
+    EXPECT_EQ(entryCount(dir.path()), 1u);
+}
+
 TEST(SafeFileTest, APipeIsNeverReplaced) {
     TempDir dir;
     CapturingSink sink;

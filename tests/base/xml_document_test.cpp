@@ -38,6 +38,35 @@ TEST(XmlDocumentTest, SerialisesAsUtf8) {
     EXPECT_EQ(rootNameOf(text), u"database");
 }
 
+// Characters that XML cannot carry, in attributes and text, even a lone
+// surrogate: the document is still written, with U+FFFD in their place, and
+// one warning names the elements (a valid pair of surrogates stays).
+TEST(XmlDocumentTest, CharactersThatXmlCannotCarryAreWrittenAsTheReplacementCharacter) {
+    urdal::test::CapturingSink sink;
+    VwXmlDocument document("workspace");
+    DOMElement* filter = document.getDocument()->createElement(u"filter");
+    filter->setAttribute(u"name",
+                         u"a\x01"
+                         u"z");
+    DOMElement* note = document.getDocument()->createElement(u"note");
+    note->appendChild(
+        document.getDocument()->createTextNode(u"c\xFFFF\xD800"
+                                               u"z\xD83D\xDE00"));
+    DOMElement* plain = document.getDocument()->createElement(u"plain");
+    plain->setAttribute(u"name", u"tab\tend");
+    document.getRoot()->appendChild(filter);
+    document.getRoot()->appendChild(note);
+    document.getRoot()->appendChild(plain);
+    const std::string text = document.serialize();
+    EXPECT_EQ(rootNameOf(text), u"workspace");
+    EXPECT_NE(text.find("name=\"a\uFFFDz\""), std::string::npos) << text;
+    EXPECT_NE(text.find("c\uFFFD\uFFFDz\U0001F600"), std::string::npos) << text;
+    EXPECT_TRUE(sink.errors.empty());
+    EXPECT_EQ(sink.warnings,
+              std::vector<std::string>{"Characters that XML cannot carry were saved as U+FFFD "
+                                       "in workspace: filter \"a\uFFFDz\", note"});
+}
+
 TEST(XmlDocumentTest, SaveReplacesTheFile) {
     TempDir dir;
     const std::string path = dir.write("db.xml", "old").string();

@@ -278,11 +278,15 @@ void ZuvReadHandler12::endObject() {
     state_ = State::IN_GROUP;
 }
 
+// An empty description is kept, as an empty name is: the writer writes an
+// empty element for it, which must read back as the same model.
 void ZuvReadHandler12::endDescription(State next) {
-    if (!text_.empty()) {
-        std::wstring chunk = VwXmlChToWide(text_.data(), text_.size());
-        const std::wstring& before = current_->getComments().getText(descLanguage_, true);
-        current_->setComment(descLanguage_, before.empty() ? std::move(chunk) : before + chunk);
+    std::wstring chunk = VwXmlChToWide(text_.data(), text_.size());
+    const std::wstring& before = current_->getComments().getText(descLanguage_, true);
+    if (before.empty()) {
+        current_->setComment(descLanguage_, std::move(chunk));
+    } else if (!chunk.empty()) {
+        current_->setComment(descLanguage_, before + chunk);
     }
     state_ = next;
 }

@@ -20,36 +20,42 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 
 #include <exception>
-#include <memory>
+#include <string>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_USE
 
 namespace {
 
-// Objects are built in a scratch document of their own, renewed now and then:
-// a document keeps the memory of released nodes' texts until it goes.
-constexpr int kObjectsPerScratchDocument = 512;
+constexpr size_t kBufferSize = 1 << 18;
 
-// The document is written one subtree at a time: each object's elements are
-// built, turned into text and released, so that a large database is never
-// held twice in full. The file itself is written only once all the text is
-// there.
+// Objects are written straight as text, without a tree: a database of
+// 100,000 events would otherwise spend most of its save building and
+// releasing DOM nodes. The small parts that other files share as trees (the
+// GIS part, the property definitions, the workspace) are built in the holder
+// document and turned into text one subtree at a time. The text goes to the
+// new file through one buffer.
 class DocumentWriter {
   public:
     DocumentWriter(const ZuvDatabaseInstance& database, const VwXmlDocument& holder,
-                   std::string& text)
+                   VwSafeFileWriter& file)
         : database_(database),
           document_(holder.getDocument()),
           root_(holder.getRoot()),
-          output_(text) {}
+          file_(file),
+          output_(text_) {
+        text_.reserve(2 * kBufferSize);
+    }
 
-    bool write() {
-        setRootAttributes();
-        output_.openRoot(root_);
-        ZuvWritePropertySet(root_, database_.getProperties(), document_);
-        ZuvWriteNames(database_.getNames(), root_, document_);
-        ZuvWriteDescriptions(database_.getComments(), root_, document_);
-        flushRootChildren();
+    void write() {
+        output_.declaration();
+        output_.start(ZuvUdx::kDatabase);
+        writeRootAttributes();
+        noting("the database", [this] {
+            ZuvWritePropertySet(output_, database_.getProperties());
+            ZuvWriteNames(database_.getNames(), output_);
+            ZuvWriteDescriptions(database_.getComments(), output_);
+        });
 
         if (!database_.getEvents().empty()) writeGroup("event", database_.getEvents(), ZUV_EVENT);
         writeMedia();
@@ -57,96 +63,118 @@ class DocumentWriter {
         if (!locations.empty()) writeGroup("location", locations, ZUV_LOCATION);
         writeFolders();
 
-        GISWriteDatabase(database_.getGis(), root_, document_);
-        writePropertyDefinitions();
-        ZuvWriteWorkspace(database_.getWorkspace(), true, root_, document_);
-        flushRootChildren();
-        output_.closeRoot(root_);
-        return !output_.failed();
+        noting("the GIS part", [this] {
+            GISWriteDatabase(database_.getGis(), root_, document_);
+            flushRootChildren();
+        });
+        noting("the property definitions", [this] {
+            writePropertyDefinitions();
+            flushRootChildren();
+        });
+        noting("the workspace", [this] {
+            ZuvWriteWorkspace(database_.getWorkspace(), true, root_, document_);
+            flushRootChildren();
+        });
+        output_.end();
+        file_.write(text_);
     }
+
+    // What holds text written with replaced characters.
+    const std::vector<std::string>& getTouched() const { return touched_; }
 
   private:
-    void setRootAttributes() {
+    void writeRootAttributes() {
         const std::string uri = database_.getUri();
-        root_->setAttributeNS(ZuvUdx::kRdfNamespace, ZuvUdx::kAbout,
-                              VwXmlChString(uri.c_str()).get());
-        ZuvSetAttribute(root_, ZuvUdx::kUname, uri);
-        root_->setAttribute(ZuvUdx::kVersion, ZuvUdx::kWrittenVersion);
-        root_->setAttribute(ZuvUdx::kUrdalVersion, ZuvUdx::kProductVersion);
+        output_.defaultNamespace(ZuvUdx::kNamespace);
+        output_.attribute(u"xmlns:rdf", ZuvUdx::kRdfNamespace);
+        output_.localAttribute(ZuvUdx::kAbout, uri);
+        output_.localAttribute(ZuvUdx::kUname, uri);
+        output_.attribute(ZuvUdx::kVersion, ZuvUdx::kWrittenVersion);
+        output_.attribute(ZuvUdx::kUrdalVersion, ZuvUdx::kProductVersion);
     }
 
-    // What the shared writers appended to the root.
+    // Runs `write`, then passes the buffer on to the file once it is full;
+    // true when `write` wrote a character as U+FFFD.
+    template <typename Write>
+    bool replacedWhile(Write write) {
+        const size_t before = output_.replacedCharacters();
+        write();
+        if (text_.size() >= kBufferSize && file_.write(text_)) text_.clear();
+        return output_.replacedCharacters() != before;
+    }
+
+    // Runs `write` and names the part in the warning when it replaced a character.
+    template <typename Write>
+    void noting(const char* part, Write write) {
+        if (replacedWhile(write)) touched_.emplace_back(part);
+    }
+
+    // The same for an object, named by its kind and id.
+    template <typename Write>
+    void noting(const ZuvLocalIdent& ident, Write write) {
+        if (replacedWhile(write)) {
+            touched_.push_back(ZuvObjectKindName(ident.getKind()) + " " +
+                               std::to_string(ident.getLid()));
+        }
+    }
+
+    // What the shared DOM writers appended to the holder's root.
     void flushRootChildren() {
         while (DOMElement* child = root_->getFirstElementChild()) {
-            output_.write(child, 1);
+            output_.write(child);
             root_->removeChild(child)->release();
         }
     }
 
-    DOMElement* openGroup(const std::string& typeName) {
-        DOMElement* group = ZuvCreateElement(document_, ZuvUdx::kGroup);
-        ZuvSetAttribute(group, ZuvUdx::kObjectTypeName, typeName);
-        output_.open(group, 1);
-        return group;
+    void openGroup(const std::string& typeName) {
+        output_.start(ZuvUdx::kGroup);
+        output_.localAttribute(ZuvUdx::kObjectTypeName, typeName);
     }
 
-    void closeGroup(DOMElement* group) {
-        output_.close(group, 1);
-        group->release();
-    }
-
-    // The object's element, left out when it cannot be written
-    // (ZuvWriteObjectElements says why).
-    DOMElement* createObjectElement() {
-        if (!scratch_ || ++scratchObjects_ == kObjectsPerScratchDocument) {
-            scratch_.reset();
-            scratch_ = std::make_unique<VwXmlDocument>(ZuvUdx::kNamespace, "database");
-            scratchObjects_ = 0;
-        }
-        if (scratch_->getDocument() == nullptr) throw 0;
-        return ZuvCreateElement(scratch_->getDocument(), ZuvUdx::kObject);
-    }
-
-    void writeObject(DOMElement* element, const ZuvLocalIdent& ident, const ZuvObject* object) {
-        if (ZuvWriteObjectElements(element, ident, object, database_,
-                                   element->getOwnerDocument())) {
-            output_.write(element, 2);
-        }
-        element->release();
+    void writeObject(const ZuvLocalIdent& ident, const ZuvObject* object) {
+        if (!ZuvIsWritableObject(ident, object)) return;
+        noting(ident, [&] {
+            output_.start(ZuvUdx::kObject);
+            ZuvWriteObjectContent(output_, ident, *object, database_);
+            output_.end();
+        });
     }
 
     template <typename ObjectMap>
     void writeGroup(const char* typeName, const ObjectMap& objects, int kind) {
-        DOMElement* group = openGroup(typeName);
-        for (const auto& [id, object] : objects) {
-            writeObject(createObjectElement(), ZuvLocalIdent(id, kind), object);
-        }
-        closeGroup(group);
+        openGroup(typeName);
+        for (const auto& [id, object] : objects) writeObject(ZuvLocalIdent(id, kind), object);
+        output_.end();
     }
 
     void writeMedia() {
         const MObjectMap& media = database_.getMObjectDatabase().getObjects();
         if (media.empty()) return;
-        DOMElement* group = openGroup("mobject");
-        for (const auto& [id, object] : media) {
-            if (id == 0) continue;
-            DOMElement* element = createObjectElement();
-            ZuvSetAttribute(element, ZuvUdx::kUrl, object->path(false));
-            ZuvSetBoolAttribute(object->isPicture(), "pic", element);
-            writeObject(element, ZuvLocalIdent(id, ZUV_PICTURE), object);
+        openGroup("mobject");
+        for (const auto& entry : media) {
+            const auto& object = entry.second;
+            const ZuvLocalIdent ident(entry.first, ZUV_PICTURE);
+            if (entry.first == 0 || !ZuvIsWritableObject(ident, object)) continue;
+            noting(ident, [&] {
+                output_.start(ZuvUdx::kObject);
+                output_.localAttribute(ZuvUdx::kUrl, object->path(false));
+                output_.attribute(ZuvUdx::kPicture,
+                                  object->isPicture() ? ZuvUdx::kTrue : ZuvUdx::kFalse);
+                ZuvWriteObjectContent(output_, ident, *object, database_);
+                output_.end();
+            });
         }
-        closeGroup(group);
+        output_.end();
     }
 
     void writeFolders() {
         for (const auto& [type, folder] : database_.getFolders()) {
-            DOMElement* group = openGroup(ZuvObjectTypeName(type));
+            openGroup(ZuvObjectTypeName(type));
             for (const auto& entry : folder.getObjects()) {
                 const ZuvObject* object = entry.second;
-                writeObject(createObjectElement(), object ? object->getLocalOId() : ZuvLocalIdent(),
-                            object);
+                writeObject(object ? object->getLocalOId() : ZuvLocalIdent(), object);
             }
-            closeGroup(group);
+            output_.end();
         }
     }
 
@@ -161,9 +189,10 @@ class DocumentWriter {
     const ZuvDatabaseInstance& database_;
     DOMDocument* document_;
     DOMElement* root_;
+    VwSafeFileWriter& file_;
+    std::string text_;
     ZuvXmlTextOutput output_;
-    std::unique_ptr<VwXmlDocument> scratch_;
-    int scratchObjects_ = 0;
+    std::vector<std::string> touched_;
 };
 
 void reportDomFailure(const DOMException& failure) {
@@ -183,17 +212,20 @@ bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface
             VwGetMessageSink()->error("Cannot create the XML document.", 0);
             return false;
         }
-        std::string text;
-        if (!DocumentWriter(database, holder, text).write()) {
-            VwGetMessageSink()->error(
-                "Cannot write the XML document: invalid or illegal XML character", 0);
-            return false;
-        }
         if (archiveInterface) {
             VwGetMessageSink()->error("Saving on CArchive itf is not supported", 0);
             throw 0;
         }
-        return VwWriteFileSafely(path.empty() ? database.getPath() : path, text);
+        VwSafeFileWriter file(path.empty() ? database.getPath() : path);
+        if (!file.isGood()) return false;
+        DocumentWriter writer(database, holder, file);
+        writer.write();
+        if (!writer.getTouched().empty()) {
+            VwGetMessageSink()->warning(
+                VwReplacedCharactersWarning("database " + database.getUri(), writer.getTouched()),
+                0);
+        }
+        return file.commit();
     } catch (const OutOfMemoryException&) {
         VwGetMessageSink()->error("OutOfMemoryException", 0);
     } catch (const DOMException& failure) {

@@ -1,6 +1,7 @@
 #include "timeline/storage/native_writer_elements.h"
 
 #include "base/message_sink.h"
+#include "base/text_transcoding.h"
 #include "base/xml_string.h"
 #include "dates/calendar.h"
 #include "dates/event_time.h"
@@ -21,16 +22,17 @@ namespace {
 
 std::u16string asciiText(const std::string& text) { return {text.begin(), text.end()}; }
 
-void appendLanguageElements(const ZuvMultiLangLabel& label, DOMElement* parent,
-                            DOMDocument* document, const char16_t* elementName, bool asContent) {
+void writeLanguageElements(const ZuvMultiLangLabel& label, ZuvElementSink& sink,
+                           const char16_t* elementName, bool asContent) {
     for (const auto& [languageId, text] : label.getTexts()) {
-        DOMElement* element = ZuvAppendElement(parent, document, elementName);
-        ZuvSetAttribute(element, ZuvUdx::kLanguage, ZuvGetLanguageCode(languageId));
+        sink.start(elementName);
+        sink.localAttribute(ZuvUdx::kLanguage, ZuvGetLanguageCode(languageId));
         if (asContent) {
-            element->appendChild(document->createTextNode(VwWideToXmlCh(text).c_str()));
+            sink.text(text);
         } else {
-            ZuvSetWideAttribute(element, ZuvUdx::kText, text);
+            sink.wideAttribute(ZuvUdx::kText, text);
         }
+        sink.end();
     }
 }
 
@@ -38,37 +40,32 @@ bool isWrittenWithoutDate(ZuvTimeModifier modifier) {
     return modifier == ZuvTimeModifier::MOD_OPEN || modifier == ZuvTimeModifier::MOD_DEATH;
 }
 
-void appendDating(DOMElement* element, const ZuvObject& object, DOMDocument* document) {
-    DOMElement* dating = ZuvCreateElement(document, ZuvUdx::kDating);
-    if (object.isAutoSize()) dating->setAttribute(ZuvUdx::kAutoSize, ZuvUdx::kTrue);
-    if (object.isAutoSizeLink()) dating->setAttribute(ZuvUdx::kAutoSizeLink, ZuvUdx::kTrue);
+void writeDating(ZuvElementSink& sink, const ZuvObject& object) {
+    sink.start(ZuvUdx::kDating);
+    if (object.isAutoSize()) sink.attribute(ZuvUdx::kAutoSize, ZuvUdx::kTrue);
+    if (object.isAutoSizeLink()) sink.attribute(ZuvUdx::kAutoSizeLink, ZuvUdx::kTrue);
     const EventTime& when = object.getWhen();
     switch (when.getType()) {
         case EventTime::kUnknown:
             break;
         case EventTime::kSingleDate: {
             const ZuvTime date = when.getFirst().getTime();
-            if (date.isValid()) dating->appendChild(ZuvWriteDateTime(document, date));
+            if (date.isValid()) ZuvWriteDateTime(sink, date);
             break;
         }
         case EventTime::kInterval:
             // Each bound as it is: an open side reads back open.
-            dating->appendChild(ZuvWriteDateTime(document, when.getBound(0)));
-            dating->appendChild(ZuvWriteDateTime(document, when.getBound(1)));
+            ZuvWriteDateTime(sink, when.getBound(0));
+            ZuvWriteDateTime(sink, when.getBound(1));
             break;
         default:
             VwGetMessageSink()->error("Unsupported time type.", 0);
             throw 0;
     }
-    element->appendChild(dating);
+    sink.end();
 }
 
 }  // namespace
-
-DOMElement* ZuvCreateElement(DOMDocument* document, const char16_t* name) {
-    const DOMElement* root = document->getDocumentElement();
-    return document->createElementNS(root ? root->getNamespaceURI() : nullptr, name);
-}
 
 DOMElement* ZuvAppendElement(DOMElement* parent, DOMDocument* document, const char16_t* name) {
     DOMElement* element = ZuvCreateElement(document, name);
@@ -77,7 +74,7 @@ DOMElement* ZuvAppendElement(DOMElement* parent, DOMDocument* document, const ch
 }
 
 void ZuvSetAttribute(DOMElement* element, const char16_t* name, const std::string& value) {
-    element->setAttribute(name, VwXmlChString(value.c_str()).get());
+    element->setAttribute(name, VwWideToXmlCh(VwLocalToWide(value)).c_str());
 }
 
 void ZuvSetWideAttribute(DOMElement* element, const char16_t* name, const std::wstring& value) {
@@ -92,90 +89,103 @@ void ZuvSetBoolAttribute(bool flag, const char* name, DOMElement* element) {
     element->setAttribute(VwXmlChString(name).get(), flag ? ZuvUdx::kTrue : ZuvUdx::kFalse);
 }
 
-void ZuvWriteNames(const ZuvMultiLangLabel& label, DOMElement* parent, DOMDocument* document) {
-    appendLanguageElements(label, parent, document, ZuvUdx::kName, false);
+void ZuvWriteNames(const ZuvMultiLangLabel& label, ZuvElementSink& sink) {
+    writeLanguageElements(label, sink, ZuvUdx::kName, false);
 }
 
-void ZuvWriteDescriptions(const ZuvMultiLangLabel& label, DOMElement* parent,
-                          DOMDocument* document) {
-    appendLanguageElements(label, parent, document, ZuvUdx::kDesc, true);
+void ZuvWriteNames(const ZuvMultiLangLabel& label, DOMElement* parent, DOMDocument* document) {
+    ZuvDomElementSink sink(parent, document);
+    ZuvWriteNames(label, sink);
+}
+
+void ZuvWriteDescriptions(const ZuvMultiLangLabel& label, ZuvElementSink& sink) {
+    writeLanguageElements(label, sink, ZuvUdx::kDesc, true);
+}
+
+void ZuvWritePropertySet(ZuvElementSink& sink, const ZuvPropertySet& set) {
+    if (set.getMap().empty()) return;
+    sink.start(ZuvUdx::kPropertySet);
+    for (const auto& [name, value] : set.getMap()) {
+        if (!value.isPersistent()) continue;
+        sink.start(ZuvUdx::kProperty);
+        sink.localAttribute(ZuvUdx::kPropertyName, name);
+        sink.localAttribute(ZuvUdx::kPropertyValue, value.getValue().asString());
+        sink.end();
+    }
+    sink.end();
 }
 
 void ZuvWritePropertySet(DOMElement* parent, const ZuvPropertySet& set, DOMDocument* document) {
-    if (set.getMap().empty()) return;
-    DOMElement* element = ZuvAppendElement(parent, document, ZuvUdx::kPropertySet);
-    for (const auto& [name, value] : set.getMap()) {
-        if (!value.isPersistent()) continue;
-        DOMElement* property = ZuvAppendElement(element, document, ZuvUdx::kProperty);
-        ZuvSetAttribute(property, ZuvUdx::kPropertyName, name);
-        ZuvSetAttribute(property, ZuvUdx::kPropertyValue, value.getValue().asString());
-    }
+    ZuvDomElementSink sink(parent, document);
+    ZuvWritePropertySet(sink, set);
 }
 
-DOMElement* ZuvWriteDateTime(DOMDocument* document, const ZuvTime& date) {
-    DOMElement* element = ZuvCreateElement(document, ZuvUdx::kDateTime);
+void ZuvWriteDateTime(ZuvElementSink& sink, const ZuvTime& date) {
+    sink.start(ZuvUdx::kDateTime);
     const std::string pattern = date.getDefaultFormat();
     const bool withDate = !isWrittenWithoutDate(date.getModifier());
-    if (withDate) ZuvSetAttribute(element, ZuvUdx::kFormat, pattern);
+    if (withDate) sink.localAttribute(ZuvUdx::kFormat, pattern);
     const ZuvCalendar* calendar = date.getCalendar();
     if (calendar && calendar->getName() != ZuvUdx::kDefaultCalendar) {
-        ZuvSetAttribute(element, ZuvUdx::kCalendar, calendar->getName());
+        sink.localAttribute(ZuvUdx::kCalendar, calendar->getName());
     }
     const std::u16string_view word = ZuvUdx::modifierWord(date.getModifier());
-    if (!word.empty()) element->setAttribute(ZuvUdx::kModifier, std::u16string(word).c_str());
-    if (withDate) {
-        element->appendChild(document->createTextNode(VwWideToXmlCh(date.format(pattern)).c_str()));
-    }
-    return element;
+    if (!word.empty()) sink.attribute(ZuvUdx::kModifier, word);
+    if (withDate) sink.text(date.format(pattern));
+    sink.end();
 }
 
-void ZuvWriteReference(const ZuvReference& reference, const ZuvDatabaseInstance& database,
-                       DOMElement* parent, DOMDocument* document) {
-    DOMElement* element = ZuvAppendElement(parent, document, ZuvUdx::kReference);
-    element->setAttribute(ZuvUdx::kType,
-                          std::u16string(ZuvUdx::referenceTypeName(reference.getKind())).c_str());
-    if (reference.hasRelid())
-        ZuvSetIntAttribute(element, ZuvUdx::kRelationId, reference.getRelid());
-    if (reference.isAggregation()) {
-        element->setAttribute(ZuvUdx::kConnectionKind, ZuvUdx::kAggregation);
-    }
-    ZuvSetIntAttribute(element, ZuvUdx::kId, reference.getId());
+void ZuvWriteReference(ZuvElementSink& sink, const ZuvReference& reference,
+                       const ZuvDatabaseInstance& database) {
+    sink.start(ZuvUdx::kReference);
+    sink.attribute(ZuvUdx::kType, ZuvUdx::referenceTypeName(reference.getKind()));
+    if (reference.hasRelid()) sink.intAttribute(ZuvUdx::kRelationId, reference.getRelid());
+    if (reference.isAggregation()) sink.attribute(ZuvUdx::kConnectionKind, ZuvUdx::kAggregation);
+    sink.intAttribute(ZuvUdx::kId, reference.getId());
     if (reference.getDatabaseName() != database.getUri()) {
-        ZuvSetAttribute(element, ZuvUdx::kReferenceDatabase, reference.getDatabaseName());
+        sink.localAttribute(ZuvUdx::kReferenceDatabase, reference.getDatabaseName());
     }
+    sink.end();
+}
+
+bool ZuvIsWritableObject(const ZuvLocalIdent& ident, const ZuvObject* object) {
+    if (object != nullptr && ident.getLid() != 0) return true;
+    VwGetMessageSink()->error(
+        "ZuvWriteObjectElements: Undefined object identifier. Skip the object.", 0);
+    return false;
+}
+
+void ZuvWriteObjectContent(ZuvElementSink& sink, const ZuvLocalIdent& ident,
+                           const ZuvObject& object, const ZuvDatabaseInstance& database) {
+    sink.intAttribute(ZuvUdx::kId, ident.getLid());
+    if (object.isTopLevel()) {
+        sink.attribute(ZuvUdx::kParentId, ZuvUdx::kNoParent);
+    } else {
+        sink.intAttribute(ZuvUdx::kParentId, object.getPOId().getLid());
+        sink.localAttribute(ZuvUdx::kParentType, ZuvObjectKindName(object.getPOId().getKind()));
+    }
+    if (object.hasLink()) {
+        sink.start(ZuvUdx::kExtends);
+        sink.intAttribute(ZuvUdx::kRemoteId, object.getLinkId());
+        sink.localAttribute(ZuvUdx::kExtendsDatabase, object.getLinkDatabaseName());
+        sink.end();
+    } else {
+        ZuvWriteNames(object.getNames(), sink);
+        writeDating(sink, object);
+        ZuvWriteDescriptions(object.getComments(), sink);
+        ZuvWritePropertySet(sink, object.getProperties());
+    }
+    for (const ZuvReference& reference : database.getReferences(ident)) {
+        ZuvWriteReference(sink, reference, database);
+    }
+    if (object.getType() == ZUV_TYPE_RELATION) ZuvWriteReference(sink, object.getLink(), database);
 }
 
 bool ZuvWriteObjectElements(DOMElement* element, const ZuvLocalIdent& ident,
                             const ZuvObject* object, const ZuvDatabaseInstance& database,
                             DOMDocument* document) {
-    if (object == nullptr || ident.getLid() == 0) {
-        VwGetMessageSink()->error(
-            "ZuvWriteObjectElements: Undefined object identifier. Skip the object.", 0);
-        return false;
-    }
-    ZuvSetIntAttribute(element, ZuvUdx::kId, ident.getLid());
-    if (object->isTopLevel()) {
-        element->setAttribute(ZuvUdx::kParentId, ZuvUdx::kNoParent);
-    } else {
-        ZuvSetIntAttribute(element, ZuvUdx::kParentId, object->getPOId().getLid());
-        ZuvSetAttribute(element, ZuvUdx::kParentType,
-                        ZuvObjectKindName(object->getPOId().getKind()));
-    }
-    if (object->hasLink()) {
-        DOMElement* extends = ZuvAppendElement(element, document, ZuvUdx::kExtends);
-        ZuvSetIntAttribute(extends, ZuvUdx::kRemoteId, object->getLinkId());
-        ZuvSetAttribute(extends, ZuvUdx::kExtendsDatabase, object->getLinkDatabaseName());
-    } else {
-        ZuvWriteNames(object->getNames(), element, document);
-        appendDating(element, *object, document);
-        ZuvWriteDescriptions(object->getComments(), element, document);
-        ZuvWritePropertySet(element, object->getProperties(), document);
-    }
-    for (const ZuvReference& reference : database.getReferences(ident)) {
-        ZuvWriteReference(reference, database, element, document);
-    }
-    if (object->getType() == ZUV_TYPE_RELATION) {
-        ZuvWriteReference(object->getLink(), database, element, document);
-    }
+    if (!ZuvIsWritableObject(ident, object)) return false;
+    ZuvDomElementSink sink(element, document);
+    ZuvWriteObjectContent(sink, ident, *object, database);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timeline/storage/element_sink.h"
+
 #include <xercesc/util/XercesDefs.hpp>
 
 #include <string>
@@ -18,12 +20,9 @@ class ZuvReference;
 class ZuvTime;
 
 // The element writers that the database file, the workspace file and the
-// object relation document share. Every element is made in the namespace of
-// the document's root element, so that a namespaced document gets no
-// `xmlns=""` on its children.
+// object relation document share, written once over an element sink; the
+// DOM forms are for the documents built as trees.
 
-XERCES_CPP_NAMESPACE::DOMElement* ZuvCreateElement(XERCES_CPP_NAMESPACE::DOMDocument* document,
-                                                   const char16_t* name);
 // Creates the element and appends it to the parent.
 XERCES_CPP_NAMESPACE::DOMElement* ZuvAppendElement(XERCES_CPP_NAMESPACE::DOMElement* parent,
                                                    XERCES_CPP_NAMESPACE::DOMDocument* document,
@@ -39,25 +38,31 @@ void ZuvSetIntAttribute(XERCES_CPP_NAMESPACE::DOMElement* element, const char16_
 void ZuvSetBoolAttribute(bool flag, const char* name, XERCES_CPP_NAMESPACE::DOMElement* element);
 
 // One "name" per language, in language-id order, with "lg" and "val".
+void ZuvWriteNames(const ZuvMultiLangLabel& label, ZuvElementSink& sink);
 void ZuvWriteNames(const ZuvMultiLangLabel& label, XERCES_CPP_NAMESPACE::DOMElement* parent,
                    XERCES_CPP_NAMESPACE::DOMDocument* document);
 // One "desc" per language, in language-id order, the text as content.
-void ZuvWriteDescriptions(const ZuvMultiLangLabel& label, XERCES_CPP_NAMESPACE::DOMElement* parent,
-                          XERCES_CPP_NAMESPACE::DOMDocument* document);
+void ZuvWriteDescriptions(const ZuvMultiLangLabel& label, ZuvElementSink& sink);
 // A "property-set" when the set is not empty, with its persistent properties
 // in name order.
+void ZuvWritePropertySet(ZuvElementSink& sink, const ZuvPropertySet& set);
 void ZuvWritePropertySet(XERCES_CPP_NAMESPACE::DOMElement* parent, const ZuvPropertySet& set,
                          XERCES_CPP_NAMESPACE::DOMDocument* document);
-// The "date-time" element of the date, not yet appended.
-XERCES_CPP_NAMESPACE::DOMElement* ZuvWriteDateTime(XERCES_CPP_NAMESPACE::DOMDocument* document,
-                                                   const ZuvTime& date);
-// Appends one "reference"; "db-uri" only for a reference out of the database.
-void ZuvWriteReference(const ZuvReference& reference, const ZuvDatabaseInstance& database,
-                       XERCES_CPP_NAMESPACE::DOMElement* parent,
-                       XERCES_CPP_NAMESPACE::DOMDocument* document);
-// Fills an "object" element; false, after a message, for a null object or an
-// identifier without a local id (the caller then drops the element). An event
+// One "date-time" element of the date.
+void ZuvWriteDateTime(ZuvElementSink& sink, const ZuvTime& date);
+// One "reference"; "db-uri" only for a reference out of the database.
+void ZuvWriteReference(ZuvElementSink& sink, const ZuvReference& reference,
+                       const ZuvDatabaseInstance& database);
+
+// False, after a message, for a null object or an identifier without a local
+// id: such an object is left out.
+bool ZuvIsWritableObject(const ZuvLocalIdent& ident, const ZuvObject* object);
+// The attributes and children of the object's element, just opened. An event
 // time of an unknown type throws the integer 0.
+void ZuvWriteObjectContent(ZuvElementSink& sink, const ZuvLocalIdent& ident,
+                           const ZuvObject& object, const ZuvDatabaseInstance& database);
+// Fills an "object" element; false when the object is not writable (the
+// caller then drops the element).
 bool ZuvWriteObjectElements(XERCES_CPP_NAMESPACE::DOMElement* element, const ZuvLocalIdent& ident,
                             const ZuvObject* object, const ZuvDatabaseInstance& database,
                             XERCES_CPP_NAMESPACE::DOMDocument* document);

@@ -1,46 +1,66 @@
 #pragma once
 
+#include "timeline/storage/element_sink.h"
+
 #include <xercesc/util/XercesDefs.hpp>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMElement;
 XERCES_CPP_NAMESPACE_END
 
-// Pretty-printed UTF-8 text of DOM elements, appended piece by piece, so that
-// a large document can be written one subtree at a time and each subtree
-// released once its text is out. Elements go on lines of their own, indented
-// by two blanks a level; an element holding only text keeps it on its line.
-// A character that XML cannot carry makes the output fail.
-class ZuvXmlTextOutput {
+// Pretty-printed UTF-8 text of an XML document, appended element by element,
+// so that a large document is written without building its tree. Elements go
+// on lines of their own, indented by two blanks a level; an element holding
+// only text keeps it on its line. The content of the data never makes the
+// output fail: a character that XML cannot carry is written as U+FFFD, and
+// counted so that the writer can say where.
+class ZuvXmlTextOutput : public ZuvElementSink {
   public:
     explicit ZuvXmlTextOutput(std::string& text) : text_(text) {}
 
-    // The XML declaration and the root's start tag with its namespaces.
-    void openRoot(const XERCES_CPP_NAMESPACE::DOMElement* root);
-    void closeRoot(const XERCES_CPP_NAMESPACE::DOMElement* root);
-    // The start tag of an element whose children are written one by one at
-    // the next level; an element that gets none ends as an empty element.
-    void open(const XERCES_CPP_NAMESPACE::DOMElement* element, int level);
-    void close(const XERCES_CPP_NAMESPACE::DOMElement* element, int level);
-    // The element with its whole subtree.
-    void write(const XERCES_CPP_NAMESPACE::DOMElement* element, int level);
+    // The XML declaration, before the root element.
+    void declaration();
+    // Declares the default namespace on the current element (the root), the
+    // one that DOM elements written later are compared with.
+    void defaultNamespace(const char16_t* uri);
 
-    // True once a text held a character that XML cannot carry.
-    bool failed() const { return failed_; }
+    void start(const char16_t* name) override;
+    void attribute(const char16_t* name, std::u16string_view value) override;
+    void localAttribute(const char16_t* name, std::string_view value) override;
+    void wideAttribute(const char16_t* name, std::wstring_view value) override;
+    void text(std::wstring_view value) override;
+    void end() override;
+
+    // A DOM element with its subtree, as the next child of the current
+    // element, with the namespace declarations it needs.
+    void write(const XERCES_CPP_NAMESPACE::DOMElement* element);
+
+    // How many characters were written as U+FFFD so far.
+    size_t replacedCharacters() const { return replaced_; }
 
   private:
-    void startTag(const XERCES_CPP_NAMESPACE::DOMElement* element, int level);
-    void endTag(const XERCES_CPP_NAMESPACE::DOMElement* element, int level);
-    void finishPendingTag();
-    void writeContent(const XERCES_CPP_NAMESPACE::DOMElement* element, int level);
-    void indent(int level);
-    void name(const char16_t* text);
-    void escaped(const char16_t* text, bool inAttribute);
+    enum class Tag { kClosed, kOpen, kText };
+
+    void openContent();
+    void indent(size_t level);
+    void name(std::u16string_view text);
+    void attributeStart(const char16_t* name);
+    void put(char32_t code, bool inAttribute);
+    void escaped(std::u16string_view text, bool inAttribute);
+    void escaped(std::wstring_view text, bool inAttribute);
+    void escaped(std::string_view utf8, bool inAttribute);
 
     std::string& text_;
+    // The names of the open elements; the strings are reused, so that
+    // deep documents allocate nothing per element.
+    std::vector<std::u16string> open_;
+    size_t depth_ = 0;
+    Tag tag_ = Tag::kClosed;
     const char16_t* defaultNamespace_ = nullptr;
-    bool pendingTag_ = false;
-    bool failed_ = false;
+    size_t replaced_ = 0;
 };

@@ -172,7 +172,7 @@ TEST(NativeReaderOld, UpgradedFilesGiveTheSameModel) {
         SCOPED_TRACE("1.0");
         expectUpgradeKeepsEverything(
             R"(<database name="first"><event id="3"><name lg="en" val="E"/><desc lg="fr" val="D"/>
-            <when typ="1"/><time val="1900"/></event><event id="4"><when typ="0"/>
+            <when typ="1"/><time val="1900"/></event><event id="4"><desc lg="fr" val=""/><when typ="0"/>
             <time val="1900"/><time val="1910"/></event></database>)");
     }
 }

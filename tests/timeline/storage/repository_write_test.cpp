@@ -195,16 +195,18 @@ TEST(RepositoryWriteTest, AFullDiskLeavesTheFileAndItsBackup) {
     EXPECT_TRUE(contains(saved.sink.errors.back(), "db.udx.new")) << saved.sink.errors.back();
 }
 
-TEST(RepositoryWriteTest, ATextThatTheSerializerRefusesLeavesTheFileAndItsBackup) {
+TEST(RepositoryWriteTest, AControlCharacterIsSavedAsTheReplacementCharacterWithAWarning) {
     SavedDatabase saved;
     saved.saveTwice();
     saved.rename(L"control \x01 character");
-    EXPECT_FALSE(saved.save());
-    saved.expectUntouched();
-    EXPECT_FALSE(saved.exists(".new"));
-    EXPECT_EQ(saved.sink.errors,
+    EXPECT_TRUE(saved.save());
+    EXPECT_TRUE(contains(saved.content(), "val=\"control \uFFFD character\""));
+    EXPECT_EQ(saved.content(".bck"), saved.oldFile);
+    EXPECT_TRUE(saved.sink.errors.empty());
+    EXPECT_EQ(saved.sink.warnings,
               std::vector<std::string>{
-                  "Cannot write the XML document: invalid or illegal XML character"});
+                  "Characters that XML cannot carry were saved as U+FFFD in database saved: "
+                  "event 1"});
 }
 
 TEST(RepositoryWriteTest, AFileThatCannotBeReplacedStaysWithItsBackup) {

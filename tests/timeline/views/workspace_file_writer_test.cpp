@@ -1,8 +1,10 @@
 #include "timeline/views/workspace_file_writer.h"
 
+#include "base/text_transcoding.h"
 #include "base/xml_document.h"
 #include "support/capturing_sink.h"
 #include "support/run_program.h"
+#include "support/xml_text_cases.h"
 #include "timeline/model/application.h"
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
@@ -26,6 +28,7 @@ namespace {
 
 using urdal::test::CapturingSink;
 using urdal::test::TempDir;
+using urdal::test::XmlTextCase;
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -229,6 +232,42 @@ TEST_F(WorkspaceWriterTest, RoundTripKeepsEveryFieldAndASecondWriteTheBytes) {
     EXPECT_EQ(readFile(pathOf("second.xml")), readFile(pathOf("first.xml")));
 }
 
+// Texts of every class of code points, in a profile's name (wide text), a
+// view's setting and a filter's name (UTF-8): the save never fails, each text
+// reads back as XML can carry it, and a warning names what was changed.
+TEST_F(WorkspaceWriterTest, EveryTextIsSavedAndReadBackAsXmlCanCarryIt) {
+    for (const XmlTextCase& c : urdal::test::xmlTextCases()) {
+        SCOPED_TRACE(c.what);
+        const std::string utf8 = VwWideToLocal(c.text);
+        ZuvWorkspace source(pathOf("texts.xml"));
+        source.addProfile("evv", c.text);
+        source.addView(ZuvViewKey("evv", 1)).setProperty("note", utf8);
+        source.addFilter(utf8, VwRefPtr<ZuvFilter>(new ZuvFilterGroup(true, false)));
+        CapturingSink sink;
+        ASSERT_TRUE(source.save());
+        EXPECT_TRUE(sink.errors.empty());
+        // Wide text that is no Unicode (lone surrogates, codes beyond it) is
+        // already replaced where it becomes the XML library's text.
+        EXPECT_LE(sink.warnings.size(), c.isChanged() ? 1u : 0u);
+        if (c.text.find(wchar_t{1}) != std::wstring::npos) {
+            ASSERT_EQ(sink.warnings.size(), 1u);
+        }
+        if (!sink.warnings.empty()) {
+            EXPECT_NE(sink.warnings[0].find("in workspace: "), std::string::npos);
+            EXPECT_NE(sink.warnings[0].find("profile"), std::string::npos);
+            EXPECT_NE(sink.warnings[0].find("filter"), std::string::npos);
+        }
+
+        ZuvWorkspace copy(pathOf("texts.xml"));
+        ASSERT_TRUE(copy.load(false));
+        EXPECT_EQ(copy.getProfiles().at("evv").begin()->first, c.saved);
+        EXPECT_EQ(VwLocalToWide(copy.getViews().at("evv").at(1).getProperty("note").asString()),
+                  c.saved);
+        ASSERT_EQ(copy.getFilters().size(), 1u);
+        EXPECT_EQ(VwLocalToWide(copy.getFilters().begin()->first), c.saved);
+    }
+}
+
 TEST_F(WorkspaceWriterTest, DatabaseOpenAndNeverSavedIsLeftOut) {
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     const int fresh = group.addDatabase("fresh.udx");
@@ -321,12 +360,6 @@ TEST_F(WorkspaceWriterTest, FailedSaveLeavesTheOldFileAndStaysModified) {
          [&] {
              const FileSizeLimit limit(old.size());
              return workspace.save();
-         }},
-        {"serializer error",
-         [&] {
-             ZuvWorkspace broken = workspace;
-             broken.getViews()["htv"][5].setProperty("bad", std::string("a\x01z"));
-             return broken.save();
          }},
         {"unnamable view type",
          [&] {
