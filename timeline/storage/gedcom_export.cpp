@@ -456,7 +456,8 @@ void ZuvGedcomWriter::writeFamilies() {
 }
 
 int ZuvGedcomWriter::findFamily(int husband, int wife) const {
-    const auto spouses = spouseFamilies.find(husband);
+    // A family without a husband is filed under its wife alone.
+    const auto spouses = spouseFamilies.find(husband != 0 ? husband : wife);
     if (spouses == spouseFamilies.end()) return 0;
     for (int family : spouses->second) {
         const ZuvGedcomFamily& made = families[family - 1];
@@ -479,8 +480,8 @@ int ZuvGedcomWriter::addFamily(int husband, int wife, const std::wstring& tag,
     families.push_back(ZuvGedcomFamily{tag, date, time, husband, wife});
     familyChildren.emplace_back();
     const int id = static_cast<int>(families.size());
-    spouseFamilies[husband].push_back(id);
-    if (wife != husband) spouseFamilies[wife].push_back(id);
+    if (husband != 0) spouseFamilies[husband].push_back(id);
+    if (wife != 0 && wife != husband) spouseFamilies[wife].push_back(id);
     return id;
 }
 
