@@ -22,9 +22,24 @@ std::string propertyText(const ZuvObject& object, const std::string& name) {
     return value.getValue().asString();
 }
 
-// Appends the text as UTF-8.
+// Appends the character as UTF-8; most characters of a file are ASCII.
+void appendLocal(std::string& text, wchar_t c) {
+    if (c >= 0 && c < 0x80) {
+        text += static_cast<char>(c);
+    } else {
+        VwAppendLocalChar(static_cast<char32_t>(c), text);
+    }
+}
+
 void appendLocal(std::string& text, const std::wstring& wide) {
-    for (wchar_t c : wide) VwAppendLocalChar(static_cast<char32_t>(c), text);
+    for (wchar_t c : wide) appendLocal(text, c);
+}
+
+// The end of the line that starts the text: its first CR or LF, or its end.
+std::size_t lineEnd(std::string_view text) {
+    const auto lineBreak = [](char c) { return c == '\r' || c == '\n'; };
+    return static_cast<std::size_t>(std::find_if(text.begin(), text.end(), lineBreak) -
+                                    text.begin());
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -322,7 +337,7 @@ void ZuvGedcomWriter::writeText(int level, std::string_view tag, const std::wstr
     escaped.clear();
     for (wchar_t c : value) {
         if (c == L'@') escaped += '@';
-        VwAppendLocalChar(static_cast<char32_t>(c), escaped);
+        appendLocal(escaped, c);
     }
     std::string_view rest = escaped;
     // Every CONT and CONC line stands one level below the value's own line,
@@ -333,7 +348,7 @@ void ZuvGedcomWriter::writeText(int level, std::string_view tag, const std::wstr
     const std::string conc = next + " CONC";
     std::string_view lineHead = head;
     for (;;) {
-        const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
+        const std::size_t end = lineEnd(rest);
         writePieces(lineHead, conc, rest.substr(0, end));
         if (end == rest.size()) return;
         const std::size_t ending = rest.substr(end).starts_with("\r\n") ? 2 : 1;
