@@ -10,6 +10,8 @@
 #include "timeline/model/visited_set.h"
 
 #include <algorithm>
+#include <charconv>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -20,17 +22,24 @@ std::string propertyText(const ZuvObject& object, const std::string& name) {
     return value.getValue().asString();
 }
 
-// The line of the head, a pointer such as "@I12@" and the tail, built by
-// appending (GCC 12 wrongly warns of overlapping copies when a literal is
-// put before a temporary string).
-std::string pointerLine(std::string_view head, char kind, int id, std::string_view tail = "") {
-    std::string line(head);
-    line += '@';
-    line += kind;
-    line += std::to_string(id);
-    line += '@';
-    line += tail;
-    return line;
+// Appends the character as UTF-8; most characters of a file are ASCII.
+void appendLocal(std::string& text, wchar_t c) {
+    if (c >= 0 && c < 0x80) {
+        text += static_cast<char>(c);
+    } else {
+        VwAppendLocalChar(static_cast<char32_t>(c), text);
+    }
+}
+
+void appendLocal(std::string& text, const std::wstring& wide) {
+    for (wchar_t c : wide) appendLocal(text, c);
+}
+
+// The end of the line that starts the text: its first CR or LF, or its end.
+std::size_t lineEnd(std::string_view text) {
+    const auto lineBreak = [](char c) { return c == '\r' || c == '\n'; };
+    return static_cast<std::size_t>(std::find_if(text.begin(), text.end(), lineBreak) -
+                                    text.begin());
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -87,6 +96,28 @@ bool hasHour(ZuvTimePrecision precision) {
            precision == ZuvTimePrecision::DATE_TIME;
 }
 
+const ZuvObject* locationOf(ZuvDatabaseInstance& database, const ZuvObject& object) {
+    for (const ZuvReference& reference : database.getReferences(object.getLocalOId())) {
+        if (reference.getKind() != ZUV_REF_LOC) continue;
+        if (const ZuvObject* location = reference.getObject()) return location;
+    }
+    return nullptr;
+}
+
+// The location and those that hold it, the smallest first, each followed by
+// a comma.
+void appendPlace(ZuvDatabaseInstance& database, const ZuvObject* location, std::wstring& place) {
+    const int language = ZuvDatesContext::current().getCurrentLanguage();
+    // Containers come from a file and may hold each other.
+    ZuvVisitedSet visited;
+    while (location != nullptr && visited.visit(location->getOId())) {
+        place += location->getName(language) + L",";
+        ZuvReferenceList holders;
+        database.getReferrers(holders, location->getOId(), ZUV_REF_LOC, true);
+        location = holders.empty() ? nullptr : holders.front().getObject();
+    }
+}
+
 // The husband and the wife of a couple, as the parent couples of a child
 // order them.
 std::pair<int, int> spousesOf(ZuvObject& holder, ZuvObject& target) {
@@ -139,7 +170,25 @@ void collectFamilies(ZuvDatabaseInstance& database, ZuvObject& person, ZuvGedcom
     }
 }
 
-void writePerson(ZuvDatabaseInstance& database, ZuvObject& person, ZuvGedcomWriter& writer) {
+// The places of the locations met, each walked once: most events of a file
+// happen in a few places.
+class PlaceTexts {
+  public:
+    explicit PlaceTexts(ZuvDatabaseInstance& database) : database(database) {}
+    const std::wstring& of(const ZuvObject& event) {
+        const ZuvObject* location = locationOf(database, event);
+        const auto [found, added] = texts.try_emplace(location);
+        if (added) appendPlace(database, location, found->second);
+        return found->second;
+    }
+
+  private:
+    ZuvDatabaseInstance& database;
+    std::unordered_map<const ZuvObject*, std::wstring> texts;
+};
+
+void writePerson(ZuvDatabaseInstance& database, ZuvObject& person, PlaceTexts& places,
+                 ZuvGedcomWriter& writer) {
     const int language = ZuvDatesContext::current().getCurrentLanguage();
     const std::string gender = propertyText(person, "gender");
     const int id = person.getOId().getLid();
@@ -157,9 +206,7 @@ void writePerson(ZuvDatabaseInstance& database, ZuvObject& person, ZuvGedcomWrit
         std::wstring time;
         ZuvGedcomEventDate(*event, date, time);
         if (subClass == "birth" || subClass == "death") {
-            std::wstring place;
-            ZuvGedcomPlace(database, event, place);
-            writer.writeEvent(subClass == "birth" ? "BIRT" : "DEAT", date, time, place);
+            writer.writeEvent(subClass == "birth" ? "BIRT" : "DEAT", date, time, places.of(*event));
         } else if (kind == "monarchy" && subClass == "other") {
             writer.writeTitle(event->getName(language), date, time);
         }
@@ -257,20 +304,7 @@ void ZuvGedcomEventDate(const ZuvObject& object, std::wstring& dateText, std::ws
 
 void ZuvGedcomPlace(ZuvDatabaseInstance& database, const ZuvObject* object, std::wstring& place) {
     place.clear();
-    if (object == nullptr) return;
-    const int language = ZuvDatesContext::current().getCurrentLanguage();
-    const ZuvObject* location = nullptr;
-    for (const ZuvReference& reference : database.getReferences(object->getLocalOId())) {
-        if (reference.getKind() == ZUV_REF_LOC && (location = reference.getObject())) break;
-    }
-    // Containers come from a file and may hold each other.
-    ZuvVisitedSet visited;
-    while (location != nullptr && visited.visit(location->getOId())) {
-        place += location->getName(language) + L",";
-        ZuvReferenceList holders;
-        database.getReferrers(holders, location->getOId(), ZUV_REF_LOC, true);
-        location = holders.empty() ? nullptr : holders.front().getObject();
-    }
+    if (object != nullptr) appendPlace(database, locationOf(database, *object), place);
 }
 
 ZuvGedcomWriter::ZuvGedcomWriter(std::string path) : path(std::move(path)) {}
@@ -284,43 +318,68 @@ bool ZuvGedcomWriter::close() {
     return VwWriteFileSafely(path, text);
 }
 
-void ZuvGedcomWriter::writeLine(std::string_view line) {
-    text += line;
+void ZuvGedcomWriter::writeLine(std::string_view head, std::string_view tail) {
+    text += head;
+    text += tail;
     text += '\n';
 }
 
+void ZuvGedcomWriter::writeLine(std::string_view head, const std::wstring& tail) {
+    text += head;
+    appendLocal(text, tail);
+    text += '\n';
+}
+
+void ZuvGedcomWriter::writePointer(std::string_view head, char kind, int id,
+                                   std::string_view tail) {
+    char number[16];
+    char* end = std::to_chars(number, number + sizeof number, id).ptr;
+    text += head;
+    text += '@';
+    text += kind;
+    text.append(number, static_cast<std::size_t>(end - number));
+    text += '@';
+    writeLine(tail);
+}
+
 void ZuvGedcomWriter::writeText(int level, std::string_view tag, const std::wstring& value) {
-    const std::string escaped = VwReplaceAll(VwWideToLocal(value), "@", "@@");
+    escaped.clear();
+    for (wchar_t c : value) {
+        if (c == L'@') escaped += '@';
+        appendLocal(escaped, c);
+    }
     std::string_view rest = escaped;
     // Every CONT and CONC line stands one level below the value's own line,
     // also a CONC that continues a CONT line.
-    const std::string continuation = std::to_string(level + 1);
-    std::string head = std::to_string(level) + " " + std::string(tag);
+    const std::string head = std::to_string(level) + " " + std::string(tag);
+    const std::string next = std::to_string(level + 1);
+    const std::string cont = next + " CONT";
+    const std::string conc = next + " CONC";
+    std::string_view lineHead = head;
     for (;;) {
-        const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
-        writePieces(head, continuation, rest.substr(0, end));
+        const std::size_t end = lineEnd(rest);
+        writePieces(lineHead, conc, rest.substr(0, end));
         if (end == rest.size()) return;
         const std::size_t ending = rest.substr(end).starts_with("\r\n") ? 2 : 1;
         rest.remove_prefix(end + ending);
-        head = continuation + " CONT";
+        lineHead = cont;
     }
 }
 
-void ZuvGedcomWriter::writePieces(std::string line, std::string_view continuation,
+void ZuvGedcomWriter::writePieces(std::string_view head, std::string_view conc,
                                   std::string_view value) {
     for (;;) {
+        text += head;
         if (value.empty()) {
-            writeLine(line);
+            text += '\n';
             return;
         }
-        line += ' ';
-        const std::size_t cut = cutPosition(value, kMaxLineLength - line.size());
-        line += value.substr(0, cut);
-        writeLine(line);
+        text += ' ';
+        const std::size_t cut = cutPosition(value, kMaxLineLength - head.size() - 1);
+        writeLine(value.substr(0, cut));
         value.remove_prefix(cut);
         if (value.empty()) return;
-        line = continuation;
-        line += " CONC";
+        head = conc;
     }
 }
 
@@ -333,8 +392,8 @@ void ZuvGedcomWriter::writeHeader(const std::wstring& date, const std::wstring& 
     writeLine("2 CORP Sorbek Software");
     writeLine("1 DEST ANY");
     if (!date.empty()) {
-        writeLine("1 DATE " + VwWideToLocal(date));
-        if (!time.empty()) writeLine("2 TIME " + VwWideToLocal(time));
+        writeLine("1 DATE ", date);
+        if (!time.empty()) writeLine("2 TIME ", time);
     }
     if (!author.empty()) {
         namesSubmitter = true;
@@ -349,9 +408,9 @@ void ZuvGedcomWriter::writeHeader(const std::wstring& date, const std::wstring& 
 }
 
 void ZuvGedcomWriter::writeIndividual(int id, const std::wstring& name, const std::string& sex) {
-    writeLine(pointerLine("0 ", 'I', id, " INDI"));
+    writePointer("0 ", 'I', id, " INDI");
     writeText(1, "NAME", name);
-    writeLine("1 SEX " + sex);
+    writeLine("1 SEX ", sex);
 }
 
 void ZuvGedcomWriter::writeOccupation(const std::wstring& occupation) {
@@ -361,8 +420,8 @@ void ZuvGedcomWriter::writeOccupation(const std::wstring& occupation) {
 void ZuvGedcomWriter::writeDateTime(const std::wstring& date, const std::wstring& time) {
     // Made here of words, numbers and calendar escapes: written as they are.
     if (date.empty()) return;
-    writeLine("2 DATE " + VwWideToLocal(date));
-    if (!time.empty()) writeLine("3 TIME " + VwWideToLocal(time));
+    writeLine("2 DATE ", date);
+    if (!time.empty()) writeLine("3 TIME ", time);
 }
 
 void ZuvGedcomWriter::writePlace(const std::wstring& place) {
@@ -371,7 +430,7 @@ void ZuvGedcomWriter::writePlace(const std::wstring& place) {
 
 void ZuvGedcomWriter::writeEvent(const std::string& tag, const std::wstring& date,
                                  const std::wstring& time, const std::wstring& place) {
-    writeLine("1 " + tag + (date.empty() ? " Y" : ""));
+    writeLine("1 ", date.empty() ? tag + " Y" : tag);
     writeDateTime(date, time);
     writePlace(place);
 }
@@ -389,43 +448,44 @@ void ZuvGedcomWriter::writeAdoptions(int id) {
         if (link.pedigree == 0) continue;
         writeLine("1 ADOP");
         writeDateTime(link.date, link.time);
-        writeLine(pointerLine("2 FAMC ", 'F', link.family));
-        writeLine(std::string("3 ADOP ") + ZuvGedcomAdopterName(link.adopter));
+        writePointer("2 FAMC ", 'F', link.family);
+        writeLine("3 ADOP ", ZuvGedcomAdopterName(link.adopter));
     }
 }
 
 void ZuvGedcomWriter::writeFamilyLinks(int id) {
     if (const auto links = childLinks.find(id); links != childLinks.end()) {
         for (const ZuvGedcomChildLink& link : links->second) {
-            writeLine(pointerLine("1 FAMC ", 'F', link.family));
-            writeLine(std::string("2 PEDI ") + ZuvGedcomPedigreeName(link.pedigree));
+            writePointer("1 FAMC ", 'F', link.family);
+            writeLine("2 PEDI ", ZuvGedcomPedigreeName(link.pedigree));
         }
     }
     if (const auto spouses = spouseFamilies.find(id); spouses != spouseFamilies.end()) {
-        for (int family : spouses->second) writeLine(pointerLine("1 FAMS ", 'F', family));
+        for (int family : spouses->second) writePointer("1 FAMS ", 'F', family);
     }
 }
 
 void ZuvGedcomWriter::writeFamilies() {
-    for (const auto& [id, family] : families) {
-        writeLine(pointerLine("0 ", 'F', id, " FAM"));
-        if (family.husband != 0) writeLine(pointerLine("1 HUSB ", 'I', family.husband));
-        if (family.wife != 0) writeLine(pointerLine("1 WIFE ", 'I', family.wife));
+    for (std::size_t index = 0; index < families.size(); ++index) {
+        const ZuvGedcomFamily& family = families[index];
+        writePointer("0 ", 'F', static_cast<int>(index + 1), " FAM");
+        if (family.husband != 0) writePointer("1 HUSB ", 'I', family.husband);
+        if (family.wife != 0) writePointer("1 WIFE ", 'I', family.wife);
         if (!family.tag.empty()) {
-            writeLine("1 " + VwWideToLocal(family.tag));
+            writeLine("1 ", family.tag);
             writeDateTime(family.date, family.time);
         }
-        if (const auto children = familyChildren.find(id); children != familyChildren.end()) {
-            for (int child : children->second) writeLine(pointerLine("1 CHIL ", 'I', child));
-        }
+        for (int child : familyChildren[index]) writePointer("1 CHIL ", 'I', child);
     }
 }
 
 int ZuvGedcomWriter::findFamily(int husband, int wife) const {
-    const auto spouses = spouseFamilies.find(husband);
+    // A family without a husband is filed under its wife alone.
+    const auto spouses = spouseFamilies.find(husband != 0 ? husband : wife);
     if (spouses == spouseFamilies.end()) return 0;
     for (int family : spouses->second) {
-        if (families.at(family).husband == husband && families.at(family).wife == wife) {
+        const ZuvGedcomFamily& made = families[family - 1];
+        if (made.husband == husband && made.wife == wife) {
             return family;
         }
     }
@@ -435,16 +495,17 @@ int ZuvGedcomWriter::findFamily(int husband, int wife) const {
 int ZuvGedcomWriter::addFamily(int husband, int wife, const std::wstring& tag,
                                const std::wstring& date, const std::wstring& time) {
     if (const int found = findFamily(husband, wife)) {
-        ZuvGedcomFamily& family = families[found];
+        ZuvGedcomFamily& family = families[found - 1];
         family.tag = tag;
         family.date = date;
         family.time = time;
         return found;
     }
-    const int id = nextFamily++;
-    families[id] = ZuvGedcomFamily{tag, date, time, husband, wife};
-    spouseFamilies[husband].push_back(id);
-    if (wife != husband) spouseFamilies[wife].push_back(id);
+    families.push_back(ZuvGedcomFamily{tag, date, time, husband, wife});
+    familyChildren.emplace_back();
+    const int id = static_cast<int>(families.size());
+    if (husband != 0) spouseFamilies[husband].push_back(id);
+    if (wife != 0 && wife != husband) spouseFamilies[wife].push_back(id);
     return id;
 }
 
@@ -454,7 +515,7 @@ void ZuvGedcomWriter::addChild(int husband, int wife, int child, const std::wstr
     int family = findFamily(husband, wife);
     if (family == 0) family = findFamily(wife, husband);
     if (family == 0) family = addFamily(husband, wife, L"", L"", L"");
-    std::vector<int>& children = familyChildren[family];
+    std::vector<int>& children = familyChildren[family - 1];
     if (std::find(children.begin(), children.end(), child) != children.end()) return;
     children.push_back(child);
     ZuvGedcomChildLink link;
@@ -482,7 +543,8 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
     writer.writeHeader(date, time, "URDAL", VwLocalToWide(propertyText(database, "author")));
     const auto& persons = database.getFolder(ZUV_TYPE_PERSON).getObjects();
     for (const auto& entry : persons) collectFamilies(database, *entry.second, writer);
-    for (const auto& entry : persons) writePerson(database, *entry.second, writer);
+    PlaceTexts places(database);
+    for (const auto& entry : persons) writePerson(database, *entry.second, places, writer);
     writer.writeFamilies();
 }
 

@@ -2,9 +2,9 @@
 
 #include "timeline/storage/gedcom_import.h"
 
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class ZuvDatabaseInstance;
@@ -86,23 +86,28 @@ class ZuvGedcomWriter {
                   const std::wstring& time, int pedigree, int adopter);
 
   private:
-    // A line of fixed words and pointers, written as it is.
-    void writeLine(std::string_view line);
+    // A line of fixed words, numbers and date texts, written as it is.
+    void writeLine(std::string_view head, std::string_view tail = {});
+    void writeLine(std::string_view head, const std::wstring& tail);
+    // The head, a pointer such as "@I12@" and the tail.
+    void writePointer(std::string_view head, char kind, int id, std::string_view tail = {});
     // A line whose value is a text of the data.
     void writeText(int level, std::string_view tag, const std::wstring& value);
-    // The line's start ("1 NAME") and the value, cut into CONC lines at the
-    // continuation level.
-    void writePieces(std::string line, std::string_view continuation, std::string_view value);
+    // The line's head ("1 NAME") and the value, cut into lines that the
+    // head of a CONC line ("2 CONC") continues.
+    void writePieces(std::string_view head, std::string_view conc, std::string_view value);
 
     std::string path;
     std::string text;
+    std::string escaped;  // the text being written, kept so that its room is reused
     bool namesSubmitter = false;
     std::wstring submitter;
-    int nextFamily = 1;
-    std::map<int, ZuvGedcomFamily> families;
-    std::map<int, std::vector<int>> spouseFamilies;
-    std::map<int, std::vector<ZuvGedcomChildLink>> childLinks;
-    std::map<int, std::vector<int>> familyChildren;
+    // The families and their children by family id less one: the ids are
+    // numbered from 1 as families are made. The others by person id.
+    std::vector<ZuvGedcomFamily> families;
+    std::vector<std::vector<int>> familyChildren;
+    std::unordered_map<int, std::vector<int>> spouseFamilies;
+    std::unordered_map<int, std::vector<ZuvGedcomChildLink>> childLinks;
 };
 
 // Writes the persons of the database with their births, deaths, titles and
