@@ -17,15 +17,25 @@ const char* kDashes = "---------------------------------------";
 
 const char* flagText(bool flag) { return flag ? "true" : "false"; }
 
-void dumpReferenceMap(VwOstream& stream, const ZuvReferenceMap& map) {
+const ZuvLocalIdent& localOf(const ZuvLocalIdent& ident) { return ident; }
+const ZuvLocalIdent& localOf(const ZuvReferenceTarget& target) { return target.local; }
+
+bool dumpsBefore(const ZuvLocalIdent& left, const ZuvLocalIdent& right) { return left < right; }
+bool dumpsBefore(const ZuvReferenceTarget& left, const ZuvReferenceTarget& right) {
+    return left.database.get() != right.database.get() ? left.database.get() < right.database.get()
+                                                       : left.local < right.local;
+}
+
+template <class Map>
+void dumpReferenceMap(VwOstream& stream, const Map& map) {
     stream << "Refs sz=" << static_cast<int>(map.size()) << ":" << vwendl;
-    std::vector<ZuvReferenceMap::const_pointer> entries;
+    std::vector<typename Map::const_pointer> entries;
     for (const auto& entry : map) entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(),
-              [](auto left, auto right) { return left->first < right->first; });
+              [](auto left, auto right) { return dumpsBefore(left->first, right->first); });
     for (const auto* entry : entries) {
-        stream << "id=" << entry->first << ",refs sz=" << static_cast<int>(entry->second.size())
-               << ":" << vwendl;
+        stream << "id=" << localOf(entry->first)
+               << ",refs sz=" << static_cast<int>(entry->second.size()) << ":" << vwendl;
         for (const ZuvReference& reference : entry->second) stream << "ref=" << reference << vwendl;
     }
 }
@@ -106,7 +116,7 @@ bool ZuvDatabaseInstance::hasUri(const std::string& uri) const {
     return getProperty(key) == uri;
 }
 
-const ZuvDatabaseName& ZuvDatabaseInstance::getUriName() {
+const ZuvDatabaseName& ZuvDatabaseInstance::getUriName() const {
     static const std::string key = "URI";
     const std::string& uri = getProperty(key);
     if (uriName_.get() != uri) uriName_ = ZuvDatabaseName(uri);

@@ -20,6 +20,28 @@ class ZuvPropertyManager;
 // Hashed: a read looks up a holder and a target for every reference, and a
 // tree of a few hundred thousand holders costs a cache miss per level.
 using ZuvReferenceMap = std::unordered_map<ZuvLocalIdent, ZuvReferenceList, ZuvLocalIdentHash>;
+
+// What a reference designates, the way identifiers resolve: the target's
+// database (by the name that references carry), kind and local id, so that
+// objects of two databases that share a kind and a local id stay apart.
+struct ZuvReferenceTarget {
+    ZuvDatabaseName database;
+    ZuvLocalIdent local;
+
+    bool operator==(const ZuvReferenceTarget& other) const = default;
+};
+
+struct ZuvReferenceTargetHash {
+    size_t operator()(const ZuvReferenceTarget& target) const noexcept {
+        // Names are interned: the address of the text stands for it.
+        return ZuvLocalIdentHash()(target.local) * 31 +
+               std::hash<const void*>()(&target.database.get());
+    }
+};
+
+// The mirrors of references, filed under what they designate.
+using ZuvReverseReferenceMap =
+    std::unordered_map<ZuvReferenceTarget, ZuvReferenceList, ZuvReferenceTargetHash>;
 using ZuvPositionMap = std::map<int, std::map<int, int>>;
 
 // One open timeline database: an object itself (its properties hold the
@@ -76,7 +98,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // Whether `uri` is the unique name, asked without a copy of it.
     bool hasUri(const std::string& uri) const;
     // The unique name as references carry it.
-    const ZuvDatabaseName& getUriName();
+    const ZuvDatabaseName& getUriName() const;
     std::string getUrl() const { return getProperty("URL"); }
     std::string getFormat() const { return getProperty("format"); }
     std::string getSource() const { return getProperty("source"); }
@@ -159,7 +181,9 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     void sortReferences(const ZuvLocalIdent& holder, int referenceKind);
     const ZuvReferenceList& getReferences(const ZuvLocalIdent& holder) const;
     const ZuvReferenceMap& getReferenceMap() const { return references_; }
-    const ZuvReferenceMap& getReverseReferenceMap() const { return reverse_; }
+    const ZuvReverseReferenceMap& getReverseReferenceMap() const { return reverse_; }
+    // The key of the mirrors of references to an object of this database.
+    ZuvReferenceTarget ownTarget(const ZuvLocalIdent& target) const;
     // With `recursive`, aggregated targets in this database are followed,
     // each object once.
     ZuvSourcedReferenceList collectReferences(const ZuvLocalIdent& holder, int kind, bool exclude,
@@ -199,13 +223,17 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     int isReachable(const ZuvUIdent& from, const ZuvUIdent& target, bool recursive,
                     ZuvVisitedSet& visited);
     ZuvReference mirrorOf(const ZuvLocalIdent& holder, const ZuvReference& reference);
+    // Files the mirrors of references into the renamed database under its new name.
+    void refileMirrors(const ZuvDatabaseName& oldName, const ZuvDatabaseName& newName);
+    // Null when no reference designates the object, or its database is not open.
+    const ZuvReferenceList* findMirrors(const ZuvUIdent& ident) const;
 
     ZuvReferenceMap references_;
-    ZuvReferenceMap reverse_;
+    ZuvReverseReferenceMap reverse_;
     int dbid_ = 0;
     std::string path_;
     // The handle of the unique name, looked up again only once it changed.
-    ZuvDatabaseName uriName_;
+    mutable ZuvDatabaseName uriName_;
     bool modified_ = false;
     bool isNew_ = true;
     bool isUnloaded_ = false;

@@ -120,7 +120,7 @@ ZuvObject* ZuvDatabaseInstance::createObject(const ZuvUIdent& ident) {
 }
 
 void ZuvDatabaseInstance::setParentFromReferrers(ZuvObject& object, const ZuvUIdent& ident) {
-    auto mirrors = reverse_.find(ident.getLocalIdent());
+    auto mirrors = reverse_.find(ownTarget(ident.getLocalIdent()));
     if (mirrors == reverse_.end()) return;
     for (const ZuvReference& mirror : mirrors->second) {
         if (!mirror.isAggregation()) continue;

@@ -22,6 +22,11 @@ ZuvLocalIdent targetOf(const ZuvReference& reference) {
     return ZuvLocalIdent(reference.getId(), reference.getUIdentKind(true));
 }
 
+// Where the mirror of a reference is filed.
+ZuvReferenceTarget keyOf(const ZuvReference& reference) {
+    return ZuvReferenceTarget{reference.getDatabaseNameHandle(), targetOf(reference)};
+}
+
 // The holder that a mirror names.
 ZuvLocalIdent holderOf(const ZuvReference& mirror) {
     return ZuvLocalIdent(mirror.getId(), mirror.getUIdentKind(true));
@@ -40,6 +45,10 @@ ZuvLocalIdent leastHolder(const ZuvReferenceMap& references, Matches matches) {
 }
 
 }  // namespace
+
+ZuvReferenceTarget ZuvDatabaseInstance::ownTarget(const ZuvLocalIdent& target) const {
+    return ZuvReferenceTarget{getUriName(), target};
+}
 
 ZuvReference ZuvDatabaseInstance::mirrorOf(const ZuvLocalIdent& holder,
                                            const ZuvReference& reference) {
@@ -70,7 +79,7 @@ void ZuvDatabaseInstance::addReference(const ZuvLocalIdent& holder, ZuvReference
         mirror.setRelid(reference.getRelid());
     }
     references_[holder].push_back(reference);
-    reverse_[targetOf(reference)].push_back(mirror);
+    reverse_[keyOf(reference)].push_back(mirror);
     if (reference.isAggregation()) {
         if (ZuvObject* target = reference.getObject()) target->setPOId(ZuvUIdent(dbid_, holder));
     }
@@ -95,32 +104,24 @@ void ZuvDatabaseInstance::undoReference(const ZuvLocalIdent& holder,
 }
 
 bool ZuvDatabaseInstance::removeReferencesTo(const ZuvLocalIdent& target) {
-    auto entry = reverse_.find(target);
-    if (entry == reverse_.end()) return false;
+    // A reference without a database name counts as one into this database.
+    const ZuvReferenceTarget keys[] = {ownTarget(target), ZuvReferenceTarget{{}, target}};
     std::set<ZuvLocalIdent> holders;
-    for (const ZuvReference& mirror : entry->second) holders.insert(holderOf(mirror));
-    ZuvReferenceList kept;
+    for (const ZuvReferenceTarget& key : keys) {
+        auto entry = reverse_.find(key);
+        if (entry == reverse_.end()) continue;
+        for (const ZuvReference& mirror : entry->second) holders.insert(holderOf(mirror));
+        reverse_.erase(entry);
+    }
+    if (holders.empty()) return false;
     for (const ZuvLocalIdent& holder : holders) {
         auto list = references_.find(holder);
         if (list == references_.end()) continue;
-        ZuvReferenceList remaining;
-        for (const ZuvReference& reference : list->second) {
-            const bool designates = targetOf(reference) == target;
-            if (designates && designatesThisDatabase(reference)) {
-                undoReference(holder, reference);
-                continue;
-            }
-            // References to another database's object under the same local
-            // identifier stay, and so do their mirrors.
-            if (designates) kept.push_back(mirrorOf(holder, reference));
-            remaining.push_back(reference);
-        }
-        list->second = remaining;
-    }
-    if (kept.empty()) {
-        reverse_.erase(target);
-    } else {
-        reverse_[target] = kept;
+        std::erase_if(list->second, [&](const ZuvReference& reference) {
+            if (targetOf(reference) != target || !designatesThisDatabase(reference)) return false;
+            undoReference(holder, reference);
+            return true;
+        });
     }
     setModified();
     return true;
@@ -141,7 +142,7 @@ bool ZuvDatabaseInstance::dissociate(const ZuvLocalIdent& holder, const ZuvRefer
         setModified();
     }
     const ZuvReference mirror = mirrorOf(holder, reference);
-    auto mirrors = reverse_.find(targetOf(reference));
+    auto mirrors = reverse_.find(keyOf(reference));
     if (mirrors == reverse_.end()) return false;
     auto found = std::find(mirrors->second.begin(), mirrors->second.end(), mirror);
     if (found == mirrors->second.end()) return false;
@@ -152,11 +153,13 @@ bool ZuvDatabaseInstance::dissociate(const ZuvLocalIdent& holder, const ZuvRefer
 }
 
 bool ZuvDatabaseInstance::renameDatabase(const std::string& oldName, const std::string& newName) {
-    for (ZuvReferenceMap* map : {&references_, &reverse_}) {
-        for (auto& entry : *map) {
-            for (ZuvReference& reference : entry.second) reference.renameDatabase(oldName, newName);
-        }
+    for (auto& entry : references_) {
+        for (ZuvReference& reference : entry.second) reference.renameDatabase(oldName, newName);
     }
+    for (auto& entry : reverse_) {
+        for (ZuvReference& mirror : entry.second) mirror.renameDatabase(oldName, newName);
+    }
+    refileMirrors(ZuvDatabaseName(oldName), ZuvDatabaseName(newName));
     for (const auto& entry : events_) entry.second->renameLinkDatabase(oldName, newName);
     for (const auto& folder : folders_) {
         for (const auto& entry : folder.second.getObjects()) {
@@ -164,6 +167,25 @@ bool ZuvDatabaseInstance::renameDatabase(const std::string& oldName, const std::
         }
     }
     return true;
+}
+
+void ZuvDatabaseInstance::refileMirrors(const ZuvDatabaseName& oldName,
+                                        const ZuvDatabaseName& newName) {
+    if (oldName == newName) return;
+    std::vector<ZuvReverseReferenceMap::node_type> moved;
+    for (auto entry = reverse_.begin(); entry != reverse_.end();) {
+        const auto next = std::next(entry);
+        if (entry->first.database == oldName) moved.push_back(reverse_.extract(entry));
+        entry = next;
+    }
+    for (ZuvReverseReferenceMap::node_type& node : moved) {
+        node.key().database = newName;
+        auto result = reverse_.insert(std::move(node));
+        if (result.inserted) continue;
+        ZuvReferenceList& kept = result.position->second;
+        const ZuvReferenceList& added = result.node.mapped();
+        kept.insert(kept.end(), added.begin(), added.end());
+    }
 }
 
 void ZuvDatabaseInstance::sortReferences(const ZuvLocalIdent& holder, int referenceKind) {
@@ -228,12 +250,21 @@ void ZuvDatabaseInstance::collectReferences(const ZuvLocalIdent& holder, int kin
     }
 }
 
+const ZuvReferenceList* ZuvDatabaseInstance::findMirrors(const ZuvUIdent& ident) const {
+    const ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    if (ident.getDbid() != dbid_ && !group.hasDatabase(ident.getDbid())) return nullptr;
+    const ZuvDatabaseInstance& database =
+        ident.getDbid() == dbid_ ? *this : group.findDatabase(ident.getDbid());
+    auto mirrors = reverse_.find(database.ownTarget(ident.getLocalIdent()));
+    return mirrors == reverse_.end() ? nullptr : &mirrors->second;
+}
+
 void ZuvDatabaseInstance::getReferrers(ZuvSourcedReferenceList& list, const ZuvUIdent& ident,
                                        int kind, bool clear) const {
     if (clear) list.clear();
-    auto mirrors = reverse_.find(ident.getLocalIdent());
-    if (mirrors == reverse_.end()) return;
-    for (const ZuvReference& mirror : mirrors->second) {
+    const ZuvReferenceList* mirrors = findMirrors(ident);
+    if (mirrors == nullptr) return;
+    for (const ZuvReference& mirror : *mirrors) {
         if (kind == 0 || mirror.getKind() == kind) list.emplace_back(mirror);
     }
 }
@@ -241,13 +272,13 @@ void ZuvDatabaseInstance::getReferrers(ZuvSourcedReferenceList& list, const ZuvU
 void ZuvDatabaseInstance::getReferrers(ZuvReferenceList& list, const ZuvUIdent& ident, int kind,
                                        bool clear) const {
     if (clear) list.clear();
-    auto mirrors = reverse_.find(ident.getLocalIdent());
-    if (mirrors == reverse_.end()) return;
+    const ZuvReferenceList* mirrors = findMirrors(ident);
+    if (mirrors == nullptr) return;
     if (kind == 0) {
-        list = mirrors->second;
+        list = *mirrors;
         return;
     }
-    for (const ZuvReference& mirror : mirrors->second) {
+    for (const ZuvReference& mirror : *mirrors) {
         if (mirror.getKind() == kind) list.push_back(mirror);
     }
 }

@@ -52,8 +52,8 @@ void ZuvNativeReadHandler::recordReference(const ZuvLocalIdent& holder, ZuvRefer
 }
 
 void ZuvNativeReadHandler::adoptParent(ZuvObject& object) const {
-    const ZuvReferenceMap& reverse = database_.getReverseReferenceMap();
-    auto mirrors = reverse.find(object.getLocalOId());
+    const ZuvReverseReferenceMap& reverse = database_.getReverseReferenceMap();
+    auto mirrors = reverse.find(database_.ownTarget(object.getLocalOId()));
     if (mirrors == reverse.end()) return;
     for (const ZuvReference& mirror : mirrors->second) {
         if (!mirror.isAggregation()) continue;

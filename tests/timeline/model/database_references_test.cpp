@@ -102,7 +102,39 @@ TEST(DatabaseReferencesTest, UndoingAReferenceToAnotherDatabaseLeavesLocalObject
     EXPECT_TRUE(local.database().getReferences(child).empty());
     ZuvReferenceList mirrors;
     local.database().getReferrers(mirrors, other);
+    EXPECT_TRUE(mirrors.empty());
+    local.database().getReferrers(mirrors, sameLid);
     EXPECT_EQ(mirrors.size(), 1u);
+}
+
+TEST(DatabaseReferencesTest, ReferrersAreFiledUnderTheTargetsDatabase) {
+    FixtureDatabase local("local");
+    FixtureDatabase remote("remote");
+    const ZuvUIdent holder = local.addEvent(L"holder");
+    remote.addEvent(L"r1");
+    const ZuvUIdent remoteTarget = remote.addEvent(L"r2");
+    local.aggregate(holder, remoteTarget);
+    // Made after the reference, with the remote target's kind and lid.
+    const ZuvUIdent twin = local.addEvent(L"twin");
+    ASSERT_EQ(twin.getLocalIdent(), remoteTarget.getLocalIdent());
+    EXPECT_EQ(local.object(twin).getPOId(), ZuvUIdent());
+
+    auto referrers = [&](const ZuvUIdent& target) {
+        ZuvReferenceList mirrors;
+        local.database().getReferrers(mirrors, target);
+        ZuvSourcedReferenceList everyone;
+        ZuvGetDatabaseGroup().collectReferencesTo(everyone, target, true);
+        EXPECT_EQ(everyone.size(), mirrors.size());
+        return mirrors.size();
+    };
+    EXPECT_EQ(referrers(twin), 0u);
+    EXPECT_EQ(referrers(remoteTarget), 1u);
+
+    // Renamed, the remote database keeps its referrers.
+    remote.database().setUri("moved");
+    EXPECT_TRUE(ZuvGetDatabaseGroup().renameDatabase("remote", "moved"));
+    EXPECT_EQ(referrers(remoteTarget), 1u);
+    EXPECT_EQ(referrers(twin), 0u);
 }
 
 TEST(DatabaseReferencesTest, CollectReferencesByKind) {
