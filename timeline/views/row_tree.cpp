@@ -86,6 +86,23 @@ bool ZuvTreeItem::addChild(int childId) {
     return true;
 }
 
+bool ZuvTreeItem::insertChild(int childId, int beforeId) {
+    const int position = getChildPosition(beforeId);
+    if (position < 0) return addChild(childId);
+    for (auto& [child, place] : kids->positions) {
+        if (place >= position) ++place;
+    }
+    ChildOrder& sequence = kids->sequence;
+    const auto step = ZuvLowerEntry(sequence, position);
+    for (auto later = step; later != sequence.end(); ++later) ++later->first;
+    sequence.emplace(step, position, childId);
+    ZuvAssignEntry(kids->positions, childId, position);
+    std::vector<int>& ids = kids->ids;
+    ids.insert(std::find(ids.begin(), ids.end(), beforeId), childId);
+    if (tree != nullptr) tree->getItem(childId).setParentId(id);
+    return true;
+}
+
 void ZuvTreeItem::reserveChildren(std::size_t count) {
     if (!kids) kids = std::make_unique<ChildList>();
     kids->ids.reserve(count);
@@ -227,6 +244,7 @@ bool AbstractZuvTree::deleteItem(int id) {
     }
     getItem(getItem(id).getParentId()).removeChild(id);
     clearItem(id);
+    releaseItem(id);
     slot(id - 1) = ZuvTreeItem();
     --held;
     trimSlots();
@@ -242,7 +260,9 @@ void AbstractZuvTree::trimSlots() {
 
 bool AbstractZuvTree::clearItem(int id) {
     VwTraceScope trace("\"AbstractZuvTree::clearItem\"", __FILE__, __LINE__, kTraceLevel);
-    VwFileLine(vwout(), __FILE__, __LINE__) << "id=" << id << ", " << getItem(id) << vwendl;
+    if (vwout().isActive()) {
+        VwFileLine(vwout(), __FILE__, __LINE__) << "id=" << id << ", " << getItem(id) << vwendl;
+    }
     ZuvTreeItem& item = getItem(id);
     while (item.getChildCount() > 0) {
         const int child = item.getChildren().front();
@@ -254,6 +274,7 @@ bool AbstractZuvTree::clearItem(int id) {
 }
 
 void AbstractZuvTree::clear() {
+    releaseAll();
     segments.clear();
     slotCount = 0;
     held = 0;

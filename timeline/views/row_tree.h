@@ -57,6 +57,9 @@ class ZuvTreeItem {
     // Appends the child at the highest position plus 1; in a tree, the
     // child's item takes this item as its parent.
     bool addChild(int childId);
+    // Puts the child just before another one, which moves one position on
+    // with every child after it; appends it when `beforeId` is no child.
+    bool insertChild(int childId, int beforeId);
     // Room for that many children in all, when they are known in advance.
     void reserveChildren(std::size_t count);
     bool removeChild(int childId);
@@ -165,6 +168,10 @@ class AbstractZuvTree {
   protected:
     // What every missing id reads as: a fresh empty item each time.
     static ZuvTreeItem& emptyItem();
+    // Told of every item about to go, and of the whole tree being emptied,
+    // so that a tree keeping its own records of items can drop them.
+    virtual void releaseItem(int /*id*/) {}
+    virtual void releaseAll() {}
 
   private:
     static bool isHeld(const ZuvTreeItem& item) { return item.getId() != 0; }
