@@ -9,6 +9,8 @@
 #include "timeline/model/property_bag.h"
 #include "timeline/model/reference.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTraceLevel = 100;
@@ -55,13 +57,18 @@ ZuvEventTree::ZuvEventTree(ZuvAbstractDatabase& database) {
 }
 
 bool ZuvEventTree::add(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter) {
-    if (object == nullptr) return false;
-    if (object->hasParent()) return true;
-    if (!hasValidTime(object)) return false;
-    if (filter != nullptr && filter->match(object, false) == nullptr) return false;
-    const int id = newItem(object, true);
+    addRow(object, database, filter, 0);
+    return object != nullptr && object->hasParent();
+}
+
+int ZuvEventTree::addRow(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter,
+                         int before) {
+    if (object == nullptr || object->hasParent() || !hasValidTime(object)) return 0;
+    if (filter != nullptr && filter->match(object, false) == nullptr) return 0;
+    const int id = newObjectItem(object);
+    getRoot().insertChild(id, before);
     addChildren(object->getOId(), getItem(id), database, filter);
-    return false;
+    return id;
 }
 
 int ZuvEventTree::insertObject(ZuvObject* object, ZuvTreeItem& parent,
@@ -72,15 +79,57 @@ int ZuvEventTree::insertObject(ZuvObject* object, ZuvTreeItem& parent,
     if (object->getProperties().get("stype", stype)) {
         const std::string& marker = stype.getValue().asString();
         if (marker == "begin" || marker == "end") {
-            parent.setData(marker == "begin" ? ZuvTreeItem::BEGIN : ZuvTreeItem::END, object);
+            setMarker(parent, marker == "begin" ? ZuvTreeItem::BEGIN : ZuvTreeItem::END, object);
             return 0;
         }
     }
-    const int id = newItem(object, false);
+    const int id = newObjectItem(object);
     parent.addChild(id);
     if (recurse) addChildren(object->getOId(), getItem(id), database, filter);
     if (expand) parent.setExpanded(true);
     return id;
+}
+
+int ZuvEventTree::newObjectItem(ZuvObject* object) {
+    const int id = newItem(object, false);
+    record(id, ZuvTreeItem::OBJECT, object->getOId());
+    return id;
+}
+
+void ZuvEventTree::setMarker(ZuvTreeItem& item, ZuvTreeItem::DataKey key, ZuvObject* object) {
+    clearMarker(item.getId(), key);
+    item.setData(key, object);
+    record(item.getId(), key, object->getOId());
+}
+
+void ZuvEventTree::clearMarker(int id, ZuvTreeItem::DataKey key) {
+    if (static_cast<std::size_t>(id) >= identsOfItem.size()) return;
+    ZuvUIdent& ident = identsOfItem[id][key];
+    if (!ident.isValid()) return;
+    itemsByObject.erase({ident, key, id});
+    ident = ZuvUIdent();
+    getItem(id).setData(key, nullptr);
+}
+
+void ZuvEventTree::record(int id, ZuvTreeItem::DataKey key, const ZuvUIdent& ident) {
+    if (static_cast<std::size_t>(id) >= identsOfItem.size()) identsOfItem.resize(id + 1);
+    identsOfItem[id][key] = ident;
+    itemsByObject.emplace(ident, key, id);
+}
+
+void ZuvEventTree::releaseItem(int id) {
+    if (static_cast<std::size_t>(id) >= identsOfItem.size()) return;
+    for (const ZuvTreeItem::DataKey key :
+         {ZuvTreeItem::OBJECT, ZuvTreeItem::BEGIN, ZuvTreeItem::END}) {
+        ZuvUIdent& ident = identsOfItem[id][key];
+        if (ident.isValid()) itemsByObject.erase({ident, key, id});
+        ident = ZuvUIdent();
+    }
+}
+
+void ZuvEventTree::releaseAll() {
+    identsOfItem.clear();
+    itemsByObject.clear();
 }
 
 void ZuvEventTree::addChildren(const ZuvUIdent& ident, ZuvTreeItem& parent,
@@ -99,13 +148,29 @@ void ZuvEventTree::addChildren(const ZuvUIdent& ident, ZuvTreeItem& parent,
 
 bool ZuvEventTree::removeSubObject(const ZuvUIdent& ident, int itemId) {
     if (!ident.isValid()) return false;
-    if (itemId != 0) return getItem(itemId).removeSubObject(ident);
-    bool removed = false;
-    visitItems([&](ZuvTreeItem& item) {
-        removed = item.removeSubObject(ident);
-        return !removed;
-    });
-    return removed;
+    // The first item by id that marks the object, its begin marker first.
+    int id = -1;
+    ZuvTreeItem::DataKey key = ZuvTreeItem::BEGIN;
+    for (const ZuvTreeItem::DataKey marker : {ZuvTreeItem::BEGIN, ZuvTreeItem::END}) {
+        const int found = firstItemOf(ident, marker, itemId == 0 ? 1 : itemId);
+        if (found < 0 || (itemId != 0 && found != itemId)) continue;
+        if (id < 0 || found < id) {
+            id = found;
+            key = marker;
+        }
+    }
+    if (id < 0) return false;
+    clearMarker(id, key);
+    return true;
+}
+
+int ZuvEventTree::firstItemOf(const ZuvUIdent& ident, ZuvTreeItem::DataKey key, int fromId) const {
+    const auto entry = itemsByObject.lower_bound({ident, key, fromId});
+    if (entry == itemsByObject.end() || std::get<0>(*entry) != ident ||
+        std::get<1>(*entry) != key) {
+        return -1;
+    }
+    return std::get<2>(*entry);
 }
 
 void ZuvEventTree::findItemsOfObject(const ZuvUIdent& ident, std::list<int>& ids) const {
@@ -114,17 +179,39 @@ void ZuvEventTree::findItemsOfObject(const ZuvUIdent& ident, std::list<int>& ids
         ids.push_back(0);
         return;
     }
-    visitItems([&](const ZuvTreeItem& item) {
-        const ZuvObject* object = item.getData(ZuvTreeItem::OBJECT);
-        if (object != nullptr && object->getOId() == ident) ids.push_back(item.getId());
-        return true;
-    });
+    for (auto entry = itemsByObject.lower_bound({ident, ZuvTreeItem::OBJECT, 0});
+         entry != itemsByObject.end() && std::get<0>(*entry) == ident &&
+         std::get<1>(*entry) == ZuvTreeItem::OBJECT;
+         ++entry) {
+        ids.push_back(std::get<2>(*entry));
+    }
+}
+
+void ZuvEventTree::forgetObject(const ZuvUIdent& ident) {
+    for (const ZuvTreeItem::DataKey marker : {ZuvTreeItem::BEGIN, ZuvTreeItem::END}) {
+        for (int id = firstItemOf(ident, marker, 0); id >= 0; id = firstItemOf(ident, marker, 0)) {
+            clearMarker(id, marker);
+        }
+    }
+    for (int id = firstItemOf(ident, ZuvTreeItem::OBJECT, 1); id > 0;
+         id = firstItemOf(ident, ZuvTreeItem::OBJECT, 1)) {
+        dropObjects(getItem(id));
+        deleteItem(id);
+    }
+}
+
+// Objects below a deleted one may be gone as well, deleted in the same batch:
+// the items lose them before anything, such as a trace, could read them.
+void ZuvEventTree::dropObjects(ZuvTreeItem& item) {
+    for (const ZuvTreeItem::DataKey key :
+         {ZuvTreeItem::OBJECT, ZuvTreeItem::BEGIN, ZuvTreeItem::END}) {
+        item.setData(key, nullptr);
+    }
+    for (int child : item.getChildren()) dropObjects(getItem(child));
 }
 
 int ZuvEventTree::findItemIdOfObject(const ZuvUIdent& ident) const {
-    std::list<int> ids;
-    findItemsOfObject(ident, ids);
-    return ids.empty() ? 0 : ids.front();
+    return std::max(0, firstItemOf(ident, ZuvTreeItem::OBJECT, 1));
 }
 
 ZuvTreeItem& ZuvEventTree::getItemOfObject(const ZuvUIdent& ident) {

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "timeline/model/identifiers.h"
 #include "timeline/views/row_tree.h"
 
+#include <array>
 #include <list>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 class ZuvAbstractDatabase;
 class ZuvFilter;
-class ZuvUIdent;
 
 // The rows of a view as a tree of database objects: each top-level object
 // (one without a parent) is a row, and below it, recursively, the objects
@@ -20,6 +22,8 @@ class ZuvEventTree : public AbstractZuvTree {
     // Objects by row number, sorted by row.
     using Rows = std::vector<std::pair<int, ZuvObject*>>;
 
+    // No rows yet.
+    ZuvEventTree() = default;
     // The rows of a view in row order, each added with the view's filter
     // (null for none). The database is the one the rows' references are read
     // from: the application's group for a view.
@@ -32,6 +36,10 @@ class ZuvEventTree : public AbstractZuvTree {
     // skipped and answers true; one without a valid time, or that the filter
     // rejects, answers false.
     bool add(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter);
+    // The same, putting the row just before the row item `before` (0: after
+    // the last); the new item's id, 0 when the object makes no row.
+    int addRow(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter,
+               int before);
     // Puts the object below the parent: as its begin or end marker (answer
     // 0), or as a new child item whose id is the answer. The filter is only
     // handed on.
@@ -52,13 +60,36 @@ class ZuvEventTree : public AbstractZuvTree {
     void findItemsOfObject(const ZuvUIdent& ident, std::list<int>& ids) const;
     // The first item showing the object, 0 when none.
     int findItemIdOfObject(const ZuvUIdent& ident) const;
+    // Drops an object that its database has deleted: every item showing it
+    // goes, with what is below, and no item keeps it as a marker. The object
+    // is not read.
+    void forgetObject(const ZuvUIdent& ident);
     ZuvTreeItem& getItemOfObject(const ZuvUIdent& ident);
     // The objects below the item, parents before their children, that one
     // of the filters accepts by themselves.
     void collectMatching(int itemId, const std::list<const ZuvFilter*>& filters,
                          std::list<ZuvObject*>& objects) const;
 
+  protected:
+    void releaseItem(int id) override;
+    void releaseAll() override;
+
   private:
+    // An item of the object, held by no parent yet.
+    int newObjectItem(ZuvObject* object);
+    void setMarker(ZuvTreeItem& item, ZuvTreeItem::DataKey key, ZuvObject* object);
+    void clearMarker(int id, ZuvTreeItem::DataKey key);
+    void dropObjects(ZuvTreeItem& item);
+    // The first item from `fromId` on, by id, whose data under the key is
+    // the object; -1 when there is none.
+    int firstItemOf(const ZuvUIdent& ident, ZuvTreeItem::DataKey key, int fromId) const;
+    void record(int id, ZuvTreeItem::DataKey key, const ZuvUIdent& ident);
+
     // The objects from the top-level row down to the item being filled.
     std::set<ZuvUIdent> insertionPath;
+    // Which objects each item shows and marks, by item id, and the items by
+    // object: an object's items are found without a walk of the tree, and
+    // dropped without reading objects that may be gone.
+    std::vector<std::array<ZuvUIdent, 3>> identsOfItem;
+    std::set<std::tuple<ZuvUIdent, int, int>> itemsByObject;
 };

@@ -11,7 +11,6 @@
 #include "timeline/views/event_tree.h"
 #include "timeline/views/gui_context.h"
 #include "timeline/views/period_group.h"
-#include "timeline/views/sorted_pairs.h"
 #include "timeline/views/time_unit.h"
 #include "timeline/views/workspace.h"
 
@@ -140,14 +139,20 @@ void ZuvOVCache::reset() {
 void ZuvOVCache::resetTree() {
     VwTraceScope trace("\"ZuvOVCache::resetTree\"", __FILE__, __LINE__, kTraceLevel);
     tree.reset();
-    tree = std::make_unique<ZuvEventTree>(objs, getFilter(), ZuvGetDatabaseGroup());
+    tree = std::make_unique<ZuvEventTree>();
+    const ZuvFilter* filter = getFilter();
+    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    tree->getRoot().reserveChildren(order.size());
+    for (auto& [key, place] : order) place.item = tree->addRow(place.row->second, group, filter, 0);
 }
 
 void ZuvOVCache::clear() {
     VwTraceScope trace("\"ZuvOVCache::clear\"", __FILE__, __LINE__, kTraceLevel);
     first_ev = 0;
     objs.clear();
+    order.clear();
     oids.clear();
+    lastRow = 0;
     if (tree != nullptr) tree->clear();
     periods.clear();
     periodObjs.clear();
@@ -160,11 +165,59 @@ bool ZuvOVCache::acceptsKind(int kind) {
     return kind == ZUV_EVENT || kind == ZUV_PERSON || kind == ZUV_WORK || kind == ZUV_RELATION;
 }
 
-int ZuvOVCache::getNextRowNumber() const { return objs.empty() ? 1 : objs.back().first + 1; }
+int ZuvOVCache::getNextRowNumber() const { return objs.empty() ? 1 : lastRow + 1; }
 
 int ZuvOVCache::getRow(const ZuvUIdent& ident) const {
-    const auto found = ZuvFindEntry(oids, ident);
-    return found == oids.end() ? 0 : found->second;
+    const auto last = oids.upper_bound(ident);
+    if (last == oids.begin() || std::prev(last)->first != ident) return 0;
+    return std::prev(last)->second->second.row->first;
+}
+
+void ZuvOVCache::fillRows(std::vector<std::pair<RowKey, ZuvObject*>>&& keyed) {
+    for (auto& [key, object] : keyed) {
+        objs.emplace_back(++lastRow, object);
+        const auto placed =
+            order.emplace_hint(order.end(), std::move(key), RowPlace{std::prev(objs.end()), 0});
+        oids.emplace(placed->first.ident, placed);
+    }
+}
+
+bool ZuvOVCache::insertRows(ZuvObject& object, const std::vector<int>& numbers) {
+    std::vector<RowKey> keys;
+    getRowKeys(object, keys);
+    const ZuvFilter* filter = getFilter();
+    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto next = order.lower_bound(keys[i]);
+        const int number = i < numbers.size() ? numbers[i] : ++lastRow;
+        const auto row =
+            objs.emplace(next == order.end() ? objs.end() : next->second.row, number, &object);
+        const int item = tree->addRow(&object, group, filter, nextRowItem(next));
+        const auto placed = order.emplace_hint(next, std::move(keys[i]), RowPlace{row, item});
+        oids.emplace(object.getOId(), placed);
+    }
+    return !keys.empty();
+}
+
+std::vector<int> ZuvOVCache::eraseRows(const ZuvUIdent& ident) {
+    std::vector<int> numbers;
+    const auto [first, last] = oids.equal_range(ident);
+    for (auto entry = first; entry != last; ++entry) {
+        const RowOrder::iterator place = entry->second;
+        numbers.push_back(place->second.row->first);
+        if (place->second.item != 0) tree->deleteItem(place->second.item);
+        objs.erase(place->second.row);
+        order.erase(place);
+    }
+    oids.erase(first, last);
+    return numbers;
+}
+
+int ZuvOVCache::nextRowItem(RowOrder::const_iterator place) const {
+    for (; place != order.end(); ++place) {
+        if (place->second.item != 0) return place->second.item;
+    }
+    return 0;
 }
 
 bool ZuvOVCache::add(const ZuvUIdent& ident, const ZuvUIdent& parent) {
@@ -196,15 +249,10 @@ bool ZuvOVCache::addWithin(const ZuvUIdent& ident, const ZuvUIdent& parent,
         if (parentObject == nullptr) return false;
         return addWithin(parent, parentObject->getPOId(), path);
     }
-    ZuvDatabaseInstance& database = group.findDatabase(ident.getDbid());
     if (topLevel) {
-        if (getRow(ident) == 0) {
-            const int row = getNextRowNumber();
-            objs.emplace_back(row, object);
-            ZuvAssignEntry(oids, ident, row);
-        }
-        tree->add(object, database, filter);
+        if (getRow(ident) == 0) insertRows(*object, {});
     } else {
+        ZuvDatabaseInstance& database = group.findDatabase(ident.getDbid());
         for (int itemId : parentItems) {
             tree->insertObject(object, tree->getItem(itemId), database, filter, true, false);
         }
@@ -218,7 +266,10 @@ bool ZuvOVCache::remove(const ZuvUIdent& ident) {
     VwFileLine(vwout(), __FILE__, __LINE__) << "oid=" << ident << vwendl;
     if (!acceptsKind(ident.getKind())) return false;
     if (ZuvGetDatabaseGroup().findObject(ident) == nullptr) return removeDeleted(ident);
-    VwFileLine(vwout(), __FILE__, __LINE__) << "tree:" << vwendl << *tree << vwendl;
+    // The dump walks the whole tree: only written when someone reads it.
+    if (vwout().isActive()) {
+        VwFileLine(vwout(), __FILE__, __LINE__) << "tree:" << vwendl << *tree << vwendl;
+    }
     if (removePeriod(ident)) return true;
     if (tree->removeSubObject(ident, 0)) {
         removeRow(ident);
@@ -232,7 +283,10 @@ bool ZuvOVCache::remove(const ZuvUIdent& ident, const ZuvUIdent& parent) {
     VwFileLine(vwout(), __FILE__, __LINE__) << "oid=" << ident << ",poid=" << parent << vwendl;
     if (!acceptsKind(ident.getKind())) return false;
     if (ZuvGetDatabaseGroup().findObject(ident) == nullptr) return removeDeleted(ident);
-    VwFileLine(vwout(), __FILE__, __LINE__) << "tree:" << vwendl << *tree << vwendl;
+    // The dump walks the whole tree: only written when someone reads it.
+    if (vwout().isActive()) {
+        VwFileLine(vwout(), __FILE__, __LINE__) << "tree:" << vwendl << *tree << vwendl;
+    }
     const int parentItem = tree->findItemIdOfObject(parent);
     if (parentItem != 0 && tree->removeSubObject(ident, parentItem)) return true;
     const int item = tree->findItemIdOfObject(ident);
@@ -251,20 +305,12 @@ bool ZuvOVCache::remove(const ZuvUIdent& ident, const ZuvUIdent& parent) {
     return periodObjs.count(parent) != 0;
 }
 
-// The tree may still hold the freed object below other rows or as a marker,
-// and every lookup in it reads its objects: it is built again from the rows
-// left, which all still exist.
+// The tree may still hold the freed object below other rows or as a
+// marker: it drops it by identifier, reading no object.
 bool ZuvOVCache::removeDeleted(const ZuvUIdent& ident) {
     bool removed = removePeriod(ident);
-    const auto found = ZuvFindEntry(oids, ident);
-    if (found != oids.end()) {
-        const auto row = ZuvFindEntry(objs, found->second);
-        const ZuvObject* gone = row != objs.end() ? row->second : nullptr;
-        std::erase_if(objs, [gone](const auto& entry) { return entry.second == gone; });
-        oids.erase(found);
-        removed = true;
-    }
-    resetTree();
+    if (!eraseRows(ident).empty()) removed = true;
+    tree->forgetObject(ident);
     recompute(false);
     return removed;
 }
@@ -292,6 +338,7 @@ bool ZuvOVCache::update(const ZuvUIdent& ident, const ZuvUIdent& parent) {
         return add(ident, parent);
     }
     if (period) return true;
+    if (object->isTopLevel() || getRow(ident) != 0) return replaceRows(*object);
     ZuvFilter* filter = getFilter();
     const bool shown = tree->findItemIdOfObject(ident) != 0;
     if (filter == nullptr || filter->match(object, false) != nullptr) {
@@ -303,21 +350,41 @@ bool ZuvOVCache::update(const ZuvUIdent& ident, const ZuvUIdent& parent) {
     return parent.isValid() ? remove(ident, parent) : remove(ident);
 }
 
-bool ZuvOVCache::removeRow(const ZuvUIdent& ident) {
-    const auto found = ZuvFindEntry(oids, ident);
-    if (found == oids.end()) return false;
-    const auto row = ZuvFindEntry(objs, found->second);
-    if (row != objs.end()) objs.erase(row);
-    oids.erase(found);
-    const int item = tree->findItemIdOfObject(ident);
-    if (item == 0) return false;
-    tree->deleteItem(item);
+// Its date, its match of the filter or of the sort conditions, or what it
+// designates may have changed: the object's rows go where a remap would put
+// them now, keeping their numbers and whether they were expanded.
+bool ZuvOVCache::replaceRows(ZuvObject& object) {
+    const ZuvUIdent& ident = object.getOId();
+    const auto first = oids.find(ident);
+    const int item = first == oids.end() ? 0 : first->second->second.item;
+    const bool expanded = item != 0 && tree->getItem(item).isExpanded();
+    const std::vector<int> numbers = eraseRows(ident);
+    if (object.isTopLevel() && accepts(&object)) insertRows(object, numbers);
+    const auto [placed, last] = oids.equal_range(ident);
+    for (auto entry = placed; entry != last; ++entry) {
+        if (entry->second->second.item != 0) {
+            tree->getItem(entry->second->second.item).setExpanded(expanded);
+        }
+    }
+    recompute(false);
     return true;
+}
+
+bool ZuvOVCache::removeRow(const ZuvUIdent& ident) {
+    const auto [first, last] = oids.equal_range(ident);
+    const bool shown =
+        std::any_of(first, last, [](const auto& entry) { return entry.second->second.item != 0; });
+    return !eraseRows(ident).empty() && shown;
 }
 
 bool ZuvOVCache::addPeriod(ZuvObject* object) {
     if (object == nullptr || periodObjs.count(object->getOId()) != 0) return false;
-    periods[object->getWhen().getTime()].push_back(object);
+    // Periods of one date stay in identifier order, as a remap puts them.
+    std::list<ZuvObject*>& list = periods[object->getWhen().getTime()];
+    const auto next = std::find_if(list.begin(), list.end(), [object](const ZuvObject* other) {
+        return object->getOId() < other->getOId();
+    });
+    list.insert(next, object);
     periodObjs[object->getOId()] = object;
     updatePeriodBand();
     return true;
@@ -329,10 +396,12 @@ bool ZuvOVCache::removePeriod(const ZuvUIdent& ident) {
     // Compared by address: the object may be gone already.
     const ZuvObject* object = found->second;
     periodObjs.erase(found);
-    for (auto& [date, list] : periods) {
+    for (auto at = periods.begin(); at != periods.end(); ++at) {
+        std::list<ZuvObject*>& list = at->second;
         const auto entry = std::find(list.begin(), list.end(), object);
         if (entry == list.end()) continue;
         list.erase(entry);
+        if (list.empty()) periods.erase(at);
         updatePeriodBand();
         return true;
     }
@@ -494,8 +563,10 @@ void ZuvOVCache::recompute(bool withFirstDate) {
                 << "First visible date(m_first_date)=" << first_date << vwendl;
         }
     }
-    const int rows = getRowCount();
     const int visible = getVisibleRows();
+    // Rows are counted only as far as the test needs: a large view is not
+    // walked whole for every change.
+    const int rows = tree == nullptr ? 0 : tree->countVisible(visible + first_ev + 1);
     if (rows <= visible + first_ev) setFirstRow(rows - visible);
 }
 
@@ -511,7 +582,9 @@ VwOstream& operator<<(VwOstream& stream, const ZuvOVCache& cache) {
     }
     stream << "}" << vwendl;
     stream << "oids=" << static_cast<int>(cache.oids.size()) << " {";
-    for (const auto& [ident, row] : cache.oids) stream << ident << " (" << row << "),";
+    for (const auto& [ident, place] : cache.oids) {
+        stream << ident << " (" << place->second.row->first << "),";
+    }
     stream << "}" << vwendl;
     if (cache.tree != nullptr) {
         stream << *cache.tree << vwendl;

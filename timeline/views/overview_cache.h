@@ -47,6 +47,19 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     // numbered without an allocation per row.
     using RowMap = ZuvEventTree::Rows;
     using RowIndex = std::vector<std::pair<ZuvUIdent, int>>;
+    // Where a row stands among the rows: rows are ordered by their group
+    // (the sort condition that gave them, 0 for the other orders), then by
+    // their date key, then by identifier.
+    struct RowKey {
+        int group = 0;
+        ZuvTime date;
+        ZuvUIdent ident;
+        bool operator<(const RowKey& other) const;
+    };
+    // The rows in row order, each with its row number. Numbers are given in
+    // order by a remap; a row added later takes the next number wherever it
+    // stands, and a number is never given twice.
+    using RowList = std::list<std::pair<int, ZuvObject*>>;
     // Objects by identifier, sorted by identifier.
     using Candidates = std::vector<std::pair<ZuvUIdent, ZuvObject*>>;
     using PeriodMap = std::map<ZuvTime, std::list<ZuvObject*>>;
@@ -76,20 +89,22 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     void resetTree();
     void clear();
 
-    const RowMap& getObjects() const { return objs; }
-    const RowIndex& getObjectIndex() const { return oids; }
-    // The row number of the object, 0 when it is no row.
+    const RowList& getObjects() const { return objs; }
+    // The row number of the object (of its last row, when a sort by
+    // condition gives it several), 0 when it is no row.
     int getRow(const ZuvUIdent& ident) const;
     const PeriodMap& getPeriods() const { return periods; }
     bool isPeriod(const ZuvUIdent& ident) const { return periodObjs.count(ident) != 0; }
     ZuvEventTree* getTree() const { return tree.get(); }
 
     static bool acceptsKind(int kind);
-    // Keep the cache current as objects are created, deleted or changed.
+    // Keep the cache current as objects are created, deleted or changed:
+    // only the rows concerned are put in, taken out or moved, each to where
+    // a remap would put it.
     bool add(const ZuvUIdent& ident, const ZuvUIdent& parent);
     // An object that its database has already deleted is taken out of the
-    // rows and periods by identifier alone, and the tree is rebuilt from
-    // what is left, so that nothing is read through a freed pointer.
+    // rows, the periods and the tree by identifier alone, so that nothing is
+    // read through a freed pointer.
     bool remove(const ZuvUIdent& ident);
     bool remove(const ZuvUIdent& ident, const ZuvUIdent& parent);
     bool update(const ZuvUIdent& ident, const ZuvUIdent& parent);
@@ -173,12 +188,32 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     void setSetting(const std::string& name, const std::string& value);
     bool addWithin(const ZuvUIdent& ident, const ZuvUIdent& parent, std::set<ZuvUIdent>& path);
     bool removeDeleted(const ZuvUIdent& ident);
+    // A row's place in the row order, and its item in the tree (0 for none).
+    struct RowPlace {
+        RowList::iterator row;
+        int item = 0;
+    };
+    using RowOrder = std::map<RowKey, RowPlace>;
+    // The keys of the rows that the object makes, in row order.
+    void getRowKeys(ZuvObject& object, std::vector<RowKey>& keys) const;
+    // Puts the object's rows, with their tree items, where the order wants
+    // them; the first rows take the numbers given, the others new ones.
+    bool insertRows(ZuvObject& object, const std::vector<int>& numbers);
+    bool replaceRows(ZuvObject& object);
+    // Takes out the object's rows and their tree items; the numbers they had.
+    std::vector<int> eraseRows(const ZuvUIdent& ident);
+    // The tree item of the first row from `place` on that has one, 0 when none.
+    int nextRowItem(RowOrder::const_iterator place) const;
+    void fillRows(std::vector<std::pair<RowKey, ZuvObject*>>&& keyed);
     void roundFirstDate();
     const ZuvWorkspaceView* firstEvvProfile(const ZuvObject* object,
                                             const ZuvWorkspace*& workspace) const;
 
-    RowMap objs;
-    RowIndex oids;
+    RowList objs;
+    RowOrder order;
+    // Every row of each object.
+    std::multimap<ZuvUIdent, RowOrder::iterator> oids;
+    int lastRow = 0;
     int wsz = -1;
     int hsz = -1;
     const GTimeUnit* unit = nullptr;

@@ -26,42 +26,74 @@ constexpr int kTraceLevel = 100;
 
 using Candidates = ZuvOVCache::Candidates;
 
-// A candidate's sort key and its place among the candidates: kept small, as
-// large views sort many.
-struct KeyedRow {
-    ZuvTime key;
-    std::size_t met;
-};
-using KeyedRows = std::vector<KeyedRow>;
+using KeyedRows = std::vector<std::pair<ZuvOVCache::RowKey, ZuvObject*>>;
 
 ZuvTime sortKey(const ZuvObject& object) { return object.getWhen().getStart(ZuvTimeUnit::HOUR); }
 
-void addKeyedRow(KeyedRows& keyed, const ZuvObject& keyObject, std::size_t met) {
-    keyed.push_back({sortKey(keyObject), met});
-}
-
-// A stable sort keeps candidates with equal keys in the order they were met.
-// The index is filled in the candidates' own order, identifier order, and
-// from their identifiers: both outputs take their entries sorted, in one pass
-// each, and the objects, scattered in memory, are not read again.
-void numberRows(const Candidates& candidates, KeyedRows& keyed, int& row, ZuvOVCache::RowMap& rows,
-                ZuvOVCache::RowIndex& rowIndex) {
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const KeyedRow& a, const KeyedRow& b) { return a.key < b.key; });
-    ZuvOVCache::RowMap numbered;
-    numbered.reserve(keyed.size());
-    std::vector<int> rowOfCandidate(candidates.size(), 0);
-    for (const KeyedRow& entry : keyed) {
-        numbered.emplace_back(row, candidates[entry.met].second);
-        rowOfCandidate[entry.met] = row++;
+// Calls `emit` with the key of every row that the object makes under the
+// criterion: one row, or under "condition" one per condition that matches,
+// each dated by what the condition matched.
+template <typename Emit>
+void keysOfObject(ZuvObject& object, const ZuvUIdent& ident, int criterion,
+                  const ZuvOVCache::FilterList& conditions, Emit&& emit) {
+    if (criterion == ZUV_SORT_NONE) {
+        emit(ZuvOVCache::RowKey{0, ZuvTime(), ident});
+        return;
     }
-    ZuvOVCache::RowIndex index;
-    index.reserve(keyed.size());
-    for (std::size_t met = 0; met < candidates.size(); ++met) {
-        if (rowOfCandidate[met] != 0) {
-            index.emplace_back(candidates[met].first, rowOfCandidate[met]);
+    if (criterion == ZUV_SORT_CONDITION) {
+        for (std::size_t group = 0; group < conditions.size(); ++group) {
+            ZuvObject* matched =
+                conditions[group] ? conditions[group]->match(&object, false) : nullptr;
+            if (matched != nullptr) {
+                emit(ZuvOVCache::RowKey{static_cast<int>(group), sortKey(*matched), ident});
+            }
+        }
+        return;
+    }
+    ZuvObject* keyObject = &object;
+    if (criterion == ZUV_SORT_COND_DATE) {
+        for (const ZuvFilter* condition : conditions) {
+            ZuvObject* matched = condition ? condition->match(&object, false) : nullptr;
+            if (matched != nullptr) {
+                keyObject = matched;
+                break;
+            }
         }
     }
+    emit(ZuvOVCache::RowKey{0, sortKey(*keyObject), ident});
+}
+
+KeyedRows keyCandidates(const Candidates& candidates, const ZuvOVCache::FilterList& conditions,
+                        int criterion) {
+    KeyedRows keyed;
+    keyed.reserve(candidates.size());
+    for (const auto& [ident, object] : candidates) {
+        keysOfObject(*object, ident, criterion, conditions,
+                     [&](ZuvOVCache::RowKey&& key) { keyed.emplace_back(std::move(key), object); });
+    }
+    const auto key = [](const auto& entry) -> const ZuvOVCache::RowKey& { return entry.first; };
+    if (!std::ranges::is_sorted(keyed, std::less<>(), key)) {
+        std::ranges::sort(keyed, std::less<>(), key);
+    }
+    return keyed;
+}
+
+// Numbers the rows from 1 into the flat outputs. Under "condition" an object
+// may have several rows: the index keeps its last.
+void numberRows(const KeyedRows& keyed, ZuvOVCache::RowMap& rows, ZuvOVCache::RowIndex& rowIndex) {
+    ZuvOVCache::RowMap numbered;
+    numbered.reserve(keyed.size());
+    ZuvOVCache::RowIndex index;
+    index.reserve(keyed.size());
+    int row = 1;
+    for (const auto& [key, object] : keyed) {
+        numbered.emplace_back(row, object);
+        index.emplace_back(key.ident, row++);
+    }
+    std::ranges::stable_sort(index, std::less<>(), &std::pair<ZuvUIdent, int>::first);
+    const auto last = std::unique(index.rbegin(), index.rend(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; });
+    index.erase(index.begin(), last.base());
     ZuvMergeEntries(rows, std::move(numbered));
     ZuvMergeEntries(rowIndex, std::move(index));
 }
@@ -177,6 +209,21 @@ void ZuvOVCache::getSortConditions(FilterList& conditions) const {
     getViewRecord(true).getProfile().getFilters(conditions, getProfileWorkspace(false));
 }
 
+bool ZuvOVCache::RowKey::operator<(const RowKey& other) const {
+    if (group != other.group) return group < other.group;
+    if (date < other.date) return true;
+    if (other.date < date) return false;
+    return ident < other.ident;
+}
+
+void ZuvOVCache::getRowKeys(ZuvObject& object, std::vector<RowKey>& keys) const {
+    const int criterion = getSortCriterion();
+    FilterList conditions;
+    if (criterion != ZUV_SORT_NONE) getSortConditions(conditions);
+    keysOfObject(object, object.getOId(), criterion, conditions,
+                 [&](RowKey&& key) { keys.push_back(std::move(key)); });
+}
+
 void ZuvOVCache::remap(ZuvDatabaseGroup& group) {
     VwTraceScope trace("\"ZuvOVCache::remap\"", __FILE__, __LINE__, kTraceLevel);
     const int criterion = getSortCriterion();
@@ -208,64 +255,21 @@ void ZuvOVCache::remap(ZuvDatabaseGroup& group) {
             if (isCandidate(person, filter)) candidates.emplace_back(person->getOId(), person);
         }
     }
-    // Each kind comes in identifier order already; the sort only interleaves.
-    const auto ident = [](const auto& entry) -> const ZuvUIdent& { return entry.first; };
-    if (!std::ranges::is_sorted(candidates, std::less<>(), ident))
-        std::ranges::sort(candidates, std::less<>(), ident);
     if (periodAdded) updatePeriodBand();
     FilterList conditions;
     if (criterion != ZUV_SORT_NONE) getSortConditions(conditions);
-    if (criterion == ZUV_SORT_DATE || criterion == ZUV_SORT_COND_DATE) {
-        sortByDate(candidates, conditions, objs, oids, criterion);
-    } else if (criterion == ZUV_SORT_CONDITION) {
-        sortByCondition(candidates, conditions, objs, oids);
-    } else {
-        int row = 1;
-        objs.reserve(candidates.size());
-        oids.reserve(candidates.size());
-        for (const auto& [ident, object] : candidates) {
-            objs.emplace_back(row, object);
-            oids.emplace_back(ident, row++);
-        }
-    }
+    fillRows(keyCandidates(candidates, conditions, criterion));
     resetTree();
 }
 
 void ZuvOVCache::sortByDate(const Candidates& candidates, const FilterList& conditions,
                             RowMap& rows, RowIndex& rowIndex, int criterion) {
-    KeyedRows keyed;
-    keyed.reserve(candidates.size());
-    for (std::size_t met = 0; met < candidates.size(); ++met) {
-        ZuvObject* candidate = candidates[met].second;
-        ZuvObject* keyObject = candidate;
-        if (criterion == ZUV_SORT_COND_DATE) {
-            for (const ZuvFilter* condition : conditions) {
-                ZuvObject* matched = condition ? condition->match(candidate, false) : nullptr;
-                if (matched != nullptr) {
-                    keyObject = matched;
-                    break;
-                }
-            }
-        }
-        addKeyedRow(keyed, *keyObject, met);
-    }
-    int row = 1;
-    numberRows(candidates, keyed, row, rows, rowIndex);
+    numberRows(keyCandidates(candidates, conditions, criterion), rows, rowIndex);
 }
 
 void ZuvOVCache::sortByCondition(const Candidates& candidates, const FilterList& conditions,
                                  RowMap& rows, RowIndex& rowIndex) {
-    int row = 1;
-    for (const ZuvFilter* condition : conditions) {
-        if (condition == nullptr) continue;
-        KeyedRows keyed;
-        for (std::size_t met = 0; met < candidates.size(); ++met) {
-            ZuvObject* candidate = candidates[met].second;
-            ZuvObject* matched = condition->match(candidate, false);
-            if (matched != nullptr) addKeyedRow(keyed, *matched, met);
-        }
-        numberRows(candidates, keyed, row, rows, rowIndex);
-    }
+    numberRows(keyCandidates(candidates, conditions, ZUV_SORT_CONDITION), rows, rowIndex);
 }
 
 // The first "evv" profile record, by name, of the object's own database, with

@@ -69,42 +69,56 @@ ZuvObject* ZuvTreeItem::getData(int key) const {
 
 void ZuvTreeItem::setData(DataKey key, ZuvObject* object) { data[key] = object; }
 
-const ZuvTreeItem::ChildList& ZuvTreeItem::noChildren() {
-    static const ChildList none;
-    return none;
+ZuvChildRange ZuvTreeItem::getChildren() const { return ZuvChildRange(kids.get()); }
+
+ZuvChildRange::iterator& ZuvChildRange::iterator::operator++() {
+    id = list->links.at(id).next;
+    return *this;
 }
 
-bool ZuvTreeItem::addChild(int childId) {
+const ZuvTreeItem::ChildLink* ZuvTreeItem::findChild(int childId) const {
+    if (!kids) return nullptr;
+    const auto found = kids->links.find(childId);
+    return found == kids->links.end() ? nullptr : &found->second;
+}
+
+bool ZuvTreeItem::addChild(int childId) { return insertChild(childId, 0); }
+
+bool ZuvTreeItem::insertChild(int childId, int beforeId) {
     if (!kids) kids = std::make_unique<ChildList>();
-    kids->ids.push_back(childId);
-    ChildOrder& sequence = kids->sequence;
-    const int position = sequence.empty() ? 0 : sequence.back().first + 1;
-    sequence.emplace_back(position, childId);
-    // A child added again moves to the new position.
-    ZuvAssignEntry(kids->positions, childId, position);
+    removeChild(childId);
+    linkChild(childId, findChild(beforeId) != nullptr ? beforeId : 0);
     if (tree != nullptr) tree->getItem(childId).setParentId(id);
     return true;
 }
 
+void ZuvTreeItem::linkChild(int childId, int beforeId) {
+    ChildList& list = *kids;
+    const int previous = beforeId != 0 ? list.links[beforeId].previous : list.last;
+    // Appended: the last child's position plus 1, as when children only come last.
+    int position = list.lastPosition + 1;
+    if (beforeId == 0) position = list.last == 0 ? 0 : list.links[list.last].position + 1;
+    list.lastPosition = std::max(list.lastPosition, position);
+    list.links[childId] = {previous, beforeId, position};
+    (previous != 0 ? list.links[previous].next : list.first) = childId;
+    (beforeId != 0 ? list.links[beforeId].previous : list.last) = childId;
+    ++list.count;
+}
+
 void ZuvTreeItem::reserveChildren(std::size_t count) {
     if (!kids) kids = std::make_unique<ChildList>();
-    kids->ids.reserve(count);
-    kids->positions.reserve(count);
-    kids->sequence.reserve(count);
+    kids->links.reserve(count);
 }
 
 bool ZuvTreeItem::removeChild(int childId) {
-    if (!kids) return false;
-    std::vector<int>& ids = kids->ids;
-    const auto entry = std::find(ids.begin(), ids.end(), childId);
-    if (entry == ids.end()) return false;
-    ids.erase(entry);
-    const auto position = ZuvFindEntry(kids->positions, childId);
-    if (position != kids->positions.end()) {
-        const auto step = ZuvFindEntry(kids->sequence, position->second);
-        if (step != kids->sequence.end()) kids->sequence.erase(step);
-        kids->positions.erase(position);
-    }
+    const ChildLink* found = findChild(childId);
+    if (found == nullptr) return false;
+    const ChildLink link = *found;
+    ChildList& list = *kids;
+    (link.previous != 0 ? list.links[link.previous].next : list.first) = link.next;
+    (link.next != 0 ? list.links[link.next].previous : list.last) = link.previous;
+    list.links.erase(childId);
+    --list.count;
     return true;
 }
 
@@ -122,17 +136,26 @@ bool ZuvTreeItem::removeSubObject(const ZuvUIdent& ident) {
 }
 
 int ZuvTreeItem::getChildPosition(int childId) const {
-    const ChildOrder& positions = childList().positions;
-    const auto entry = ZuvFindEntry(positions, childId);
-    return entry == positions.end() ? -1 : entry->second;
+    const ChildLink* link = findChild(childId);
+    return link == nullptr ? -1 : link->position;
+}
+
+ZuvTreeItem::ChildOrder ZuvTreeItem::getChildPositions() const {
+    ChildOrder positions = getChildSequence();
+    for (auto& [first, second] : positions) std::swap(first, second);
+    std::ranges::sort(positions);
+    return positions;
+}
+
+ZuvTreeItem::ChildOrder ZuvTreeItem::getChildSequence() const {
+    ChildOrder sequence;
+    for (int child : getChildren()) sequence.emplace_back(getChildPosition(child), child);
+    return sequence;
 }
 
 int ZuvTreeItem::getNextChild(int childId) const {
-    const int position = getChildPosition(childId);
-    if (position < 0) return 0;
-    const ChildOrder& sequence = childList().sequence;
-    const auto next = std::ranges::upper_bound(sequence, position, {}, &std::pair<int, int>::first);
-    return next == sequence.end() ? 0 : next->second;
+    const ChildLink* link = findChild(childId);
+    return link == nullptr ? 0 : link->next;
 }
 
 int ZuvTreeItem::getNextAfter() const {
@@ -154,11 +177,10 @@ int ZuvTreeItem::getDepth() const {
 
 int ZuvTreeItem::countRowsBelow(bool all) const {
     if (!exp || tree == nullptr) return 0;
-    const std::vector<int>& children = getChildren();
     int rows = getChildCount();
-    for (size_t i = 0; i < children.size(); ++i) {
-        if (!all && i + 1 == children.size()) break;
-        rows += tree->getItem(children[i]).countRowsBelow(true);
+    for (int child : getChildren()) {
+        if (!all && child == kids->last) break;
+        rows += tree->getItem(child).countRowsBelow(true);
     }
     return rows;
 }
@@ -227,6 +249,7 @@ bool AbstractZuvTree::deleteItem(int id) {
     }
     getItem(getItem(id).getParentId()).removeChild(id);
     clearItem(id);
+    releaseItem(id);
     slot(id - 1) = ZuvTreeItem();
     --held;
     trimSlots();
@@ -242,7 +265,9 @@ void AbstractZuvTree::trimSlots() {
 
 bool AbstractZuvTree::clearItem(int id) {
     VwTraceScope trace("\"AbstractZuvTree::clearItem\"", __FILE__, __LINE__, kTraceLevel);
-    VwFileLine(vwout(), __FILE__, __LINE__) << "id=" << id << ", " << getItem(id) << vwendl;
+    if (vwout().isActive()) {
+        VwFileLine(vwout(), __FILE__, __LINE__) << "id=" << id << ", " << getItem(id) << vwendl;
+    }
     ZuvTreeItem& item = getItem(id);
     while (item.getChildCount() > 0) {
         const int child = item.getChildren().front();
@@ -254,6 +279,7 @@ bool AbstractZuvTree::clearItem(int id) {
 }
 
 void AbstractZuvTree::clear() {
+    releaseAll();
     segments.clear();
     slotCount = 0;
     held = 0;

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,16 +13,19 @@ class VwOstream;
 class ZuvObject;
 class ZuvUIdent;
 
+class ZuvChildRange;
+
 // One row of a view's tree: the object it shows (data 0) and the begin and
 // end markers attached to it (data 1 and 2), its children, and whether they
 // are shown. Children keep the position they got when added: positions are
-// never renumbered, so removals leave gaps. The objects belong to their
-// databases; a tree is rebuilt when they go away.
+// never renumbered, so removals leave gaps. A child put before another stands
+// there with a position past every one given. The objects belong to their
+// databases.
 class ZuvTreeItem {
   public:
     enum DataKey { OBJECT = 0, BEGIN = 1, END = 2 };
-    // Pairs of child id and position, or of position and child id, sorted by
-    // their first member.
+    // Pairs of child id and position sorted by id, or of position and child
+    // id in the children's order.
     using ChildOrder = std::vector<std::pair<int, int>>;
 
     // The root form: id 0, expanded, in no tree.
@@ -41,12 +46,13 @@ class ZuvTreeItem {
     bool isClean() const { return clean; }
     void setClean(bool isClean) { clean = isClean; }
     const AbstractZuvTree* getTree() const { return tree; }
-    const std::vector<int>& getChildren() const { return childList().ids; }
-    int getChildCount() const { return static_cast<int>(getChildren().size()); }
+    // The child ids in order.
+    ZuvChildRange getChildren() const;
+    int getChildCount() const { return kids ? kids->count : 0; }
     // Child id to position, by id.
-    const ChildOrder& getChildPositions() const { return childList().positions; }
-    // Position to child id, by position.
-    const ChildOrder& getChildSequence() const { return childList().sequence; }
+    ChildOrder getChildPositions() const;
+    // Position to child id, in the children's order.
+    ChildOrder getChildSequence() const;
     // -1 for an id that is no child.
     int getChildPosition(int childId) const;
 
@@ -54,9 +60,12 @@ class ZuvTreeItem {
     ZuvObject* getData(int key) const;
     void setData(DataKey key, ZuvObject* object);
 
-    // Appends the child at the highest position plus 1; in a tree, the
-    // child's item takes this item as its parent.
+    // Appends the child at the highest position plus 1 (a child added again
+    // moves there); in a tree, the child's item takes this item as its parent.
     bool addChild(int childId);
+    // The same, but the child stands just before another one; appended when
+    // `beforeId` is no child.
+    bool insertChild(int childId, int beforeId);
     // Room for that many children in all, when they are known in advance.
     void reserveChildren(std::size_t count);
     bool removeChild(int childId);
@@ -78,15 +87,25 @@ class ZuvTreeItem {
     int countRowsBelow(bool all) const;
 
   private:
-    // Flat, so that the root of a large view costs no allocation per row:
-    // positions only rise and ids mostly do, so entries go at the end.
-    struct ChildList {
-        std::vector<int> ids;
-        ChildOrder positions;
-        ChildOrder sequence;
+    friend class ZuvChildRange;
+    // The children as a list linked through a table by child id: the root of
+    // a large view takes a row in or out of any place without moving the
+    // others.
+    struct ChildLink {
+        int previous = 0;
+        int next = 0;
+        int position = 0;
     };
-    static const ChildList& noChildren();
-    const ChildList& childList() const { return kids ? *kids : noChildren(); }
+    struct ChildList {
+        std::unordered_map<int, ChildLink> links;
+        int first = 0;
+        int last = 0;
+        int count = 0;
+        int lastPosition = -1;
+    };
+    const ChildLink* findChild(int childId) const;
+    // Links a child that is not one yet, before `beforeId` (0: at the end).
+    void linkChild(int childId, int beforeId);
 
     int id = 0;
     int pid = 0;
@@ -165,6 +184,10 @@ class AbstractZuvTree {
   protected:
     // What every missing id reads as: a fresh empty item each time.
     static ZuvTreeItem& emptyItem();
+    // Told of every item about to go, and of the whole tree being emptied,
+    // so that a tree keeping its own records of items can drop them.
+    virtual void releaseItem(int /*id*/) {}
+    virtual void releaseAll() {}
 
   private:
     static bool isHeld(const ZuvTreeItem& item) { return item.getId() != 0; }
@@ -193,6 +216,44 @@ class AbstractZuvTree {
     int held = 0;
     ZuvTreeItem root;
     int current = 0;
+};
+
+// The child ids of an item, in order: valid while the item keeps its children.
+class ZuvChildRange {
+  public:
+    class iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = int;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const int*;
+        using reference = int;
+        iterator() = default;
+        iterator(const ZuvTreeItem::ChildList* list, int id) : list(list), id(id) {}
+        int operator*() const { return id; }
+        iterator& operator++();
+        iterator operator++(int) {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const iterator& other) const { return id == other.id; }
+
+      private:
+        const ZuvTreeItem::ChildList* list = nullptr;
+        int id = 0;
+    };
+
+    explicit ZuvChildRange(const ZuvTreeItem::ChildList* list) : list(list) {}
+    iterator begin() const { return {list, front()}; }
+    iterator end() const { return {list, 0}; }
+    // 0 when there is no child.
+    int front() const { return list ? list->first : 0; }
+    bool empty() const { return front() == 0; }
+    std::size_t size() const { return list ? list->count : 0; }
+
+  private:
+    const ZuvTreeItem::ChildList* list;
 };
 
 VwOstream& operator<<(VwOstream& stream, const ZuvTreeItem& item);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <list>
 #include <set>
 #include <string>
@@ -92,8 +93,8 @@ TEST_F(EventTreeTest, RowsOfAViewWithWhatTheirReferencesDesignate) {
     EXPECT_EQ(tree.getItem(warItem).getData(ZuvTreeItem::BEGIN), &object(start));
     EXPECT_EQ(tree.getItem(warItem).getData(ZuvTreeItem::END), &object(finish));
     // Jean's row holds the relation object of the link, not the event.
-    const int jeanItem = tree.getRoot().getChildren()[1];
-    ZuvObject* relation = rowObject(tree, tree.getItem(jeanItem).getChildren()[0]);
+    const int jeanItem = *std::next(tree.getRoot().getChildren().begin());
+    ZuvObject* relation = rowObject(tree, tree.getItem(jeanItem).getChildren().front());
     EXPECT_EQ(relation->getOId().getKind(), ZUV_RELATION);
     // Items come collapsed: only the top-level rows show.
     EXPECT_EQ(tree.countVisible(), 2);
@@ -124,7 +125,8 @@ TEST_F(EventTreeTest, InsertingMarkersAndExpandingParents) {
     EXPECT_EQ(tree.insertObject(nullptr, item, group, nullptr, true, true), 0);
 
     const int added = tree.insertObject(&object(battle), item, group, nullptr, true, false);
-    EXPECT_EQ(item.getChildren(), std::vector<int>{added});
+    EXPECT_EQ(item.getChildCount(), 1);
+    EXPECT_EQ(item.getChildren().front(), added);
     EXPECT_TRUE(item.isExpanded());
     EXPECT_EQ(tree.getItem(added).getChildCount(), 0);
     EXPECT_EQ(tree.getItem(added).getParentId(), peaceItem);

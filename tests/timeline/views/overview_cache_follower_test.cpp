@@ -3,9 +3,17 @@
 #include "tests/timeline/model/fixture_database.h"
 #include "tests/timeline/views/overview_cache_support.h"
 #include "timeline/model/database_group.h"
+#include "timeline/model/filter_operators.h"
+#include "timeline/model/filters.h"
 #include "timeline/views/event_tree.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace urdal::test {
 namespace {
@@ -40,6 +48,13 @@ class OverviewCacheFollowerTest : public OverviewCacheFixture {
             }
             return true;
         });
+    }
+
+    // A filter that accepts the events whose name holds the text.
+    static VwRefPtr<ZuvFilter> containing(const std::wstring& text) {
+        return VwRefPtr<ZuvFilter>(new ZuvStrictFilter("event.name",
+                                                       ZuvFilterOperator::byName("like-ic"),
+                                                       ZuvFilterPattern(L"*" + text + L"*")));
     }
 
     Notifier notifier;
@@ -99,6 +114,181 @@ TEST_F(OverviewCacheFollowerTest, ObjectsLeavingTheFilterLeaveTheRows) {
     fixture.object(event).setName(0, L"alpha again");
     notify(ZUV_OP_MODIFIED, event);
     EXPECT_NE(cache().getRow(event), 0);
+}
+
+// What a view shows, written out so that two views compare: its rows in
+// order, every item of its tree expanded (depth, object, markers) and its
+// periods in date order.
+std::vector<std::string> shapeOf(ZuvOVCache& cache) {
+    std::vector<std::string> shape;
+    const auto line = [&shape](const std::string& kind, const auto&... parts) {
+        std::ostringstream text;
+        text << kind;
+        ((text << " " << parts), ...);
+        shape.push_back(text.str());
+    };
+    const auto identOf = [](const ZuvObject* object) {
+        return object == nullptr ? ZuvUIdent() : object->getOId();
+    };
+    for (const auto& [row, object] : cache.getObjects()) line("row", identOf(object));
+    ZuvEventTree& tree = *cache.getTree();
+    tree.expandAll();
+    for (int id = tree.getFirstRow(); id != 0; id = tree.getNextRow(id)) {
+        const ZuvTreeItem& item = tree.getItem(id);
+        line("item", item.getDepth(), identOf(item.getData(ZuvTreeItem::OBJECT)),
+             identOf(item.getData(ZuvTreeItem::BEGIN)), identOf(item.getData(ZuvTreeItem::END)));
+    }
+    line("items", tree.countVisible(), tree.getItemCount());
+    for (const auto& [date, list] : cache.getPeriods()) {
+        for (const ZuvObject* object : list) line("period", identOf(object));
+    }
+    line("dates", cache.getPeriods().size());
+    return shape;
+}
+
+// A model to change, beside the sample: rows early and late, one in the
+// middle, one the filter leaves out, and a period.
+struct FollowedModel {
+    SampleDatabase sample;
+    ZuvUIdent early = sample.fixture.addEvent(L"early riser", "1700");
+    ZuvUIdent middle = sample.fixture.addEvent(L"middle year", "1850");
+    ZuvUIdent hidden = sample.fixture.addEvent(L"hidden", "1800");
+    ZuvUIdent late = sample.fixture.addEvent(L"late rain", "1990");
+    ZuvUIdent era = sample.fixture.addEvent(L"era", "[1600;1650]");
+
+    FollowedModel() { setPeriod(era, "true"); }
+
+    ZuvObject& object(const ZuvUIdent& ident) { return sample.fixture.object(ident); }
+    ZuvUIdent create(const std::wstring& name, const std::string& when) {
+        return sample.fixture.addEvent(name, when);
+    }
+    void erase(const ZuvUIdent& ident) { ZuvGetDatabaseGroup().deleteObject(ident, true); }
+    void setPeriod(const ZuvUIdent& ident, const char* value) {
+        object(ident).getProperties().set(
+            "period", ZuvPropertyValue(VwValue(value), false, true, false), true);
+    }
+};
+
+struct Change {
+    const char* name;
+    int op;
+    // Changes the model; the object and the parent that the notification names.
+    std::function<std::pair<ZuvUIdent, ZuvUIdent>(FollowedModel&)> apply;
+};
+
+const ZuvUIdent kNone;
+
+const Change kChanges[] = {
+    {"delete the first row", ZUV_OP_DELETE,
+     [](FollowedModel& m) {
+         m.erase(m.early);
+         return std::pair(m.early, kNone);
+     }},
+    {"delete the last row", ZUV_OP_DELETE,
+     [](FollowedModel& m) {
+         m.erase(m.late);
+         return std::pair(m.late, kNone);
+     }},
+    {"delete a row in the middle", ZUV_OP_DELETE,
+     [](FollowedModel& m) {
+         m.erase(m.middle);
+         return std::pair(m.middle, kNone);
+     }},
+    {"delete a row with rows below it", ZUV_OP_DELETE,
+     [](FollowedModel& m) {
+         m.erase(m.sample.war);
+         return std::pair(m.sample.war, kNone);
+     }},
+    {"delete an object shown below a row", ZUV_OP_DELETE,
+     [](FollowedModel& m) {
+         m.erase(m.sample.battle);
+         return std::pair(m.sample.battle, m.sample.war);
+     }},
+    {"delete a period", ZUV_OP_DELETE,
+     [](FollowedModel& m) {
+         m.erase(m.era);
+         return std::pair(m.era, kNone);
+     }},
+    {"create before the first row", ZUV_OP_CREATE,
+     [](FollowedModel& m) { return std::pair(m.create(L"first rank", "1500"), kNone); }},
+    {"create between rows", ZUV_OP_CREATE,
+     [](FollowedModel& m) { return std::pair(m.create(L"between rows", "1900"), kNone); }},
+    {"create after the last row", ZUV_OP_CREATE,
+     [](FollowedModel& m) { return std::pair(m.create(L"last word", "2000"), kNone); }},
+    {"create on the date of a row", ZUV_OP_CREATE,
+     [](FollowedModel& m) { return std::pair(m.create(L"same year", "1850"), kNone); }},
+    {"move a row whose date changed", ZUV_OP_MODIFIED,
+     [](FollowedModel& m) {
+         m.object(m.early).setWhen(EventTime("1995"));
+         return std::pair(m.early, kNone);
+     }},
+    {"move a row with rows below it", ZUV_OP_MODIFIED,
+     [](FollowedModel& m) {
+         m.object(m.sample.war).setWhen(EventTime("1400"));
+         return std::pair(m.sample.war, kNone);
+     }},
+    {"rename a row out of the filter", ZUV_OP_MODIFIED,
+     [](FollowedModel& m) {
+         m.object(m.late).setName(0, L"late");
+         return std::pair(m.late, kNone);
+     }},
+    {"rename an event into the filter", ZUV_OP_MODIFIED,
+     [](FollowedModel& m) {
+         m.object(m.hidden).setName(0, L"hidden river");
+         return std::pair(m.hidden, kNone);
+     }},
+    {"make a row a period", ZUV_OP_MODIFIED,
+     [](FollowedModel& m) {
+         m.setPeriod(m.middle, "true");
+         return std::pair(m.middle, kNone);
+     }},
+    {"make a period a row", ZUV_OP_MODIFIED,
+     [](FollowedModel& m) {
+         m.setPeriod(m.era, "false");
+         return std::pair(m.era, kNone);
+     }},
+};
+
+// The views: sorted by date, by date through a filter that needs an "r" in
+// the name, and grouped by two conditions (rows holding an "a", then an "e").
+struct ViewSetting {
+    const char* name;
+    int criterion;
+    const char* freeFilter;
+};
+
+const ViewSetting kSettings[] = {
+    {"date", ZUV_SORT_DATE, ""},
+    {"date and filter", ZUV_SORT_DATE, "r"},
+    {"conditions", ZUV_SORT_CONDITION, ""},
+    {"identifiers", ZUV_SORT_NONE, ""},
+};
+
+TEST_F(OverviewCacheFollowerTest, EveryChangeLeavesTheViewAFreshRemapWouldGive) {
+    for (const ViewSetting& setting : kSettings) {
+        for (const Change& change : kChanges) {
+            SCOPED_TRACE(std::string(setting.name) + ": " + change.name);
+            workspace().clear();
+            ZuvOVCacheRepository::releaseInstance();
+            workspace().addFilter("A", containing(L"a"));
+            workspace().addFilter("E", containing(L"e"));
+            for (const char* condition : {"A", "E"}) {
+                record("evv", 1).getProfile().addSkin(
+                    ZuvSkin(ZuvSkinKey(condition, 0), ZuvColor(1, 2, 3)));
+            }
+            FollowedModel model;
+            cache().setSortCriterion(setting.criterion);
+            cache().setFreeFilter(setting.freeFilter);
+            cache().remap(ZuvGetDatabaseGroup());
+
+            const auto [id, pid] = change.apply(model);
+            notify(change.op, id, pid);
+            touchEverything(cache());
+            ZuvOVCache fresh(ZuvViewKey("evv", 1));
+            fresh.remap(ZuvGetDatabaseGroup());
+            EXPECT_EQ(shapeOf(cache()), shapeOf(fresh));
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,11 @@ namespace {
 
 using urdal::test::LogCapture;
 
+std::vector<int> children(const ZuvTreeItem& item) {
+    const ZuvChildRange range = item.getChildren();
+    return {range.begin(), range.end()};
+}
+
 // Items built by hand; the rows show no objects.
 class RowTreeTest : public testing::Test {
   protected:
@@ -105,7 +110,7 @@ TEST_F(RowTreeTest, IdsComeBackButPositionsDoNot) {
     EXPECT_TRUE(tree.deleteItem(middle));
     const int added = child(parent);
     const ZuvTreeItem& item = tree.getItem(parent);
-    EXPECT_EQ(item.getChildren(), (std::vector<int>{first, last, added}));
+    EXPECT_EQ(children(item), (std::vector<int>{first, last, added}));
     EXPECT_EQ(item.getChildPosition(added), 3);  // not the freed 1
     EXPECT_EQ(item.getNextChild(first), last);
     EXPECT_EQ(item.getNextChild(added), 0);
@@ -165,7 +170,7 @@ TEST_F(RowTreeTest, DeletingAnItemDeletesAndLogsItsSubtree) {
     }
     EXPECT_NE(text.find("\"AbstractZuvTree::clearItem\""), std::string::npos);
     EXPECT_EQ(tree.getItemCount(), 1);
-    EXPECT_EQ(tree.getRoot().getChildren(), std::vector<int>{kept});
+    EXPECT_EQ(children(tree.getRoot()), std::vector<int>{kept});
     EXPECT_FALSE(tree.deleteItem(leaf));
 }
 
@@ -185,7 +190,7 @@ TEST_F(RowTreeTest, CopiesAreNeverClean) {
     item.addChild(9);
     ZuvTreeItem copy(item);
     EXPECT_FALSE(copy.isClean());
-    EXPECT_EQ(copy.getChildren(), std::vector<int>{9});
+    EXPECT_EQ(children(copy), std::vector<int>{9});
     EXPECT_FALSE(copy.isExpanded());
     copy.setClean(true);
     copy = item;
