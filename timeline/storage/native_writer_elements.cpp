@@ -25,7 +25,10 @@ void appendLanguageElements(const ZuvMultiLangLabel& label, DOMElement* parent,
                             DOMDocument* document, const char16_t* elementName, bool asContent) {
     for (const auto& [languageId, text] : label.getTexts()) {
         DOMElement* element = ZuvAppendElement(parent, document, elementName);
-        ZuvSetAttribute(element, ZuvUdx::kLanguage, ZuvGetLanguageCode(languageId));
+        // The language-neutral text has the empty code, which reads back as
+        // itself; the registry names it "default", a language of its own.
+        ZuvSetAttribute(element, ZuvUdx::kLanguage,
+                        languageId == 0 ? std::string() : ZuvGetLanguageCode(languageId));
         if (asContent) {
             element->appendChild(document->createTextNode(VwWideToXmlCh(text).c_str()));
         } else {
