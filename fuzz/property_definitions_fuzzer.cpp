@@ -1,18 +1,39 @@
 // Property definitions are read from database and workspace files that come
-// from others.
+// from others. Whatever was read is written again and must read back as the
+// same definitions.
+#include "base/xml_document.h"
+#include "base/xml_parse.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/model_dump.h"
 #include "timeline/model/property_manager.h"
+#include "timeline/model/property_reader.h"
+#include "timeline/storage/property_definition_document.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
-const std::string& documentPath() {
-    static const std::string path = fuzzScratchPath("property_definitions_fuzzer", "xml");
-    return path;
+bool read(ZuvPropertyManager& manager, std::string_view content) {
+    manager.clear();
+    ZuvPropertyReadHandlerFactory factory;
+    return VwXmlParseMemory(content, "fuzz.xml", &manager, factory, nullptr, false);
+}
+
+void checkRoundTrip(const ZuvPropertyManager& manager) {
+    const VwXmlDocument document("workspace");
+    ZuvWritePropertyManager(manager, document.getRoot(), document.getDocument());
+    const std::string written = document.serialize();
+    // A text that XML cannot carry is a reported failure of the write.
+    if (written.empty()) return;
+    ZuvPropertyManager again;
+    if (!read(again, written)) {
+        fuzzCheckSame("The written document", "a document that reads", written);
+    }
+    fuzzCheckSame("The definitions", fuzzDumpDefinitions(manager), fuzzDumpDefinitions(again));
 }
 
 }  // namespace
@@ -20,12 +41,10 @@ const std::string& documentPath() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static SilentSink sink;
     VwSetMessageSink(&sink);
-    {
-        std::ofstream file(documentPath(), std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
     ZuvPropertyManager manager;
-    manager.read(documentPath());
+    if (read(manager, std::string_view(reinterpret_cast<const char*>(data), size))) {
+        checkRoundTrip(manager);
+    }
     ZuvPropertyManager merged;
     merged.merge(manager);
     return 0;
