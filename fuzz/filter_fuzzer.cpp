@@ -58,17 +58,23 @@ bool isPlain(const std::string& text) {
     return text == VwTrim(text);
 }
 
-bool writesPlainly(const KyxFilterCriterion* node) {
+bool writesPlainly(const KyxFilterCriterion* node, bool nested = false) {
     if (const auto* comparison = dynamic_cast<const KyxFilterComparison*>(node)) {
         // A property named "not" reads back as a negation.
         const std::string& name = comparison->getProperty().getName();
         return name != "not" && isPlain(name) && isPlain(comparison->getValue());
     }
     if (const auto* negation = dynamic_cast<const KyxFilterNot*>(node)) {
-        return !negation->getOperand()->isLogical() && writesPlainly(negation->getOperand());
+        return !negation->getOperand()->isLogical() && writesPlainly(negation->getOperand(), true);
     }
     if (const auto* group = dynamic_cast<const KyxFilterLogicalOperator*>(node)) {
-        return writesPlainly(group->getLeft()) && writesPlainly(group->getRight());
+        // "and" is written without parentheses: inside another group, the
+        // groups around it regroup when read back.
+        if (nested && dynamic_cast<const KyxFilterAnd*>(group) &&
+            (group->getLeft()->isLogical() || group->getRight()->isLogical())) {
+            return false;
+        }
+        return writesPlainly(group->getLeft(), true) && writesPlainly(group->getRight(), true);
     }
     return true;
 }

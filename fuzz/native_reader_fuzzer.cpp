@@ -47,15 +47,20 @@ void forEachObject(ZuvDatabaseInstance& database, const Visit& visit) {
     }
 }
 
-// A date of the year 0 is written as a text that reads back as no date
-// (regressions/event_time): such models are left out so that the run goes
-// on to other faults.
-bool holdsTheYearZero(ZuvDatabaseInstance& database) {
+// Models that hold what is known to change on the way (regressions/event_time
+// and regressions/native_reader): a date of the year 0, written as a text
+// that reads back as no date, and an empty description, written as an empty
+// element that reads back as none. They are left out so that the run goes on
+// to other faults.
+bool holdsAKnownChange(ZuvDatabaseInstance& database) {
     bool found = false;
     forEachObject(database, [&found](const ZuvObject& object) {
         for (int bound = 0; bound < 2; ++bound) {
             const ZuvTime& date = object.getWhen().getBound(bound);
             found = found || (date.isValid() && date.getYear() == 0);
+        }
+        for (const auto& [language, text] : object.getComments().getTexts()) {
+            found = found || text.empty();
         }
     });
     return found;
@@ -117,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool complete =
         database->read(std::string_view(reinterpret_cast<const char*>(data), size));
     forEachObject(database->get(), [&](ZuvObject& object) { walk(database->get(), object); });
-    if (!complete || holdsTheYearZero(database->get())) return 0;
+    if (!complete || holdsAKnownChange(database->get())) return 0;
     const std::optional<Generation> first = writeAndClose(std::move(database));
     if (!first) return 0;
     const std::optional<Generation> second = writeAndClose(readBack(*first));
