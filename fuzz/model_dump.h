@@ -56,11 +56,13 @@ inline void object(std::ostream& out, const ZuvDatabaseInstance& database, const
     if (parents == Parents::kShown) out << " parent=" << object.getPOId().getLocalIdent();
     label(out, "name", object.getNames());
     label(out, "comment", object.getComments());
+    // A time that is not valid is written as none: of whatever type, it reads
+    // back unknown.
     const EventTime& when = object.getWhen();
-    out << " when=" << when << " modifiers=" << static_cast<int>(when.getBound(0).getModifier())
-        << ',' << static_cast<int>(when.getBound(1).getModifier())
-        << " autosize=" << object.isAutoSize() << object.isAutoSizeLink()
-        << " link=" << object.getLink();
+    out << " when=" << (when.isValid() ? when : EventTime())
+        << " modifiers=" << static_cast<int>(when.getBound(0).getModifier()) << ','
+        << static_cast<int>(when.getBound(1).getModifier()) << " autosize=" << object.isAutoSize()
+        << object.isAutoSizeLink() << " link=" << object.getLink();
     properties(out, object.getProperties());
     if (const auto* media = dynamic_cast<const MObject*>(&object)) {
         out << " url=" << media->path(false) << " picture=" << media->isPicture();

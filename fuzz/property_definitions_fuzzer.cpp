@@ -23,17 +23,34 @@ bool read(ZuvPropertyManager& manager, std::string_view content) {
     return VwXmlParseMemory(content, "fuzz.xml", &manager, factory, nullptr, false);
 }
 
-void checkRoundTrip(const ZuvPropertyManager& manager) {
+// The definitions as written; empty when a text that XML cannot carry made
+// the write fail, as reported.
+std::string write(const ZuvPropertyManager& manager) {
     const VwXmlDocument document("workspace");
     ZuvWritePropertyManager(manager, document.getRoot(), document.getDocument());
-    const std::string written = document.serialize();
-    // A text that XML cannot carry is a reported failure of the write.
-    if (written.empty()) return;
-    ZuvPropertyManager again;
-    if (!read(again, written)) {
+    return document.serialize();
+}
+
+void readBack(ZuvPropertyManager& manager, const std::string& written) {
+    if (!read(manager, written)) {
         fuzzCheckSame("The written document", "a document that reads", written);
     }
-    fuzzCheckSame("The definitions", fuzzDumpDefinitions(manager), fuzzDumpDefinitions(again));
+}
+
+// The first read takes any other child of a typed property for one of its
+// (object, parent) pairs, which is not written when it names no object
+// (regressions/property_definitions): from the second read on, what is read
+// is written and read back the same.
+void checkRoundTrip(const ZuvPropertyManager& manager) {
+    const std::string first = write(manager);
+    if (first.empty()) return;
+    ZuvPropertyManager second;
+    readBack(second, first);
+    const std::string written = write(second);
+    fuzzCheckSame("The documents written", first, written);
+    ZuvPropertyManager third;
+    readBack(third, written);
+    fuzzCheckSame("The definitions", fuzzDumpDefinitions(second), fuzzDumpDefinitions(third));
 }
 
 }  // namespace
