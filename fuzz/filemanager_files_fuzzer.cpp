@@ -6,46 +6,28 @@
 #include "filemanager/entry_property.h"
 #include "filemanager/entry_repository.h"
 #include "filemanager/path_map.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
-void writeFile(const std::string& name, const std::string& content) {
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << content;
-}
-
-std::string readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-// A folder of its own, on a memory file system when there is one: the
-// writers flush their files to disk.
-void enterScratchFolder() {
-    static const bool entered = [] {
-        const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string pattern = std::string(base) + "/fm-fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        std::filesystem::current_path(pattern);
+// Made once inside the scratch folder: the path maps live under "conf", and
+// report bad lines on standard output as well.
+void prepareScratchFolder() {
+    static const bool prepared = [] {
         std::filesystem::create_directory("conf");
-        // The path map reports bad lines on standard output as well.
         std::cout.rdbuf(nullptr);
         return true;
     }();
-    (void)entered;
+    static_cast<void>(prepared);
 }
 
 std::vector<std::string> slotTexts(KyxEntryRepository& repository) {
@@ -66,8 +48,8 @@ std::vector<std::string> slotTexts(KyxEntryRepository& repository) {
 
 void readRepository(const std::string& text, const std::string& records) {
     static KyxEntryRepository repository("r");
-    writeFile("r.txt", text);
-    writeFile("r.data", records);
+    fuzzWriteFile("r.txt", text);
+    fuzzWriteFile("r.data", records);
     repository.load();
     const std::vector<std::string> first = slotTexts(repository);
     if (!repository.save()) std::abort();
@@ -83,7 +65,7 @@ std::string pairsOf(const KyxPathMap& map) {
 }
 
 void readPathMap(const std::string& content) {
-    writeFile("conf/m.fpm", content);
+    fuzzWriteFile("conf/m.fpm", content);
     const KyxPathMap map("m");
     map.save();
     const KyxPathMap again("m");
@@ -91,22 +73,23 @@ void readPathMap(const std::string& content) {
 }
 
 void readProperties(const std::string& content) {
-    writeFile("p.prp", content);
+    fuzzWriteFile("p.prp", content);
     KyxEntryProperty registry;
     registry.load("p");
     registry.save("p");
-    const std::string saved = readFile("p.prp");
+    const std::string saved = fuzzReadFile("p.prp");
     KyxEntryProperty again;
     again.load("p");
     again.save("p");
-    if (readFile("p.prp") != saved) std::abort();
+    if (fuzzReadFile("p.prp") != saved) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    enterScratchFolder();
+    const FuzzScratchFolder folder("filemanager_files_fuzzer");
+    prepareScratchFolder();
     const std::string content(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 3) {
         case 0: {

@@ -3,33 +3,18 @@
 // commands whose names are words; a program's output (after the results text,
 // split at the first zero byte) sets every variable, and nothing else.
 #include "filemanager/launcher.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
-// A folder of its own, on a memory file system when there is one.
-void enterScratchFolder() {
-    static const bool entered = [] {
-        const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string pattern = std::string(base) + "/fm-launcher-fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        std::filesystem::current_path(pattern);
-        return true;
-    }();
-    static_cast<void>(entered);
-}
-
 void readCommands(const std::string& content) {
-    enterScratchFolder();
-    std::ofstream("app.ini", std::ios::binary | std::ios::trunc) << content;
+    const FuzzScratchFolder folder("launcher_fuzzer");
+    fuzzWriteFile("app.ini", content);
     KyxLauncher launcher("app.ini");
     for (const auto& [name, command] : launcher.getAllCommands()) {
         if (name.empty() || name.find_first_of(" \t\n") != std::string::npos) std::abort();

@@ -1,24 +1,25 @@
-// Native database files come from anywhere, in every version the readers know:
-// read by the load dispatcher alone, and by the repository, which reads the GIS
-// part, the property definitions and the workspace in the same parse.
+// Native database files come from anywhere, in every version the readers know.
+// They are read as the repository reads them (the database, its GIS part, its
+// property definitions and its workspace in one parse); whatever was read is
+// written in the current version and must read back as the same model, and
+// so again for what was read back.
 #include "base/xml_parse.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/model_dump.h"
 #include "timeline/model/database_group.h"
-#include "timeline/model/event.h"
-#include "timeline/storage/database_load_dispatcher.h"
-#include "timeline/storage/repository.h"
+#include "timeline/model/property_manager.h"
+#include "timeline/storage/database_file_reader.h"
+#include "timeline/storage/native_writer.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
-
-const std::string& documentPath() {
-    static const std::string path = fuzzScratchPath("native_reader_fuzzer", "udx");
-    return path;
-}
 
 // Follows what the file made of each object: names through links, parents,
 // references and their targets, so that a dangling pointer or an endless
@@ -34,14 +35,82 @@ void walk(ZuvDatabaseInstance& database, ZuvObject& object) {
     database.collectReferences(object.getLocalOId(), 0, false, true);
 }
 
-void walkAll(ZuvDatabaseInstance& database) {
-    for (const auto& [lid, event] : database.getEvents()) walk(database, *event);
+template <typename Visit>
+void forEachObject(ZuvDatabaseInstance& database, const Visit& visit) {
+    for (const auto& [lid, event] : database.getEvents()) visit(*event);
+    for (const auto& [lid, media] : database.getMObjectDatabase().getObjects()) visit(*media);
     for (const auto& [lid, location] : database.getLocationDatabase().getLocations()) {
-        walk(database, *location);
+        visit(*location);
     }
     for (const auto& [type, folder] : database.getFolders()) {
-        for (const auto& [lid, object] : folder.getObjects()) walk(database, *object);
+        for (const auto& [lid, object] : folder.getObjects()) visit(*object);
     }
+}
+
+// Models that hold what is known to change on the way (regressions/event_time
+// and regressions/native_reader): a date of the year 0, written as a text
+// that reads back as no date, and an empty description, written as an empty
+// element that reads back as none. They are left out so that the run goes on
+// to other faults.
+bool holdsAKnownChange(ZuvDatabaseInstance& database) {
+    bool found = false;
+    forEachObject(database, [&found](const ZuvObject& object) {
+        for (int bound = 0; bound < 2; ++bound) {
+            const ZuvTime& date = object.getWhen().getBound(bound);
+            found = found || (date.isValid() && date.getYear() == 0);
+        }
+        for (const auto& [language, text] : object.getComments().getTexts()) {
+            found = found || text.empty();
+        }
+    });
+    return found;
+}
+
+// A database of its own for each read: what one read leaves behind cannot
+// stand in for what the next one lost.
+class ScratchDatabase {
+  public:
+    ScratchDatabase() : dbid_(ZuvGetDatabaseGroup().addDatabase("fuzz")) {}
+    ~ScratchDatabase() { ZuvGetDatabaseGroup().removeDatabase(dbid_, false); }
+    ScratchDatabase(const ScratchDatabase&) = delete;
+    ScratchDatabase& operator=(const ScratchDatabase&) = delete;
+
+    ZuvDatabaseInstance& get() { return ZuvGetDatabaseGroup().getDatabase(dbid_); }
+
+    bool read(std::string_view content) {
+        get().clear();
+        ZuvPropertyManager definitions;
+        ZuvDatabaseFileReadHandlerFactory factory(definitions);
+        return VwXmlParseMemory(content, "fuzz.udx", &get(), factory, nullptr, true);
+    }
+
+  private:
+    int dbid_;
+};
+
+// One generation: the database read, then written and closed, so that what
+// is read back from the file meets no open database of the same name.
+struct Generation {
+    std::string dump;
+    std::string dumpWithoutParents;
+    std::string written;
+};
+
+std::optional<Generation> writeAndClose(std::unique_ptr<ScratchDatabase> database) {
+    static const std::string path = fuzzScratchPath("native_reader_fuzzer", "udx");
+    // A text that XML cannot carry is a reported failure of the write.
+    if (!ZuvWriteDatabase(database->get(), false, path)) return std::nullopt;
+    return Generation{fuzzDumpDatabase(database->get()),
+                      fuzzDumpDatabase(database->get(), fuzz_dump::Parents::kLeftOut),
+                      fuzzReadFile(path)};
+}
+
+std::unique_ptr<ScratchDatabase> readBack(const Generation& generation) {
+    auto database = std::make_unique<ScratchDatabase>();
+    if (!database->read(generation.written)) {
+        fuzzCheckSame("The written file", "a file that reads", generation.written);
+    }
+    return database;
 }
 
 }  // namespace
@@ -49,19 +118,22 @@ void walkAll(ZuvDatabaseInstance& database) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static SilentSink sink;
     VwSetMessageSink(&sink);
-    {
-        std::ofstream file(documentPath(), std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
-    const int dbid = group.addDatabase("fuzz");
-    ZuvDatabaseInstance& database = group.getDatabase(dbid);
-    ZuvDatabaseReadHandlerFactory factory;
-    VwXmlParseFile(documentPath(), &database, factory, nullptr, true);
-    walkAll(database);
-    database.setPath(documentPath());
-    ZuvRepository::getInstance()->read(database, nullptr);
-    walkAll(database);
-    group.removeDatabase(dbid, false);
+    auto database = std::make_unique<ScratchDatabase>();
+    const bool complete =
+        database->read(std::string_view(reinterpret_cast<const char*>(data), size));
+    forEachObject(database->get(), [&](ZuvObject& object) { walk(database->get(), object); });
+    if (!complete || holdsAKnownChange(database->get())) return 0;
+    const std::optional<Generation> first = writeAndClose(std::move(database));
+    if (!first) return 0;
+    const std::optional<Generation> second = writeAndClose(readBack(*first));
+    if (!second)
+        fuzzCheckSame("The model read back", "a model that can be written", first->written);
+    // The readers of older versions take the parents from a container of
+    // their own, which can contradict the aggregations that the current
+    // version takes them from (regressions/native_reader): the parents
+    // count from the second reading on.
+    fuzzCheckSame("The models", first->dumpWithoutParents, second->dumpWithoutParents);
+    const std::unique_ptr<ScratchDatabase> third = readBack(*second);
+    fuzzCheckSame("The models read back twice", second->dump, fuzzDumpDatabase(third->get()));
     return 0;
 }

@@ -290,7 +290,7 @@ void ZuvGedcomEventDate(const ZuvObject& object, std::wstring& dateText, std::ws
     };
     std::wstring endText;
     std::wstring endTime;
-    plainDate(when.getBound(0), dateText, timeText);
+    ZuvGedcomDate(when.getBound(0), dateText, timeText);
     plainDate(when.getBound(1), endText, endTime);
     // An open or undated side leaves the other alone: a title that lasts
     // until death is written by its start, as it is read.
@@ -298,6 +298,7 @@ void ZuvGedcomEventDate(const ZuvObject& object, std::wstring& dateText, std::ws
         if (!endText.empty()) dateText = L"TO " + endText;
         timeText = endTime;
     } else if (!endText.empty()) {
+        plainDate(when.getBound(0), dateText, timeText);
         dateText = L"BET " + dateText + L" AND " + endText;
     }
 }

@@ -26,7 +26,10 @@ void writeLanguageElements(const ZuvMultiLangLabel& label, ZuvElementSink& sink,
                            const char16_t* elementName, bool asContent) {
     for (const auto& [languageId, text] : label.getTexts()) {
         sink.start(elementName);
-        sink.localAttribute(ZuvUdx::kLanguage, ZuvGetLanguageCode(languageId));
+        // The language-neutral text has the empty code, which reads back as
+        // itself; the registry names it "default", a language of its own.
+        sink.localAttribute(ZuvUdx::kLanguage,
+                            languageId == 0 ? std::string() : ZuvGetLanguageCode(languageId));
         if (asContent) {
             sink.text(text);
         } else {

@@ -34,6 +34,17 @@ TEST(GedcomRangeTest, QualifiersOfTheBoundsStayOutOfTheRange) {
             ZuvGedcomEventDate(object, date, time);
             EXPECT_EQ(VwWideToLocal(date), c.text);
         }
+        // A date that stands alone, until death, keeps its qualifier.
+        ZuvObject title;
+        const ZuvTime start(1950, modifier);
+        title.setWhen(EventTime(ZuvTimeRange(
+            start, ZuvTime(0, 0, ZuvTimePrecision::NONE, ZuvTimeModifier::MOD_DEATH, nullptr))));
+        std::wstring date;
+        std::wstring alone;
+        std::wstring time;
+        ZuvGedcomEventDate(title, date, time);
+        ZuvGedcomDate(start, alone, time);
+        EXPECT_EQ(date, alone);
     }
 }
 
