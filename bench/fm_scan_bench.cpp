@@ -1,42 +1,44 @@
-// Mirrors a directory tree with the file manager's pool: the first scan, a
-// second update with nothing changed, and a forced update, each the best of
-// three runs on a fresh pool. Prints milliseconds; the script times `find`
-// beside it on the same tree.
-#include "filemanager/entry_repository.h"
+// Mirrors a directory tree with the file manager's pool, once, as a fresh
+// process does at start: the first scan, then a second update with nothing
+// changed and a forced update. Prints the wall and processor milliseconds of
+// each and the process's peak memory; the script times `find` beside it on the
+// same tree and runs it several times.
 #include "filemanager/log_stream.h"
 #include "filemanager/physical_dirs.h"
 
 #include "stopwatch.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include <sys/resource.h>
+
 namespace {
 
-struct Figures {
-    double firstScan = 1e300;
-    double unchanged = 1e300;
-    double forced = 1e300;
-    std::size_t entries = 0;
-    std::size_t directories = 0;
-};
+double processorMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) * 1000.0 +
+               static_cast<double>(time.tv_usec) / 1000.0;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
-void runOnce(const std::string& tree, Figures& best) {
-    KyxPhysicalDirs pool;
-    auto start = BenchClock::now();
-    pool.addPhysicalDirectory(tree, true, false);
-    best.firstScan = std::min(best.firstScan, millisecondsSince(start));
-    start = BenchClock::now();
-    pool.doUpdate(false, true);
-    best.unchanged = std::min(best.unchanged, millisecondsSince(start));
-    start = BenchClock::now();
-    pool.doUpdate(true, true);
-    best.forced = std::min(best.forced, millisecondsSince(start));
-    best.entries = pool.getEntryCount();
-    best.directories = pool.getDirectoryCount();
-    pool.clear();
-    KyxEntryRepository::removeAll();
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Runs the step and prints its wall and processor times under the label.
+template <typename Step>
+void timed(const char* label, Step step) {
+    const double processorStart = processorMilliseconds();
+    const auto start = BenchClock::now();
+    step();
+    const double wall = millisecondsSince(start);
+    std::printf("%s %.1f %.1f\n", label, wall, processorMilliseconds() - processorStart);
 }
 
 }  // namespace
@@ -47,13 +49,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     KyxRedirectLog("/dev/null");
-    Figures best;
-    for (int run = 0; run < 3; ++run) runOnce(argv[1], best);
-    std::printf("%zu entries in %zu directories\n", best.entries, best.directories);
-    std::printf("first scan            %9.1f ms\n", best.firstScan);
-    std::printf("update, nothing new   %9.1f ms\n", best.unchanged);
-    std::printf("forced update         %9.1f ms\n", best.forced);
-    std::printf("first-scan-ms %.1f\n", best.firstScan);
+    KyxPhysicalDirs pool;
+    timed("first-scan", [&] { pool.addPhysicalDirectory(argv[1], true, false); });
+    timed("unchanged", [&] { pool.doUpdate(false, true); });
+    timed("forced", [&] { pool.doUpdate(true, true); });
+    std::printf("entries %zu directories %zu peak-kb %ld\n", pool.getEntryCount(),
+                pool.getDirectoryCount(), peakKilobytes());
+    pool.clear();
     KyxRestoreLog();
     return 0;
 }

@@ -92,6 +92,24 @@ class ReadDescriptor {
     int descriptor_;
 };
 
+// Whether the file opens for reading. A regular file is not opened, which
+// would cost a scan two more calls a file: one that everybody may read (owner,
+// group and others; an access list naming a user who may not is not looked
+// at) does; another one is asked. Another kind (a socket, a device, a FIFO) is
+// opened, never waiting.
+bool canBeOpened(int directory, const std::string& name, const struct stat& information) {
+    constexpr mode_t kReadByAll = S_IRUSR | S_IRGRP | S_IROTH;
+    if (S_ISREG(information.st_mode)) {
+        return (information.st_mode & kReadByAll) == kReadByAll ||
+               ::faccessat(directory, name.c_str(), R_OK, AT_EACCESS) == 0;
+    }
+    const int descriptor =
+        ::openat(directory, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    ::close(descriptor);
+    return true;
+}
+
 }  // namespace
 
 void KyxSetEntryTypeSource(KyxEntryTypeSource* source) { typeSource().store(source); }
@@ -211,22 +229,15 @@ void KyxEntry::getAllPropertyNames(std::list<std::string>& names) {
     for (int id = 1; isPropertyId(id); ++id) names.push_back(getPropertyName(id));
 }
 
-bool KyxEntry::refresh() {
-    const std::string path = getFullName();
-    ReadDescriptor file(path);
+bool KyxEntry::refresh() { return refresh(AT_FDCWD, getFullName()); }
+
+bool KyxEntry::refresh(int directory, const std::string& name) {
     struct stat information {};
-    const bool read = file.isOpen() && ::fstat(file.get(), &information) == 0;
-    // A directory opens here, but it has no entry: it counts as a file that
-    // cannot be opened.
-    if (!file.isOpen() || (read && S_ISDIR(information.st_mode))) {
-        logFileError("Cannot open file: ", path, __LINE__);
+    // A directory has no entry: it counts as a file that cannot be opened.
+    if (::fstatat(directory, name.c_str(), &information, 0) != 0 || S_ISDIR(information.st_mode) ||
+        !canBeOpened(directory, name, information)) {
+        logFileError("Cannot open file: ", getFullName(), __LINE__);
         status_ = IOError;
-        return false;
-    }
-    if (file.close() != 0) logFileError("Cannot close file: ", path, __LINE__);
-    if (!read) {
-        logFileError("Cannot get information for file: ", path, __LINE__);
-        status_ = Locked;
         return false;
     }
     status_ = Normal;

@@ -97,6 +97,9 @@ class KyxEntry {
     // instant), so its first refresh almost always counts as a change. The status follows
     // every read. Never blocks on a FIFO or a device.
     bool refresh();
+    // The same for a file of the open directory `directory` (a descriptor)
+    // named `name` there: a scan reads each file by its name alone.
+    bool refresh(int directory, const std::string& name);
 
     void dump(std::ostream& os) const;
 

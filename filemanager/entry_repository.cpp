@@ -130,11 +130,19 @@ KyxEntry* KyxEntryRepository::createEntry(const std::string& name) {
 
 KyxEntry* KyxEntryRepository::createEntry(const std::string& name, const std::string& directoryPath,
                                           bool recursive) {
+    return createEntry(name, noteDirectory(directoryPath, recursive));
+}
+
+KyxEntry* KyxEntryRepository::createEntry(const std::string& name, std::uint32_t directoryId) {
+    KyxEntry* entry = createEntry(name);
+    if (entry) entry->parentId_ = directoryId;
+    return entry;
+}
+
+std::uint32_t KyxEntryRepository::noteDirectory(const std::string& directoryPath, bool recursive) {
     const std::uint32_t pathId = intern(directoryPath);
     directoryFlags_[pathId] = recursive;
-    KyxEntry* entry = createEntry(name);
-    if (entry) entry->parentId_ = pathId;
-    return entry;
+    return pathId;
 }
 
 void KyxEntryRepository::advanceFirstFree() {
@@ -160,16 +168,15 @@ KyxEntry* KyxEntryRepository::getSlot(std::uint32_t index) {
 std::uint32_t KyxEntryRepository::intern(const std::string& text) {
     const auto found = idsByString_.find(text);
     if (found != idsByString_.end()) return found->second;
-    const auto id = static_cast<std::uint32_t>(stringsById_.size() + 1);
-    stringsById_[id] = text;
-    idsByString_[text] = id;
+    const auto id = static_cast<std::uint32_t>(strings_.size() + 1);
+    strings_.push_back(text);
+    idsByString_.emplace(text, id);
     return id;
 }
 
 const std::string& KyxEntryRepository::getString(std::uint32_t id) const {
     static const std::string unknown = "<null>";
-    const auto found = stringsById_.find(id);
-    return found == stringsById_.end() ? unknown : found->second;
+    return id == 0 || id > strings_.size() ? unknown : strings_[id - 1];
 }
 
 void KyxEntryRepository::attachEntries(std::uint32_t pathId,
@@ -191,7 +198,7 @@ void KyxEntryRepository::restoreDirectories(
 
 std::string KyxEntryRepository::textFileContent() const {
     std::string content = std::to_string(end_) + "\n";
-    for (const auto& [id, text] : stringsById_) content += lineForText(text) + "\n";
+    for (const std::string& text : strings_) content += lineForText(text) + "\n";
     content += std::string(kEndOfTexts) + "\n";
     for (const auto& [pathId, recursive] : directoryFlags_) {
         content += std::to_string(pathId) + (recursive ? " 1\n" : " 0\n");
@@ -219,7 +226,7 @@ void KyxEntryRepository::clear() {
     std::fill(slots_.begin(), slots_.begin() + end_, KyxEntry());
     firstFree_ = 0;
     end_ = 0;
-    stringsById_.clear();
+    strings_.clear();
     idsByString_.clear();
     directoryFlags_.clear();
 }
@@ -254,15 +261,14 @@ bool KyxEntryRepository::loadTexts(std::istream& is) {
     while (!textsEnded && readLine(is, line)) {
         textsEnded = line == kEndOfTexts;
         if (textsEnded) break;
-        const auto id = static_cast<std::uint32_t>(stringsById_.size() + 1);
-        const std::string text = textOfLine(line);
-        stringsById_[id] = text;
-        idsByString_[text] = id;
+        const auto id = static_cast<std::uint32_t>(strings_.size() + 1);
+        strings_.push_back(textOfLine(line));
+        idsByString_[strings_.back()] = id;
     }
     // Each directory by its path's number, then "0 0".
     while (textsEnded && readLine(is, line) && readNumbers(line, numbers, 2)) {
         if (numbers[0] == 0) return true;
-        if (numbers[0] < 0 || numbers[0] > static_cast<std::int64_t>(stringsById_.size())) break;
+        if (numbers[0] < 0 || numbers[0] > static_cast<std::int64_t>(strings_.size())) break;
         directoryFlags_[static_cast<std::uint32_t>(numbers[0])] = numbers[1] != 0;
     }
     logRefused(textFileName(), "damaged", __LINE__);

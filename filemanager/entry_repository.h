@@ -3,10 +3,12 @@
 #include "filemanager/entry.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The entry records of one pool of physical directories, with the texts they
@@ -42,6 +44,10 @@ class KyxEntryRepository {
     KyxEntry* createEntry(const std::string& name);
     KyxEntry* createEntry(const std::string& name, const std::string& directoryPath,
                           bool recursive);
+    // The same for a directory already noted, by its path's number.
+    KyxEntry* createEntry(const std::string& name, std::uint32_t directoryId);
+    // Notes the directory's recursive flag; answers its path's number.
+    std::uint32_t noteDirectory(const std::string& directoryPath, bool recursive);
     // Frees the record's slot; a record that is not one of this repository's
     // slots is left alone.
     void removeEntry(KyxEntry* entry);
@@ -84,7 +90,9 @@ class KyxEntryRepository {
     std::uint32_t end_ = 0;
     // Every slot at or past end_ is a free record of zeros.
     std::vector<KyxEntry> slots_;
-    std::map<std::uint32_t, std::string> stringsById_;
-    std::map<std::string, std::uint32_t> idsByString_;
+    // The text of number k at k - 1; a deque keeps the texts where they are
+    // as it grows, so a text handed out stays good.
+    std::deque<std::string> strings_;
+    std::unordered_map<std::string, std::uint32_t> idsByString_;
     std::map<std::uint32_t, bool> directoryFlags_;
 };

@@ -9,10 +9,6 @@
 
 namespace {
 
-// Seconds from 1601-01-01 to 1970-01-01, and file-time units a second.
-constexpr std::int64_t kEpochDifference = 11644473600;
-constexpr std::int64_t kUnitsPerSecond = 10000000;
-
 const std::array<const char*, 12> kMonthNames = {"January",   "February", "March",    "April",
                                                  "May",       "June",     "July",     "August",
                                                  "September", "October",  "November", "December"};
@@ -24,13 +20,6 @@ void writeTime(std::ostream& os, const struct tm& time) {
 }
 
 }  // namespace
-
-KyxTime::KyxTime(std::int32_t value) : value_(value) {
-    if (value < 0) return;
-    const KyxTime start = fromFileTime(static_cast<std::uint64_t>(value) << 32);
-    seconds_ = start.seconds_;
-    nanoseconds_ = start.nanoseconds_;
-}
 
 KyxTime KyxTime::fromFileTime(std::uint64_t fileTime) {
     const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(fileTime >> 32));

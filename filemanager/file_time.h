@@ -20,7 +20,13 @@ class KyxTime {
 
     KyxTime() = default;
     // A time known by its value alone stands for the first instant of its unit.
-    explicit KyxTime(std::int32_t value);
+    constexpr explicit KyxTime(std::int32_t value)
+        : value_(value),
+          nanoseconds_(
+              value < 0 ? 0 : static_cast<std::int32_t>(unitStart(value) % kUnitsPerSecond) * 100),
+          seconds_(value < 0 ? 0
+                             : static_cast<std::int64_t>(unitStart(value) / kUnitsPerSecond) -
+                                   kEpochDifference) {}
     // The time stamp of a file time, and of a file-system time (a time before
     // 1601 is taken as 1601).
     static KyxTime fromFileTime(std::uint64_t fileTime);
@@ -46,6 +52,14 @@ class KyxTime {
     std::string toString() const;
 
   private:
+    // Seconds from 1601-01-01 to 1970-01-01, and file-time units a second.
+    static constexpr std::int64_t kEpochDifference = 11644473600;
+    static constexpr std::uint64_t kUnitsPerSecond = 10000000;
+
+    static constexpr std::uint64_t unitStart(std::int32_t value) {
+        return static_cast<std::uint64_t>(value) << 32;
+    }
+
     friend std::ostream& operator<<(std::ostream& os, const KyxTime& time);
 
     // False for a value without a date.

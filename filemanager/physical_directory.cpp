@@ -138,9 +138,12 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
 
     KyxViewManager& views = KyxViewManager::instance();
     const std::size_t countBefore = entries_.size();
+    // Nothing can vanish from a directory that held nothing, as at a first
+    // scan: the entries seen are then not even noted.
+    const bool noteSeen = countBefore != 0;
     std::unordered_set<const KyxEntry*> seen;
     seen.reserve(countBefore);
-    std::size_t added = 0;
+    std::size_t seenBefore = 0;
     bool changed = false;
     bool cancelled = false;
     std::vector<std::string> subDirectories;
@@ -148,6 +151,13 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     std::string fullPath = path_ + KyxEnviron::getPathSeparator();
     const std::size_t prefixLength = fullPath.size();
     unsigned char type = DT_UNKNOWN;
+    const int descriptor = dirfd(directory.get()->find);
+    // The directory's path is noted once, when its first entry is made.
+    std::uint32_t directoryId = 0;
+    const auto noted = [&](std::uint32_t& id) {
+        if (id == 0) id = repository->noteDirectory(path_, recursive_);
+        return id;
+    };
     while (!cancelled && readName(directory.get(), name, type)) {
         if (name == "." || name == "..") continue;
         fullPath.resize(prefixLength);
@@ -160,19 +170,19 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
             if (held != entries_.end()) {
                 KyxEntry* entry = held->second;
                 seen.insert(entry);
-                if (entry->refresh()) {
+                ++seenBefore;
+                if (entry->refresh(descriptor, name)) {
                     changed = true;
                     if (!standAlone_) views.remapInAllViews(entry, observer);
                 }
-            } else if (KyxEntry* entry = repository->createEntry(name, path_, recursive_)) {
+            } else if (KyxEntry* entry = repository->createEntry(name, noted(directoryId))) {
                 if (filter && !filter->evaluate(*entry)) {
                     repository->removeEntry(entry);
                 } else {
-                    seen.insert(entry);
-                    entry->refresh();
+                    if (noteSeen) seen.insert(entry);
+                    entry->refresh(descriptor, name);
                     entries_.emplace(name, entry);
                     changed = true;
-                    ++added;
                     if (!standAlone_) views.insertIntoAllViews(entry, observer);
                 }
             } else {
@@ -185,7 +195,7 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     }
     if (!cancelled) cancelled = askCancelled(observer);
     if (!cancelled) {
-        std::size_t vanished = countBefore - (seen.size() - added);
+        std::size_t vanished = countBefore - seenBefore;
         if (vanished != 0) changed = true;
         for (auto it = entries_.begin(); vanished != 0 && it != entries_.end();) {
             if (seen.count(it->second) != 0) {
