@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the converter and runs it with the given
-# arguments (an example conversion when there are none).
+# arguments (an example conversion when there are none). The converter's own
+# output alone goes to standard output; what the build says goes to standard
+# error, and only on the first run, which compiles everything.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh converter
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target urdal-calendar -j"$(nproc)" >/dev/null
+build_output=/dev/null
+if [[ ! -x build/bin/urdal-calendar ]]; then
+    echo "run.sh: first run: building the converter and the two libraries it uses" \
+         "(base and dates, about 70 files) into build/; this takes a few minutes" >&2
+    build_output=/dev/stderr
+fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >"$build_output"
+cmake --build build --target urdal-calendar -j"$(nproc)" >"$build_output"
 if (($# == 0)); then
     set -- -input 2010-01-08 -input-calendar gregorian -output-calendar julian
 fi

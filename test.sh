@@ -3,21 +3,35 @@
 # (the optimiser finds warnings that the test build does not); builds the test
 # build (sanitizers, warnings as errors) and runs every test; then runs the
 # thread, lock and singleton tests again under ThreadSanitizer, in a build of
-# those test programs only.
+# those tests only. Arguments go to both test runs (`./test.sh -R NAME`).
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/setup.sh
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DURDAL_WERROR=ON >/dev/null
-cmake --build build-release -j"$(nproc)"
+jobs=$(nproc)
 
+stage() {
+    printf '\n== test.sh: %s (%s)\n' "$1" "$(date +%T)"
+}
+
+stage "installing what is missing"
+tools/setup.sh
+
+stage "release build, warnings as errors: build-release/"
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DURDAL_WERROR=ON >/dev/null
+cmake --build build-release -j"$jobs"
+
+stage "test build, AddressSanitizer and UndefinedBehaviorSanitizer: build-test/"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DURDAL_TESTS=ON \
       -DURDAL_SANITIZE=ON -DURDAL_WERROR=ON >/dev/null
-cmake --build build-test -j"$(nproc)"
-(cd build-test && ctest --output-on-failure -j"$(nproc)" "$@")
+cmake --build build-test -j"$jobs"
 
+stage "every test, in build-test/"
+(cd build-test && ctest --output-on-failure -j"$jobs" "$@")
+
+stage "thread tests build, ThreadSanitizer: build-tsan/"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DURDAL_TESTS=ON \
       -DURDAL_TSAN=ON -DURDAL_WERROR=ON >/dev/null
-cmake --build build-tsan -j"$(nproc)" --target base_tests dates_tests timeline_tests \
-    filemanager_tests
+cmake --build build-tsan -j"$jobs" --target test_programs
+
+stage "thread, lock and singleton tests under ThreadSanitizer, in build-tsan/"
 cd build-tsan
-ctest --output-on-failure -j"$(nproc)" -R 'Thread|Mutex|Lock'
+ctest --output-on-failure -j"$jobs" -R 'Thread|Mutex|Lock' "$@"

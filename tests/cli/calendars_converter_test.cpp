@@ -10,7 +10,7 @@ namespace {
 using urdal::test::runConverter;
 using urdal::test::TempDir;
 
-const std::string kProgram = URDAL_CALENDAR_BINARY;
+const std::string kProgram = urdal::test::converterPath();
 
 struct Conversion {
     std::string input;

@@ -14,7 +14,7 @@ using urdal::test::runConverter;
 using urdal::test::runProgram;
 using urdal::test::TempDir;
 
-const std::string kProgram = URDAL_CALENDAR_BINARY;
+const std::string kProgram = urdal::test::converterPath();
 
 std::string error(const std::string& message) { return kProgram + ": error - " + message + "\n"; }
 

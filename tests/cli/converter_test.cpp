@@ -10,7 +10,7 @@ namespace {
 using urdal::test::runConverter;
 using urdal::test::TempDir;
 
-const std::string kProgram = URDAL_CALENDAR_BINARY;
+const std::string kProgram = urdal::test::converterPath();
 const std::string kBannerPart =
     "\n\nUR-DAL Calendar 0.3.0 - https://urdal.example.org\n"
     "Copyright (C) the UR-DAL Calendar authors. Free to use, copy and share.\n"

@@ -96,9 +96,15 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     return result;
 }
 
+std::string converterPath() { return URDAL_CALENDAR_BINARY; }
+
+std::string sourcePath(const std::string& relative) {
+    return std::string(URDAL_SOURCE_DIR) + "/" + relative;
+}
+
 ProgramResult runConverter(const std::vector<std::string>& args,
                            const std::filesystem::path& workingDirectory) {
-    return runProgram(URDAL_CALENDAR_BINARY, args, {}, workingDirectory);
+    return runProgram(converterPath(), args, {}, workingDirectory);
 }
 
 TempDir::TempDir() {

@@ -18,6 +18,10 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
                          const std::string& input = {},
                          const std::filesystem::path& workingDirectory = {});
 
+// The built converter, and a file of the source tree by its path from the root.
+std::string converterPath();
+std::string sourcePath(const std::string& relative);
+
 // Runs the built converter as a user does.
 ProgramResult runConverter(const std::vector<std::string>& args,
                            const std::filesystem::path& workingDirectory = {});

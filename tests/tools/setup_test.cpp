@@ -36,7 +36,7 @@ class SetupScriptTest : public ::testing::Test {
                  "echo \"sudo $*\" >> " + log + "\nexec /usr/bin/env -i PATH=\"$PATH\" \"$@\"");
         }
         std::vector<std::string> args = {"PATH=" + stubs.string(), "/bin/bash",
-                                         URDAL_SOURCE_DIR "/tools/setup.sh"};
+                                         urdal::test::sourcePath("tools/setup.sh")};
         if (!argument.empty()) args.push_back(argument);
         return runProgram("/usr/bin/env", args);
     }
