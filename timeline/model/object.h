@@ -77,13 +77,13 @@ class ZuvObject {
     // The name without its "/" characters.
     std::wstring getDisplayName(int languageId, bool exact = false) const;
     void setComment(int languageId, std::wstring comment) {
-        comment_.setText(std::move(comment), languageId);
+        comment_.edit().setText(std::move(comment), languageId);
     }
     std::wstring getComment(int languageId, bool exact = false) const {
-        return comment_.getText(languageId, exact);
+        return comment_.get().getText(languageId, exact);
     }
-    const ZuvMultiLangLabel& getComments() const { return comment_; }
-    ZuvMultiLangLabel& getComments() { return comment_; }
+    const ZuvMultiLangLabel& getComments() const { return comment_.get(); }
+    ZuvMultiLangLabel& getComments() { return comment_.edit(); }
 
     void setWhen(const EventTime& when) { when_ = when; }
     EventTime& getWhen() { return when_; }
@@ -133,7 +133,8 @@ class ZuvObject {
     bool autoSize_ = false;
     bool autoSizeLink_ = false;
     ZuvMultiLangLabel name_;
-    ZuvMultiLangLabel comment_;
+    // Most objects have no comment.
+    ZuvBoxedValue<ZuvMultiLangLabel> comment_;
     EventTime when_;
     // Most objects link to nothing.
     ZuvBoxedValue<ZuvReference> link_;

@@ -52,21 +52,35 @@ void ZuvPropertyMap::erase(const std::string& name) {
     if (found != entries_.end() && found->first == name) entries_.erase(found);
 }
 
+const ZuvPropertyMap& ZuvPropertyBag::getMap() const {
+    static const ZuvPropertyMap empty;
+    return map_ ? *map_ : empty;
+}
+
+ZuvPropertyMap& ZuvPropertyBag::edit() {
+    if (!map_) {
+        map_ = std::make_shared<ZuvPropertyMap>();
+    } else if (map_.use_count() > 1) {
+        map_ = std::make_shared<ZuvPropertyMap>(*map_);
+    }
+    return *map_;
+}
+
 void ZuvPropertyBag::add(const std::string& name, const ZuvPropertyValue& value) {
-    if (!name.empty()) map_.edit().emplace(name, value);
+    if (!name.empty()) edit().emplace(name, value);
 }
 
 void ZuvPropertyBag::set(const std::string& name, const ZuvPropertyValue& value, bool create) {
-    if (create || has(name)) map_.edit()[name] = value;
+    if (create || has(name)) edit()[name] = value;
 }
 
 void ZuvPropertyBag::remove(const std::string& name) {
     if (!has(name)) throw std::out_of_range("no property " + name);
-    map_.edit().erase(name);
+    edit().erase(name);
 }
 
 bool ZuvPropertyBag::get(const std::string& name, ZuvPropertyValue& value) const {
-    const ZuvPropertyMap& entries = map_.get();
+    const ZuvPropertyMap& entries = getMap();
     auto found = entries.find(name);
     if (found == entries.end()) {
         value.clear();
@@ -77,7 +91,7 @@ bool ZuvPropertyBag::get(const std::string& name, ZuvPropertyValue& value) const
 }
 
 void ZuvPropertyBag::getNames(std::vector<std::string>& names) const {
-    for (const auto& entry : map_.get()) names.push_back(entry.first);
+    for (const auto& entry : getMap()) names.push_back(entry.first);
 }
 
 std::ostream& operator<<(std::ostream& stream, const ZuvPropertyBag& bag) {

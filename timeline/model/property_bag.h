@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/value.h"
-#include "timeline/model/boxed_value.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,19 +97,24 @@ class ZuvPropertyBag : public ZuvPropertySet {
     void set(const std::string& name, const ZuvPropertyValue& value, bool create) override;
     // An absent name is a caller error: std::out_of_range, the bag unchanged.
     void remove(const std::string& name) override;
-    bool has(const std::string& name) const override { return map_.get().count(name) != 0; }
+    bool has(const std::string& name) const override { return getMap().count(name) != 0; }
     // An absent name answers false and empties the text of `value`, whose
     // flags stay as they were.
     bool get(const std::string& name, ZuvPropertyValue& value) const override;
-    const ZuvPropertyMap& getMap() const override { return map_.get(); }
+    const ZuvPropertyMap& getMap() const override;
 
     void clear() { map_.reset(); }
     // Appends, in name order, to the caller's list.
     void getNames(std::vector<std::string>& names) const;
 
   private:
-    // Most objects have no properties.
-    ZuvBoxedValue<ZuvPropertyMap> map_;
+    // The map itself, no longer shared with any copy.
+    ZuvPropertyMap& edit();
+
+    // Most objects have no properties, and many have the same ones (each
+    // birth its class and sub-class): copies share one map until one of them
+    // changes. Null when empty.
+    std::shared_ptr<ZuvPropertyMap> map_;
 };
 
 // `[name="value"]` for each entry, with no line end.

@@ -24,9 +24,14 @@ const std::wstring& textOf(const ZuvGedcomProperties& props, int key) {
 
 int currentLanguage() { return ZuvDatesContext::current().getCurrentLanguage(); }
 
-// Kept only when the object does not have the property yet.
+// Kept only when the bag does not have the property yet.
+void addText(ZuvPropertyBag& properties, std::string_view name, std::string_view text) {
+    properties.add(std::string(name),
+                   ZuvPropertyValue(VwValue(std::string(text)), false, true, false));
+}
+
 void addText(ZuvObject& object, const std::string& name, const std::string& text) {
-    object.getProperties().add(name, ZuvPropertyValue(VwValue(text), false, true, false));
+    addText(object.getProperties(), name, text);
 }
 
 // The file's own facts, which a save does not write back.
@@ -155,13 +160,11 @@ void ZuvGedcomPersonBuilder::event(const std::string& tag, const ZuvGedcomProper
     if (tag == "BIRT" || tag == "DEAT") {
         const bool birth = tag == "BIRT";
         event->setNames(birth ? birthLabel : deathLabel);
-        addText(*event, "class", "life");
-        addText(*event, "sub-class", birth ? "birth" : "death");
+        giveProperties(*event, {{"class", "life"}, {"sub-class", birth ? "birth" : "death"}});
     } else {
         event->setName(language, VwCapitalize(textOf(props, ZuvGedcomKey::kName)));
         if (tag == "TITL") {
-            addText(*event, "class", "monarchy");
-            addText(*event, "sub-class", "other");
+            giveProperties(*event, {{"class", "monarchy"}, {"sub-class", "other"}});
         }
     }
     const std::wstring& note = textOf(props, ZuvGedcomKey::kNote);
@@ -171,6 +174,24 @@ void ZuvGedcomPersonBuilder::event(const std::string& tag, const ZuvGedcomProper
     ZuvGedcomEventTime(*event, props);
     ZuvReference aggregation = referenceTo(ZUV_REF_EVENT, event->getOId().getLid(), ZUV_AGG);
     database.addReference(person->getLocalOId(), aggregation, true);
+}
+
+void ZuvGedcomPersonBuilder::giveProperties(ZuvObject& object,
+                                            std::initializer_list<ZuvGedcomText> properties) {
+    ZuvPropertyBag& bag = object.getProperties();
+    if (!bag.getMap().empty()) {
+        for (const auto& [name, text] : properties) addText(bag, name, text);
+        return;
+    }
+    sharedKey.clear();
+    for (const auto& [name, text] : properties) {
+        sharedKey.append(name).append(1, '\0').append(text).append(1, '\0');
+    }
+    const auto [shared, added] = sharedProperties.try_emplace(sharedKey);
+    if (added) {
+        for (const auto& [name, text] : properties) addText(shared->second, name, text);
+    }
+    bag = shared->second;
 }
 
 void ZuvGedcomPersonBuilder::linkPlace(ZuvObject& event, const std::wstring& place) {
@@ -218,9 +239,12 @@ void ZuvGedcomPersonBuilder::end(const ZuvGedcomProperties& props) {
                      [](wchar_t c) { return c != L'/'; });
         person->setName(language, std::move(name));
     }
-    person->setComment(language, textOf(props, ZuvGedcomKey::kNote));
+    const std::wstring& note = textOf(props, ZuvGedcomKey::kNote);
+    if (!note.empty()) person->setComment(language, note);
     const std::wstring& sex = textOf(props, ZuvGedcomKey::kSex);
-    addText(*person, "gender", sex == L"M" ? "male" : sex == L"F" ? "female" : "undetermined");
+    giveProperties(*person, {{"gender", sex == L"M"   ? "male"
+                                        : sex == L"F" ? "female"
+                                                      : "undetermined"}});
 }
 
 void ZuvGedcomPersonBuilder::property(const std::string& name, const std::wstring& value) {
@@ -292,8 +316,7 @@ void ZuvGedcomImportHandler::familyEvent(const std::string& husband, const std::
                 database.findObject(ZuvUIdent(database.getDbid(), link.getRelid(), ZUV_RELATION))) {
             const char* subClass = tag == "MARR" ? "mariage" : tag == "ENGA" ? "engagement" : "";
             if (*subClass != '\0') {
-                addText(*relation, "class", "civil");
-                addText(*relation, "sub-class", subClass);
+                builder.giveProperties(*relation, {{"class", "civil"}, {"sub-class", subClass}});
             }
             // The husband holds the tie.
             if (!ZuvGedcomSexesGiveRoles(man, woman)) {
@@ -385,8 +408,7 @@ void ZuvGedcomImportHandler::addChildRelation(ZuvObject& parent, const ZuvObject
     ZuvObject* relation =
         database.findObject(ZuvUIdent(database.getDbid(), link.getRelid(), ZUV_RELATION));
     if (relation == nullptr) return;
-    addText(*relation, "class", "genealogy");
-    addText(*relation, "sub-class", subClass);
+    builder.giveProperties(*relation, {{"class", "genealogy"}, {"sub-class", subClass}});
     if (role != nullptr) addText(*relation, kZuvGedcomFamilyRole, role);
     ZuvGedcomEventTime(*relation, props);
 }

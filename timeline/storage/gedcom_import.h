@@ -2,16 +2,19 @@
 
 #include "dates/multi_lang_label.h"
 #include "timeline/model/identifiers.h"
+#include "timeline/model/property_bag.h"
 #include "timeline/model/reference.h"
 #include "timeline/storage/gedcom_ids.h"
 #include "timeline/storage/gedcom_reader.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class ZuvDatabaseInstance;
@@ -39,6 +42,9 @@ inline constexpr const char* kZuvGedcomFamilyRole = "family role";
 // the husband and the second the wife whichever of them comes first.
 bool ZuvGedcomSexesGiveRoles(ZuvObject* husband, ZuvObject* wife);
 
+// A property's name and text.
+using ZuvGedcomText = std::pair<std::string_view, std::string_view>;
+
 // Sets the object's time from the date keys of the texts. A text that is not
 // a date leaves a date without precision; no date at all leaves the time as
 // it was.
@@ -61,6 +67,11 @@ class ZuvGedcomPersonBuilder : public ZuvGedcomIndividualSink {
     void end(const ZuvGedcomProperties& props) override;
     void property(const std::string& name, const std::wstring& value) override;
 
+    // Adds the texts to the object's properties. An object without properties
+    // shares the map of every other given the same texts (each birth its
+    // class and sub-class), until one of them changes.
+    void giveProperties(ZuvObject& object, std::initializer_list<ZuvGedcomText> properties);
+
   private:
     void linkPlace(ZuvObject& event, const std::wstring& place);
 
@@ -77,6 +88,9 @@ class ZuvGedcomPersonBuilder : public ZuvGedcomIndividualSink {
     std::wstring placeKey;
     int english = -1;  // the id of the language "en", once a place needed it
     ZuvDatabaseName uri;
+    // The shared properties by their names and texts.
+    std::map<std::string, ZuvPropertyBag> sharedProperties;
+    std::string sharedKey;
 };
 
 // Turns what the reader hands over into persons, events, places and family

@@ -40,6 +40,29 @@ TEST(PropertyBagTest, AddKeepsTheFirstValueAndSetReplacesFlagsToo) {
     EXPECT_EQ(names, (std::vector<std::string>{"first", "", "absent", "gender"}));
 }
 
+TEST(PropertyBagTest, CopiesChangeApart) {
+    ZuvPropertyBag original;
+    original.add("class", ZuvPropertyValue(VwValue("life"), false, true, false));
+    ZuvPropertyBag added = original;
+    ZuvPropertyBag replaced = original;
+    ZuvPropertyBag removed = original;
+    ZuvPropertyBag cleared = original;
+    added.add("sub-class", ZuvPropertyValue(VwValue("birth"), false, true, false));
+    replaced.set("class", ZuvPropertyValue(VwValue("civil"), false, true, false), false);
+    removed.remove("class");
+    cleared.clear();
+    EXPECT_EQ(original.getMap().size(), 1u);
+    EXPECT_EQ(original.getMap().at("class").getValue().asString(), "life");
+    EXPECT_EQ(added.getMap().size(), 2u);
+    EXPECT_EQ(replaced.getMap().at("class").getValue().asString(), "civil");
+    EXPECT_TRUE(removed.getMap().empty());
+    EXPECT_TRUE(cleared.getMap().empty());
+
+    original = replaced;
+    replaced.set("class", ZuvPropertyValue(VwValue("life"), false, true, false), false);
+    EXPECT_EQ(original.getMap().at("class").getValue().asString(), "civil");
+}
+
 TEST(PropertyBagTest, GetOfAnAbsentNameEmptiesTheTextAndKeepsTheFlags) {
     ZuvPropertyBag bag;
     bag.add("a", ZuvPropertyValue(VwValue("1"), false, true, true));
