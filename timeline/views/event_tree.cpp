@@ -40,7 +40,7 @@ bool hasValidTime(const ZuvObject* object) {
 ZuvEventTree::ZuvEventTree(const Rows& rows, const ZuvFilter* filter,
                            ZuvAbstractDatabase& database) {
     VwTraceScope trace("\"ZuvEventTree::ZuvEventTree\"", __FILE__, __LINE__, kTraceLevel);
-    getRoot().reserveChildren(rows.size());
+    reserveRows(rows.size());
     // Rows come in date order, their objects scattered in memory: the next
     // ones are fetched while this one is added.
     constexpr std::size_t kAhead = 8;
@@ -62,6 +62,12 @@ ZuvEventTree::ZuvEventTree(ZuvAbstractDatabase& database) {
 bool ZuvEventTree::add(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter) {
     addRow(object, database, filter, 0);
     return object != nullptr && object->hasParent();
+}
+
+void ZuvEventTree::reserveRows(std::size_t count) {
+    getRoot().reserveChildren(count);
+    itemsByObject.reserve(count);
+    identsOfItem.reserve(count + 1);
 }
 
 int ZuvEventTree::addRow(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter,

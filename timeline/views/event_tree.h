@@ -36,7 +36,9 @@ class ZuvEventTree : public AbstractZuvTree {
     // skipped and answers true; one without a valid time, or that the filter
     // rejects, answers false.
     bool add(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter);
-    // The same, putting the row just before the row item `before` (0: after
+    // Room for that many rows and their index, when they are known in advance.
+    void reserveRows(std::size_t count);
+    // The same as add, putting the row just before the row item `before` (0: after
     // the last); the new item's id, 0 when the object makes no row.
     int addRow(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter,
                int before);

@@ -142,7 +142,7 @@ void ZuvOVCache::resetTree() {
     tree = std::make_unique<ZuvEventTree>();
     const ZuvFilter* filter = getFilter();
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
-    tree->getRoot().reserveChildren(order.size());
+    tree->reserveRows(order.size());
     for (auto& [key, place] : order) place.item = tree->addRow(place.row->second, group, filter, 0);
 }
 
