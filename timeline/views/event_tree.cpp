@@ -10,6 +10,9 @@
 #include "timeline/model/reference.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -37,7 +40,7 @@ bool hasValidTime(const ZuvObject* object) {
 ZuvEventTree::ZuvEventTree(const Rows& rows, const ZuvFilter* filter,
                            ZuvAbstractDatabase& database) {
     VwTraceScope trace("\"ZuvEventTree::ZuvEventTree\"", __FILE__, __LINE__, kTraceLevel);
-    getRoot().reserveChildren(rows.size());
+    reserveRows(rows.size());
     // Rows come in date order, their objects scattered in memory: the next
     // ones are fetched while this one is added.
     constexpr std::size_t kAhead = 8;
@@ -59,6 +62,12 @@ ZuvEventTree::ZuvEventTree(ZuvAbstractDatabase& database) {
 bool ZuvEventTree::add(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter) {
     addRow(object, database, filter, 0);
     return object != nullptr && object->hasParent();
+}
+
+void ZuvEventTree::reserveRows(std::size_t count) {
+    getRoot().reserveChildren(count);
+    itemsByObject.reserve(count);
+    identsOfItem.reserve(count + 1);
 }
 
 int ZuvEventTree::addRow(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter,
@@ -106,7 +115,7 @@ void ZuvEventTree::clearMarker(int id, ZuvTreeItem::DataKey key) {
     if (static_cast<std::size_t>(id) >= identsOfItem.size()) return;
     ZuvUIdent& ident = identsOfItem[id][key];
     if (!ident.isValid()) return;
-    itemsByObject.erase({ident, key, id});
+    forget(ident, key, id);
     ident = ZuvUIdent();
     getItem(id).setData(key, nullptr);
 }
@@ -114,7 +123,7 @@ void ZuvEventTree::clearMarker(int id, ZuvTreeItem::DataKey key) {
 void ZuvEventTree::record(int id, ZuvTreeItem::DataKey key, const ZuvUIdent& ident) {
     if (static_cast<std::size_t>(id) >= identsOfItem.size()) identsOfItem.resize(id + 1);
     identsOfItem[id][key] = ident;
-    itemsByObject.emplace(ident, key, id);
+    itemsByObject.emplace(ident, std::pair(key, id));
 }
 
 void ZuvEventTree::releaseItem(int id) {
@@ -122,7 +131,7 @@ void ZuvEventTree::releaseItem(int id) {
     for (const ZuvTreeItem::DataKey key :
          {ZuvTreeItem::OBJECT, ZuvTreeItem::BEGIN, ZuvTreeItem::END}) {
         ZuvUIdent& ident = identsOfItem[id][key];
-        if (ident.isValid()) itemsByObject.erase({ident, key, id});
+        if (ident.isValid()) forget(ident, key, id);
         ident = ZuvUIdent();
     }
 }
@@ -165,12 +174,28 @@ bool ZuvEventTree::removeSubObject(const ZuvUIdent& ident, int itemId) {
 }
 
 int ZuvEventTree::firstItemOf(const ZuvUIdent& ident, ZuvTreeItem::DataKey key, int fromId) const {
-    const auto entry = itemsByObject.lower_bound({ident, key, fromId});
-    if (entry == itemsByObject.end() || std::get<0>(*entry) != ident ||
-        std::get<1>(*entry) != key) {
-        return -1;
+    int first = -1;
+    const auto [begin, end] = itemsByObject.equal_range(ident);
+    for (auto entry = begin; entry != end; ++entry) {
+        const auto [held, id] = entry->second;
+        if (held == key && id >= fromId && (first < 0 || id < first)) first = id;
     }
-    return std::get<2>(*entry);
+    return first;
+}
+
+void ZuvEventTree::forget(const ZuvUIdent& ident, int key, int id) {
+    const auto [begin, end] = itemsByObject.equal_range(ident);
+    const auto entry = std::find_if(
+        begin, end, [&](const auto& held) { return held.second == std::pair(key, id); });
+    if (entry != end) itemsByObject.erase(entry);
+}
+
+std::size_t ZuvEventTree::IdentHash::operator()(const ZuvUIdent& ident) const {
+    const auto word =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ident.getDbid())) << 40) ^
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ident.getKind())) << 32) ^
+        static_cast<std::uint32_t>(ident.getLid());
+    return std::hash<std::uint64_t>()(word);
 }
 
 void ZuvEventTree::findItemsOfObject(const ZuvUIdent& ident, std::list<int>& ids) const {
@@ -179,12 +204,13 @@ void ZuvEventTree::findItemsOfObject(const ZuvUIdent& ident, std::list<int>& ids
         ids.push_back(0);
         return;
     }
-    for (auto entry = itemsByObject.lower_bound({ident, ZuvTreeItem::OBJECT, 0});
-         entry != itemsByObject.end() && std::get<0>(*entry) == ident &&
-         std::get<1>(*entry) == ZuvTreeItem::OBJECT;
-         ++entry) {
-        ids.push_back(std::get<2>(*entry));
+    std::vector<int> found;
+    const auto [begin, end] = itemsByObject.equal_range(ident);
+    for (auto entry = begin; entry != end; ++entry) {
+        if (entry->second.first == ZuvTreeItem::OBJECT) found.push_back(entry->second.second);
     }
+    std::ranges::sort(found);
+    ids.assign(found.begin(), found.end());
 }
 
 void ZuvEventTree::forgetObject(const ZuvUIdent& ident) {

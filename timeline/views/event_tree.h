@@ -6,7 +6,7 @@
 #include <array>
 #include <list>
 #include <set>
-#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,7 +36,9 @@ class ZuvEventTree : public AbstractZuvTree {
     // skipped and answers true; one without a valid time, or that the filter
     // rejects, answers false.
     bool add(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter);
-    // The same, putting the row just before the row item `before` (0: after
+    // Room for that many rows and their index, when they are known in advance.
+    void reserveRows(std::size_t count);
+    // The same as add, putting the row just before the row item `before` (0: after
     // the last); the new item's id, 0 when the object makes no row.
     int addRow(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter,
                int before);
@@ -83,13 +85,18 @@ class ZuvEventTree : public AbstractZuvTree {
     // The first item from `fromId` on, by id, whose data under the key is
     // the object; -1 when there is none.
     int firstItemOf(const ZuvUIdent& ident, ZuvTreeItem::DataKey key, int fromId) const;
+    void forget(const ZuvUIdent& ident, int key, int id);
     void record(int id, ZuvTreeItem::DataKey key, const ZuvUIdent& ident);
 
     // The objects from the top-level row down to the item being filled.
     std::set<ZuvUIdent> insertionPath;
+    struct IdentHash {
+        std::size_t operator()(const ZuvUIdent& ident) const;
+    };
     // Which objects each item shows and marks, by item id, and the items by
-    // object: an object's items are found without a walk of the tree, and
-    // dropped without reading objects that may be gone.
+    // object with the data key that holds it: an object's items are found
+    // without a walk of the tree, and dropped without reading objects that
+    // may be gone. Hashed, as a large view fills it in row order.
     std::vector<std::array<ZuvUIdent, 3>> identsOfItem;
-    std::set<std::tuple<ZuvUIdent, int, int>> itemsByObject;
+    std::unordered_multimap<ZuvUIdent, std::pair<int, int>, IdentHash> itemsByObject;
 };

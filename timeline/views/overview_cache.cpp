@@ -142,7 +142,7 @@ void ZuvOVCache::resetTree() {
     tree = std::make_unique<ZuvEventTree>();
     const ZuvFilter* filter = getFilter();
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
-    tree->getRoot().reserveChildren(order.size());
+    tree->reserveRows(order.size());
     for (auto& [key, place] : order) place.item = tree->addRow(place.row->second, group, filter, 0);
 }
 
@@ -174,12 +174,19 @@ int ZuvOVCache::getRow(const ZuvUIdent& ident) const {
 }
 
 void ZuvOVCache::fillRows(std::vector<std::pair<RowKey, ZuvObject*>>&& keyed) {
+    std::vector<std::pair<ZuvUIdent, RowOrder::iterator>> places;
+    places.reserve(keyed.size());
     for (auto& [key, object] : keyed) {
         objs.emplace_back(++lastRow, object);
         const auto placed =
             order.emplace_hint(order.end(), std::move(key), RowPlace{std::prev(objs.end()), 0});
-        oids.emplace(placed->first.ident, placed);
+        places.emplace_back(placed->first.ident, placed);
     }
+    // Filled in identifier order, each entry lands last with no search; the
+    // rows of one object keep their order.
+    std::ranges::stable_sort(places, std::less<>(),
+                             &std::pair<ZuvUIdent, RowOrder::iterator>::first);
+    for (const auto& [ident, place] : places) oids.emplace_hint(oids.end(), ident, place);
 }
 
 bool ZuvOVCache::insertRows(ZuvObject& object, const std::vector<int>& numbers) {
