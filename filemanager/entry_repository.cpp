@@ -178,12 +178,10 @@ KyxEntry* KyxEntryRepository::getSlot(std::uint32_t index) {
 }
 
 std::uint32_t KyxEntryRepository::intern(const std::string& text) {
-    const auto found = idsByString_.find(text);
-    if (found != idsByString_.end()) return found->second;
-    const auto id = static_cast<std::uint32_t>(strings_.size() + 1);
-    strings_.push_back(text);
-    idsByString_.emplace(text, id);
-    return id;
+    const auto [held, added] =
+        idsByString_.try_emplace(text, static_cast<std::uint32_t>(strings_.size() + 1));
+    if (added) strings_.push_back(text);
+    return held->second;
 }
 
 const std::string& KyxEntryRepository::getString(std::uint32_t id) const {
