@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -117,7 +120,16 @@ void KyxEntryRepository::saveAll() {
     }
 }
 
-KyxEntryRepository::KyxEntryRepository(const std::string& name) : name_(name), slots_(kCapacity) {}
+// A free record is all zero bytes, so zeroed memory holds free records; records
+// are copied and never destroyed one by one, so such memory holds records.
+static_assert(std::is_trivially_copyable_v<KyxEntry> && std::is_trivially_destructible_v<KyxEntry>);
+
+KyxEntryRepository::KyxEntryRepository(const std::string& name)
+    : name_(name), slots_(static_cast<KyxEntry*>(std::calloc(kCapacity, sizeof(KyxEntry)))) {
+    if (!slots_) throw std::bad_alloc();
+}
+
+void KyxEntryRepository::FreeSlots::operator()(KyxEntry* slots) const { std::free(slots); }
 
 KyxEntry* KyxEntryRepository::createEntry(const std::string& name) {
     if (firstFree_ >= kCapacity) return nullptr;
@@ -153,10 +165,10 @@ void KyxEntryRepository::advanceFirstFree() {
 
 void KyxEntryRepository::removeEntry(KyxEntry* entry) {
     const std::less<const KyxEntry*> before;
-    if (!entry || before(entry, slots_.data()) || !before(entry, slots_.data() + kCapacity)) {
+    if (!entry || before(entry, slots_.get()) || !before(entry, slots_.get() + kCapacity)) {
         return;
     }
-    const auto index = static_cast<std::uint32_t>(entry - slots_.data());
+    const auto index = static_cast<std::uint32_t>(entry - slots_.get());
     entry->nameId_ = 0;
     firstFree_ = std::min(firstFree_, index);
 }
@@ -166,12 +178,10 @@ KyxEntry* KyxEntryRepository::getSlot(std::uint32_t index) {
 }
 
 std::uint32_t KyxEntryRepository::intern(const std::string& text) {
-    const auto found = idsByString_.find(text);
-    if (found != idsByString_.end()) return found->second;
-    const auto id = static_cast<std::uint32_t>(strings_.size() + 1);
-    strings_.push_back(text);
-    idsByString_.emplace(text, id);
-    return id;
+    const auto [held, added] =
+        idsByString_.try_emplace(text, static_cast<std::uint32_t>(strings_.size() + 1));
+    if (added) strings_.push_back(text);
+    return held->second;
 }
 
 const std::string& KyxEntryRepository::getString(std::uint32_t id) const {
@@ -223,7 +233,7 @@ bool KyxEntryRepository::save() const {
 }
 
 void KyxEntryRepository::clear() {
-    std::fill(slots_.begin(), slots_.begin() + end_, KyxEntry());
+    std::fill(slots_.get(), slots_.get() + end_, KyxEntry());
     firstFree_ = 0;
     end_ = 0;
     strings_.clear();

@@ -89,7 +89,12 @@ class KyxEntryRepository {
     std::uint32_t firstFree_ = 0;
     std::uint32_t end_ = 0;
     // Every slot at or past end_ is a free record of zeros.
-    std::vector<KyxEntry> slots_;
+    // Zeroed memory, which the system gives page by page as the slots are
+    // used: the memory grows with the records, not with the capacity.
+    struct FreeSlots {
+        void operator()(KyxEntry* slots) const;
+    };
+    std::unique_ptr<KyxEntry[], FreeSlots> slots_;
     // The text of number k at k - 1; a deque keeps the texts where they are
     // as it grows, so a text handed out stays good.
     std::deque<std::string> strings_;

@@ -24,7 +24,7 @@ void writeTime(std::ostream& os, const struct tm& time) {
 KyxTime KyxTime::fromFileTime(std::uint64_t fileTime) {
     const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(fileTime >> 32));
     if (value < 0) return KyxTime(value);
-    return KyxTime(value, static_cast<std::int64_t>(fileTime / kUnitsPerSecond) - kEpochDifference,
+    return KyxTime(value, static_cast<std::int64_t>(fileTime / kUnitsPerSecond),
                    static_cast<std::int32_t>(fileTime % kUnitsPerSecond) * 100);
 }
 
@@ -33,8 +33,7 @@ KyxTime KyxTime::fromTimespec(const struct timespec& time) {
     if (seconds < 0) return KyxTime(0);
     const std::uint64_t fileTime = static_cast<std::uint64_t>(seconds) * kUnitsPerSecond +
                                    static_cast<std::uint64_t>(time.tv_nsec / 100);
-    return KyxTime(fromFileTime(fileTime).value_, time.tv_sec,
-                   static_cast<std::int32_t>(time.tv_nsec));
+    return KyxTime(fromFileTime(fileTime).value_, seconds, static_cast<std::int32_t>(time.tv_nsec));
 }
 
 std::strong_ordering operator<=>(const KyxTime& left, const KyxTime& right) {

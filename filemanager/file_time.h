@@ -24,9 +24,7 @@ class KyxTime {
         : value_(value),
           nanoseconds_(
               value < 0 ? 0 : static_cast<std::int32_t>(unitStart(value) % kUnitsPerSecond) * 100),
-          seconds_(value < 0 ? 0
-                             : static_cast<std::int64_t>(unitStart(value) / kUnitsPerSecond) -
-                                   kEpochDifference) {}
+          seconds_(value < 0 ? 0 : static_cast<std::int64_t>(unitStart(value) / kUnitsPerSecond)) {}
     // The time stamp of a file time, and of a file-system time (a time before
     // 1601 is taken as 1601).
     static KyxTime fromFileTime(std::uint64_t fileTime);
@@ -69,8 +67,8 @@ class KyxTime {
         : value_(value), nanoseconds_(nanoseconds), seconds_(seconds) {}
 
     std::int32_t value_ = kUndefined;
-    // The instant, in seconds since 1970 and nanoseconds; 0 for a value
-    // without a date.
+    // The instant, in seconds since 1601 and nanoseconds; 0 for a value
+    // without a date. The time 0 is all zero bytes, as a free record is.
     std::int32_t nanoseconds_ = 0;
     std::int64_t seconds_ = 0;
 };

@@ -104,6 +104,12 @@ TEST_F(KyxEntryRepositoryTest, AFullRepositoryRefusesTheNextEntry) {
         ASSERT_NE(r.createEntry("f"), nullptr);
     }
     EXPECT_EQ(r.createEntry("f"), nullptr);
+    // Slots never used are free records, of time 0, as a new record is.
+    KyxEntryRepository fresh("");
+    const KyxEntry* unused = fresh.getSlot(KyxEntryRepository::kCapacity - 1);
+    EXPECT_FALSE(unused->isInUse());
+    EXPECT_EQ(unused->getMTime(), KyxEntry().getMTime());
+    EXPECT_EQ(unused->getMTimeText(), "1601/01/01 00:00:00");
     r.removeEntry(r.getSlot(12345));
     EXPECT_EQ(r.createEntry("g"), r.getSlot(12345));
 }
