@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -114,34 +115,40 @@ TEST(KyxThreadTest, AnExceptionFromTheBodyEndsTheThreadNormally) {
     EXPECT_EQ(KyxThreadHandle(thread.getThreadId()), nullptr);
 }
 
-// Polls without pause, and notes every poll that began after the test had
-// suspended it and returned before the test resumed it: a poll that did not park.
+// Polls without pause, numbering its polls, and notes every poll that began
+// after the test had suspended it and returned before the test resumed it: a
+// poll that did not park.
 class PollingThread : public KyxThread {
   public:
     void begin() override {
         for (;;) {
-            const bool beganSuspended = heldSuspended;
-            if (beganSuspended) parking = true;
+            const int poll = ++pollsBegun;
             if (isStopped()) break;
-            if (beganSuspended && heldSuspended) ++pollsPassedWhileSuspended;
+            pollsReturned = poll;
+            if (poll > parkFrom && !resumedByTest) ++pollsPassedWhileSuspended;
             ++rounds;
             std::this_thread::yield();
         }
     }
-    // Suspends the thread and waits until a poll that must park has begun.
+    // Suspends the thread and waits until it stands in a poll that parks or
+    // may park: the poll under way when the suspension was made (it may have
+    // passed its suspension point already), else the next one, which must park.
     bool suspendAndReachThePark() {
-        parking = false;
+        parkFrom = std::numeric_limits<int>::max();
+        resumedByTest = false;
         suspend();
-        heldSuspended = true;
-        return eventually([this] { return parking.load(); });
+        parkFrom = pollsBegun.load();
+        return eventually([this] { return pollsReturned < parkFrom || pollsBegun > parkFrom; });
     }
     void releaseAndResume() {
-        heldSuspended = false;
+        resumedByTest = true;
         resume();
     }
 
-    std::atomic<bool> heldSuspended{false};
-    std::atomic<bool> parking{false};
+    std::atomic<int> pollsBegun{0};
+    std::atomic<int> pollsReturned{0};
+    std::atomic<int> parkFrom{std::numeric_limits<int>::max()};
+    std::atomic<bool> resumedByTest{true};
     std::atomic<int> pollsPassedWhileSuspended{0};
     std::atomic<int> rounds{0};
 };
