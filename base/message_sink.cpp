@@ -11,6 +11,11 @@ VwConsoleMessageSink defaultSink;
 // Null until a sink is asked for or installed; any thread may do either.
 std::atomic<VwMessageSink*> currentSink{nullptr};
 
+// One write a line, so that lines from several threads never mix.
+void writeLine(std::ostream& stream, const std::string& line) {
+    stream << line + '\n' << std::flush;
+}
+
 // Only a lower-case "y" is yes; end of input is no.
 bool readYes() {
     char answer = 0;
@@ -22,19 +27,17 @@ void prompt() { std::cerr << "(y/n): " << std::flush; }
 
 }  // namespace
 
-void VwConsoleMessageSink::info(const std::string& message, int) {
-    std::cout << message << std::endl;
-}
+void VwConsoleMessageSink::info(const std::string& message, int) { writeLine(std::cout, message); }
 
 void VwConsoleMessageSink::warning(const std::string& message, int) {
-    std::cerr << message << std::endl;
+    writeLine(std::cerr, message);
 }
 
 void VwConsoleMessageSink::error(const std::string& message, int code) { warning(message, code); }
 
 bool VwConsoleMessageSink::ask(const std::wstring& question, int, const char*, int) {
     // Standard error stays a narrow stream: a wide write would be lost on it.
-    std::cerr << VwWideToLocal(question) << std::endl;
+    writeLine(std::cerr, VwWideToLocal(question));
     prompt();
     return readYes();
 }
@@ -45,7 +48,7 @@ bool VwConsoleMessageSink::ask(const std::wstring& question, int code) {
 }
 
 bool VwConsoleMessageSink::ask(const std::string& question, int) {
-    std::cerr << question << std::endl;
+    writeLine(std::cerr, question);
     prompt();
     return readYes();
 }

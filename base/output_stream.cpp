@@ -24,6 +24,16 @@ constexpr LevelName kLevelNames[] = {
     {"INTERNAL3", VwLevelInternal3}, {"DEBUG", VwLevelDebug},
 };
 
+// One lock for every stream: two streams may share a target (vwout and vwlog
+// on standard output, or one file given to both), and a line goes out whole.
+// Never destroyed: code that runs during static destruction may still log.
+std::mutex& outputLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
+std::ostream& orStandardOutput(std::ostream* stream) { return stream ? *stream : std::cout; }
+
 // The three streams of one set-up; `err` may be `out` itself.
 struct IoStreams {
     VwOstream* out = nullptr;
@@ -172,10 +182,35 @@ void VwOstreamTarget::reopenCircularFile() {
     stream_ = circularFile_.get();
 }
 
+VwOstream::~VwOstream() {
+    std::lock_guard lock(outputLock());
+    std::ostream* target = target_.getStream();
+    for (const auto& [thread, text] : pending_) {
+        if (text.view().empty()) continue;
+        orStandardOutput(target) << text.view() << std::flush;
+    }
+}
+
 template <typename T>
 VwOstream& VwOstream::put(const T& value) {
-    if (active_) getStream() << value;
+    if (!active_) return *this;
+    std::lock_guard lock(outputLock());
+    pending_[std::this_thread::get_id()] << value;
     return *this;
+}
+
+void VwOstream::writePending(bool endLine) {
+    std::lock_guard lock(outputLock());
+    std::ostream& out = orStandardOutput(target_.getStream());
+    const auto found = pending_.find(std::this_thread::get_id());
+    if (found != pending_.end()) {
+        out << found->second.view();
+        // The text goes, the thread's format flags stay for its next lines.
+        found->second.str({});
+    }
+    if (endLine) out << '\n';
+    out.flush();
+    if (endLine) target_.countLine();
 }
 
 VwOstream& VwOstream::operator<<(const std::string& text) { return put(text); }
@@ -203,16 +238,26 @@ VwOstream& VwOstream::operator<<(Manipulator manipulator) {
 VwOstream& VwOstream::operator<<(FormatManipulator manipulator) { return put(manipulator); }
 
 VwOstream& VwOstream::write(const char* text, std::streamsize count) {
-    if (active_) getStream().write(text, count);
+    if (!active_) return *this;
+    std::lock_guard lock(outputLock());
+    pending_[std::this_thread::get_id()].write(text, count);
     return *this;
 }
 
-std::ostream& VwOstream::getStream() const {
-    std::ostream* stream = target_.getStream();
-    return stream ? *stream : std::cout;
+void VwOstream::setStream(std::ostream* stream) {
+    std::lock_guard lock(outputLock());
+    target_.setStream(stream);
 }
 
-void VwOstream::activate() { active_ = target_.getStream() != nullptr; }
+std::ostream& VwOstream::getStream() const {
+    std::lock_guard lock(outputLock());
+    return orStandardOutput(target_.getStream());
+}
+
+void VwOstream::activate() {
+    std::lock_guard lock(outputLock());
+    active_ = target_.getStream() != nullptr;
+}
 
 void VwOstream::setLevel(int level) {
     level_ = level;
@@ -237,7 +282,13 @@ void VwOstream::setCircular(int maxLineCount, const std::string& fileName) {
         std::cerr << "VW(Ostream)::setCircular: Empty passed circular file name." << std::endl;
         return;
     }
+    std::lock_guard lock(outputLock());
     target_.setCircular(maxLineCount, fileName);
+}
+
+void VwOstream::unsetCircular() {
+    std::lock_guard lock(outputLock());
+    target_.unsetCircular();
 }
 
 VwOstream& operator<<(VwOstream& stream, const bool& value) {
@@ -245,14 +296,12 @@ VwOstream& operator<<(VwOstream& stream, const bool& value) {
 }
 
 VwOstream& vwendl(VwOstream& stream) {
-    if (!stream.isActive()) return stream;
-    stream.getStream() << '\n' << std::flush;
-    stream.target_.countLine();
+    if (stream.isActive()) stream.writePending(true);
     return stream;
 }
 
 VwOstream& vwflush(VwOstream& stream) {
-    if (stream.isActive()) stream.getStream().flush();
+    if (stream.isActive()) stream.writePending(false);
     return stream;
 }
 

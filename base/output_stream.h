@@ -1,9 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <iosfwd>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <unordered_map>
 
 // Message levels and thresholds: a stream writes while its message level is at
 // most its threshold.
@@ -55,12 +59,18 @@ class VwOstreamTarget {
 };
 
 // A gated output stream: every write is skipped while the stream is inactive.
+// Any thread may write: what a thread writes is gathered until it ends the
+// line (or flushes), and the line goes to the target whole, under a lock that
+// all streams share, so that lines from several threads never mix.
 class VwOstream {
   public:
     using Manipulator = VwOstream& (*)(VwOstream&);
     using FormatManipulator = std::ios_base& (*)(std::ios_base&);
 
     VwOstream() = default;
+    // Writes what any thread left without a line end, so that nothing written
+    // is lost: a target given by the caller must outlive the stream.
+    ~VwOstream();
     VwOstream(const VwOstream&) = delete;
     VwOstream& operator=(const VwOstream&) = delete;
 
@@ -81,7 +91,8 @@ class VwOstream {
     VwOstream& write(const char* text, std::streamsize count);
 
     // A null stream leaves the target without one: the stream then stays inactive.
-    void setStream(std::ostream* stream) { target_.setStream(stream); }
+    void setStream(std::ostream* stream);
+    // Writing to it directly bypasses the lock and the gathered lines.
     std::ostream& getStream() const;
 
     void activate();
@@ -95,18 +106,24 @@ class VwOstream {
     void update();
 
     void setCircular(int maxLineCount, const std::string& fileName);
-    void unsetCircular() { target_.unsetCircular(); }
+    void unsetCircular();
 
   private:
     friend VwOstream& vwendl(VwOstream& stream);
+    friend VwOstream& vwflush(VwOstream& stream);
 
     template <typename T>
     VwOstream& put(const T& value);
+    // Writes the calling thread's gathered text, with a line end when asked, and
+    // flushes the target.
+    void writePending(bool endLine);
 
-    bool active_ = false;
-    int level_ = VwLevelApp0;
-    int threshold_ = VwLevelApp0;
+    std::atomic<bool> active_{false};
+    std::atomic<int> level_{VwLevelApp0};
+    std::atomic<int> threshold_{VwLevelApp0};
+    // Both under the shared output lock.
     VwOstreamTarget target_;
+    std::unordered_map<std::thread::id, std::ostringstream> pending_;
 };
 
 VwOstream& operator<<(VwOstream& stream, const bool& value);

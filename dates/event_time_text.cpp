@@ -241,8 +241,10 @@ std::ostream& operator<<(std::ostream& stream, const EventTime& time) {
 }
 
 VwOstream& operator<<(VwOstream& stream, const EventTime& time) {
-    if (stream.isActive()) {
-        stream.getStream() << time;
+    if (!stream.isActive()) {
+        return stream;
     }
-    return stream;
+    std::ostringstream text;
+    text << time;
+    return stream << text.str();
 }

@@ -8,6 +8,7 @@
 
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -178,7 +179,10 @@ bool GISDbInstance::merge(const GISDbInstance& other) {
 }
 
 void GISDbInstance::dump(VwOstream& stream) const {
-    if (stream.isActive()) stream.getStream() << *this;
+    if (!stream.isActive()) return;
+    std::ostringstream text;
+    text << *this;
+    stream << text.str() << vwflush;
 }
 
 std::ostream& operator<<(std::ostream& stream, const GISDbInstance& instance) {

@@ -48,7 +48,7 @@ class GISDbInstance : public ZuvModifiable {
 
     // Deletes the manifolds and the objects; the id and the modified flag stay.
     void clear();
-    // Prints the instance on the stream's standard stream while the stream is active.
+    // Prints the instance on the stream while the stream is active, and flushes it.
     void dump(VwOstream& stream) const;
 
   private:

@@ -156,7 +156,7 @@ TEST_F(DateLogTest, UniversalDatesAreCountedInUniversalTime) {
 }
 
 TEST_F(DateLogTest, WrittenOnAStreamAsItsText) {
-    vwout() << VwDate(2010, 1, 8, 9, 5, 3, false) << " " << VwDate(true);
+    vwout() << VwDate(2010, 1, 8, 9, 5, 3, false) << " " << VwDate(true) << vwflush;
     vwout().deactivate();
     vwout() << VwDate(2010, 1, 8, 9, 5, 3, false);
     EXPECT_EQ(log_.str(), "2010.01.08 09:05:03.0000 <undef>");

@@ -3,6 +3,8 @@
 #include "base/output_stream.h"
 #include "base/thread.h"
 
+#include "support/eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +18,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using urdal::test::eventually;
 
 // Every test uses lock ids of its own: the service and its records live as long
 // as the process.
@@ -159,40 +162,71 @@ TEST(LockServiceTest, ContendingThreadsOfBothKindsNeverOverlap) {
     EXPECT_EQ(counter, 2L * kThreads * kRounds);
 }
 
-TEST(LockServiceTest, WaitFreesTheIdAndRestoresEveryHold) {
-    constexpr int kId = 105;
+// Waiters note, holding the id, that they are about to wait on it. A waiter
+// frees the id only inside its wait: once another thread holds the id and
+// reads that every waiter came, all of them are waiting.
+struct WaitingRoom {
+    explicit WaitingRoom(int lockId) : lockId(lockId) {}
+
+    // Runs in each waiter, the id held.
+    void waitUntilReady() {
+        ++arrived;
+        while (!ready) KyxWait(lockId);
+    }
+    bool allWaiting(int waiters) {
+        KyxScopedLock lock(lockId);
+        return arrived == waiters;
+    }
+
+    const int lockId;
+    int arrived = 0;     // guarded by the id
     bool ready = false;  // guarded by the id
+};
+
+TEST(LockServiceTest, WaitFreesTheIdAndRestoresEveryHold) {
+    WaitingRoom room(105);
+    // What three releases answer after the wait: two holds, then none.
+    std::vector<int> releases;
     std::thread waiter([&] {
-        KyxLock(kId);
-        KyxLock(kId);
-        while (!ready) KyxWait(kId);
-        KyxUnlock(kId);
-        KyxUnlock(kId);
+        KyxLock(room.lockId);
+        KyxLock(room.lockId);
+        room.waitUntilReady();
+        for (int i = 0; i < 3; ++i) releases.push_back(thrownByUnlock(room.lockId));
     });
-    std::this_thread::sleep_for(20ms);
-    KyxLock(kId);
-    ready = true;
-    KyxSignal(kId);
-    KyxUnlock(kId);
+    // Taking the id while the waiter, which holds it twice, waits.
+    EXPECT_TRUE(eventually([&] { return room.allWaiting(1); }));
+    {
+        KyxScopedLock lock(room.lockId);
+        room.ready = true;
+        KyxSignal(room.lockId);
+    }
     waiter.join();
-    EXPECT_EQ(thrownByUnlock(kId), 0);
+    EXPECT_EQ(releases, (std::vector<int>{-1, -1, 0}));
 }
 
 TEST(LockServiceTest, BroadcastWakesEveryWaiter) {
-    constexpr int kId = 106;
-    bool ready = false;  // guarded by the id
+    constexpr int kWaiters = 3;
+    WaitingRoom room(106);
+    std::atomic<int> woken{0};
     std::vector<std::thread> waiters;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kWaiters; ++i) {
         waiters.emplace_back([&] {
-            KyxScopedLock lock(kId);
-            while (!ready) KyxWait(kId);
+            KyxScopedLock lock(room.lockId);
+            room.waitUntilReady();
+            ++woken;
         });
     }
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(eventually([&] { return room.allWaiting(kWaiters); }));
     {
-        KyxScopedLock lock(kId);
-        ready = true;
-        KyxBroadcast(kId);
+        KyxScopedLock lock(room.lockId);
+        room.ready = true;
+        KyxBroadcast(room.lockId);
+    }
+    EXPECT_TRUE(eventually([&] { return woken == kWaiters; }));
+    // A broadcast that woke fewer leaves the rest to signals, so that the test ends.
+    for (int i = woken; i < kWaiters; ++i) {
+        KyxScopedLock lock(room.lockId);
+        KyxSignal(room.lockId);
     }
     for (std::thread& waiter : waiters) waiter.join();
 }

@@ -8,6 +8,8 @@
 #include <iostream>
 #include <regex>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -198,6 +200,48 @@ TEST_F(OutputStreamTest, CircularFileIsMovedAsideAfterItsMaximum) {
     out.unsetCircular();
     out << "six" << vwendl << "seven\n" << vwendl;
     EXPECT_EQ(dir.read("trace.log"), "six\nseven\n\n");
+}
+
+TEST_F(OutputStreamTest, LinesFromSeveralThreadsArriveWholeInARotatingFile) {
+    urdal::test::TempDir dir;
+    const std::string name = (dir.path() / "trace.log").string();
+    VwOstream& out = vwout();
+    out.activate();
+    out.setCircular(1000, name);
+    constexpr int kThreads = 6;
+    constexpr int kLines = 250;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i) {
+                VwFileLine(vwout(), "t.cpp", t) << "line " << i << " of " << t << vwendl;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    out.unsetCircular();
+    out.setStream(&std::cout);
+
+    // The first thousand lines were moved aside, the rest follow in the new file.
+    const auto linesOf = [&dir](const std::string& fileName) {
+        std::vector<std::string> lines;
+        std::istringstream text(dir.read(fileName));
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        return lines;
+    };
+    std::vector<std::string> lines = linesOf("trace.log.old");
+    EXPECT_EQ(lines.size(), 1000u);
+    const std::vector<std::string> rest = linesOf("trace.log");
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    ASSERT_EQ(lines.size(), size_t{kThreads * kLines});
+    const std::regex wholeLine(R"(\[t\.cpp,(\d)\] line (\d+) of (\d))");
+    std::vector<int> nextOfThread(kThreads, 0);
+    for (const std::string& line : lines) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, wholeLine)) << line;
+        EXPECT_EQ(match[3], match[1]) << line;
+        EXPECT_EQ(std::stoi(match[2]), nextOfThread[std::stoi(match[1])]++) << line;
+    }
 }
 
 TEST_F(OutputStreamTest, EmptyCircularNameKeepsTheStreamWhereItWas) {

@@ -3,11 +3,14 @@
 #include "base/output_stream.h"
 #include "base/thread_table.h"
 
+#include "support/eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -17,6 +20,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using urdal::test::eventually;
 
 // Collects what vwerr writes while the test runs.
 class ErrorCapture {
@@ -32,16 +36,6 @@ class ErrorCapture {
   private:
     std::ostringstream captured_;
 };
-
-// Waits, within a bound, for a condition that another thread makes true.
-template <typename Condition>
-bool eventually(Condition condition) {
-    for (auto deadline = std::chrono::steady_clock::now() + 10s;
-         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(1ms)) {
-        if (condition()) return true;
-    }
-    return condition();
-}
 
 // Counts its rounds until it is asked to stop.
 class CountingThread : public KyxThread {
@@ -121,22 +115,58 @@ TEST(KyxThreadTest, AnExceptionFromTheBodyEndsTheThreadNormally) {
     EXPECT_EQ(KyxThreadHandle(thread.getThreadId()), nullptr);
 }
 
+// Polls without pause, numbering its polls, and notes every poll that began
+// after the test had suspended it and returned before the test resumed it: a
+// poll that did not park.
+class PollingThread : public KyxThread {
+  public:
+    void begin() override {
+        for (;;) {
+            const int poll = ++pollsBegun;
+            if (isStopped()) break;
+            pollsReturned = poll;
+            if (poll > parkFrom && !resumedByTest) ++pollsPassedWhileSuspended;
+            ++rounds;
+            std::this_thread::yield();
+        }
+    }
+    // Suspends the thread and waits until it stands in a poll that parks or
+    // may park: the poll under way when the suspension was made (it may have
+    // passed its suspension point already), else the next one, which must park.
+    bool suspendAndReachThePark() {
+        parkFrom = std::numeric_limits<int>::max();
+        resumedByTest = false;
+        suspend();
+        parkFrom = pollsBegun.load();
+        return eventually([this] { return pollsReturned < parkFrom || pollsBegun > parkFrom; });
+    }
+    void releaseAndResume() {
+        resumedByTest = true;
+        resume();
+    }
+
+    std::atomic<int> pollsBegun{0};
+    std::atomic<int> pollsReturned{0};
+    std::atomic<int> parkFrom{std::numeric_limits<int>::max()};
+    std::atomic<bool> resumedByTest{true};
+    std::atomic<int> pollsPassedWhileSuspended{0};
+    std::atomic<int> rounds{0};
+};
+
 TEST(KyxThreadTest, SuspendedThreadParksUntilResumedAndStopWakesIt) {
-    CountingThread thread;
+    PollingThread thread;
     thread.start();
     ASSERT_TRUE(eventually([&] { return thread.rounds > 0; }));
-    thread.suspend();
-    std::this_thread::sleep_for(50ms);
-    int parkedAt = thread.rounds;
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(thread.rounds, parkedAt);
-
-    thread.resume();
+    ASSERT_TRUE(thread.suspendAndReachThePark());
+    const int parkedAt = thread.rounds;
+    thread.releaseAndResume();
     ASSERT_TRUE(eventually([&] { return thread.rounds > parkedAt; }));
+    EXPECT_EQ(thread.pollsPassedWhileSuspended, 0);
 
-    thread.suspend();
+    ASSERT_TRUE(thread.suspendAndReachThePark());
     thread.stop();
     ASSERT_TRUE(eventually([&] { return thread.isFinished(); }));
+    EXPECT_EQ(thread.pollsPassedWhileSuspended, 0);
 }
 
 TEST(ThreadTableTest, FullTableRefusesAStartUntilAThreadEnds) {

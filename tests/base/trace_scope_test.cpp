@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -86,14 +87,36 @@ TEST_F(TraceScopeTest, AnExceptionClosesTheScope) {
 }
 
 TEST_F(TraceScopeTest, ScopesOnSeveralThreadsKeepTheDepthExact) {
-    vwout().deactivate();
+    // Round after round, every thread holds two nested scopes open at the same
+    // time, with the trace written: the counter counts them all, and every
+    // line reaches the trace whole.
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 50;
+    std::barrier allOpen(kThreads + 1);
+    std::barrier mayClose(kThreads + 1);
     std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([] {
-            for (int i = 0; i < 2000; ++i) VwTraceScope scope("worker", "f.cpp", 1, 10);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < kRounds; ++round) {
+                VwTraceScope outer("worker", "f.cpp", 1, 10);
+                VwTraceScope inner("step", "f.cpp", 2, 10);
+                allOpen.arrive_and_wait();
+                mayClose.arrive_and_wait();
+            }
         });
     }
+    for (int round = 0; round < kRounds; ++round) {
+        allOpen.arrive_and_wait();
+        EXPECT_EQ(VwTraceDepth().get(), startDepth_ + 2 * kThreads) << "round " << round;
+        mayClose.arrive_and_wait();
+    }
     for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(VwTraceDepth().get(), startDepth_);
+    const std::regex wholeLine(
+        R"( +(> worker\(\) \[f\.cpp,1\]  |> step\(\) \[f\.cpp,2\]  |< step\(\)|< worker\(\)))");
+    const std::vector<std::string> written = lines();
+    EXPECT_EQ(written.size(), 4u * kThreads * kRounds);
+    for (const std::string& line : written) EXPECT_TRUE(std::regex_match(line, wholeLine)) << line;
 }
 
 }  // namespace

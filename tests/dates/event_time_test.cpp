@@ -212,7 +212,7 @@ TEST(EventTimeTextTest, TracesThePatternReading) {
 
 TEST(EventTimeTextTest, TraceStreamWritesOnlyWhenActive) {
     const TraceCapture capture;
-    vwout() << EventTime("[1900;1910]");
+    vwout() << EventTime("[1900;1910]") << vwflush;
     vwout().deactivate();
     vwout() << EventTime("XX");
     EXPECT_EQ(capture.text(), "[1900;1910]");

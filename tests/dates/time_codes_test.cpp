@@ -27,7 +27,7 @@ TEST(TimeCodesTest, TraceStreamsWriteNamesOnlyWhileActive) {
     stream.setStream(&text);
     stream << ZuvTimeUnit::HOUR;
     stream.activate();
-    stream << ZuvTimeUnit::MINUTE << " " << ZuvTimePrecision::DATE_TIME_MINUTE;
+    stream << ZuvTimeUnit::MINUTE << " " << ZuvTimePrecision::DATE_TIME_MINUTE << vwflush;
     EXPECT_EQ(text.str(), "MINUTE DATE_TIME_MINUTE");
 }
 

@@ -154,7 +154,7 @@ TEST(TimePrinterTest, UnitTextsAndTracingForms) {
     stream.setStream(&traced);
     stream << date;
     stream.activate();
-    stream << withAround(date);
+    stream << withAround(date) << vwflush;
     EXPECT_EQ(traced.str(), "ar. 15/03/1900");
 }
 

@@ -22,10 +22,22 @@ class LogCapture {
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    std::string text() const { return captured_.str(); }
-    void clear() { captured_.str({}); }
+    // What the streams received, the calling thread's unfinished line included.
+    std::string text() const {
+        flushThisThread();
+        return captured_.str();
+    }
+    void clear() {
+        flushThisThread();
+        captured_.str({});
+    }
 
   private:
+    // A stream keeps a thread's text until the thread ends its line or flushes.
+    static void flushThisThread() {
+        for (VwOstream* stream : {&vwout(), &vwerr(), &vwlog()}) *stream << vwflush;
+    }
+
     std::ostringstream captured_;
 };
 

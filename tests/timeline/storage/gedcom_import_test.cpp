@@ -242,12 +242,15 @@ TEST(GedcomImportTest, AdoptionsMakeAdoptedChildren) {
     EXPECT_EQ(db.ties(db.person(L"Mother")),
               (std::vector<std::string>{"adopted Other", "child Kid", "child Kid"}));
     // The adoption's date is the date of the relations it makes.
+    std::vector<std::string> adoptionDates;
     for (const ZuvReference& reference :
          db.database().getReferences(db.person(L"Father").getLocalOId())) {
+        const ZuvObject* relation = reference.getRelation();
         if (reference.getObject()->getName(0) == L"Kid") {
-            EXPECT_EQ(reference.getRelation()->getWhen().toString(), "1900");
+            adoptionDates.push_back(relation ? relation->getWhen().toString() : "no relation");
         }
     }
+    EXPECT_EQ(adoptionDates, std::vector<std::string>{"1900"});
 }
 
 TEST(GedcomImportTest, EachChildGetsTheParentsNamedBeforeIt) {
