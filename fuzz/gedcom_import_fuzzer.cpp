@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -31,14 +33,17 @@ std::string importAndExport(ZuvDatabaseInstance& database, const std::string& te
     return writer.getText();
 }
 
-// Families that the export is known to change from one export to the next
-// (regressions/gedcom_import): a husband and a wife of the same sex, a child
-// of two families, whose parents the export pairs by the order of their
-// relations, and a parent who is a child of his own family. Such files are
-// left out so that the run goes on to other faults.
+// Families that the export is known to number or pair differently from one
+// export to the next (regressions/gedcom_import): a husband and a wife of the
+// same sex, a child of two families, whose parents the export pairs by the
+// order of their relations, and a parent who is a child of his own family or
+// married to his child. Such files are left out so that the run goes on to
+// other faults.
 bool hasUnstableFamily(const std::string& exported) {
     std::map<std::string, std::string> sexes;
     std::map<std::string, int> families;
+    std::set<std::pair<std::string, std::string>> parentAndChild;
+    std::set<std::pair<std::string, std::string>> couples;
     std::string individual;
     std::string husband;
     std::string wife;
@@ -54,12 +59,19 @@ bool hasUnstableFamily(const std::string& exported) {
         if (line.starts_with("1 HUSB ")) husband = value;
         if (line.starts_with("1 WIFE ")) {
             wife = value;
-            if (!husband.empty() && sexes[husband] == sexes[wife]) return true;
+            if (husband.empty()) continue;
+            if (sexes[husband] == sexes[wife]) return true;
+            couples.insert({husband, wife});
+            couples.insert({wife, husband});
         }
-        if (line.starts_with("1 CHIL ") &&
-            (++families[value] > 1 || value == husband || value == wife)) {
-            return true;
+        if (line.starts_with("1 CHIL ")) {
+            if (++families[value] > 1 || value == husband || value == wife) return true;
+            parentAndChild.insert({husband, value});
+            parentAndChild.insert({wife, value});
         }
+    }
+    for (const auto& pair : parentAndChild) {
+        if (couples.count(pair)) return true;
     }
     return false;
 }

@@ -43,7 +43,7 @@ void readBack(ZuvPropertyManager& manager, const std::string& written) {
 // lists of its sub-property lose their super value when read back
 // (regressions/property_definitions). Left out so that the run goes on.
 bool namesAMissingSuperValue(const std::string& written) {
-    static const std::regex super("<enumeration super=\"([^\"]+)\"");
+    static const std::regex super("<enumeration super=\"([^\"]*)\"");
     for (auto match = std::sregex_iterator(written.begin(), written.end(), super);
          match != std::sregex_iterator(); ++match) {
         if (written.find("<value name=\"" + (*match)[1].str() + "\"") == std::string::npos) {

@@ -295,8 +295,11 @@ void ZuvGedcomEventDate(const ZuvObject& object, std::wstring& dateText, std::ws
     // An open or undated side leaves the other alone: a title that lasts
     // until death is written by its start, as it is read.
     if (dateText.empty()) {
-        if (!endText.empty()) dateText = L"TO " + endText;
-        timeText = endTime;
+        // The end alone, written as a date "TO" it is read back.
+        if (endText.empty()) return;
+        ZuvTime to = when.getBound(1);
+        to.setModifier(ZuvTimeModifier::MOD_TO);
+        ZuvGedcomDate(to, dateText, timeText);
     } else if (!endText.empty()) {
         plainDate(when.getBound(0), dateText, timeText);
         dateText = L"BET " + dateText + L" AND " + endText;

@@ -1,6 +1,7 @@
 #include "timeline/storage/gedcom_export.h"
 
 #include "base/text_transcoding.h"
+#include "dates/calendar.h"
 #include "gedcom_fixture.h"
 #include "timeline/model/object.h"
 
@@ -25,6 +26,8 @@ TEST(GedcomRangeTest, QualifiersOfTheBoundsStayOutOfTheRange) {
         } kCases[] = {
             {ZuvTime(1950, modifier), ZuvTime(1951, modifier), "BET 1950 AND 1951"},
             {ZuvTime(), ZuvTime(1951, modifier), "TO 1951"},
+            {ZuvTime(), ZuvTime("03/1919", "MM/YYYY", modifier, ZuvCalendar::find("julian")),
+             "@#DJULIAN@ TO MAR 1919"},
         };
         for (const auto& c : kCases) {
             ZuvObject object;
