@@ -72,8 +72,10 @@ bool drawEventView(const ZuvOVCache& cache, const ZuvEventTree& tree, const Year
     params.cache = &cache;
     params.tree = &tree;
     params.rowCount = rows;
-    params.range = EventTime("[" + std::to_string(firstDecade) + ";" +
-                             std::to_string(firstDecade + 10 * decades - 1) + "]");
+    // Formatted in place: GCC 12 warns wrongly about concatenated strings here.
+    char range[32];
+    std::snprintf(range, sizeof range, "[%d;%d]", firstDecade, firstDecade + 10 * decades - 1);
+    params.range = EventTime(range);
     params.timeUnit = GTimeUnit::decadeByYear();
     params.subDivisionUnit = ZuvTimeUnit::YEAR;
     params.subDivisionWidth = kDecadeWidth / 10;

@@ -80,7 +80,7 @@ TEST(KyxTimeTest, StreamOutputLeavesTheZeroFill) {
     EXPECT_EQ(os.str(), "2009/07/08 19:12:13 005");
 
     urdal::test::LogCapture log;
-    vwout() << KyxTime(0x01CA0000);
+    vwout() << KyxTime(0x01CA0000) << vwflush;
     vwout().deactivate();
     vwout() << KyxTime();
     EXPECT_EQ(log.text(), "2009/07/08 19:12:13");

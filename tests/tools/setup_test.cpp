@@ -57,8 +57,9 @@ class SetupScriptTest : public ::testing::Test {
 TEST_F(SetupScriptTest, WithoutRootOrSudoItSaysWhatIsMissingAndHowToInstallIt) {
     const ProgramResult result = run("1000", false, "");
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("setup: missing packages: cmake g++ make pkg-config libxerces-c-dev "
-                              "libxalan-c-dev googletest libgtest-dev libcairo2-dev\n"),
+    EXPECT_NE(result.err.find(
+                  "setup: missing packages: cmake g++ make pkg-config libxerces-c-dev "
+                  "libxalan-c-dev googletest libgtest-dev libcairo2-dev libgoogle-perftools-dev\n"),
               std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("apt-get install -y cmake"), std::string::npos) << result.err;
@@ -70,10 +71,11 @@ TEST_F(SetupScriptTest, ThroughSudoTheFrontendSettingReachesApt) {
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string log = calls();
     EXPECT_NE(log.find("sudo apt-get update\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("apt-get install -y cmake g++ make pkg-config libxerces-c-dev "
-                       "libxalan-c-dev googletest libgtest-dev libcairo2-dev "
-                       "frontend=noninteractive\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("apt-get install -y cmake g++ make pkg-config libxerces-c-dev "
+                 "libxalan-c-dev googletest libgtest-dev libcairo2-dev libgoogle-perftools-dev "
+                 "frontend=noninteractive\n"),
+        std::string::npos)
         << log;
     // Then the browser of the web export's test, apart.
     EXPECT_NE(log.find("apt-get install -y chromium chromium-driver frontend=noninteractive\n"),
