@@ -54,7 +54,9 @@ TEST_F(ChangeNotificationThreadTest, AWatchedDirectoryThatVanishesLeavesThePool)
 
 TEST_F(ChangeNotificationThreadTest, ADirectoryIsWatchedOnceAndStopsBeingWatchedOnClear) {
     pool.subscribeFileSystemChangeNotification(countChange);
-    makeFile("w/b.txt");
+    // Moved in whole: one event, where writing the file in place gives several
+    // that a loaded machine may deliver in two reads.
+    std::filesystem::rename(makeFile("b.txt"), dir.path() / "w/b.txt");
     ASSERT_TRUE(eventually([&] { return flatNames().count("b.txt") == 1; }));
     // One callback for the one change, not one for each subscription.
     EXPECT_TRUE(eventually([&] { return changes == 1; }));
