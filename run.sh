@@ -6,14 +6,17 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh converter
-build_output=/dev/null
+# What the build says goes to descriptor 3: standard error on the first run,
+# nowhere after (a path such as /dev/stderr would truncate a log file).
+exec 3>/dev/null
 if [[ ! -x build/bin/urdal-calendar ]]; then
     echo "run.sh: first run: building the converter and the two libraries it uses" \
          "(base and dates, about 70 files) into build/; this takes a few minutes" >&2
-    build_output=/dev/stderr
+    exec 3>&2
 fi
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >"$build_output"
-cmake --build build --target urdal-calendar -j"$(nproc)" >"$build_output"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >&3
+cmake --build build --target urdal-calendar -j"$(nproc)" >&3
+exec 3>&-
 if (($# == 0)); then
     set -- -input 2010-01-08 -input-calendar gregorian -output-calendar julian
 fi
