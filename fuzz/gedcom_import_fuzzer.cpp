@@ -26,8 +26,7 @@ std::string importAndExport(ZuvDatabaseInstance& database, const std::string& te
     ZuvGedcomImportHandler handler(database, false, nullptr);
     ZuvGedcomReader(handler, input, "fuzz.ged").read();
     // The file, its submitter record and trailer included.
-    static const std::string path = fuzzScratchPath("gedcom_import_fuzzer", "ged");
-    ZuvGedcomWriter writer(path);
+    ZuvGedcomWriter writer;
     ZuvWriteGedcom(database, writer);
     writer.close();
     return writer.getText();

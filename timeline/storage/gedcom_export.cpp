@@ -1,6 +1,5 @@
 #include "timeline/storage/gedcom_export.h"
 
-#include "base/safe_file.h"
 #include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
@@ -311,7 +310,8 @@ void ZuvGedcomPlace(ZuvDatabaseInstance& database, const ZuvObject* object, std:
     if (object != nullptr) appendPlace(database, locationOf(database, *object), place);
 }
 
-ZuvGedcomWriter::ZuvGedcomWriter(std::string path) : path(std::move(path)) {}
+ZuvGedcomWriter::ZuvGedcomWriter(const std::string& path)
+    : file(std::make_unique<VwSafeFileWriter>(path)) {}
 
 bool ZuvGedcomWriter::close() {
     if (namesSubmitter) {
@@ -319,19 +319,31 @@ bool ZuvGedcomWriter::close() {
         writeText(1, "NAME", submitter);
     }
     writeLine("0 TRLR");
-    return VwWriteFileSafely(path, text);
+    if (!file) return true;
+    const bool written = file->write(text) && file->commit();
+    text.clear();
+    return written;
+}
+
+void ZuvGedcomWriter::writeOutWhenFull() {
+    constexpr std::size_t kPieceSize = 1 << 20;
+    if (!file || text.size() < kPieceSize) return;
+    file->write(text);
+    text.clear();
 }
 
 void ZuvGedcomWriter::writeLine(std::string_view head, std::string_view tail) {
     text += head;
     text += tail;
     text += '\n';
+    writeOutWhenFull();
 }
 
 void ZuvGedcomWriter::writeLine(std::string_view head, const std::wstring& tail) {
     text += head;
     appendLocal(text, tail);
     text += '\n';
+    writeOutWhenFull();
 }
 
 void ZuvGedcomWriter::writePointer(std::string_view head, char kind, int id,

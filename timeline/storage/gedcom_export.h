@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/safe_file.h"
 #include "timeline/storage/gedcom_import.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,14 +49,18 @@ class ZuvGedcomWriter {
     // Longest line, its line end not counted.
     static constexpr std::size_t kMaxLineLength = 254;
 
-    explicit ZuvGedcomWriter(std::string path);
+    // Writes the file at the path as it goes, in pieces, so that a large
+    // export neither holds nor copies the whole text.
+    explicit ZuvGedcomWriter(const std::string& path);
+    // Keeps the whole text in memory (see getText).
+    ZuvGedcomWriter() = default;
     ZuvGedcomWriter(const ZuvGedcomWriter&) = delete;
     ZuvGedcomWriter& operator=(const ZuvGedcomWriter&) = delete;
 
     // Ends the file with the submitter record and the trailer and writes it;
     // false, the previous file intact, when it could not be written.
     bool close();
-    // The file as written so far.
+    // The text of a writer kept in memory; of a file, what is not written yet.
     const std::string& getText() const { return text; }
 
     void writeHeader(const std::wstring& date, const std::wstring& time, const std::string& source,
@@ -97,7 +103,10 @@ class ZuvGedcomWriter {
     // head of a CONC line ("2 CONC") continues.
     void writePieces(std::string_view head, std::string_view conc, std::string_view value);
 
-    std::string path;
+    // Hands what is gathered to the file once it is large enough.
+    void writeOutWhenFull();
+
+    std::unique_ptr<VwSafeFileWriter> file;
     std::string text;
     std::string escaped;  // the text being written, kept so that its room is reused
     bool namesSubmitter = false;

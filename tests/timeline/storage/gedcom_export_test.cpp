@@ -475,6 +475,16 @@ TEST(GedcomDateTest, DateTexts) {
     EXPECT_STREQ(ZuvGedcomAdopterName(0), "BOTH");
 }
 
+TEST_F(GedcomWriteTest, AFileWrittenInPiecesHoldsTheWholeText) {
+    // Long names make the export larger than one piece that goes to the file.
+    for (int i = 0; i < 1500; ++i) person(longText(std::to_wstring(i)), i % 2 ? "male" : "female");
+    ZuvGedcomWriter inMemory;
+    ZuvWriteGedcom(db.database(), inMemory);
+    ASSERT_TRUE(inMemory.close());
+    ASSERT_GT(inMemory.getText().size(), std::size_t{2} << 20);
+    EXPECT_EQ(exported(), inMemory.getText());
+}
+
 TEST_F(GedcomWriteTest, AFailedWriteLeavesWhatWasThere) {
     person(L"Somebody", "male");
     EXPECT_FALSE(ZuvExportGedcom(db.database(), (db.folder.path() / "no/such/out.ged").string()));
