@@ -21,9 +21,9 @@ class ZuvNamedCalendar : public ZuvCalendar {
 };
 
 // The one instance of each calendar, made on first use by whichever thread
-// comes first. Dates hold plain
-// pointers to it, so two dates share a calendar exactly when the pointers are
-// equal; `release` exists for tests and leaves such pointers dangling.
+// comes first, so two dates share a calendar exactly when the pointers are
+// equal. `release` exists for tests and leaves plain pointers to it dangling;
+// dates keep the calendar's type and ask for the instance anew.
 template <class Calendar>
 class ZuvCalendarSingleton {
   public:

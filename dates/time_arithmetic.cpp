@@ -73,7 +73,7 @@ int32_t periodBoundary(int64_t year, int64_t step, bool start) {
 }  // namespace
 
 const ZuvCalendar* ZuvTime::calendarOrDefault() const {
-    return calendar != nullptr ? calendar : ZuvGregorianCalendar::instance();
+    return calendar != nullptr ? calendar.get() : ZuvGregorianCalendar::instance();
 }
 
 int64_t ZuvTime::daysInYear() const {
@@ -231,14 +231,15 @@ void ZuvTime::addHours(int64_t count) {
 
 void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
     if (dtype == ZuvTimePrecision::NONE || unit == ZuvTimeUnit::NONE ||
-        static_cast<int32_t>(unit) == static_cast<int32_t>(dtype) || !isRoundingUnit(unit)) {
+        static_cast<int32_t>(unit) == static_cast<int32_t>(getPrecision()) ||
+        !isRoundingUnit(unit)) {
         return;
     }
     if (isFinerThan(unit, dtype)) {
         if (dtype == ZuvTimePrecision::DATE_CENTURY) {
             roundCenturyWithin(unit, start);
         } else if (!start) {
-            const auto ownUnit = static_cast<ZuvTimeUnit>(dtype);
+            const auto ownUnit = static_cast<ZuvTimeUnit>(getPrecision());
             add(ownUnit, 1, false);
             add(unit, -1, false);
         }

@@ -30,6 +30,14 @@ int periodOfYear(int year, int span) {
 
 }  // namespace
 
+ZuvCalendarSlot::ZuvCalendarSlot(const ZuvCalendar* calendar)
+    : code_(calendar != nullptr ? static_cast<uint8_t>(calendar->getType() + 1) : 0) {}
+
+const ZuvCalendar* ZuvCalendarSlot::get() const {
+    // Asked anew each time: a released singleton is made again elsewhere.
+    return code_ == 0 ? nullptr : ZuvCalendarOfType(static_cast<ZuvCalendarType>(code_ - 1));
+}
+
 int ZuvGetCentury(int year) { return periodOfYear(year, 100); }
 
 int ZuvGetMillennium(int year) { return periodOfYear(year, 1000); }
@@ -387,8 +395,8 @@ std::string ZuvTime::getDisplayFormat(ZuvTimeUnit unit, bool yearFirst) {
 }
 
 void ZuvTime::dump(std::ostream& stream) const {
-    stream << "[dtype=" << dtype << ",n=" << n << ",m=" << m << ",mod=" << static_cast<int32_t>(mod)
-           << "]";
+    stream << "[dtype=" << getPrecision() << ",n=" << n << ",m=" << m
+           << ",mod=" << static_cast<int32_t>(getModifier()) << "]";
 }
 
 std::ostream& operator<<(std::ostream& stream, const ZuvTime& time) {

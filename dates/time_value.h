@@ -12,10 +12,37 @@ class ZuvCompiledFormat;
 enum class ZuvCalendarType : int;
 class VwOstream;
 
+// A code of a small enumeration kept in one byte, read and written as the
+// enumeration itself.
+template <typename Code>
+class ZuvByteCode {
+  public:
+    ZuvByteCode() = default;
+    ZuvByteCode(Code code) : value_(static_cast<uint8_t>(code)) {}
+    operator Code() const { return static_cast<Code>(value_); }
+
+  private:
+    uint8_t value_ = 0;
+};
+
+// One of the calendar singletons, kept in one byte and read as a pointer.
+class ZuvCalendarSlot {
+  public:
+    ZuvCalendarSlot() = default;
+    ZuvCalendarSlot(const ZuvCalendar* calendar);
+    operator const ZuvCalendar*() const { return get(); }
+    const ZuvCalendar* operator->() const { return get(); }
+    const ZuvCalendar* get() const;
+
+  private:
+    uint8_t code_ = 0;  // 0 for none, else the calendar's type + 1
+};
+
 // A date (or time) known at some precision, with a modifier, in a calendar.
-// It is a plain value of five words: the year `n` (the century or millennium
-// number at those precisions), the seconds `m` from the start of that year, the
-// precision, the modifier and a non-owning pointer to the calendar singleton.
+// It is a plain value of twelve bytes, since databases hold two for each of
+// millions of objects: the year `n` (the century or millennium number at
+// those precisions), the seconds `m` from the start of that year, the
+// precision, the modifier and the calendar singleton.
 // Years have no year 0: the year before 1 is -1.
 class ZuvTime {
   public:
@@ -165,9 +192,9 @@ class ZuvTime {
 
     int32_t n;
     uint32_t m;
-    ZuvTimePrecision dtype;
-    ZuvTimeModifier mod;
-    const ZuvCalendar* calendar;
+    ZuvByteCode<ZuvTimePrecision> dtype;
+    ZuvByteCode<ZuvTimeModifier> mod;
+    ZuvCalendarSlot calendar;
 };
 
 // The century and millennium of a year (no century 0); 0 for the year 0.

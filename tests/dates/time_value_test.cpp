@@ -48,6 +48,21 @@ TEST(TimeValueTest, Constructors) {
     EXPECT_EQ(month.getCalendar(), julian());
 }
 
+// Dates are held by the million: a date is the size of three integers, and
+// keeps its calendar by type, so that a calendar released and made again is
+// the one it answers.
+TEST(TimeValueTest, ADateIsSmallAndOutlivesItsCalendarInstance) {
+    static_assert(sizeof(ZuvTime) <= 12);
+    const ZuvTime date(1700, 3, false, ZuvTimeModifier::MOD_NONE, julian());
+    ZuvJulianCalendar::release();
+    EXPECT_EQ(date.getCalendar(), julian());
+    EXPECT_EQ(date.getCalendar()->getName(), julian()->getName());
+    EXPECT_EQ(date, ZuvTime(1700, 3, false, ZuvTimeModifier::MOD_NONE, julian()));
+    EXPECT_EQ(
+        ZuvTime(2, 0, ZuvTimePrecision::DATE_YEAR, ZuvTimeModifier::MOD_TO, nullptr).getModifier(),
+        ZuvTimeModifier::MOD_TO);
+}
+
 TEST(TimeValueTest, NumberConstructorBuildsGregorianMonths) {
     const ZuvTime months(2009 * 12 + 2.5, ZuvTimePrecision::DATE_MONTH);
     EXPECT_EQ(months.getPrecision(), ZuvTimePrecision::DATE_MONTH);
