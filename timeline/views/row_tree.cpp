@@ -7,7 +7,6 @@
 #include "timeline/views/sorted_pairs.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <sstream>
 #include <utility>
@@ -15,20 +14,6 @@
 namespace {
 
 constexpr int kTraceLevel = 100;
-// The capacity of the first segment of slots; each next one doubles it.
-constexpr unsigned kFirstSegment = 16;
-
-struct SlotPlace {
-    std::size_t segment;
-    std::size_t offset;
-};
-
-SlotPlace placeOfSlot(int index) {
-    const unsigned slot = static_cast<unsigned>(index);
-    const unsigned segment = std::bit_width(slot / kFirstSegment + 1) - 1;
-    return {segment, slot - kFirstSegment * ((1u << segment) - 1)};
-}
-
 // A pointer as hexadecimal digits, to follow a "0x" of the dump.
 std::string hexDigits(const void* pointer) {
     std::ostringstream text;
@@ -188,12 +173,8 @@ int ZuvTreeItem::countRowsBelow(bool all) const {
 AbstractZuvTree::~AbstractZuvTree() { clear(); }
 
 int AbstractZuvTree::newItem(ZuvObject* object, bool underRoot) {
-    const SlotPlace place = placeOfSlot(slotCount);
-    if (place.segment == segments.size()) {
-        segments.emplace_back().reserve(kFirstSegment << place.segment);
-    }
-    const int id = ++slotCount;
-    segments[place.segment].emplace_back(id, this, object);
+    const int id = static_cast<int>(slots.size()) + 1;
+    slots.emplace_back(id, this, object);
     ++held;
     if (underRoot) root.addChild(id);
     return id;
@@ -207,19 +188,9 @@ ZuvTreeItem& AbstractZuvTree::emptyItem() {
     return empty;
 }
 
-ZuvTreeItem& AbstractZuvTree::slot(int index) {
-    const SlotPlace place = placeOfSlot(index);
-    return segments[place.segment][place.offset];
-}
-
-const ZuvTreeItem& AbstractZuvTree::slot(int index) const {
-    const SlotPlace place = placeOfSlot(index);
-    return segments[place.segment][place.offset];
-}
-
 const ZuvTreeItem* AbstractZuvTree::findItem(int id) const {
-    if (id < 1 || id > slotCount) return nullptr;
-    const ZuvTreeItem& item = slot(id - 1);
+    if (id < 1 || static_cast<std::size_t>(id) > slots.size()) return nullptr;
+    const ZuvTreeItem& item = slots[id - 1];
     return isHeld(item) ? &item : nullptr;
 }
 
@@ -250,17 +221,14 @@ bool AbstractZuvTree::deleteItem(int id) {
     getItem(getItem(id).getParentId()).removeChild(id);
     clearItem(id);
     releaseItem(id);
-    slot(id - 1) = ZuvTreeItem();
+    slots[id - 1] = ZuvTreeItem();
     --held;
     trimSlots();
     return true;
 }
 
 void AbstractZuvTree::trimSlots() {
-    // Emptied segments keep their room for the ids that come back.
-    while (slotCount > 0 && !isHeld(slot(slotCount - 1))) {
-        segments[placeOfSlot(--slotCount).segment].pop_back();
-    }
+    while (!slots.empty() && !isHeld(slots.back())) slots.pop_back();
 }
 
 bool AbstractZuvTree::clearItem(int id) {
@@ -280,8 +248,7 @@ bool AbstractZuvTree::clearItem(int id) {
 
 void AbstractZuvTree::clear() {
     releaseAll();
-    segments.clear();
-    slotCount = 0;
+    slots.clear();
     held = 0;
     root = ZuvTreeItem();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timeline/views/segmented_vector.h"
+
 #include <array>
 #include <cstddef>
 #include <iterator>
@@ -193,26 +195,22 @@ class AbstractZuvTree {
     static bool isHeld(const ZuvTreeItem& item) { return item.getId() != 0; }
     template <typename Tree, typename Visit>
     static void visitHeld(Tree& tree, Visit& visit) {
-        for (auto& segment : tree.segments) {
-            for (auto& item : segment) {
-                if (isHeld(item) && !visit(item)) return;
-            }
+        for (std::size_t index = 0; index < tree.slots.size(); ++index) {
+            auto& item = tree.slots[index];
+            if (isHeld(item) && !visit(item)) return;
         }
     }
-    // The slot of id n is slot n - 1; a free slot holds an item of id 0.
-    ZuvTreeItem& slot(int index);
-    const ZuvTreeItem& slot(int index) const;
     const ZuvTreeItem* findItem(int id) const;
     ZuvTreeItem* findItem(int id);
     // Drops the free slots at the end, so that the next id is the highest in
     // use plus 1.
     void trimSlots();
 
-    // Ids are dense. The slots lie in segments of doubling capacity, each
-    // reserved whole: a large view takes a few allocations, and an item never
-    // moves while others are added, so that references to it stay valid.
-    std::vector<std::vector<ZuvTreeItem>> segments;
-    int slotCount = 0;
+    // Ids are dense: the item of id n is in slot n - 1, and a free slot holds
+    // an item of id 0. Segmented, so that a large view takes a few
+    // allocations, and an item never moves while others are added, so that
+    // references to it stay valid.
+    ZuvSegmentedVector<ZuvTreeItem> slots;
     int held = 0;
     ZuvTreeItem root;
     int current = 0;
