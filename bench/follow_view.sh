@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Follows changes of the model in an event view sorted by date, over generated
-# databases of 10,000 and 100,000 events (the overview cache's generator), each
-# in a fresh process: 1,000 deletions, 1,000 changes of date and 1,000
-# creations, each with its notification, beside one full remap of the same
-# view. Times are CPU time, as the machine is shared. Each size runs RUNS
+# databases of 10,000 and 100,000 events (the overview cache's generator, one
+# event in ten left without a date), each in a fresh process: 1,000 deletions,
+# 1,000 changes of date, 1,000 dates taken away and 1,000 creations, each with
+# its notification, beside one full remap of the same view. Times are CPU time, as the machine is shared. Each size runs RUNS
 # times (5 by default), the sizes taking turns so that a busy spell of the
 # machine strikes both; the figures are the medians of the runs, with the
 # spread of the remap and of one change notification. Prints each batch
@@ -39,27 +39,31 @@ function spread(list,    values, n, i, low, high) {
 }
 {
     if (!($1 in seen)) { sizes[++count] = $1; seen[$1] = 1 }
-    for (field = 2; field <= 8; ++field) runsOf[$1, field] = runsOf[$1, field] " " $field
+    for (field = 2; field <= 10; ++field) runsOf[$1, field] = runsOf[$1, field] " " $field
 }
 END {
     for (s = 1; s <= count; ++s) {
-        for (field = 2; field <= 8; ++field) m[s, field] = median(runsOf[sizes[s], field])
+        for (field = 2; field <= 10; ++field) m[s, field] = median(runsOf[sizes[s], field])
     }
     printf "medians of %d fresh processes a size\n", runs
-    printf "events     remap (ms)  1000 deletions (ms)  1000 changes (ms)  1000 creations (ms)\n"
+    printf "events     remap (ms)  1000 deletions (ms)  1000 changes (ms)  1000 dates taken (ms)  1000 creations (ms)\n"
     for (s = 1; s <= count; ++s) {
-        printf "%-10d %10.1f %20.1f %18.1f %20.1f\n", sizes[s], m[s, 2], m[s, 3], m[s, 5], m[s, 7]
+        printf "%-10d %10.1f %20.1f %18.1f %22.1f %20.1f\n", sizes[s], m[s, 2], m[s, 3], m[s, 5],
+               m[s, 7], m[s, 9]
     }
-    printf "at %d events, each batch against one remap: deletions x%.2f, changes x%.2f, creations x%.2f\n",
-           sizes[count], m[count, 3] / m[count, 2], m[count, 5] / m[count, 2], m[count, 7] / m[count, 2]
-    printf "one notification (us)   deletion  change  creation\n"
+    printf "at %d events, each batch against one remap: deletions x%.2f, changes x%.2f, dates taken x%.2f, creations x%.2f\n",
+           sizes[count], m[count, 3] / m[count, 2], m[count, 5] / m[count, 2],
+           m[count, 7] / m[count, 2], m[count, 9] / m[count, 2]
+    printf "one notification (us)   deletion  change  date taken  creation\n"
     for (s = 1; s <= count; ++s) {
-        printf "%-23d %9.1f %7.1f %9.1f\n", sizes[s], m[s, 4], m[s, 6], m[s, 8]
+        printf "%-23d %9.1f %7.1f %11.1f %9.1f\n", sizes[s], m[s, 4], m[s, 6], m[s, 8], m[s, 10]
     }
-    printf "x%.0f events: one notification costs x%.2f (deletion), x%.2f (change), x%.2f (creation)\n",
-           sizes[count] / sizes[1], m[count, 4] / m[1, 4], m[count, 6] / m[1, 6], m[count, 8] / m[1, 8]
-    printf "spread of the runs     remap (ms)     one change (us)\n"
+    printf "x%.0f events: one notification costs x%.2f (deletion), x%.2f (change), x%.2f (date taken), x%.2f (creation)\n",
+           sizes[count] / sizes[1], m[count, 4] / m[1, 4], m[count, 6] / m[1, 6],
+           m[count, 8] / m[1, 8], m[count, 10] / m[1, 10]
+    printf "spread of the runs     remap (ms)     one change (us)  one date taken (us)\n"
     for (s = 1; s <= count; ++s) {
-        printf "%-22d %-14s %s\n", sizes[s], spread(runsOf[sizes[s], 2]), spread(runsOf[sizes[s], 6])
+        printf "%-22d %-14s %-16s %s\n", sizes[s], spread(runsOf[sizes[s], 2]),
+               spread(runsOf[sizes[s], 6]), spread(runsOf[sizes[s], 8])
     }
 }'
