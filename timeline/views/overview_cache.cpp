@@ -144,21 +144,19 @@ void ZuvOVCache::resetTree() {
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     order.merge(itemless);
     tree->reserveRows(order.size());
-    for (auto& [key, place] : order) place.item = tree->addRow(place.row->second, group, filter, 0);
-    setAsideItemless();
+    std::vector<RowOrder::iterator> withoutItem;
+    for (auto place = order.begin(); place != order.end(); ++place) {
+        place->second.item = tree->addRow(place->second.row->second, group, filter, 0);
+        if (place->second.item == 0) withoutItem.push_back(place);
+    }
+    for (const RowOrder::iterator place : withoutItem) setAside(place);
 }
 
-void ZuvOVCache::setAsideItemless() {
-    for (auto place = order.begin(); place != order.end();) {
-        const auto next = std::next(place);
-        if (place->second.item == 0) {
-            const auto [first, last] = oids.equal_range(place->first.ident);
-            const auto entry =
-                std::find_if(first, last, [&](const auto& held) { return held.second == place; });
-            entry->second = itemless.insert(itemless.end(), order.extract(place));
-        }
-        place = next;
-    }
+void ZuvOVCache::setAside(RowOrder::iterator place) {
+    const auto [first, last] = oids.equal_range(place->first.ident);
+    const auto entry =
+        std::find_if(first, last, [&](const auto& held) { return held.second == place; });
+    entry->second = itemless.insert(itemless.end(), order.extract(place));
 }
 
 void ZuvOVCache::clear() {

@@ -205,8 +205,9 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     // Where a row goes in the row list: before the nearer of the next row
     // with a tree item and the next row without one.
     RowList::iterator nextRow(RowOrder::iterator next, RowOrder::iterator nextItemless);
-    // Moves the rows that got no tree item out of the order.
-    void setAsideItemless();
+    // Moves a row that got no tree item from the order to the itemless rows,
+    // which it joins last.
+    void setAside(RowOrder::iterator place);
     void fillRows(std::vector<std::pair<RowKey, ZuvObject*>>&& keyed);
     void roundFirstDate();
     const ZuvWorkspaceView* firstEvvProfile(const ZuvObject* object,

@@ -72,21 +72,26 @@ bool ZuvTreeItem::addChild(int childId) { return insertChild(childId, 0); }
 bool ZuvTreeItem::insertChild(int childId, int beforeId) {
     if (!kids) kids = std::make_unique<ChildList>();
     removeChild(childId);
-    linkChild(childId, findChild(beforeId) != nullptr ? beforeId : 0);
+    linkChild(childId, beforeId);
     if (tree != nullptr) tree->getItem(childId).setParentId(id);
     return true;
 }
 
+// Each neighbour is looked up once: a large view links every row this way.
+// References into the table stay valid as it grows.
 void ZuvTreeItem::linkChild(int childId, int beforeId) {
     ChildList& list = *kids;
-    const int previous = beforeId != 0 ? list.links[beforeId].previous : list.last;
+    const auto before = beforeId != 0 ? list.links.find(beforeId) : list.links.end();
+    ChildLink* next = before != list.links.end() ? &before->second : nullptr;
+    const int previousId = next != nullptr ? next->previous : list.last;
+    ChildLink* previous = previousId != 0 ? &list.links.find(previousId)->second : nullptr;
     // Appended: the last child's position plus 1, as when children only come last.
     int position = list.lastPosition + 1;
-    if (beforeId == 0) position = list.last == 0 ? 0 : list.links[list.last].position + 1;
+    if (next == nullptr) position = previous != nullptr ? previous->position + 1 : 0;
     list.lastPosition = std::max(list.lastPosition, position);
-    list.links[childId] = {previous, beforeId, position};
-    (previous != 0 ? list.links[previous].next : list.first) = childId;
-    (beforeId != 0 ? list.links[beforeId].previous : list.last) = childId;
+    list.links.emplace(childId, ChildLink{previousId, next != nullptr ? beforeId : 0, position});
+    (previous != nullptr ? previous->next : list.first) = childId;
+    (next != nullptr ? next->previous : list.last) = childId;
     ++list.count;
 }
 

@@ -106,7 +106,8 @@ class ZuvTreeItem {
         int lastPosition = -1;
     };
     const ChildLink* findChild(int childId) const;
-    // Links a child that is not one yet, before `beforeId` (0: at the end).
+    // Links a child that is not one yet, before `beforeId` (at the end when
+    // that is no child).
     void linkChild(int childId, int beforeId);
 
     int id = 0;
