@@ -362,7 +362,12 @@ bool ZuvOVCache::update(const ZuvUIdent& ident, const ZuvUIdent& parent) {
         removeRow(ident);
         return add(ident, parent);
     }
-    if (period) return true;
+    if (period) {
+        // Its date may have changed: it goes where a remap would put it.
+        removePeriod(ident);
+        if (object->getWhen().isValid()) addPeriod(object);
+        return true;
+    }
     if (object->isTopLevel() || getRow(ident) != 0) return replaceRows(*object);
     ZuvFilter* filter = getFilter();
     const bool shown = tree->findItemIdOfObject(ident) != 0;

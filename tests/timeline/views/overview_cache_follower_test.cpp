@@ -140,7 +140,7 @@ std::vector<std::string> shapeOf(ZuvOVCache& cache) {
     }
     line("items", tree.countVisible(), tree.getItemCount());
     for (const auto& [date, list] : cache.getPeriods()) {
-        for (const ZuvObject* object : list) line("period", identOf(object));
+        for (const ZuvObject* object : list) line("period", date, identOf(object));
     }
     line("dates", cache.getPeriods().size());
     return shape;
@@ -259,6 +259,16 @@ const Change kChanges[] = {
      [](FollowedModel& m) {
          m.erase(m.undated);
          return std::pair(m.undated, kNone);
+     }},
+    {"move a period whose date changed", ZUV_OP_MODIFIED,
+     [](FollowedModel& m) {
+         m.object(m.era).setWhen(EventTime("[1920;1930]"));
+         return std::pair(m.era, kNone);
+     }},
+    {"take the date of a period", ZUV_OP_MODIFIED,
+     [](FollowedModel& m) {
+         m.object(m.era).setWhen(EventTime());
+         return std::pair(m.era, kNone);
      }},
     {"make a row a period", ZUV_OP_MODIFIED,
      [](FollowedModel& m) {
