@@ -153,9 +153,11 @@ void ZuvOVCache::resetTree() {
 }
 
 void ZuvOVCache::setAside(RowOrder::iterator place) {
+    // Rows of the object set aside before are held by the itemless: compared
+    // by address, not as iterators of different maps.
     const auto [first, last] = oids.equal_range(place->first.ident);
     const auto entry =
-        std::find_if(first, last, [&](const auto& held) { return held.second == place; });
+        std::find_if(first, last, [&](const auto& held) { return &*held.second == &*place; });
     entry->second = itemless.insert(itemless.end(), order.extract(place));
 }
 
