@@ -1,8 +1,9 @@
 // Builds a database of n events, one in ten without a date as in real files,
-// lays out an event view over it in date order, then times what the view does
-// to follow the model: 1,000 deletions, 1,000 changes of date, 1,000 dates
-// taken away and 1,000 creations, each posted as its notification to the
-// view's follower; beside one full remap of the same view. Each batch is
+// lays out an event view over it in date order, shown in a window scrolled to
+// its last rows, then times what the view does to follow the model: 1,000
+// deletions, 1,000 changes of date, 1,000 dates taken away and 1,000
+// creations, each posted as its notification to the view's follower; beside
+// one full remap of the same view. Each batch is
 // timed whole (model change and notification) and for its notifications
 // alone. Times are the CPU time of the thread, in milliseconds: the machines
 // that run this are shared, and a notification lasts microseconds.
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
     cache.remap(group);
     const double remap = cpuMilliseconds() - start;
     check(cache.getRowCount() == dated, "the remap lost rows");
+    // Shown in a window, scrolled to its last rows.
+    cache.setSize(800, 600);
+    cache.setFirstRow(dated - cache.getVisibleRows());
 
     const BatchTimes deleted = runBatch(notifier, ZUV_OP_DELETE, spreadEvents(dbid, count, 0),
                                         [&](const ZuvUIdent& ident) {

@@ -45,7 +45,13 @@ ZuvTreeItem& ZuvTreeItem::operator=(const ZuvTreeItem& other) {
     kids = other.kids ? std::make_unique<ChildList>(*other.kids) : nullptr;
     tree = other.tree;
     clean = false;
+    if (tree != nullptr) tree->noteExpanded(*this);
     return *this;
+}
+
+void ZuvTreeItem::setExpanded(bool expanded) {
+    exp = expanded;
+    if (tree != nullptr) tree->noteExpanded(*this);
 }
 
 ZuvObject* ZuvTreeItem::getData(int key) const {
@@ -226,6 +232,7 @@ bool AbstractZuvTree::deleteItem(int id) {
     getItem(getItem(id).getParentId()).removeChild(id);
     clearItem(id);
     releaseItem(id);
+    expanded.erase(id);
     slots[id - 1] = ZuvTreeItem();
     --held;
     trimSlots();
@@ -255,6 +262,7 @@ void AbstractZuvTree::clear() {
     releaseAll();
     slots.clear();
     held = 0;
+    expanded.clear();
     root = ZuvTreeItem();
 }
 
@@ -293,7 +301,43 @@ int AbstractZuvTree::move(int n) const {
     return id;
 }
 
+void AbstractZuvTree::noteExpanded(const ZuvTreeItem& item) {
+    if (findItem(item.getId()) != &item) return;
+    if (item.isExpanded()) {
+        expanded.insert(item.getId());
+    } else {
+        expanded.erase(item.getId());
+    }
+}
+
+// The rows below the root are its children and the children of every item
+// whose children are rows, which is expanded: summed over the expanded items,
+// a view of many collapsed rows is counted at once.
+int AbstractZuvTree::countRows(int limit) const {
+    if (!root.isExpanded()) return 0;
+    long long count = root.getChildCount();
+    for (const int id : expanded) {
+        if (limit != -1 && count >= limit) return limit;
+        const ZuvTreeItem& item = getItem(id);
+        if (item.isExpanded() && showsChildren(item)) count += item.getChildCount();
+    }
+    return limit != -1 && count >= limit ? limit : static_cast<int>(count);
+}
+
+bool AbstractZuvTree::showsChildren(const ZuvTreeItem& item) const {
+    const ZuvTreeItem* below = &item;
+    // A chain of parents that loops never reaches the root.
+    for (int step = 0; step <= held; ++step) {
+        const ZuvTreeItem& parent = getItem(below->getParentId());
+        if (!parent.isExpanded() || parent.getChildPosition(below->getId()) < 0) return false;
+        if (&parent == &root) return true;
+        below = &parent;
+    }
+    return false;
+}
+
 int AbstractZuvTree::countVisible(const ZuvTreeItem& item, int limit) const {
+    if (&item == &root) return countRows(limit);
     if (!item.isExpanded()) return 0;
     int count = item.getChildCount();
     if (limit != -1 && count >= limit) return limit;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -43,8 +44,9 @@ class ZuvTreeItem {
     int getParentId() const { return pid; }
     void setParentId(int parentId) { pid = parentId; }
     bool isExpanded() const { return exp; }
-    void setExpanded(bool expanded) { exp = expanded; }
-    void toggleExpanded() { exp = !exp; }
+    // The tree that holds the item keeps its expanded items.
+    void setExpanded(bool expanded);
+    void toggleExpanded() { setExpanded(!exp); }
     bool isClean() const { return clean; }
     void setClean(bool isClean) { clean = isClean; }
     const AbstractZuvTree* getTree() const { return tree; }
@@ -193,7 +195,16 @@ class AbstractZuvTree {
     virtual void releaseAll() {}
 
   private:
+    friend class ZuvTreeItem;
     static bool isHeld(const ZuvTreeItem& item) { return item.getId() != 0; }
+    // Told by an item whose expanded flag may have changed.
+    void noteExpanded(const ZuvTreeItem& item);
+    // The rows below the root, counted through the expanded items alone.
+    int countRows(int limit) const;
+    // Whether the children of an expanded item are rows: every item above it,
+    // found through the parent ids as the row walk climbs, is expanded and
+    // lists the one below.
+    bool showsChildren(const ZuvTreeItem& item) const;
     template <typename Tree, typename Visit>
     static void visitHeld(Tree& tree, Visit& visit) {
         for (std::size_t index = 0; index < tree.slots.size(); ++index) {
@@ -213,6 +224,9 @@ class AbstractZuvTree {
     // references to it stay valid.
     ZuvSegmentedVector<ZuvTreeItem> slots;
     int held = 0;
+    // The ids of the held items that are expanded: the rows of a large view
+    // whose items are mostly collapsed are counted without a walk over them.
+    std::unordered_set<int> expanded;
     ZuvTreeItem root;
     int current = 0;
 };
