@@ -2,14 +2,14 @@
 # Follows changes of the model in an event view sorted by date and shown in a
 # window at its last rows, over generated databases of 10,000 and 100,000
 # events (the overview cache's generator, one event in ten left without a
-# date), each in a fresh process: 1,000 deletions,
-# 1,000 changes of date, 1,000 dates taken away and 1,000 creations, each with
-# its notification, beside one full remap of the same view. Times are CPU time, as the machine is shared. Each size runs RUNS
-# times (5 by default), the sizes taking turns so that a busy spell of the
-# machine strikes both; the figures are the medians of the runs, with the
-# spread of the remap and of one change notification. Prints each batch
-# (model changes and notifications) against the remap, and what one
-# notification costs at each size.
+# date), each in a fresh process: 1,000 deletions, 1,000 changes of date,
+# 1,000 dates taken away and 1,000 creations, each with its notification,
+# beside one full remap of the same view. Times are CPU time, as the machine
+# is shared. Each size runs RUNS times (5 by default), the sizes taking turns
+# so that a busy spell of the machine strikes both; the figures are the
+# medians of the runs, with the spread of the remap and of one notification.
+# Prints each batch (model changes and notifications) against the remap, and
+# what one notification costs at each size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-5}
