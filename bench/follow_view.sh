@@ -1,29 +1,70 @@
 #!/usr/bin/env bash
-# Follows changes of the model in an event view sorted by date, over generated
-# databases of 10,000 and 100,000 events (the overview cache's generator), each
-# in a fresh process: 1,000 deletions, 1,000 changes of date and 1,000
-# creations, each with its notification, beside one full remap of the same
-# view. Times are CPU time, as the machine is shared. Prints each batch
-# (model changes and notifications) against the remap,
-# and what one notification costs at each size.
+# Follows changes of the model in an event view sorted by date and shown in a
+# window at its last rows, over generated databases of 10,000 and 100,000
+# events (the overview cache's generator, one event in ten left without a
+# date), each in a fresh process: 1,000 deletions, 1,000 changes of date,
+# 1,000 dates taken away and 1,000 creations, each with its notification,
+# beside one full remap of the same view. Times are CPU time, as the machine
+# is shared. Each size runs RUNS times (5 by default), the sizes taking turns
+# so that a busy spell of the machine strikes both; the figures are the
+# medians of the runs, with the spread of the remap and of one notification.
+# Prints each batch (model changes and notifications) against the remap, and
+# what one notification costs at each size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+runs=${RUNS:-5}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target follow_view_bench -j3 >/dev/null
 
-read -r n1 r1 dt1 dn1 mt1 mn1 ct1 cn1 < <(build/bin/follow_view_bench 10000)
-read -r n2 r2 dt2 dn2 mt2 mn2 ct2 cn2 < <(build/bin/follow_view_bench 100000)
-awk -v n1="$n1" -v r1="$r1" -v dt1="$dt1" -v dn1="$dn1" -v mt1="$mt1" -v mn1="$mn1" \
-    -v ct1="$ct1" -v cn1="$cn1" -v n2="$n2" -v r2="$r2" -v dt2="$dt2" -v dn2="$dn2" \
-    -v mt2="$mt2" -v mn2="$mn2" -v ct2="$ct2" -v cn2="$cn2" 'BEGIN {
-    printf "events     remap (ms)  1000 deletions (ms)  1000 changes (ms)  1000 creations (ms)\n"
-    printf "%-10d %10.1f %20.1f %18.1f %20.1f\n", n1, r1, dt1, mt1, ct1
-    printf "%-10d %10.1f %20.1f %18.1f %20.1f\n", n2, r2, dt2, mt2, ct2
-    printf "at %d events, each batch against one remap: deletions x%.2f, changes x%.2f, creations x%.2f\n",
-           n2, dt2 / r2, mt2 / r2, ct2 / r2
-    printf "one notification (us)   deletion  change  creation\n"
-    printf "%-23d %9.1f %7.1f %9.1f\n", n1, dn1, mn1, cn1
-    printf "%-23d %9.1f %7.1f %9.1f\n", n2, dn2, mn2, cn2
-    printf "x%.0f events: one notification costs x%.2f (deletion), x%.2f (change), x%.2f (creation)\n",
-           n2 / n1, dn2 / dn1, mn2 / mn1, cn2 / cn1
+for ((run = 0; run < runs; ++run)); do
+    build/bin/follow_view_bench 10000
+    build/bin/follow_view_bench 100000
+done | awk -v runs="$runs" '
+function median(list,    values, n, i, j, t) {
+    n = split(list, values, " ")
+    for (i = 2; i <= n; ++i) {
+        for (j = i; j > 1 && values[j - 1] > values[j]; --j) {
+            t = values[j]; values[j] = values[j - 1]; values[j - 1] = t
+        }
+    }
+    return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
+}
+function spread(list,    values, n, i, low, high) {
+    n = split(list, values, " ")
+    low = high = values[1]
+    for (i = 2; i <= n; ++i) {
+        if (values[i] < low) low = values[i]
+        if (values[i] > high) high = values[i]
+    }
+    return sprintf("%.1f-%.1f", low, high)
+}
+{
+    if (!($1 in seen)) { sizes[++count] = $1; seen[$1] = 1 }
+    for (field = 2; field <= 10; ++field) runsOf[$1, field] = runsOf[$1, field] " " $field
+}
+END {
+    for (s = 1; s <= count; ++s) {
+        for (field = 2; field <= 10; ++field) m[s, field] = median(runsOf[sizes[s], field])
+    }
+    printf "medians of %d fresh processes a size\n", runs
+    printf "events     remap (ms)  1000 deletions (ms)  1000 changes (ms)  1000 dates taken (ms)  1000 creations (ms)\n"
+    for (s = 1; s <= count; ++s) {
+        printf "%-10d %10.1f %20.1f %18.1f %22.1f %20.1f\n", sizes[s], m[s, 2], m[s, 3], m[s, 5],
+               m[s, 7], m[s, 9]
+    }
+    printf "at %d events, each batch against one remap: deletions x%.2f, changes x%.2f, dates taken x%.2f, creations x%.2f\n",
+           sizes[count], m[count, 3] / m[count, 2], m[count, 5] / m[count, 2],
+           m[count, 7] / m[count, 2], m[count, 9] / m[count, 2]
+    printf "one notification (us)   deletion  change  date taken  creation\n"
+    for (s = 1; s <= count; ++s) {
+        printf "%-23d %9.1f %7.1f %11.1f %9.1f\n", sizes[s], m[s, 4], m[s, 6], m[s, 8], m[s, 10]
+    }
+    printf "x%.0f events: one notification costs x%.2f (deletion), x%.2f (change), x%.2f (date taken), x%.2f (creation)\n",
+           sizes[count] / sizes[1], m[count, 4] / m[1, 4], m[count, 6] / m[1, 6],
+           m[count, 8] / m[1, 8], m[count, 10] / m[1, 10]
+    printf "spread of the runs     remap (ms)     one change (us)  one date taken (us)\n"
+    for (s = 1; s <= count; ++s) {
+        printf "%-22d %-14s %-16s %s\n", sizes[s], spread(runsOf[sizes[s], 2]),
+               spread(runsOf[sizes[s], 6]), spread(runsOf[sizes[s], 8])
+    }
 }'

@@ -1,8 +1,10 @@
-// Builds a database of n events, lays out an event view over it in date
-// order, then times what the view does to follow the model: 1,000 deletions,
-// 1,000 changes of date and 1,000 creations, each posted as its notification
-// to the view's follower; beside one full remap of the same view. Each batch
-// is timed whole (model change and notification) and for its notifications
+// Builds a database of n events, one in ten without a date as in real files,
+// lays out an event view over it in date order, shown in a window scrolled to
+// its last rows, then times what the view does to follow the model: 1,000
+// deletions, 1,000 changes of date, 1,000 dates taken away and 1,000
+// creations, each posted as its notification to the view's follower; beside
+// one full remap of the same view. Each batch is
+// timed whole (model change and notification) and for its notifications
 // alone. Times are the CPU time of the thread, in milliseconds: the machines
 // that run this are shared, and a notification lasts microseconds.
 #include "bench/event_database.h"
@@ -24,6 +26,8 @@
 namespace {
 
 constexpr int kBatch = 1000;
+// Every event whose local id is a multiple of this has no date.
+constexpr int kUndatedEvery = 10;
 
 double cpuMilliseconds() {
     timespec now{};
@@ -56,7 +60,7 @@ BatchTimes runBatch(Notifier& notifier, int op, const std::vector<ZuvUIdent>& id
 }
 
 // kBatch of the `count` events first made, spread over them by local id;
-// batches of different offsets share none.
+// batches of different offsets share none, and none is undated.
 std::vector<ZuvUIdent> spreadEvents(int dbid, int count, int offset) {
     std::vector<ZuvUIdent> idents;
     for (int i = 0; i < kBatch; ++i) {
@@ -80,6 +84,10 @@ int main(int argc, char** argv) {
     const int dbid = group.addDatabase("bench");
     ZuvDatabaseInstance& database = group.getDatabase(dbid);
     fillBenchDatabase(database, count);
+    for (int lid = kUndatedEvery; lid <= count; lid += kUndatedEvery) {
+        group.findObject(ZuvUIdent(dbid, lid, ZUV_EVENT))->setWhen(EventTime());
+    }
+    const int dated = count - count / kUndatedEvery;
     GTimeUnit::createUnits();
     ZuvOVCache& cache = ZuvOVCacheRepository::getInstance()->create(ZuvViewKey("bench", 1));
     cache.setSortCriterion(ZUV_SORT_DATE);
@@ -90,14 +98,17 @@ int main(int argc, char** argv) {
     const double start = cpuMilliseconds();
     cache.remap(group);
     const double remap = cpuMilliseconds() - start;
-    check(cache.getRowCount() == count, "the remap lost rows");
+    check(cache.getRowCount() == dated, "the remap lost rows");
+    // Shown in a window, scrolled to its last rows.
+    cache.setSize(800, 600);
+    cache.setFirstRow(dated - cache.getVisibleRows());
 
     const BatchTimes deleted = runBatch(notifier, ZUV_OP_DELETE, spreadEvents(dbid, count, 0),
                                         [&](const ZuvUIdent& ident) {
                                             group.deleteObject(ident, true);
                                             return ident;
                                         });
-    check(cache.getRowCount() == count - kBatch, "a deletion was not followed");
+    check(cache.getRowCount() == dated - kBatch, "a deletion was not followed");
 
     const BatchTimes modified = runBatch(
         notifier, ZUV_OP_MODIFIED, spreadEvents(dbid, count, 1), [&](const ZuvUIdent& ident) {
@@ -107,7 +118,14 @@ int main(int argc, char** argv) {
             object->setWhen(EventTime(std::to_string(year) + "/07/14", "ADYYYY/MM/DD"));
             return ident;
         });
-    check(cache.getRowCount() == count - kBatch, "a change was not followed");
+    check(cache.getRowCount() == dated - kBatch, "a change was not followed");
+
+    const BatchTimes cleared = runBatch(notifier, ZUV_OP_MODIFIED, spreadEvents(dbid, count, 2),
+                                        [&](const ZuvUIdent& ident) {
+                                            group.findObject(ident)->setWhen(EventTime());
+                                            return ident;
+                                        });
+    check(cache.getRowCount() == dated - 2 * kBatch, "a date taken away was not followed");
 
     int created = 0;
     const BatchTimes added =
@@ -118,10 +136,11 @@ int main(int argc, char** argv) {
                                     "ADYYYY/MM/DD"));
             return ZuvUIdent(dbid, database.addEvent(event), ZUV_EVENT);
         });
-    check(cache.getRowCount() == count, "a creation was not followed");
+    check(cache.getRowCount() == dated - kBatch, "a creation was not followed");
 
-    std::printf("%d %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", count, remap, deleted.total,
-                deleted.notify, modified.total, modified.notify, added.total, added.notify);
+    std::printf("%d %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", count, remap, deleted.total,
+                deleted.notify, modified.total, modified.notify, cleared.total, cleared.notify,
+                added.total, added.notify);
     ZuvOVCacheRepository::releaseInstance();
     group.removeDatabase(dbid, false);
     return 0;

@@ -67,7 +67,6 @@ bool ZuvEventTree::add(ZuvObject* object, ZuvAbstractDatabase& database, const Z
 void ZuvEventTree::reserveRows(std::size_t count) {
     getRoot().reserveChildren(count);
     itemsByObject.reserve(count);
-    identsOfItem.reserve(count + 1);
 }
 
 int ZuvEventTree::addRow(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter,
@@ -121,7 +120,7 @@ void ZuvEventTree::clearMarker(int id, ZuvTreeItem::DataKey key) {
 }
 
 void ZuvEventTree::record(int id, ZuvTreeItem::DataKey key, const ZuvUIdent& ident) {
-    if (static_cast<std::size_t>(id) >= identsOfItem.size()) identsOfItem.resize(id + 1);
+    identsOfItem.grow(id + 1);
     identsOfItem[id][key] = ident;
     itemsByObject.emplace(ident, std::pair(key, id));
 }

@@ -2,6 +2,7 @@
 
 #include "timeline/model/identifiers.h"
 #include "timeline/views/row_tree.h"
+#include "timeline/views/segmented_vector.h"
 
 #include <array>
 #include <list>
@@ -96,7 +97,8 @@ class ZuvEventTree : public AbstractZuvTree {
     // Which objects each item shows and marks, by item id, and the items by
     // object with the data key that holds it: an object's items are found
     // without a walk of the tree, and dropped without reading objects that
-    // may be gone. Hashed, as a large view fills it in row order.
-    std::vector<std::array<ZuvUIdent, 3>> identsOfItem;
+    // may be gone. Hashed, as a large view fills it in row order; segmented
+    // like the items, as every row that moves takes a new id.
+    ZuvSegmentedVector<std::array<ZuvUIdent, 3>> identsOfItem;
     std::unordered_multimap<ZuvUIdent, std::pair<int, int>, IdentHash> itemsByObject;
 };

@@ -142,8 +142,23 @@ void ZuvOVCache::resetTree() {
     tree = std::make_unique<ZuvEventTree>();
     const ZuvFilter* filter = getFilter();
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    order.merge(itemless);
     tree->reserveRows(order.size());
-    for (auto& [key, place] : order) place.item = tree->addRow(place.row->second, group, filter, 0);
+    std::vector<RowOrder::iterator> withoutItem;
+    for (auto place = order.begin(); place != order.end(); ++place) {
+        place->second.item = tree->addRow(place->second.row->second, group, filter, 0);
+        if (place->second.item == 0) withoutItem.push_back(place);
+    }
+    for (const RowOrder::iterator place : withoutItem) setAside(place);
+}
+
+void ZuvOVCache::setAside(RowOrder::iterator place) {
+    // Rows of the object set aside before are held by the itemless: compared
+    // by address, not as iterators of different maps.
+    const auto [first, last] = oids.equal_range(place->first.ident);
+    const auto entry =
+        std::find_if(first, last, [&](const auto& held) { return &*held.second == &*place; });
+    entry->second = itemless.insert(itemless.end(), order.extract(place));
 }
 
 void ZuvOVCache::clear() {
@@ -151,6 +166,7 @@ void ZuvOVCache::clear() {
     first_ev = 0;
     objs.clear();
     order.clear();
+    itemless.clear();
     oids.clear();
     lastRow = 0;
     if (tree != nullptr) tree->clear();
@@ -196,14 +212,25 @@ bool ZuvOVCache::insertRows(ZuvObject& object, const std::vector<int>& numbers) 
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const auto next = order.lower_bound(keys[i]);
+        const auto nextItemless = itemless.lower_bound(keys[i]);
         const int number = i < numbers.size() ? numbers[i] : ++lastRow;
-        const auto row =
-            objs.emplace(next == order.end() ? objs.end() : next->second.row, number, &object);
-        const int item = tree->addRow(&object, group, filter, nextRowItem(next));
-        const auto placed = order.emplace_hint(next, std::move(keys[i]), RowPlace{row, item});
+        const auto row = objs.emplace(nextRow(next, nextItemless), number, &object);
+        const int item =
+            tree->addRow(&object, group, filter, next == order.end() ? 0 : next->second.item);
+        const auto placed =
+            item != 0 ? order.emplace_hint(next, std::move(keys[i]), RowPlace{row, item})
+                      : itemless.emplace_hint(nextItemless, std::move(keys[i]), RowPlace{row, 0});
         oids.emplace(object.getOId(), placed);
     }
     return !keys.empty();
+}
+
+ZuvOVCache::RowList::iterator ZuvOVCache::nextRow(RowOrder::iterator next,
+                                                  RowOrder::iterator nextItemless) {
+    const bool itemlessFirst = nextItemless != itemless.end() &&
+                               (next == order.end() || nextItemless->first < next->first);
+    if (itemlessFirst) return nextItemless->second.row;
+    return next == order.end() ? objs.end() : next->second.row;
 }
 
 std::vector<int> ZuvOVCache::eraseRows(const ZuvUIdent& ident) {
@@ -214,17 +241,10 @@ std::vector<int> ZuvOVCache::eraseRows(const ZuvUIdent& ident) {
         numbers.push_back(place->second.row->first);
         if (place->second.item != 0) tree->deleteItem(place->second.item);
         objs.erase(place->second.row);
-        order.erase(place);
+        (place->second.item != 0 ? order : itemless).erase(place);
     }
     oids.erase(first, last);
     return numbers;
-}
-
-int ZuvOVCache::nextRowItem(RowOrder::const_iterator place) const {
-    for (; place != order.end(); ++place) {
-        if (place->second.item != 0) return place->second.item;
-    }
-    return 0;
 }
 
 bool ZuvOVCache::add(const ZuvUIdent& ident, const ZuvUIdent& parent) {
@@ -344,7 +364,12 @@ bool ZuvOVCache::update(const ZuvUIdent& ident, const ZuvUIdent& parent) {
         removeRow(ident);
         return add(ident, parent);
     }
-    if (period) return true;
+    if (period) {
+        // Its date may have changed: it goes where a remap would put it.
+        removePeriod(ident);
+        if (object->getWhen().isValid()) addPeriod(object);
+        return true;
+    }
     if (object->isTopLevel() || getRow(ident) != 0) return replaceRows(*object);
     ZuvFilter* filter = getFilter();
     const bool shown = tree->findItemIdOfObject(ident) != 0;

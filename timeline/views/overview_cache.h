@@ -202,15 +202,23 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     bool replaceRows(ZuvObject& object);
     // Takes out the object's rows and their tree items; the numbers they had.
     std::vector<int> eraseRows(const ZuvUIdent& ident);
-    // The tree item of the first row from `place` on that has one, 0 when none.
-    int nextRowItem(RowOrder::const_iterator place) const;
+    // Where a row goes in the row list: before the nearer of the next row
+    // with a tree item and the next row without one.
+    RowList::iterator nextRow(RowOrder::iterator next, RowOrder::iterator nextItemless);
+    // Moves a row that got no tree item from the order to the itemless rows,
+    // which it joins last.
+    void setAside(RowOrder::iterator place);
     void fillRows(std::vector<std::pair<RowKey, ZuvObject*>>&& keyed);
     void roundFirstDate();
     const ZuvWorkspaceView* firstEvvProfile(const ZuvObject* object,
                                             const ZuvWorkspace*& workspace) const;
 
     RowList objs;
+    // The rows with a tree item, and apart the rows without one (those of no
+    // valid date): a row put in finds the next row's item with no walk over
+    // a run of rows that have none.
     RowOrder order;
+    RowOrder itemless;
     // Every row of each object.
     std::multimap<ZuvUIdent, RowOrder::iterator> oids;
     int lastRow = 0;

@@ -7,7 +7,6 @@
 #include "timeline/views/sorted_pairs.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <sstream>
 #include <utility>
@@ -15,20 +14,6 @@
 namespace {
 
 constexpr int kTraceLevel = 100;
-// The capacity of the first segment of slots; each next one doubles it.
-constexpr unsigned kFirstSegment = 16;
-
-struct SlotPlace {
-    std::size_t segment;
-    std::size_t offset;
-};
-
-SlotPlace placeOfSlot(int index) {
-    const unsigned slot = static_cast<unsigned>(index);
-    const unsigned segment = std::bit_width(slot / kFirstSegment + 1) - 1;
-    return {segment, slot - kFirstSegment * ((1u << segment) - 1)};
-}
-
 // A pointer as hexadecimal digits, to follow a "0x" of the dump.
 std::string hexDigits(const void* pointer) {
     std::ostringstream text;
@@ -60,7 +45,13 @@ ZuvTreeItem& ZuvTreeItem::operator=(const ZuvTreeItem& other) {
     kids = other.kids ? std::make_unique<ChildList>(*other.kids) : nullptr;
     tree = other.tree;
     clean = false;
+    if (tree != nullptr) tree->noteExpanded(*this);
     return *this;
+}
+
+void ZuvTreeItem::setExpanded(bool expanded) {
+    exp = expanded;
+    if (tree != nullptr) tree->noteExpanded(*this);
 }
 
 ZuvObject* ZuvTreeItem::getData(int key) const {
@@ -87,21 +78,26 @@ bool ZuvTreeItem::addChild(int childId) { return insertChild(childId, 0); }
 bool ZuvTreeItem::insertChild(int childId, int beforeId) {
     if (!kids) kids = std::make_unique<ChildList>();
     removeChild(childId);
-    linkChild(childId, findChild(beforeId) != nullptr ? beforeId : 0);
+    linkChild(childId, beforeId);
     if (tree != nullptr) tree->getItem(childId).setParentId(id);
     return true;
 }
 
+// Each neighbour is looked up once: a large view links every row this way.
+// References into the table stay valid as it grows.
 void ZuvTreeItem::linkChild(int childId, int beforeId) {
     ChildList& list = *kids;
-    const int previous = beforeId != 0 ? list.links[beforeId].previous : list.last;
+    const auto before = beforeId != 0 ? list.links.find(beforeId) : list.links.end();
+    ChildLink* next = before != list.links.end() ? &before->second : nullptr;
+    const int previousId = next != nullptr ? next->previous : list.last;
+    ChildLink* previous = previousId != 0 ? &list.links.find(previousId)->second : nullptr;
     // Appended: the last child's position plus 1, as when children only come last.
     int position = list.lastPosition + 1;
-    if (beforeId == 0) position = list.last == 0 ? 0 : list.links[list.last].position + 1;
+    if (next == nullptr) position = previous != nullptr ? previous->position + 1 : 0;
     list.lastPosition = std::max(list.lastPosition, position);
-    list.links[childId] = {previous, beforeId, position};
-    (previous != 0 ? list.links[previous].next : list.first) = childId;
-    (beforeId != 0 ? list.links[beforeId].previous : list.last) = childId;
+    list.links.emplace(childId, ChildLink{previousId, next != nullptr ? beforeId : 0, position});
+    (previous != nullptr ? previous->next : list.first) = childId;
+    (next != nullptr ? next->previous : list.last) = childId;
     ++list.count;
 }
 
@@ -188,12 +184,8 @@ int ZuvTreeItem::countRowsBelow(bool all) const {
 AbstractZuvTree::~AbstractZuvTree() { clear(); }
 
 int AbstractZuvTree::newItem(ZuvObject* object, bool underRoot) {
-    const SlotPlace place = placeOfSlot(slotCount);
-    if (place.segment == segments.size()) {
-        segments.emplace_back().reserve(kFirstSegment << place.segment);
-    }
-    const int id = ++slotCount;
-    segments[place.segment].emplace_back(id, this, object);
+    const int id = static_cast<int>(slots.size()) + 1;
+    slots.emplace_back(id, this, object);
     ++held;
     if (underRoot) root.addChild(id);
     return id;
@@ -207,19 +199,9 @@ ZuvTreeItem& AbstractZuvTree::emptyItem() {
     return empty;
 }
 
-ZuvTreeItem& AbstractZuvTree::slot(int index) {
-    const SlotPlace place = placeOfSlot(index);
-    return segments[place.segment][place.offset];
-}
-
-const ZuvTreeItem& AbstractZuvTree::slot(int index) const {
-    const SlotPlace place = placeOfSlot(index);
-    return segments[place.segment][place.offset];
-}
-
 const ZuvTreeItem* AbstractZuvTree::findItem(int id) const {
-    if (id < 1 || id > slotCount) return nullptr;
-    const ZuvTreeItem& item = slot(id - 1);
+    if (id < 1 || static_cast<std::size_t>(id) > slots.size()) return nullptr;
+    const ZuvTreeItem& item = slots[id - 1];
     return isHeld(item) ? &item : nullptr;
 }
 
@@ -250,17 +232,15 @@ bool AbstractZuvTree::deleteItem(int id) {
     getItem(getItem(id).getParentId()).removeChild(id);
     clearItem(id);
     releaseItem(id);
-    slot(id - 1) = ZuvTreeItem();
+    expanded.erase(id);
+    slots[id - 1] = ZuvTreeItem();
     --held;
     trimSlots();
     return true;
 }
 
 void AbstractZuvTree::trimSlots() {
-    // Emptied segments keep their room for the ids that come back.
-    while (slotCount > 0 && !isHeld(slot(slotCount - 1))) {
-        segments[placeOfSlot(--slotCount).segment].pop_back();
-    }
+    while (!slots.empty() && !isHeld(slots.back())) slots.pop_back();
 }
 
 bool AbstractZuvTree::clearItem(int id) {
@@ -280,9 +260,9 @@ bool AbstractZuvTree::clearItem(int id) {
 
 void AbstractZuvTree::clear() {
     releaseAll();
-    segments.clear();
-    slotCount = 0;
+    slots.clear();
     held = 0;
+    expanded.clear();
     root = ZuvTreeItem();
 }
 
@@ -321,7 +301,43 @@ int AbstractZuvTree::move(int n) const {
     return id;
 }
 
+void AbstractZuvTree::noteExpanded(const ZuvTreeItem& item) {
+    if (findItem(item.getId()) != &item) return;
+    if (item.isExpanded()) {
+        expanded.insert(item.getId());
+    } else {
+        expanded.erase(item.getId());
+    }
+}
+
+// The rows below the root are its children and the children of every item
+// whose children are rows, which is expanded: summed over the expanded items,
+// a view of many collapsed rows is counted at once.
+int AbstractZuvTree::countRows(int limit) const {
+    if (!root.isExpanded()) return 0;
+    long long count = root.getChildCount();
+    for (const int id : expanded) {
+        if (limit != -1 && count >= limit) return limit;
+        const ZuvTreeItem& item = getItem(id);
+        if (item.isExpanded() && showsChildren(item)) count += item.getChildCount();
+    }
+    return limit != -1 && count >= limit ? limit : static_cast<int>(count);
+}
+
+bool AbstractZuvTree::showsChildren(const ZuvTreeItem& item) const {
+    const ZuvTreeItem* below = &item;
+    // A chain of parents that loops never reaches the root.
+    for (int step = 0; step <= held; ++step) {
+        const ZuvTreeItem& parent = getItem(below->getParentId());
+        if (!parent.isExpanded() || parent.getChildPosition(below->getId()) < 0) return false;
+        if (&parent == &root) return true;
+        below = &parent;
+    }
+    return false;
+}
+
 int AbstractZuvTree::countVisible(const ZuvTreeItem& item, int limit) const {
+    if (&item == &root) return countRows(limit);
     if (!item.isExpanded()) return 0;
     int count = item.getChildCount();
     if (limit != -1 && count >= limit) return limit;

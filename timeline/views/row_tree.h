@@ -1,10 +1,13 @@
 #pragma once
 
+#include "timeline/views/segmented_vector.h"
+
 #include <array>
 #include <cstddef>
 #include <iterator>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -41,8 +44,9 @@ class ZuvTreeItem {
     int getParentId() const { return pid; }
     void setParentId(int parentId) { pid = parentId; }
     bool isExpanded() const { return exp; }
-    void setExpanded(bool expanded) { exp = expanded; }
-    void toggleExpanded() { exp = !exp; }
+    // The tree that holds the item keeps its expanded items.
+    void setExpanded(bool expanded);
+    void toggleExpanded() { setExpanded(!exp); }
     bool isClean() const { return clean; }
     void setClean(bool isClean) { clean = isClean; }
     const AbstractZuvTree* getTree() const { return tree; }
@@ -104,7 +108,8 @@ class ZuvTreeItem {
         int lastPosition = -1;
     };
     const ChildLink* findChild(int childId) const;
-    // Links a child that is not one yet, before `beforeId` (0: at the end).
+    // Links a child that is not one yet, before `beforeId` (at the end when
+    // that is no child).
     void linkChild(int childId, int beforeId);
 
     int id = 0;
@@ -190,30 +195,38 @@ class AbstractZuvTree {
     virtual void releaseAll() {}
 
   private:
+    friend class ZuvTreeItem;
     static bool isHeld(const ZuvTreeItem& item) { return item.getId() != 0; }
+    // Told by an item whose expanded flag may have changed.
+    void noteExpanded(const ZuvTreeItem& item);
+    // The rows below the root, counted through the expanded items alone.
+    int countRows(int limit) const;
+    // Whether the children of an expanded item are rows: every item above it,
+    // found through the parent ids as the row walk climbs, is expanded and
+    // lists the one below.
+    bool showsChildren(const ZuvTreeItem& item) const;
     template <typename Tree, typename Visit>
     static void visitHeld(Tree& tree, Visit& visit) {
-        for (auto& segment : tree.segments) {
-            for (auto& item : segment) {
-                if (isHeld(item) && !visit(item)) return;
-            }
+        for (std::size_t index = 0; index < tree.slots.size(); ++index) {
+            auto& item = tree.slots[index];
+            if (isHeld(item) && !visit(item)) return;
         }
     }
-    // The slot of id n is slot n - 1; a free slot holds an item of id 0.
-    ZuvTreeItem& slot(int index);
-    const ZuvTreeItem& slot(int index) const;
     const ZuvTreeItem* findItem(int id) const;
     ZuvTreeItem* findItem(int id);
     // Drops the free slots at the end, so that the next id is the highest in
     // use plus 1.
     void trimSlots();
 
-    // Ids are dense. The slots lie in segments of doubling capacity, each
-    // reserved whole: a large view takes a few allocations, and an item never
-    // moves while others are added, so that references to it stay valid.
-    std::vector<std::vector<ZuvTreeItem>> segments;
-    int slotCount = 0;
+    // Ids are dense: the item of id n is in slot n - 1, and a free slot holds
+    // an item of id 0. Segmented, so that a large view takes a few
+    // allocations, and an item never moves while others are added, so that
+    // references to it stay valid.
+    ZuvSegmentedVector<ZuvTreeItem> slots;
     int held = 0;
+    // The ids of the held items that are expanded: the rows of a large view
+    // whose items are mostly collapsed are counted without a walk over them.
+    std::unordered_set<int> expanded;
     ZuvTreeItem root;
     int current = 0;
 };

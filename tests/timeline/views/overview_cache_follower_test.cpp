@@ -140,14 +140,15 @@ std::vector<std::string> shapeOf(ZuvOVCache& cache) {
     }
     line("items", tree.countVisible(), tree.getItemCount());
     for (const auto& [date, list] : cache.getPeriods()) {
-        for (const ZuvObject* object : list) line("period", identOf(object));
+        for (const ZuvObject* object : list) line("period", date, identOf(object));
     }
     line("dates", cache.getPeriods().size());
     return shape;
 }
 
 // A model to change, beside the sample: rows early and late, one in the
-// middle, one the filter leaves out, and a period.
+// middle, one the filter leaves out, a period, and undated rows, which are
+// rows with no tree item.
 struct FollowedModel {
     SampleDatabase sample;
     ZuvUIdent early = sample.fixture.addEvent(L"early riser", "1700");
@@ -155,6 +156,8 @@ struct FollowedModel {
     ZuvUIdent hidden = sample.fixture.addEvent(L"hidden", "1800");
     ZuvUIdent late = sample.fixture.addEvent(L"late rain", "1990");
     ZuvUIdent era = sample.fixture.addEvent(L"era", "[1600;1650]");
+    ZuvUIdent undated = sample.fixture.addEvent(L"undated record");
+    ZuvUIdent lastUndated = sample.fixture.addEvent(L"undated remark");
 
     FollowedModel() { setPeriod(era, "true"); }
 
@@ -236,6 +239,36 @@ const Change kChanges[] = {
      [](FollowedModel& m) {
          m.object(m.hidden).setName(0, L"hidden river");
          return std::pair(m.hidden, kNone);
+     }},
+    {"take the date of a row", ZUV_OP_MODIFIED,
+     [](FollowedModel& m) {
+         m.object(m.middle).setWhen(EventTime());
+         return std::pair(m.middle, kNone);
+     }},
+    {"date an undated row", ZUV_OP_MODIFIED,
+     [](FollowedModel& m) {
+         m.object(m.undated).setWhen(EventTime("1750"));
+         return std::pair(m.undated, kNone);
+     }},
+    {"date the last undated row", ZUV_OP_MODIFIED,
+     [](FollowedModel& m) {
+         m.object(m.lastUndated).setWhen(EventTime("1995"));
+         return std::pair(m.lastUndated, kNone);
+     }},
+    {"delete an undated row", ZUV_OP_DELETE,
+     [](FollowedModel& m) {
+         m.erase(m.undated);
+         return std::pair(m.undated, kNone);
+     }},
+    {"move a period whose date changed", ZUV_OP_MODIFIED,
+     [](FollowedModel& m) {
+         m.object(m.era).setWhen(EventTime("[1920;1930]"));
+         return std::pair(m.era, kNone);
+     }},
+    {"take the date of a period", ZUV_OP_MODIFIED,
+     [](FollowedModel& m) {
+         m.object(m.era).setWhen(EventTime());
+         return std::pair(m.era, kNone);
      }},
     {"make a row a period", ZUV_OP_MODIFIED,
      [](FollowedModel& m) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -83,6 +85,63 @@ TEST_F(RowTreeTest, RowsAreThePreOrderWalkOfExpandedItems) {
     tree.collapseAll();
     EXPECT_EQ(tree.countVisible(), 3);
     EXPECT_TRUE(tree.getRoot().isExpanded());
+}
+
+// The rows as the pre-order walk counts them, beside the tree's own count.
+int walkedRows(const AbstractZuvTree& tree, const ZuvTreeItem& item) {
+    if (!item.isExpanded()) return 0;
+    int rows = item.getChildCount();
+    for (int child : item.getChildren()) rows += walkedRows(tree, tree.getItem(child));
+    return rows;
+}
+
+TEST_F(RowTreeTest, RowCountFollowsEveryExpansionAdditionAndDeletion) {
+    std::mt19937 random(7);
+    const auto pick = [&random](int count) {
+        return std::uniform_int_distribution<int>(0, count)(random);
+    };
+    std::vector<int> ids;
+    for (int step = 0; step < 2000; ++step) {
+        SCOPED_TRACE(step);
+        const int last = ids.empty() ? 0 : ids[pick(static_cast<int>(ids.size()) - 1)];
+        switch (pick(9)) {
+            case 0:
+            case 1:
+            case 2:
+                ids.push_back(tree.newItem(nullptr, true));
+                break;
+            case 3:
+            case 4:
+                ids.push_back(child(last));
+                break;
+            case 5:
+            case 6:
+                tree.getItem(last).toggleExpanded();
+                break;
+            case 7:
+                tree.deleteItem(last);
+                break;
+            case 8:
+                // An expanded item in its place, under the same parent, without
+                // the children.
+                if (last != 0) {
+                    ZuvTreeItem fresh(last, &tree, nullptr);
+                    fresh.setParentId(tree.getItem(last).getParentId());
+                    fresh.setExpanded(true);
+                    tree.getItem(last) = fresh;
+                }
+                break;
+            default:
+                if (step % 50 == 0) pick(1) ? tree.expandAll() : tree.collapseAll();
+                if (step % 500 == 0) tree.getRoot().toggleExpanded();
+                break;
+        }
+        const int rows = walkedRows(tree, tree.getRoot());
+        ASSERT_EQ(tree.countVisible(), rows);
+        ASSERT_EQ(tree.countVisible(rows / 2 + 1), std::min(rows, rows / 2 + 1));
+        ASSERT_TRUE(tree.hasVisibleRows(rows));
+        ASSERT_FALSE(tree.hasVisibleRows(rows + 1));
+    }
 }
 
 TEST_F(RowTreeTest, RowsBelowAnItemLeaveOutTheLastChildsOwnRows) {
