@@ -37,12 +37,14 @@ VwTraceScope::VwTraceScope(const std::string& functionName, const char* file, in
     : functionName_(functionName) {
     VwTraceDepth depth;
     ++depth;
+    // Reading the clock costs more than the traced operation often does.
+    if (!vwout().isActive()) return;
     VwOstream& out = vwout() << VwDate() << depth << "> " << functionName_ << "() ";
     VwFileLine(out, file, line) << " " << vwendl;
 }
 
 VwTraceScope::~VwTraceScope() {
     VwTraceDepth depth;
-    vwout() << VwDate() << depth << "< " << functionName_ << "()" << vwendl;
+    if (vwout().isActive()) vwout() << VwDate() << depth << "< " << functionName_ << "()" << vwendl;
     --depth;
 }
