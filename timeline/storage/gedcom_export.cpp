@@ -81,17 +81,25 @@ const wchar_t* modifierPrefix(ZuvTimeModifier modifier) {
     }
 }
 
-const char* datePattern(ZuvTimePrecision precision) {
+// The day and the month that come before the year, by the date's precision.
+const char* dayMonthPattern(ZuvTimePrecision precision) {
     switch (precision) {
         case ZuvTimePrecision::DATE_YEAR:
         case ZuvTimePrecision::DATE_CENTURY:
         case ZuvTimePrecision::DATE_MILLENNIUM:
-            return "YYYY";
+            return "";
         case ZuvTimePrecision::DATE_MONTH:
-            return "SSM YYYY";
+            return "SSM ";
         default:
-            return "DD SSM YYYY";
+            return "DD SSM ";
     }
+}
+
+// The year counted with a year 0, as the reader takes it back; that year (1
+// BC) takes four digits, since a lone "0" is no year to the reader.
+void appendYear(const ZuvTime& date, std::wstring& text) {
+    const int64_t year = date.getAstronomicalYear();
+    text += year == 0 ? L"0000" : std::to_wstring(year);
 }
 
 bool hasHour(ZuvTimePrecision precision) {
@@ -185,7 +193,8 @@ class FamilyCollector {
     // The ties of one pedigree, the parents in the order of their ids.
     void pairGroup(int child, std::span<const ParentTie> group);
     void addMember(int child, const ParentTie& tie, const ParentTie* partner);
-    // Families numbered by their first spouse, then by husband and wife.
+    // Families numbered by the lower id of their spouses, then by husband and
+    // wife.
     static bool comesBefore(const Family& left, const Family& right);
 
     std::map<Family, Event> unions;
@@ -408,7 +417,9 @@ void ZuvGedcomDate(const ZuvTime& date, std::wstring& dateText, std::wstring& ti
         copy.setCalendar(ZuvCalendar::find("gregorian"), true);
     }
     dateText += modifierPrefix(date.getModifier());
-    dateText += VwToUpper(copy.format(datePattern(copy.getPrecision())));
+    const char* pattern = dayMonthPattern(copy.getPrecision());
+    if (*pattern != '\0') dateText += VwToUpper(copy.format(pattern));
+    appendYear(copy, dateText);
     if (hasHour(copy.getPrecision())) timeText = copy.format("HH24:MI");
 }
 

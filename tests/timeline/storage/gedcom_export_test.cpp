@@ -196,12 +196,13 @@ TEST(GedcomExportTest, CouplesKeepTheirRolesWhateverTheirSexes) {
 }
 
 // Damaged files whose families once came out numbered or paired differently
-// from one export to the next, and a line continued one level too deep: the
-// first import normalises the file, and from then on the export is stable.
+// from one export to the next, a line continued one level too deep and dates
+// of the year before 1: the first import normalises the file, and from then
+// on the export is stable.
 TEST(GedcomExportTest, FilesOnceUnstableExportTheSameTwice) {
     for (const char* name : {"child-of-two-families-sharing-a-parent", "parent-child-of-own-family",
                              "parent-married-to-own-child", "adopted-child-families-regrouped",
-                             "same-sex-couple", "long-continued-line"}) {
+                             "same-sex-couple", "long-continued-line", "year-before-one"}) {
         SCOPED_TRACE(name);
         GedcomDatabase first("first");
         ASSERT_TRUE(first.importFile(urdal::test::sourcePath("fuzz/regressions/gedcom_import/" +
@@ -517,6 +518,11 @@ TEST(GedcomDateTest, DateTexts) {
     } kCases[] = {
         {ZuvTime(1900, ZuvTimeModifier::MOD_NONE), "1900", ""},
         {ZuvTime(1900, ZuvTimeModifier::MOD_BEFORE), "BEF 1900", ""},
+        // Years counted with a year 0, as the reader takes them back.
+        {ZuvTime(-1, ZuvTimeModifier::MOD_NONE), "0000", ""},
+        {ZuvTime("12/03/0000", "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, nullptr), "12 MAR 0000",
+         ""},
+        {ZuvTime(-44, ZuvTimeModifier::MOD_AFTER), "AFT -43", ""},
         {ZuvTime("03/1700", "MM/YYYY", ZuvTimeModifier::MOD_AFTER, nullptr), "AFT MAR 1700", ""},
         {ZuvTime("12/03/1700", "DD/MM/YYYY", ZuvTimeModifier::MOD_AROUND, julian),
          "@#DJULIAN@ ABT 12 MAR 1700", ""},
