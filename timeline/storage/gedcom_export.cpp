@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
+#include <set>
+#include <span>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -76,17 +80,25 @@ const wchar_t* modifierPrefix(ZuvTimeModifier modifier) {
     }
 }
 
-const char* datePattern(ZuvTimePrecision precision) {
+// The day and the month that come before the year, by the date's precision.
+const char* dayMonthPattern(ZuvTimePrecision precision) {
     switch (precision) {
         case ZuvTimePrecision::DATE_YEAR:
         case ZuvTimePrecision::DATE_CENTURY:
         case ZuvTimePrecision::DATE_MILLENNIUM:
-            return "YYYY";
+            return "";
         case ZuvTimePrecision::DATE_MONTH:
-            return "SSM YYYY";
+            return "SSM ";
         default:
-            return "DD SSM YYYY";
+            return "DD SSM ";
     }
+}
+
+// The year counted with a year 0, as the reader takes it back; that year (1
+// BC) takes four digits, since a lone "0" is no year to the reader.
+void appendYear(const ZuvTime& date, std::wstring& text) {
+    const int64_t year = date.getAstronomicalYear();
+    text += year == 0 ? L"0000" : std::to_wstring(year);
 }
 
 bool hasHour(ZuvTimePrecision precision) {
@@ -117,28 +129,178 @@ void appendPlace(ZuvDatabaseInstance& database, const ZuvObject* location, std::
     }
 }
 
-// The husband and the wife of a couple, as the parent couples of a child
-// order them.
-std::pair<int, int> spousesOf(ZuvObject& holder, ZuvObject& target) {
-    ZuvCoupleList couple;
-    ZuvAddParentCouple(&holder, &target, 0, couple);
-    return {couple[0].first->getOId().getLid(), couple[0].second->getOId().getLid()};
-}
-
 int lidOf(const ZuvObject* person) { return person == nullptr ? 0 : person->getOId().getLid(); }
+
+// The husband and the wife of a couple of parents as their sexes order them;
+// the partner may be null.
+std::pair<int, int> bySexes(ZuvObject& first, ZuvObject* partner) {
+    ZuvCoupleList couple;
+    ZuvAddParentCouple(&first, partner, 0, couple);
+    return {lidOf(couple[0].first), lidOf(couple[0].second)};
+}
 
 // The husband and the wife of the couple of the tie's holder and the partner
 // (null when none): as the tie kept them from the family that it was read
 // from, else as the sexes order them.
-std::pair<int, int> rolesOf(const ZuvObject& tie, const ZuvObject& holder, const ZuvObject* partner,
-                            std::pair<int, int> bySex) {
+std::pair<int, int> rolesOf(const ZuvObject& tie, ZuvObject& holder, ZuvObject* partner) {
     const std::string role = propertyText(tie, kZuvGedcomFamilyRole);
     if (role == "husband") return {lidOf(&holder), lidOf(partner)};
     if (role == "wife") return {lidOf(partner), lidOf(&holder)};
-    return bySex;
+    return bySexes(holder, partner);
 }
 
-void collectFamilies(ZuvDatabaseInstance& database, ZuvObject& person, ZuvGedcomWriter& writer) {
+// A parent's tie to a child.
+struct ParentTie {
+    ZuvObject* parent;
+    const ZuvObject* relation;
+    int pedigree;
+};
+
+// The families of the marriages, engagements and child relations, handed to
+// the writer in an order that the model's own data gives: which parents of a
+// child make a couple, the families' numbers and the order of their members
+// never hang on the order in which the relations were made, so that a file
+// exported, read back and exported again is the same file.
+class FamilyCollector {
+  public:
+    // A later event of the same couple replaces an earlier one.
+    void addUnion(std::pair<int, int> couple, const std::wstring& tag, const std::wstring& date,
+                  const std::wstring& time) {
+        unions[couple] = Event{tag, date, time};
+        spouses.insert(std::minmax(couple.first, couple.second));
+    }
+    void addParentTie(const ZuvObject& child, const ParentTie& tie) {
+        parentTies[lidOf(&child)].push_back(tie);
+    }
+    void feed(ZuvGedcomWriter& writer);
+
+  private:
+    using Family = std::pair<int, int>;  // husband and wife, 0 for a missing one
+    struct Event {
+        std::wstring tag;
+        std::wstring date;
+        std::wstring time;
+    };
+    struct Member {
+        Family family;
+        int child;
+        ParentTie tie;              // the tie whose date the child's link keeps
+        std::ptrdiff_t number = 0;  // the family's place among the families
+    };
+
+    void pairParents(int child, std::vector<ParentTie>& ties);
+    // The ties of one pedigree, the parents in the order of their ids.
+    void pairGroup(int child, std::span<const ParentTie> group);
+    void addMember(int child, const ParentTie& tie, const ParentTie* partner);
+    // Families numbered by the lower id of their spouses, then by husband and
+    // wife.
+    static bool comesBefore(const Family& left, const Family& right);
+
+    std::map<Family, Event> unions;
+    std::set<std::pair<int, int>> spouses;  // lower id first
+    std::map<int, std::vector<ParentTie>> parentTies;
+    std::vector<Member> members;
+};
+
+bool FamilyCollector::comesBefore(const Family& left, const Family& right) {
+    const auto first = [](const Family& family) {
+        return family.first == 0 || family.second == 0 ? family.first + family.second
+                                                       : std::min(family.first, family.second);
+    };
+    return std::tuple(first(left), left.first, left.second) <
+           std::tuple(first(right), right.first, right.second);
+}
+
+void FamilyCollector::addMember(int child, const ParentTie& tie, const ParentTie* partner) {
+    Family family = rolesOf(*tie.relation, *tie.parent, partner ? partner->parent : nullptr);
+    // A couple married in the other roles keeps its children with it.
+    const Family swapped(family.second, family.first);
+    if (family.first != 0 && family.second != 0 && !unions.count(family) && unions.count(swapped)) {
+        family = swapped;
+    }
+    members.push_back({family, child, tie});
+}
+
+// Each parent once under each pedigree, by its first tie, ordered by
+// pedigree and then by parent.
+void keepFirstTies(std::vector<ParentTie>& ties) {
+    const auto key = [](const ParentTie& tie) {
+        return std::pair(tie.pedigree, lidOf(tie.parent));
+    };
+    std::stable_sort(ties.begin(), ties.end(),
+                     [&](const ParentTie& l, const ParentTie& r) { return key(l) < key(r); });
+    ties.erase(
+        std::unique(ties.begin(), ties.end(),
+                    [&](const ParentTie& l, const ParentTie& r) { return key(l) == key(r); }),
+        ties.end());
+}
+
+void FamilyCollector::pairParents(int child, std::vector<ParentTie>& ties) {
+    keepFirstTies(ties);
+    for (auto group = ties.begin(); group != ties.end();) {
+        const auto end = std::find_if(group, ties.end(), [&](const ParentTie& tie) {
+            return tie.pedigree != group->pedigree;
+        });
+        pairGroup(child, std::span(group, end));
+        group = end;
+    }
+}
+
+void FamilyCollector::pairGroup(int child, std::span<const ParentTie> group) {
+    // Spouses make couples first, then the other parents pair up in the
+    // order of their ids; one left over stays alone.
+    std::vector<bool> paired(group.size(), false);
+    const auto married = [&](std::size_t i, std::size_t j) {
+        return spouses.count({lidOf(group[i].parent), lidOf(group[j].parent)}) != 0;
+    };
+    for (const bool spousesOnly : {true, false}) {
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            for (std::size_t j = i + 1; !paired[i] && j < group.size(); ++j) {
+                if (paired[j] || (spousesOnly && !married(i, j))) continue;
+                paired[i] = paired[j] = true;
+                addMember(child, group[i], &group[j]);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        if (!paired[i]) addMember(child, group[i], nullptr);
+    }
+}
+
+void FamilyCollector::feed(ZuvGedcomWriter& writer) {
+    for (auto& [child, ties] : parentTies) pairParents(child, ties);
+    std::vector<Family> families;
+    for (const auto& entry : unions) families.push_back(entry.first);
+    for (const Member& member : members) families.push_back(member.family);
+    std::sort(families.begin(), families.end(), comesBefore);
+    families.erase(std::unique(families.begin(), families.end()), families.end());
+    static const Event kNone;
+    for (const Family& family : families) {
+        const auto found = unions.find(family);
+        const Event& event = found == unions.end() ? kNone : found->second;
+        writer.addFamily(family.first, family.second, event.tag, event.date, event.time);
+    }
+    // Children in the order of their ids, each in the order of its families;
+    // a child listed twice in one family keeps its lowest pedigree.
+    for (Member& member : members) {
+        member.number =
+            std::lower_bound(families.begin(), families.end(), member.family, comesBefore) -
+            families.begin();
+    }
+    std::sort(members.begin(), members.end(), [](const Member& l, const Member& r) {
+        return std::tuple(l.child, l.number, l.tie.pedigree) <
+               std::tuple(r.child, r.number, r.tie.pedigree);
+    });
+    std::wstring date;
+    std::wstring time;
+    for (const Member& member : members) {
+        ZuvGedcomEventDate(*member.tie.relation, date, time);
+        writer.addChild(member.family.first, member.family.second, member.child, date, time,
+                        member.tie.pedigree, 3);
+    }
+}
+
+void collectFamilies(ZuvDatabaseInstance& database, ZuvObject& person, FamilyCollector& families) {
     for (const ZuvReference& reference : database.getReferences(person.getLocalOId())) {
         if (reference.getCKind() != ZUV_LINK) continue;
         ZuvObject* target = reference.getObject();
@@ -146,25 +308,14 @@ void collectFamilies(ZuvDatabaseInstance& database, ZuvObject& person, ZuvGedcom
         if (target == nullptr || relation == nullptr) continue;
         const std::string kind = propertyText(*relation, "class");
         const std::string subClass = propertyText(*relation, "sub-class");
-        std::wstring date;
-        std::wstring time;
         if (kind == "civil" && (subClass == "mariage" || subClass == "engagement")) {
+            std::wstring date;
+            std::wstring time;
             ZuvGedcomEventDate(*relation, date, time);
-            const auto [husband, wife] =
-                rolesOf(*relation, person, target, spousesOf(person, *target));
-            writer.addFamily(husband, wife, subClass == "mariage" ? L"MARR" : L"ENGA", date, time);
+            families.addUnion(rolesOf(*relation, person, target),
+                              subClass == "mariage" ? L"MARR" : L"ENGA", date, time);
         } else if (kind == "genealogy" && ZuvIsChildRelation(subClass)) {
-            ZuvGedcomEventDate(*relation, date, time);
-            ZuvCoupleList couples;
-            ZuvPerson::getParentCouples(*target, couples);
-            for (const ZuvCouple& couple : couples) {
-                if (couple.first != &person && couple.second != &person) continue;
-                const ZuvObject* partner = couple.first == &person ? couple.second : couple.first;
-                const auto [husband, wife] = rolesOf(*relation, person, partner,
-                                                     {lidOf(couple.first), lidOf(couple.second)});
-                writer.addChild(husband, wife, lidOf(target), date, time,
-                                ZuvGedcomPedigreeCode(subClass), 3);
-            }
+            families.addParentTie(*target, {&person, relation, ZuvGedcomPedigreeCode(subClass)});
         }
     }
 }
@@ -265,7 +416,9 @@ void ZuvGedcomDate(const ZuvTime& date, std::wstring& dateText, std::wstring& ti
         copy.setCalendar(ZuvCalendar::find("gregorian"), true);
     }
     dateText += modifierPrefix(date.getModifier());
-    dateText += VwToUpper(copy.format(datePattern(copy.getPrecision())));
+    const char* pattern = dayMonthPattern(copy.getPrecision());
+    if (*pattern != '\0') dateText += VwToUpper(copy.format(pattern));
+    appendYear(copy, dateText);
     if (hasHour(copy.getPrecision())) timeText = copy.format("HH24:MI");
 }
 
@@ -558,7 +711,9 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
     }
     writer.writeHeader(date, time, "URDAL", VwLocalToWide(propertyText(database, "author")));
     const auto& persons = database.getFolder(ZUV_TYPE_PERSON).getObjects();
-    for (const auto& entry : persons) collectFamilies(database, *entry.second, writer);
+    FamilyCollector families;
+    for (const auto& entry : persons) collectFamilies(database, *entry.second, families);
+    families.feed(writer);
     PlaceTexts places(database);
     for (const auto& entry : persons) writePerson(database, *entry.second, places, writer);
     writer.writeFamilies();

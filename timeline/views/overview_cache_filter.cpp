@@ -68,8 +68,11 @@ KeyedRows keyCandidates(const Candidates& candidates, const ZuvOVCache::FilterLi
     KeyedRows keyed;
     keyed.reserve(candidates.size());
     for (const auto& [ident, object] : candidates) {
+        // A copy: clang 14 cannot capture a structured binding.
         keysOfObject(*object, ident, criterion, conditions,
-                     [&](ZuvOVCache::RowKey&& key) { keyed.emplace_back(std::move(key), object); });
+                     [&keyed, object = object](ZuvOVCache::RowKey&& key) {
+                         keyed.emplace_back(std::move(key), object);
+                     });
     }
     const auto key = [](const auto& entry) -> const ZuvOVCache::RowKey& { return entry.first; };
     if (!std::ranges::is_sorted(keyed, std::less<>(), key)) {

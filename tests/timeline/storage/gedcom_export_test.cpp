@@ -80,6 +80,12 @@ std::vector<std::string> structureProblems(const std::string& text) {
     return problems;
 }
 
+// The database exported as a file of its folder, read back.
+std::string exportedText(GedcomDatabase& db) {
+    EXPECT_TRUE(ZuvExportGedcom(db.database(), (db.folder.path() / "exported.ged").string()));
+    return db.folder.read("exported.ged");
+}
+
 const std::string kLongName(300, 'x');
 
 // Everything that the export carries: names, genders, occupations, births,
@@ -187,6 +193,26 @@ TEST(GedcomExportTest, CouplesKeepTheirRolesWhateverTheirSexes) {
     const std::string again = (second.folder.path() / "again.ged").string();
     ASSERT_TRUE(ZuvExportGedcom(second.database(), again));
     EXPECT_EQ(second.folder.read("again.ged"), exported);
+}
+
+// Damaged files whose families once came out numbered or paired differently
+// from one export to the next, a line continued one level too deep and dates
+// of the year before 1: the first import normalises the file, and from then
+// on the export is stable.
+TEST(GedcomExportTest, FilesOnceUnstableExportTheSameTwice) {
+    for (const char* name : {"child-of-two-families-sharing-a-parent", "parent-child-of-own-family",
+                             "parent-married-to-own-child", "adopted-child-families-regrouped",
+                             "same-sex-couple", "long-continued-line", "year-before-one"}) {
+        SCOPED_TRACE(name);
+        GedcomDatabase first("first");
+        ASSERT_TRUE(first.importFile(urdal::test::sourcePath("fuzz/regressions/gedcom_import/" +
+                                                             std::string(name) + ".ged")));
+        const std::string exported = exportedText(first);
+        EXPECT_EQ(structureProblems(exported), std::vector<std::string>{}) << exported;
+        GedcomDatabase second("second");
+        ASSERT_TRUE(second.import(exported));
+        EXPECT_EQ(exportedText(second), exported);
+    }
 }
 
 // A database made with the model's own operations, as a user builds one.
@@ -321,6 +347,51 @@ TEST_F(GedcomWriteTest, SexesGiveTheRolesOfCouplesMadeByHand) {
     EXPECT_NE(couples[1].find(" MARR CHIL " + id(child)), std::string::npos) << couples[1];
 }
 
+// Which parents of a child make a couple, and the numbers of the families,
+// come from the model's own data, whatever the order in which its relations
+// were made: a child of two married couples is written a child of both.
+TEST_F(GedcomWriteTest, FamiliesDoNotHangOnTheOrderOfRelations) {
+    const struct {
+        int holder;
+        int target;
+        const char* kind;
+        const char* subClass;
+    } kTies[] = {
+        {0, 1, "civil", "mariage"},     {2, 3, "civil", "engagement"},
+        {0, 4, "genealogy", "child"},   {1, 4, "genealogy", "child"},
+        {2, 4, "genealogy", "child"},   {3, 4, "genealogy", "child"},
+        {3, 5, "genealogy", "adopted"}, {2, 5, "genealogy", "adopted"},
+    };
+    const auto exported = [&](bool reversed) {
+        GedcomDatabase db(reversed ? "reversed" : "forward");
+        std::vector<ZuvUIdent> persons;
+        for (const char* gender : {"male", "female", "male", "female", "male", "female"}) {
+            persons.push_back(db.model().addPerson(L"Person"));
+            setText(db.model().object(persons.back()), "gender", gender);
+        }
+        std::vector<std::size_t> order(std::size(kTies));
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = reversed ? order.size() - 1 - i : i;
+        for (std::size_t i : order) {
+            const ZuvReference link =
+                db.model().link(persons[kTies[i].holder], persons[kTies[i].target]);
+            ZuvObject& relation =
+                db.model().object(ZuvUIdent(db.model().dbid(), link.getRelid(), ZUV_RELATION));
+            setText(relation, "class", kTies[i].kind);
+            setText(relation, "sub-class", kTies[i].subClass);
+        }
+        return exportedText(db);
+    };
+    const std::string forward = exported(false);
+    EXPECT_EQ(exported(true), forward);
+    EXPECT_EQ(structureProblems(forward), std::vector<std::string>{});
+    EXPECT_EQ(familiesOf(forward), (std::vector<std::string>{
+                                       "HUSB @I1@ WIFE @I2@ MARR CHIL @I5@",
+                                       "HUSB @I3@ WIFE @I4@ ENGA CHIL @I5@ CHIL @I6@",
+                                   }))
+        << forward;
+}
+
 TEST_F(GedcomWriteTest, LongTextsAreContinuedWithinTheLineLength) {
     // Long enough for three lines, with a two-byte letter at each cut.
     std::wstring name;
@@ -447,6 +518,11 @@ TEST(GedcomDateTest, DateTexts) {
     } kCases[] = {
         {ZuvTime(1900, ZuvTimeModifier::MOD_NONE), "1900", ""},
         {ZuvTime(1900, ZuvTimeModifier::MOD_BEFORE), "BEF 1900", ""},
+        // Years counted with a year 0, as the reader takes them back.
+        {ZuvTime(-1, ZuvTimeModifier::MOD_NONE), "0000", ""},
+        {ZuvTime("12/03/0000", "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, nullptr), "12 MAR 0000",
+         ""},
+        {ZuvTime(-44, ZuvTimeModifier::MOD_AFTER), "AFT -43", ""},
         {ZuvTime("03/1700", "MM/YYYY", ZuvTimeModifier::MOD_AFTER, nullptr), "AFT MAR 1700", ""},
         {ZuvTime("12/03/1700", "DD/MM/YYYY", ZuvTimeModifier::MOD_AROUND, julian),
          "@#DJULIAN@ ABT 12 MAR 1700", ""},
