@@ -4,9 +4,14 @@
 # build (sanitizers, warnings as errors) and runs every test; then runs the
 # thread, lock and singleton tests again under ThreadSanitizer, in a build of
 # those tests only. Arguments go to both test runs (`./test.sh -R NAME`).
+# Every build is a unity build: a batch of files compiles as one, so the
+# standard, XML and GoogleTest headers are read once a batch instead of once
+# a file. The sanitizer builds keep line tables only, which is what their
+# reports print.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 
 stage() {
     printf '\n== test.sh: %s (%s)\n' "$1" "$(date +%T)"
@@ -16,20 +21,20 @@ stage "installing what is missing"
 tools/setup.sh
 
 stage "release build, warnings as errors: build-release/"
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DURDAL_WERROR=ON >/dev/null
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DURDAL_WERROR=ON "${unity[@]}" >/dev/null
 cmake --build build-release -j"$jobs"
 
 stage "test build, AddressSanitizer and UndefinedBehaviorSanitizer: build-test/"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DURDAL_TESTS=ON \
-      -DURDAL_SANITIZE=ON -DURDAL_WERROR=ON >/dev/null
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DURDAL_TESTS=ON \
+      -DURDAL_SANITIZE=ON -DURDAL_WERROR=ON "${unity[@]}" >/dev/null
 cmake --build build-test -j"$jobs"
 
 stage "every test, in build-test/"
 (cd build-test && ctest --output-on-failure -j"$jobs" "$@")
 
 stage "thread tests build, ThreadSanitizer: build-tsan/"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DURDAL_TESTS=ON \
-      -DURDAL_TSAN=ON -DURDAL_WERROR=ON >/dev/null
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DURDAL_TESTS=ON \
+      -DURDAL_TSAN=ON -DURDAL_WERROR=ON "${unity[@]}" >/dev/null
 cmake --build build-tsan -j"$jobs" --target test_programs
 
 stage "thread, lock and singleton tests under ThreadSanitizer, in build-tsan/"

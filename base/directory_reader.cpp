@@ -18,7 +18,7 @@ struct DirTable {
 };
 
 // Never destroyed: a thread may still close a directory while the process exits.
-DirTable& table() {
+DirTable& dirTable() {
     static DirTable* instance = new DirTable;
     return *instance;
 }
@@ -26,7 +26,7 @@ DirTable& table() {
 }  // namespace
 
 KyxDirHandle* KyxAllocDirHandle() {
-    DirTable& dirs = table();
+    DirTable& dirs = dirTable();
     std::lock_guard lock(dirs.mutex);
     if (dirs.nextFree == KyxMaxDirHandles) return nullptr;
     KyxDirHandle& slot = dirs.slots[dirs.nextFree];
@@ -39,7 +39,7 @@ KyxDirHandle* KyxAllocDirHandle() {
 
 void KyxFreeDirHandle(KyxDirHandle* handle) {
     if (!handle) return;
-    DirTable& dirs = table();
+    DirTable& dirs = dirTable();
     std::lock_guard lock(dirs.mutex);
     if (handle->slotIndex == -1) return;
     if (handle->slotIndex < dirs.nextFree) dirs.nextFree = handle->slotIndex;

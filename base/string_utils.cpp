@@ -20,7 +20,7 @@ locale_t unicodeCaseLocale() {
     return locale;
 }
 
-wchar_t raise(wchar_t character) {
+wchar_t raiseWide(wchar_t character) {
     const locale_t locale = unicodeCaseLocale();
     return static_cast<wchar_t>(locale != static_cast<locale_t>(0) ? towupper_l(character, locale)
                                                                    : towupper(character));
@@ -147,7 +147,7 @@ std::string VwToUpper(const std::string& text) {
 
 std::wstring VwToUpper(const std::wstring& text) {
     std::wstring result = text;
-    std::transform(result.begin(), result.end(), result.begin(), raise);
+    std::transform(result.begin(), result.end(), result.begin(), raiseWide);
     return result;
 }
 
@@ -177,7 +177,7 @@ std::string VwCapitalize(const std::string& text) {
 std::wstring VwCapitalize(const std::wstring& text) {
     std::wstring result = text;
     if (!result.empty()) {
-        result[0] = raise(result[0]);
+        result[0] = raiseWide(result[0]);
     }
     return result;
 }

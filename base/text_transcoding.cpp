@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kReplacementCode = 0xFFFD;
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -41,7 +41,7 @@ std::optional<char32_t> decodeOne(const std::string& text, size_t& pos) {
 }  // namespace
 
 void VwAppendLocalChar(char32_t code, std::string& out) {
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = kReplacement;
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = kReplacementCode;
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -63,7 +63,7 @@ std::wstring VwLocalToWide(const std::string& local) {
     std::wstring wide;
     wide.reserve(local.size());
     for (size_t pos = 0; pos < local.size();) {
-        wide += static_cast<wchar_t>(decodeOne(local, pos).value_or(kReplacement));
+        wide += static_cast<wchar_t>(decodeOne(local, pos).value_or(kReplacementCode));
     }
     return wide;
 }

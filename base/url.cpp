@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string& emptyText() {
+const std::string& emptyParameter() {
     static const std::string empty;
     return empty;
 }
@@ -115,7 +115,7 @@ bool KyxUrl::setParameter(const char* name, const char* value) {
 
 const std::string& KyxUrl::getParameter(const char* name) const {
     const auto entry = name ? parameters_.find(name) : parameters_.end();
-    return entry == parameters_.end() ? emptyText() : entry->second;
+    return entry == parameters_.end() ? emptyParameter() : entry->second;
 }
 
 std::string KyxUrl::toString(bool parentOnly, bool withParameters, bool ampEntity) const {

@@ -47,7 +47,7 @@ std::string serializeWith(DOMImplementation* implementation, const DOMDocument* 
 }
 
 constexpr size_t kNamedPlaces = 10;
-constexpr char16_t kReplacement = 0xFFFD;
+constexpr char16_t kReplacementUnit = 0xFFFD;
 
 // The units of the UTF-16 text that XML cannot carry: those of characters
 // outside its ranges, and lone surrogates.
@@ -72,7 +72,7 @@ bool replaceInValue(DOMNode* node) {
     std::u16string text;
     forEachNonXmlUnit(value, [&](size_t at) {
         if (text.empty()) text = value;
-        text[at] = kReplacement;
+        text[at] = kReplacementUnit;
     });
     if (text.empty()) return false;
     node->setNodeValue(text.c_str());

@@ -7,12 +7,15 @@
 
 namespace {
 
-constexpr size_t kBlockSize = size_t{1} << 20;
+constexpr size_t kWriteBlockSize = size_t{1} << 20;
 
 }  // namespace
 
 BlockWriter::BlockWriter(int descriptor, bool owned)
-    : descriptor(descriptor), owned(owned), buffer(new char[kBlockSize]), capacity(kBlockSize) {}
+    : descriptor(descriptor),
+      owned(owned),
+      buffer(new char[kWriteBlockSize]),
+      capacity(kWriteBlockSize) {}
 
 BlockWriter::~BlockWriter() {
     if (owned && descriptor >= 0) {

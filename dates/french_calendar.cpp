@@ -7,17 +7,17 @@
 
 namespace {
 
-constexpr int kFirstDay = 2375840;  // 1 Vendémiaire of year 1, 22 September 1792
-constexpr int kMonthCount = 13;
+constexpr int kFrenchFirstDay = 2375840;  // 1 Vendémiaire of year 1, 22 September 1792
+constexpr int kFrenchMonthCount = 13;
 constexpr int kDaysPerDecade = 10;
 constexpr int kDaysInMonth = 30;
 constexpr int kDaysInTwelveMonths = 360;
 
-constexpr int kMonthLengths[2][kMonthCount] = {
+constexpr int kFrenchMonthLengths[2][kFrenchMonthCount] = {
     {30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 5},
     {30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 6},
 };
-constexpr int kCumulativeDays[2][kMonthCount] = {
+constexpr int kFrenchCumulativeDays[2][kFrenchMonthCount] = {
     {30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330, 360, 365},
     {30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330, 360, 366},
 };
@@ -27,27 +27,27 @@ constexpr int kCumulativeDays[2][kMonthCount] = {
 constexpr int kLeapDaysBefore[] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4};
 constexpr int kLastEarlyYear = 20;
 
-constexpr const char* kMonthNames[kMonthCount + 1] = {
+constexpr const char* kFrenchMonthNames[kFrenchMonthCount + 1] = {
     "Vendémiaire", "Brumaire", "Frimaire", "Nivôse",    "Pluviôse",  "Ventôse",      "Germinal",
     "Floréal",     "Prairial", "Messidor", "Thermidor", "Fructidor", "Sanculotides", "Undefined"};
 
 // The ten days of the decade, then the six complementary days.
-constexpr const char* kWeekDayNames[] = {"Primidi",
-                                         "Duodi",
-                                         "Tridi",
-                                         "Quartidi",
-                                         "Quintidi",
-                                         "Sextidi",
-                                         "Septidi",
-                                         "Octidi",
-                                         "Nonidi",
-                                         "Decadi",
-                                         "Fête de la vertu",
-                                         "Fête du génie",
-                                         "Fête du travail",
-                                         "Fête de l'opinion",
-                                         "Fête des récompenses",
-                                         "Jour de la révolution"};
+constexpr const char* kFrenchWeekDayNames[] = {"Primidi",
+                                               "Duodi",
+                                               "Tridi",
+                                               "Quartidi",
+                                               "Quintidi",
+                                               "Sextidi",
+                                               "Septidi",
+                                               "Octidi",
+                                               "Nonidi",
+                                               "Decadi",
+                                               "Fête de la vertu",
+                                               "Fête du génie",
+                                               "Fête du travail",
+                                               "Fête de l'opinion",
+                                               "Fête des récompenses",
+                                               "Jour de la révolution"};
 // Days 361 to 366 take the weekday names from index 10 on.
 constexpr int kComplementaryDayOffset = kDaysInTwelveMonths + 1 - kDaysPerDecade;
 
@@ -426,8 +426,8 @@ constexpr const char* kDayNames[kDaysInTwelveMonths] = {
     "Panier",
 };
 
-constexpr ZuvCalendarTables kTables =
-    ZuvMakeCalendarTables(kMonthLengths, kCumulativeDays, kMonthNames, kWeekDayNames, true);
+constexpr ZuvCalendarTables kFrenchTables = ZuvMakeCalendarTables(
+    kFrenchMonthLengths, kFrenchCumulativeDays, kFrenchMonthNames, kFrenchWeekDayNames, true);
 
 // Leap days in the years from 1 up to the year (excluded); none before year 1,
 // which are all common.
@@ -444,7 +444,7 @@ int64_t leapDaysBefore(int64_t year) {
 
 }  // namespace
 
-ZuvFrenchCalendar::ZuvFrenchCalendar() : ZuvTabularCalendar(kTables) {
+ZuvFrenchCalendar::ZuvFrenchCalendar() : ZuvTabularCalendar(kFrenchTables) {
     setDisplayNames(L"French revolutionary", L"Révolutionnaire Français");
 }
 
@@ -452,7 +452,7 @@ std::string ZuvFrenchCalendar::getName() const { return "french"; }
 
 int ZuvFrenchCalendar::getType() const { return static_cast<int>(ZuvCalendarType::French); }
 
-long double ZuvFrenchCalendar::getMinJulianDay() const { return kFirstDay; }
+long double ZuvFrenchCalendar::getMinJulianDay() const { return kFrenchFirstDay; }
 
 bool ZuvFrenchCalendar::isDefault() const { return false; }
 
@@ -461,22 +461,24 @@ bool ZuvFrenchCalendar::isLeapYear(int year) const {
 }
 
 int64_t ZuvFrenchCalendar::firstDayOfYear(int64_t year) const {
-    return kFirstDay + 365 * (year - 1) + leapDaysBefore(year);
+    return kFrenchFirstDay + 365 * (year - 1) + leapDaysBefore(year);
 }
 
 int64_t ZuvFrenchCalendar::estimatedYear(int64_t dayNumber) const {
     // Years before 1 are all common; later ones average 1460969 days every 4000 years.
-    const int64_t days = dayNumber - kFirstDay;
+    const int64_t days = dayNumber - kFrenchFirstDay;
     return days < 0 ? ZuvFloorDiv(days, 365) + 1 : ZuvFloorDiv(days * 4000, 1460969) + 1;
 }
 
-bool ZuvFrenchCalendar::isBeforeFirstDay(int64_t dayNumber) const { return dayNumber < kFirstDay; }
+bool ZuvFrenchCalendar::isBeforeFirstDay(int64_t dayNumber) const {
+    return dayNumber < kFrenchFirstDay;
+}
 
 void ZuvFrenchCalendar::getDayAndMonth(const ZuvTime& date, int& day, int& month) const {
     const int dayOfYear = date.getDayOfYear();
     month = (dayOfYear - 1) / kDaysInMonth + 1;
-    if (month >= kMonthCount) {
-        month = kMonthCount;
+    if (month >= kFrenchMonthCount) {
+        month = kFrenchMonthCount;
         day = dayOfYear - kDaysInTwelveMonths;
         return;
     }
@@ -490,7 +492,7 @@ int ZuvFrenchCalendar::getWeekDay(const ZuvTime& date) const {
     int day = 0;
     int month = 0;
     getDayAndMonth(date, day, month);
-    const int complementary = month == kMonthCount ? kDaysPerDecade : 0;
+    const int complementary = month == kFrenchMonthCount ? kDaysPerDecade : 0;
     return (day - 1) % kDaysPerDecade + complementary;
 }
 

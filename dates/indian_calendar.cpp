@@ -7,30 +7,30 @@
 
 namespace {
 
-constexpr int kFirstDay = 1721506;  // 1 Chaitra -77, 22 March of Gregorian year 1
-constexpr int kMonthCount = 12;
+constexpr int kIndianFirstDay = 1721506;  // 1 Chaitra -77, 22 March of Gregorian year 1
+constexpr int kIndianMonthCount = 12;
 constexpr int kYearsBeforeGregorian = 78;
 
-constexpr int kMonthLengths[2][kMonthCount] = {
+constexpr int kIndianMonthLengths[2][kIndianMonthCount] = {
     {30, 31, 31, 31, 31, 31, 30, 30, 30, 30, 30, 30},
     {31, 31, 31, 31, 31, 31, 30, 30, 30, 30, 30, 30},
 };
-constexpr int kCumulativeDays[2][kMonthCount] = {
+constexpr int kIndianCumulativeDays[2][kIndianMonthCount] = {
     {30, 61, 92, 123, 154, 185, 215, 245, 275, 305, 335, 365},
     {31, 62, 93, 124, 155, 186, 216, 246, 276, 306, 336, 366},
 };
-constexpr const char* kMonthNames[kMonthCount + 1] = {
+constexpr const char* kIndianMonthNames[kIndianMonthCount + 1] = {
     "Chaitra", "Vaisakha",   "Jyaistha", "Asadha", "Sravana",  "Bhadra",   "Asvina",
     "Kartika", "Agrahayana", "Pausa",    "Magha",  "Phalguna", "Undefined"};
-constexpr const char* kWeekDayNames[] = {"Somavãra",  "Mañgalvã", "Budhavãra", "Guruvã",
-                                         "Sukravãra", "Sanivãra", "Raviãra"};
+constexpr const char* kIndianWeekDayNames[] = {"Somavãra",  "Mañgalvã", "Budhavãra", "Guruvã",
+                                               "Sukravãra", "Sanivãra", "Raviãra"};
 
-constexpr ZuvCalendarTables kTables =
-    ZuvMakeCalendarTables(kMonthLengths, kCumulativeDays, kMonthNames, kWeekDayNames, true);
+constexpr ZuvCalendarTables kIndianTables = ZuvMakeCalendarTables(
+    kIndianMonthLengths, kIndianCumulativeDays, kIndianMonthNames, kIndianWeekDayNames, true);
 
 }  // namespace
 
-ZuvIndianCalendar::ZuvIndianCalendar() : ZuvCalendarWithoutEaster(kTables) {
+ZuvIndianCalendar::ZuvIndianCalendar() : ZuvCalendarWithoutEaster(kIndianTables) {
     setDisplayNames(L"Indian civil", L"Civil Indien");
 }
 
@@ -38,7 +38,7 @@ std::string ZuvIndianCalendar::getName() const { return "indian"; }
 
 int ZuvIndianCalendar::getType() const { return static_cast<int>(ZuvCalendarType::Indian); }
 
-long double ZuvIndianCalendar::getMinJulianDay() const { return kFirstDay; }
+long double ZuvIndianCalendar::getMinJulianDay() const { return kIndianFirstDay; }
 
 bool ZuvIndianCalendar::isDefault() const { return false; }
 
@@ -66,7 +66,9 @@ int64_t ZuvIndianCalendar::estimatedYear(int64_t dayNumber) const {
     return ZuvFloorDiv((dayNumber - firstDayOfYear(0)) * 400, 146097);
 }
 
-bool ZuvIndianCalendar::isBeforeFirstDay(int64_t dayNumber) const { return dayNumber < kFirstDay; }
+bool ZuvIndianCalendar::isBeforeFirstDay(int64_t dayNumber) const {
+    return dayNumber < kIndianFirstDay;
+}
 
 int ZuvIndianCalendar::getWeekDay(const ZuvTime& date) const {
     return mondayBasedWeekDay(toJulianDay(date));

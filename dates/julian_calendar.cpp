@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kDaysInMarch = 31;
+constexpr int kJulianDaysInMarch = 31;
 // The Julian day number of the eve of 1 March 4801 BC (the astronomical year
 // -4800), where the counting below starts.
 constexpr int64_t kJulianDayOfMarchCount = -32083;
@@ -63,6 +63,6 @@ ZuvTime ZuvJulianCalendar::getPaschalFullMoon(int year) const {
     }
     // Nineteen full moons, each 19 days on (modulo 30) from the one before.
     const int dayOfMarch = 21 + (19 * (golden - 1) + 15) % 30;
-    return dayOfMarch > kDaysInMarch ? makeDate(year, 4, dayOfMarch - kDaysInMarch)
-                                     : makeDate(year, 3, dayOfMarch);
+    return dayOfMarch > kJulianDaysInMarch ? makeDate(year, 4, dayOfMarch - kJulianDaysInMarch)
+                                           : makeDate(year, 3, dayOfMarch);
 }

@@ -10,12 +10,12 @@
 
 namespace {
 
-const std::wstring& emptyText() {
+const std::wstring& emptyLabel() {
     static const std::wstring empty;
     return empty;
 }
 
-int currentLanguage() { return ZuvDatesContext::current().getCurrentLanguage(); }
+int labelLanguage() { return ZuvDatesContext::current().getCurrentLanguage(); }
 
 bool idBelow(const ZuvMultiLangLabel::Text& entry, int languageId) {
     return entry.first < languageId;
@@ -72,18 +72,18 @@ void ZuvMultiLangLabel::setText(const std::wstring& text, const std::string& lan
 }
 
 const std::wstring& ZuvMultiLangLabel::getText(int languageId, bool exact) const {
-    const int id = languageId == 0 ? currentLanguage() : languageId;
+    const int id = languageId == 0 ? labelLanguage() : languageId;
     if (const Text* found = find(id)) {
         return found->second;
     }
     if (exact) {
-        return emptyText();
+        return emptyLabel();
     }
     if (languageId != 0) {
         return getText(0, false);
     }
     const std::span<const Text> all = getTexts();
-    return all.empty() ? emptyText() : all.front().second;
+    return all.empty() ? emptyLabel() : all.front().second;
 }
 
 const std::wstring& ZuvMultiLangLabel::getText(const std::string& languageCode, bool exact) const {

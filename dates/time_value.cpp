@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kDaysPerYear = 365;
 
-const ZuvCalendar* orGregorian(const ZuvCalendar* calendar) {
+const ZuvCalendar* calendarOrGregorian(const ZuvCalendar* calendar) {
     return calendar != nullptr ? calendar : ZuvCalendarOfType(ZuvCalendarType::Gregorian);
 }
 
@@ -46,7 +46,7 @@ ZuvTime::ZuvTime() : ZuvTime(0, 0, ZuvTimePrecision::NONE, ZuvTimeModifier::MOD_
 
 ZuvTime::ZuvTime(int32_t n, uint32_t m, ZuvTimePrecision precision, ZuvTimeModifier modifier,
                  const ZuvCalendar* calendar)
-    : n(n), m(m), dtype(precision), mod(modifier), calendar(orGregorian(calendar)) {}
+    : n(n), m(m), dtype(precision), mod(modifier), calendar(calendarOrGregorian(calendar)) {}
 
 ZuvTime::ZuvTime(int32_t year, ZuvTimeModifier modifier)
     : ZuvTime(year, 0, ZuvTimePrecision::DATE_YEAR, modifier, nullptr) {}
@@ -125,7 +125,7 @@ std::wstring ZuvTime::getUnitText(ZuvTimeUnit unit) const {
 }
 
 void ZuvTime::setCalendar(const ZuvCalendar* newCalendar, bool convert) {
-    newCalendar = orGregorian(newCalendar);
+    newCalendar = calendarOrGregorian(newCalendar);
     if (convert && newCalendar != calendar) {
         *this = newCalendar->fromJulianDay(static_cast<double>(getJulianDay()));
     } else {

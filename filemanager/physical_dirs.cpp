@@ -20,7 +20,7 @@ namespace {
 // a directory is found under the text that its entries give.
 std::string keyOf(const std::string& path) { return KyxPath(path).toString(); }
 
-const char* flagText(bool flag) { return flag ? "true" : "false"; }
+const char* dirsFlagText(bool flag) { return flag ? "true" : "false"; }
 
 void logPoolAddress(const KyxPhysicalDirs* pool, int line) {
     VwFileLine(vwout(), __FILE__, line)
@@ -112,7 +112,7 @@ bool KyxPhysicalDirs::removePhysicalDirectory(const std::string& path, bool recu
     VwTraceScope scope("KyxPhysicalDirs::removePhysicalDirectory", __FILE__, __LINE__, VwLevelApp0);
     VwFileLine(vwout(), __FILE__, __LINE__)
         << "ths=" << static_cast<const void*>(this) << " dir_name=\"" << path << "\" recursive=\""
-        << flagText(recursive) << "\" mod_map=\"" << flagText(modifyMap) << "\" " << vwendl;
+        << dirsFlagText(recursive) << "\" mod_map=\"" << dirsFlagText(modifyMap) << "\" " << vwendl;
     KyxScopedLock lock(KyxCoreLock);
     if (modifyMap) {
         pathMap_.remove(path);

@@ -14,7 +14,7 @@ bool preferenceBool(const char* name) {
 }
 
 // Lower case of A to Z only.
-std::string lowered(std::string text) {
+std::string loweredName(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
@@ -53,12 +53,12 @@ bool KyxPlaceByName(const KyxEntry& entry, std::list<KyxPath>& paths) {
     if (name.empty()) return placeOne("", paths);
     if (name[0] == '.') return placeOne("<hidden>", paths);
     const std::string first(1, name[0]);
-    return placeOne(preferenceBool("NameCase") ? first : lowered(first), paths);
+    return placeOne(preferenceBool("NameCase") ? first : loweredName(first), paths);
 }
 
 bool KyxPlaceByExtension(const KyxEntry& entry, std::list<KyxPath>& paths) {
     const std::string extension = entry.getExtension();
-    return placeOne(preferenceBool("ExtCase") ? extension : lowered(extension), paths);
+    return placeOne(preferenceBool("ExtCase") ? extension : loweredName(extension), paths);
 }
 
 bool KyxPlaceByMDate(const KyxEntry& entry, std::list<KyxPath>& paths) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kTraceLevel = 20;
+constexpr int kTypeTraceLevel = 20;
 // The core lock, held by every thread that evaluates entries: the types must
 // not change under an evaluation.
 constexpr int kCoreLock = 10;
@@ -87,19 +87,19 @@ KyxTypeManager::KyxTypeManager() { KyxSetEntryTypeSource(this); }
 KyxTypeManager::KyxTypeManager(const std::string& fileName) : KyxTypeManager() { reset(fileName); }
 
 KyxTypeManager::~KyxTypeManager() {
-    VwTraceScope scope("KyxTypeManager::~KyxTypeManager", __FILE__, __LINE__, kTraceLevel);
+    VwTraceScope scope("KyxTypeManager::~KyxTypeManager", __FILE__, __LINE__, kTypeTraceLevel);
     KyxSetEntryTypeSource(nullptr);
     clear();
 }
 
 void KyxTypeManager::clear() {
-    VwTraceScope scope("KyxTypeManager::clear", __FILE__, __LINE__, kTraceLevel);
+    VwTraceScope scope("KyxTypeManager::clear", __FILE__, __LINE__, kTypeTraceLevel);
     KyxScopedLock lock(kCoreLock);
     types_.clear();
 }
 
 void KyxTypeManager::reset(const std::string& fileName) {
-    VwTraceScope scope("KyxTypeManager::reset", __FILE__, __LINE__, kTraceLevel);
+    VwTraceScope scope("KyxTypeManager::reset", __FILE__, __LINE__, kTypeTraceLevel);
     KyxWriteDiagnosticLine({{"ths->m_file", fileName_}, {"file", fileName}});
     if (!fileName.empty()) fileName_ = fileName;
     if (fileName_.empty()) {

@@ -15,7 +15,7 @@ constexpr int kStopWaitLogSeconds = 2;
 // How often a pause and a stop look at the thread's state.
 constexpr int kPollMilliseconds = 20;
 
-const char* flagText(bool flag) { return flag ? "true" : "false"; }
+const char* updaterFlagText(bool flag) { return flag ? "true" : "false"; }
 
 void logUpdateFailure(int line) {
     VwFileLine(vwerr(), __FILE__, line)
@@ -62,8 +62,8 @@ KyxUpdater::~KyxUpdater() {
 bool KyxUpdater::doUpdate(bool force, bool recursive) {
     VwTraceScope scope("KyxUpdater::doUpdate", __FILE__, __LINE__, VwLevelInternal0);
     VwFileLine(vwout(), __FILE__, __LINE__)
-        << "force_update=\"" << flagText(force) << "\" recursive=\"" << flagText(recursive) << "\" "
-        << vwendl;
+        << "force_update=\"" << updaterFlagText(force) << "\" recursive=\""
+        << updaterFlagText(recursive) << "\" " << vwendl;
     const KyxTime current = getMTime();
     if (!force && isUpToDate(current)) {
         VwFileLine(vwout(), __FILE__, __LINE__) << "is up to date." << vwendl;

@@ -4,7 +4,7 @@
 
 namespace {
 
-const GISPoint& noPoint() {
+const GISPoint& noLinePoint() {
     static const GISPoint origin;
     return origin;
 }
@@ -35,11 +35,11 @@ void GISLineString::getPoints(GISPointList& points, bool clearFirst) const {
 }
 
 const GISPoint& GISLineString::getFirstPoint() const {
-    return points_.empty() ? noPoint() : points_.front();
+    return points_.empty() ? noLinePoint() : points_.front();
 }
 
 const GISPoint& GISLineString::getLastPoint() const {
-    return points_.empty() ? noPoint() : points_.back();
+    return points_.empty() ? noLinePoint() : points_.back();
 }
 
 GISSegment GISLineString::getChord() const {
