@@ -69,7 +69,9 @@ KeyedRows keyCandidates(const Candidates& candidates, const ZuvOVCache::FilterLi
     keyed.reserve(candidates.size());
     for (const auto& [ident, object] : candidates) {
         keysOfObject(*object, ident, criterion, conditions,
-                     [&](ZuvOVCache::RowKey&& key) { keyed.emplace_back(std::move(key), object); });
+                     [&keyed, &candidate = object](ZuvOVCache::RowKey&& key) {
+                         keyed.emplace_back(std::move(key), candidate);
+                     });
     }
     const auto key = [](const auto& entry) -> const ZuvOVCache::RowKey& { return entry.first; };
     if (!std::ranges::is_sorted(keyed, std::less<>(), key)) {
