@@ -240,6 +240,25 @@ TEST_F(FilterTest, AnyTreeReadsBackFromItsText) {
     EXPECT_EQ(log.text().find("Cannot parse"), std::string::npos) << log.text();
 }
 
+// Texts whose tree used to be written as a text that reads back as another.
+TEST_F(FilterTest, FoundTextsReadBackAsTheirTree) {
+    const char* const texts[] = {
+        "not xor> t9 xor Name xor t9 xor Name like *\xe3< t6 xor truxet",
+        "not= t and status != x",
+        "Size xt or $Ext [!= JPG and $Sizze < meke *.< meke *.txt or $Ext [!= JPG and ($Ext = "
+        "\\\"a\\\" or ($xt = \\\"b\\\" or $Ext = \\\"jpg\\\")) xor < meke *.txt or $Ext [!= JPG "
+        "and $Sizze < meke *.txt or $Ext [!= JPG and $Size < 6 xor e < 4 xe < 4 xor true",
+    };
+    LogCapture log;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const KyxCriterionPtr tree = KyxFilterparse(text);
+        const KyxCriterionPtr again = KyxFilterparse(tree->toString());
+        EXPECT_EQ(again->toString(), tree->toString());
+        EXPECT_EQ(results(*again), results(*tree));
+    }
+}
+
 // Texts of the earlier form, that users may have stored, read as before.
 TEST_F(FilterTest, PlainTextsKeepTheirTreeAndText) {
     struct TextCase {

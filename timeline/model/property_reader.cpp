@@ -202,8 +202,8 @@ void ZuvPropertyReadHandler::startPropertyChild(const XMLCh* name, AttributeList
         return;
     }
     const bool claimed = definition != nullptr && startKnownChild(*definition, element, attributes);
-    // A list that no row claims, in a property of another type, still takes
-    // its own pair and super value, never those of an element read before.
+    // A list that the property's type does not claim still takes its own
+    // pair and super value, never those of an element read before.
     if (element == u"enumeration" && !claimed) startValueListOf(attributes);
     if (element == u"enumeration" || (definition == nullptr && type_ == "sub-enumeration")) {
         state_ = IN_VALUE_LIST;
