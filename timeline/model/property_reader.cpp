@@ -240,7 +240,18 @@ void ZuvPropertyReadHandler::startValueListOf(AttributeList& attributes) {
     // An empty name names no value: searched for, it would match any
     // registered name that ends in "::".
     const std::string superValue = text(attributes, u"super");
-    superValueId_ = superValue.empty() ? 0 : manager_.getIdByShortName(superValue);
+    superValueId_ = superValue.empty() ? 0 : findSuperValue(superValue);
+}
+
+// Among the values of the super property first: another property may hold a
+// value of the same name, and which of them comes first by id depends on the
+// order of the document.
+int ZuvPropertyReadHandler::findSuperValue(const std::string& name) {
+    const ZuvPropertyClass* definition = currentClass();
+    const ZuvPropertyClass* superProperty =
+        definition ? manager_.findClassById(definition->getPid()) : nullptr;
+    const int id = superProperty ? superProperty->findValue(name) : 0;
+    return id != 0 ? id : manager_.getIdByShortName(name);
 }
 
 void ZuvPropertyReadHandler::startTypedPair(ZuvPropertyClass& definition,

@@ -46,6 +46,7 @@ class ZuvPropertyReadHandler : public VwSaxHandler {
                          XERCES_CPP_NAMESPACE::AttributeList& attributes);
     // The pair and super value of a value list.
     void startValueListOf(XERCES_CPP_NAMESPACE::AttributeList& attributes);
+    int findSuperValue(const std::string& name);
     void startTypedPair(ZuvPropertyClass& definition, const std::u16string& element, int kind,
                         const char* valueName, XERCES_CPP_NAMESPACE::AttributeList& attributes);
     void startNameOrIgnore(const XMLCh* name, XERCES_CPP_NAMESPACE::AttributeList& attributes);

@@ -98,5 +98,20 @@ TEST(PropertyDefinitionRoundTripTest, ASubPropertyNamedBeforeItsSuperPropertyKee
     EXPECT_EQ(again.getClasses().getClass("note").getPid(), kinds.getId());
 }
 
+// Another property, written first, holds a value of the same name as the
+// super value.
+TEST(PropertyDefinitionRoundTripTest, ASuperValueIsAValueOfTheSuperProperty) {
+    ZuvPropertyManager again;
+    readWrittenBack(R"(<property name="class" type="enumeration"><enumeration object="event">)"
+                    R"(<value name="other"/></enumeration></property>)"
+                    R"(<property name="another" type="enumeration"><enumeration object="work">)"
+                    R"(<value name="other"/></enumeration></property>)"
+                    R"(<property name="sub-class" type="sub-enumeration" super="class">)"
+                    R"(<enumeration super="other"><value name="rest"/></enumeration></property>)",
+                    again);
+    const ZuvPropertyClass& kinds = again.getClasses().getClass("class");
+    EXPECT_EQ(superOf(again.getClasses().getClass("sub-class"), "rest"), kinds.findValue("other"));
+}
+
 }  // namespace
 }  // namespace urdal::test
