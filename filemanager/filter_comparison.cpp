@@ -3,6 +3,7 @@
 #include "filemanager/content_search.h"
 #include "filemanager/entry.h"
 #include "filemanager/entry_property.h"
+#include "filemanager/filter_text.h"
 
 #include <array>
 #include <atomic>
@@ -48,6 +49,12 @@ int builtInId(const std::string& name) {
     return name.starts_with('$') ? KyxEntry::getPropertyId(name.substr(1)) : 0;
 }
 
+// A name that is a logical word is written against its operator, so that
+// the word is not read as one.
+bool isLogicalWord(const std::string& name) {
+    return name == "not" || name == "or" || name == "xor" || name == "and";
+}
+
 }  // namespace
 
 std::span<const KyxComparisonOperator> KyxComparisonOperators() { return kOperators; }
@@ -62,8 +69,10 @@ KyxFilterComparison::KyxFilterComparison(const std::string& name)
 
 std::string KyxFilterComparison::toString() const {
     if (property_.isEmpty()) return "\"\"";
-    return property_.getName() + " " + (caseSensitive_ ? "[" : "") + getOperatorName() + " \\\"" +
-           property_.getValue() + "\\\"";
+    const std::string& name = property_.getName();
+    return KyxEscapeFilterName(name) + (isLogicalWord(name) ? "" : " ") +
+           (caseSensitive_ ? "[" : "") + getOperatorName() + " " +
+           KyxQuoteFilterValue(property_.getValue());
 }
 
 bool KyxFilterComparison::evaluate(const KyxEntry& entry) const {

@@ -1,6 +1,7 @@
 #include "filemanager/filter_criterion.h"
 
 #include "base/output_stream.h"
+#include "filemanager/filter_text.h"
 
 #include <utility>
 
@@ -29,7 +30,22 @@ KyxFilterNot::KyxFilterNot(KyxCriterionPtr operand) : operand_(std::move(operand
     }
 }
 
-std::string KyxFilterNot::toString() const { return " not " + operand_->toString(); }
+namespace {
+
+// An "and" is written bare, but as an operand it is put in parentheses: the
+// words around a group join whole sides. On the right of another "and" it
+// needs none while it holds no group, since "and" groups to the right.
+std::string operandText(const KyxFilterCriterion& operand, bool rightOfAnd = false) {
+    const auto* logical = dynamic_cast<const KyxFilterLogicalOperator*>(&operand);
+    const std::string text = operand.toString();
+    if (logical == nullptr || logical->isParenthesized()) return text;
+    if (rightOfAnd && KyxFindFilterSyntax(text, "(") == std::string::npos) return text;
+    return "(" + text + ")";
+}
+
+}  // namespace
+
+std::string KyxFilterNot::toString() const { return " not " + operandText(*operand_); }
 
 bool KyxFilterNot::evaluate(const KyxEntry& entry) const { return !operand_->evaluate(entry); }
 
@@ -49,7 +65,8 @@ KyxFilterLogicalOperator::KyxFilterLogicalOperator(KyxCriterionPtr left, KyxCrit
 }
 
 std::string KyxFilterLogicalOperator::toString() const {
-    std::string text = left_->toString() + " " + getOperatorName() + " " + right_->toString();
+    std::string text = operandText(*left_) + " " + getOperatorName() + " " +
+                       operandText(*right_, !isParenthesized());
     return isParenthesized() ? "(" + text + ")" : text;
 }
 

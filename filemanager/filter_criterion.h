@@ -92,12 +92,12 @@ class KyxFilterLogicalOperator : public KyxFilterCriterion {
 
     const KyxFilterCriterion* getLeft() const { return left_.get(); }
     const KyxFilterCriterion* getRight() const { return right_.get(); }
+    // Or and xor write their text in parentheses; and writes it bare.
+    virtual bool isParenthesized() const { return true; }
 
   protected:
     // A null operand is reported and both operands become FALSE.
     KyxFilterLogicalOperator(KyxCriterionPtr left, KyxCriterionPtr right);
-    // Or and xor write their text in parentheses; and writes it bare.
-    virtual bool isParenthesized() const { return true; }
 
     KyxCriterionPtr left_;
     KyxCriterionPtr right_;
@@ -120,7 +120,6 @@ class KyxFilterAnd final : public KyxFilterLogicalOperator {
     bool combine(bool left, bool right) const override { return left && right; }
     bool shortCircuit(bool left, bool& result) const override;
 
-  protected:
     bool isParenthesized() const override { return false; }
 };
 

@@ -5,6 +5,7 @@
 #include "base/trace_scope.h"
 #include "filemanager/diagnostic_line.h"
 #include "filemanager/filter_comparison.h"
+#include "filemanager/filter_text.h"
 
 #include <string_view>
 #include <utility>
@@ -38,8 +39,8 @@ std::string_view trim(std::string_view text) {
 // The ")" that closes the "(" at `open`, or npos when the text ends first.
 size_t findClosing(std::string_view text, size_t open) {
     int depth = 1;
-    for (size_t i = text.find_first_of("()", open + 1); i != std::string::npos;
-         i = text.find_first_of("()", i + 1)) {
+    for (size_t i = KyxFindFilterParenthesis(text, open + 1); i != std::string::npos;
+         i = KyxFindFilterParenthesis(text, i + 1)) {
         depth += text[i] == '(' ? 1 : -1;
         if (depth == 0) return i;
     }
@@ -68,12 +69,33 @@ KyxCriterionPtr join(KyxCriterionPtr left, std::string_view word, KyxCriterionPt
     return KyxFilterFalsePtr();
 }
 
+KyxCriterionPtr negate(KyxCriterionPtr operand) {
+    if (KyxIsFilterTrue(operand.get())) return KyxFilterFalsePtr();
+    if (KyxIsFilterFalse(operand.get())) return KyxFilterTruePtr();
+    return KyxCriterionPtr(new KyxFilterNot(std::move(operand)));
+}
+
+KyxCriterionPtr parseNegation(std::string_view text, ParseState& state) {
+    return negate(parse(text.substr(4), state));
+}
+
+// "not" words just before a group negate it, as they negate a comparison:
+// what stands before them is left.
+std::string_view negateGroup(std::string_view left, KyxCriterionPtr& group) {
+    for (;;) {
+        const size_t blank = left.find_last_of(kBlanks);
+        if ((blank == std::string::npos ? left : left.substr(blank + 1)) != "not") return left;
+        group = negate(std::move(group));
+        left = blank == std::string::npos ? std::string_view() : trim(left.substr(0, blank));
+    }
+}
+
 // The words next to a group join the whole text on each side to it.
 KyxCriterionPtr parseGroup(std::string_view text, size_t open, size_t close, ParseState& state) {
-    const std::string_view left = trim(text.substr(0, open));
     const std::string_view center = trim(text.substr(open + 1, close - open - 1));
     const std::string_view right = trim(text.substr(close + 1));
-    KyxWriteDiagnosticLine({{"left", left}, {"center", center}, {"right", right}});
+    KyxWriteDiagnosticLine(
+        {{"left", trim(text.substr(0, open))}, {"center", center}, {"right", right}});
 
     const size_t rightBlank = right.find_first_of(kBlanks);
     if (!right.empty() && rightBlank == std::string::npos) {
@@ -81,6 +103,7 @@ KyxCriterionPtr parseGroup(std::string_view text, size_t open, size_t close, Par
         return KyxFilterFalsePtr();
     }
     KyxCriterionPtr result = parse(center, state);
+    const std::string_view left = negateGroup(trim(text.substr(0, open)), result);
     std::string_view leftWord;
     KyxCriterionPtr leftCriterion;
     if (!left.empty()) {
@@ -103,7 +126,7 @@ KyxCriterionPtr parseGroup(std::string_view text, size_t open, size_t close, Par
 // Splits at the first " or ", else " xor ", else " and ": chains group to the right.
 KyxCriterionPtr parseBinary(std::string_view text, ParseState& state) {
     for (const std::string_view separator : {" or ", " xor ", " and "}) {
-        const size_t position = text.find(separator);
+        const size_t position = KyxFindFilterSyntax(text, separator);
         if (position == std::string::npos) continue;
         KyxCriterionPtr right = parse(text.substr(position + separator.size()), state);
         KyxCriterionPtr left = parse(text.substr(0, position), state);
@@ -112,16 +135,9 @@ KyxCriterionPtr parseBinary(std::string_view text, ParseState& state) {
     return nullptr;
 }
 
-KyxCriterionPtr parseNegation(std::string_view text, ParseState& state) {
-    KyxCriterionPtr operand = parse(text.substr(4), state);
-    if (KyxIsFilterTrue(operand.get())) return KyxFilterFalsePtr();
-    if (KyxIsFilterFalse(operand.get())) return KyxFilterTruePtr();
-    return KyxCriterionPtr(new KyxFilterNot(std::move(operand)));
-}
-
 // The value after an operator word: trimmed, enclosing quotes removed.
 std::string value(std::string_view text, size_t start) {
-    return VwUnquote(std::string(trim(text.substr(start))));
+    return KyxUnquoteFilterValue(trim(text.substr(start)));
 }
 
 // The first operator word, in the table's order, that stands after a valid
@@ -134,7 +150,7 @@ KyxCriterionPtr parseComparison(std::string_view text) {
         const bool caseSensitive = marker != std::string::npos;
         if (caseSensitive && position != marker + 1) continue;
         const KyxProperty property(
-            std::string(trim(text.substr(0, caseSensitive ? marker : position))),
+            KyxUnescapeFilterName(trim(text.substr(0, caseSensitive ? marker : position))),
             caseSensitive ? value(text, position + op.word.size())
                           : VwToLower(value(text, position + op.word.size())));
         if (!property.isValid()) continue;
@@ -151,7 +167,7 @@ KyxCriterionPtr parseSteps(std::string_view raw, ParseState& state) {
         return KyxFilterTruePtr();
     }
     if (text == "true") return KyxFilterTruePtr();
-    const size_t open = text.find('(');
+    const size_t open = KyxFindFilterSyntax(text, "(");
     if (open != std::string::npos) {
         const size_t close = findClosing(text, open);
         if (close != std::string::npos) return parseGroup(text, open, close, state);

@@ -1,5 +1,4 @@
 // Criteria are typed by users and read from view and type files.
-#include "base/string_utils.h"
 #include "filemanager/entry_property.h"
 #include "filemanager/entry_repository.h"
 #include "filemanager/filter.h"
@@ -46,39 +45,6 @@ struct Fixture {
     std::vector<KyxEntry*> entries;
 };
 
-// Whether the text form holds the tree as it is. That form does not quote
-// what the parser splits at: parentheses, quotes, backslashes and the
-// logical words inside a name or a value, and the negation of a group, read
-// back as another filter. Such trees are left out.
-bool isPlain(const std::string& text) {
-    if (text.find_first_of("()\"\\") != std::string::npos) return false;
-    for (const char* word : {" or ", " xor ", " and ", "not ", "<undef>"}) {
-        if (text.find(word) != std::string::npos) return false;
-    }
-    return text == VwTrim(text);
-}
-
-bool writesPlainly(const KyxFilterCriterion* node, bool nested = false) {
-    if (const auto* comparison = dynamic_cast<const KyxFilterComparison*>(node)) {
-        // A property named "not" reads back as a negation.
-        const std::string& name = comparison->getProperty().getName();
-        return name != "not" && isPlain(name) && isPlain(comparison->getValue());
-    }
-    if (const auto* negation = dynamic_cast<const KyxFilterNot*>(node)) {
-        return !negation->getOperand()->isLogical() && writesPlainly(negation->getOperand(), true);
-    }
-    if (const auto* group = dynamic_cast<const KyxFilterLogicalOperator*>(node)) {
-        // "and" is written without parentheses: inside another group, the
-        // groups around it regroup when read back.
-        if (nested && dynamic_cast<const KyxFilterAnd*>(group) &&
-            (group->getLeft()->isLogical() || group->getRight()->isLogical())) {
-            return false;
-        }
-        return writesPlainly(group->getLeft(), true) && writesPlainly(group->getRight(), true);
-    }
-    return true;
-}
-
 // The filter written and read back: the same text, the same result for every
 // entry, and so for the copies of its tree.
 void checkRoundTrip(const KyxFilter& filter, const std::vector<KyxEntry*>& entries) {
@@ -100,8 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const KyxFilter filter(text);
     const KyxTypeNode type("fuzz", text);
     for (const KyxEntry* entry : fixture.entries) type.matches(*entry);
-    if (filter.getCriterion() != nullptr && writesPlainly(filter.getCriterion())) {
-        checkRoundTrip(filter, fixture.entries);
-    }
+    if (filter.getCriterion() != nullptr) checkRoundTrip(filter, fixture.entries);
     return 0;
 }

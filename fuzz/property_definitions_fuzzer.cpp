@@ -12,7 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <regex>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -38,34 +40,56 @@ void readBack(ZuvPropertyManager& manager, const std::string& written) {
     }
 }
 
-// A value list under a super value that the document does not hold: the
-// values of a property without a type are read but not written, and the
-// lists of its sub-property lose their super value when read back
-// (regressions/property_definitions). Left out so that the run goes on.
-bool namesAMissingSuperValue(const std::string& written) {
-    static const std::regex super("<enumeration super=\"([^\"]*)\"");
-    for (auto match = std::sregex_iterator(written.begin(), written.end(), super);
-         match != std::sregex_iterator(); ++match) {
-        if (written.find("<value name=\"" + (*match)[1].str() + "\"") == std::string::npos) {
-            return true;
+// The definitions without their ids, which a read gives in document order:
+// each property with what it says of itself, and each value with its full
+// name, its labels, its super value and the pairs that list it. Lists are
+// written by id, so the order within a list is left out.
+std::string dumpByName(const ZuvPropertyManager& manager) {
+    std::ostringstream out;
+    for (const auto& [name, definition] : manager.getClasses().getMap()) {
+        out << name << " kind=" << definition.getKind() << " group=" << definition.getGroup()
+            << " flags=" << definition.isReadonly() << definition.isPersistent()
+            << definition.isInternal() << " class=" << definition.getClassName()
+            << " super=" << manager.getFullName(definition.getPid());
+        fuzz_dump::label(out, "name", definition.getNames());
+        out << '\n';
+        std::map<int, std::string> lines;
+        for (const auto& entry : definition.getValues()) {
+            std::ostringstream line;
+            line << "  " << manager.getFullName(entry.first);
+            fuzz_dump::label(line, "name", entry.second.getNames());
+            lines[entry.first] = line.str();
         }
+        for (const auto& [superValue, values] : definition.getSubEnumerations()) {
+            for (const int id : values) lines[id] += " under=" + manager.getFullName(superValue);
+        }
+        for (const auto& [objectKind, parents] : definition.getEnumerations()) {
+            for (const auto& [parentKind, values] : parents) {
+                for (const int id : values) {
+                    lines[id] +=
+                        " in=" + std::to_string(objectKind) + "/" + std::to_string(parentKind);
+                }
+            }
+        }
+        std::set<std::string> sorted;
+        for (const auto& entry : lines) sorted.insert(entry.second);
+        for (const std::string& line : sorted) out << line << '\n';
     }
-    return false;
+    return out.str();
 }
 
-// The first read takes any other child of a typed property for one of its
-// (object, parent) pairs, which is not written when it names no object
-// (regressions/property_definitions): from the second read on, what is read
-// is written and read back the same.
+// What was read is written, read back the same, and from then on written the
+// same again, ids included.
 void checkRoundTrip(const ZuvPropertyManager& manager) {
     const std::string first = write(manager);
-    if (first.empty() || namesAMissingSuperValue(first)) return;
+    if (first.empty()) return;
     ZuvPropertyManager second;
     readBack(second, first);
+    fuzzCheckSame("The definitions read back", dumpByName(manager), dumpByName(second));
     const std::string written = write(second);
-    fuzzCheckSame("The documents written", first, written);
     ZuvPropertyManager third;
     readBack(third, written);
+    fuzzCheckSame("The documents written", written, write(third));
     fuzzCheckSame("The definitions", fuzzDumpDefinitions(second), fuzzDumpDefinitions(third));
 }
 

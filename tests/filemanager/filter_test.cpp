@@ -22,10 +22,9 @@ constexpr const char* kMessages[] = {
 
 struct Case {
     const char* text;
-    const char* form;       // the parsed tree's text
-    const char* results;    // on readme.txt, README.TXT, photo.jpg, Report
-    const char* messages;   // the messages expected in the log, "|" between them
-    bool readsBack = true;  // false where a keyword stands inside a value
+    const char* form;      // the parsed tree's text
+    const char* results;   // on readme.txt, README.TXT, photo.jpg, Report
+    const char* messages;  // the messages expected in the log, "|" between them
 };
 
 std::vector<std::string> split(const char* texts) {
@@ -96,19 +95,22 @@ const Case kCases[] = {
     {"$Ext = txt xor $Name like r*", R"x(($Ext = \"txt\" xor $Name like \"r*\"))x", "0001",
      nullptr},
     {"$Ext = jpg or $Ext = txt and $Name [like R*",
-     R"x(($Ext = \"jpg\" or $Ext = \"txt\" and $Name [like \"R*\"))x", "0110", nullptr},
+     R"x(($Ext = \"jpg\" or ($Ext = \"txt\" and $Name [like \"R*\")))x", "0110", nullptr},
     {"$Ext = txt and $Name [like r* or $Ext = jpg",
-     R"x(($Ext = \"txt\" and $Name [like \"r*\" or $Ext = \"jpg\"))x", "1010", nullptr},
+     R"x((($Ext = \"txt\" and $Name [like \"r*\") or $Ext = \"jpg\"))x", "1010", nullptr},
     {"$Ext = a or $Ext = b or $Ext = jpg",
      R"x(($Ext = \"a\" or ($Ext = \"b\" or $Ext = \"jpg\")))x", "0010", nullptr},
     {"$Ext = jpg or $Ext = txt and ($Name [like R*)",
      R"x(($Ext = \"jpg\" or $Ext = \"txt\") and $Name [like \"R*\")x", "0100", nullptr},
     {"$Ext = txt and ($Name [like r*) or $Ext = jpg",
-     R"x(($Ext = \"txt\" and $Name [like \"r*\" or $Ext = \"jpg\"))x", "1010", nullptr},
+     R"x((($Ext = \"txt\" and $Name [like \"r*\") or $Ext = \"jpg\"))x", "1010", nullptr},
     {"($Ext = txt)", R"x($Ext = \"txt\")x", "1100", nullptr},
-    {"((not ($Ext = txt)))", "false", "0000",
-     "Cannot parse the expression: Returns None|KyxBuildExpression: Unknown operator: not"},
-    {"$Ext = txt OR $Ext = jpg", R"x($Ext = \"txt or $ext = jpg\")x", "0000", nullptr, false},
+    {"((not ($Ext = txt)))", R"x( not $Ext = \"txt\")x", "0011", nullptr},
+    {"not ($Ext = txt or $Ext = jpg)", R"x( not ($Ext = \"txt\" or $Ext = \"jpg\"))x", "0001",
+     nullptr},
+    {"$Ext = jpg or not not ($Name [= Report)",
+     R"x(($Ext = \"jpg\" or  not  not $Name [= \"Report\"))x", "0011", nullptr},
+    {"$Ext = txt OR $Ext = jpg", R"x($Ext = \"txt or $ext = jpg\")x", "0000", nullptr},
     {"$Name = a<b", R"x($Name = \"a<b\")x", "0000", nullptr},
     // Constants and their folds.
     {"", "true", "1111", "Criterion is empty."},
@@ -130,7 +132,7 @@ const Case kCases[] = {
     // Texts that cannot be read.
     {"($Ext = txt) or", "false", "0000", "Missing a criterion after the operator: or"},
     {"($Ext = txt) nor $Ext = jpg", "false", "0000", "KyxBuildExpression: Unknown operator: nor"},
-    {"(($Ext = txt)", R"x((($Ext = \"txt)\")x", "0000", "Missing a closing parenthesis."},
+    {"(($Ext = txt)", R"x(\(\($Ext = \"txt)\")x", "0000", "Missing a closing parenthesis."},
     {"$Name = [x", "false", "0000", "Cannot parse the expression: Returns None"},
     {"$Na[me = x", "false", "0000", "Cannot parse the expression: Returns None"},
     {"$Na.me = x", "false", "0000", "Cannot parse the expression: Returns None"},
@@ -166,24 +168,116 @@ TEST_F(FilterTest, TextsParseToTreesThatHoldOnTheEntries) {
     }
 }
 
-// Reading a tree's text again gives the same tree, but for the negation of
-// an or or an xor, which reads back as FALSE.
+// Reading a tree's text again gives the same tree.
 TEST_F(FilterTest, TextFormsReadBackAsTheSameTree) {
     LogCapture log;
     for (const Case& c : kCases) {
-        if (!c.readsBack) continue;
         SCOPED_TRACE(c.text);
         const std::string form = KyxFilterparse(c.text)->toString();
         EXPECT_EQ(KyxFilterparse(form)->toString(), form);
     }
-    const KyxCriterionPtr negatedOr(new KyxFilterNot(KyxFilterparse("$Ext = jpg or $Ext = txt")));
-    EXPECT_EQ(KyxFilterparse(negatedOr->toString())->toString(), "false");
-    const KyxCriterionPtr negatedAnd(new KyxFilterNot(KyxFilterparse("$Ext = jpg and $Ext = txt")));
-    // The text stays, but it now reads as (not a) and b.
-    const KyxCriterionPtr reread = KyxFilterparse(negatedAnd->toString());
-    EXPECT_EQ(reread->toString(), negatedAnd->toString());
-    EXPECT_TRUE(reread->isLogical());
-    EXPECT_FALSE(negatedAnd->isLogical());
+}
+
+KyxCriterionPtr equal(const std::string& name, const std::string& value,
+                      bool caseSensitive = true) {
+    return KyxCriterionPtr(new KyxFilterEqual(KyxProperty(name, value), caseSensitive));
+}
+
+KyxCriterionPtr any(KyxCriterionPtr left, KyxCriterionPtr right) {
+    return KyxCriterionPtr(new KyxFilterOr(std::move(left), std::move(right)));
+}
+
+KyxCriterionPtr both(KyxCriterionPtr left, KyxCriterionPtr right) {
+    return KyxCriterionPtr(new KyxFilterAnd(std::move(left), std::move(right)));
+}
+
+KyxCriterionPtr negation(KyxCriterionPtr operand) {
+    return KyxCriterionPtr(new KyxFilterNot(std::move(operand)));
+}
+
+// Trees whose names, values or shape hold what the parser splits at: their
+// text reads back as the same tree, with the same results.
+TEST_F(FilterTest, AnyTreeReadsBackFromItsText) {
+    struct TreeCase {
+        const char* what;
+        KyxCriterionPtr tree;
+        const char* results;
+    };
+    TreeCase cases[] = {
+        {"parentheses in values", any(equal("$Name", "a) or (b"), equal("$Ext", "(")), "0000"},
+        {"quotes and backslashes", any(equal("status", "Draft\\\""), equal("$Ext", "\\")), "0000"},
+        {"a value that is a quoted text", equal("status", "\\\"Draft\\\""), "0000"},
+        {"logical words in values", both(equal("$Name", "x and y"), equal("$Ext", "not txt or")),
+         "0000"},
+        {"logical words as names",
+         any(equal("not", "a"), both(equal("or", "b"), any(equal("and", "c"), equal("xor", "d")))),
+         "0000"},
+        {"a name with parentheses", any(equal("(a)", "b"), equal("status", "Draft")), "1000"},
+        {"a negated group", negation(any(equal("$Ext", "txt"), equal("$Ext", "jpg"))), "0101"},
+        {"a negated and", negation(both(equal("$Ext", "txt"), equal("$Name", "readme.txt"))),
+         "0111"},
+        {"and inside a group",
+         any(equal("$Ext", "jpg"),
+             both(any(equal("$Ext", "txt"), equal("$Ext", "TXT")), equal("$Name", "README.TXT"))),
+         "0110"},
+        {"and on the left of and",
+         both(both(equal("$Ext", "TXT"), equal("$Name", "README.TXT")), equal("status", "x")),
+         "0000"},
+        {"and on the right of and with a group",
+         both(equal("$Ext", "txt"), both(any(equal("$Name", "readme.txt"), equal("$Ext", "x")),
+                                         negation(equal("status", "final")))),
+         "1000"},
+    };
+    LogCapture log;
+    for (const TreeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string form = c.tree->toString();
+        const KyxCriterionPtr again = KyxFilterparse(form);
+        EXPECT_EQ(again->toString(), form);
+        EXPECT_EQ(results(*again), c.results);
+        EXPECT_EQ(results(*c.tree), c.results);
+    }
+    EXPECT_EQ(log.text().find("Cannot parse"), std::string::npos) << log.text();
+}
+
+// Texts whose tree used to be written as a text that reads back as another.
+TEST_F(FilterTest, FoundTextsReadBackAsTheirTree) {
+    const char* const texts[] = {
+        "not xor> t9 xor Name xor t9 xor Name like *\xe3< t6 xor truxet",
+        "not= t and status != x",
+        "Size xt or $Ext [!= JPG and $Sizze < meke *.< meke *.txt or $Ext [!= JPG and ($Ext = "
+        "\\\"a\\\" or ($xt = \\\"b\\\" or $Ext = \\\"jpg\\\")) xor < meke *.txt or $Ext [!= JPG "
+        "and $Sizze < meke *.txt or $Ext [!= JPG and $Size < 6 xor e < 4 xe < 4 xor true",
+    };
+    LogCapture log;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const KyxCriterionPtr tree = KyxFilterparse(text);
+        const KyxCriterionPtr again = KyxFilterparse(tree->toString());
+        EXPECT_EQ(again->toString(), tree->toString());
+        EXPECT_EQ(results(*again), results(*tree));
+    }
+}
+
+// Texts of the earlier form, that users may have stored, read as before.
+TEST_F(FilterTest, PlainTextsKeepTheirTreeAndText) {
+    struct TextCase {
+        const char* text;
+        const char* form;
+    };
+    const TextCase cases[] = {
+        {"$Ext = jpg and $Ext = png and $Ext = gif",
+         R"x($Ext = \"jpg\" and $Ext = \"png\" and $Ext = \"gif\")x"},
+        {R"x($Ext = \"jpg\" or $Ext = \"png\")x", R"x(($Ext = \"jpg\" or $Ext = \"png\"))x"},
+        {R"x($Location like C:\dir\*)x", R"x($Location like \"c:\\dir\\*\")x"},
+        // A \" inside a value opens no quoted value; one at its end closes it.
+        {R"x($Name [= a\"b or $Ext = c\")x", R"x(($Name [= \"a\\"b\" or $Ext = \"c\"))x"},
+    };
+    LogCapture log;
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(KyxFilterparse(c.text)->toString(), c.form);
+    }
 }
 
 }  // namespace

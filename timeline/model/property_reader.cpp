@@ -201,34 +201,57 @@ void ZuvPropertyReadHandler::startPropertyChild(const XMLCh* name, AttributeList
         if (definition != nullptr) setLabelText(definition->getNames(), attributes);
         return;
     }
-    if (definition != nullptr) {
-        if ((element == u"enumeration" && type_ == "enumeration") || type_ == "sub-enumeration") {
-            startValueList(*definition, element, attributes);
-        } else if (element == u"string" || type_ == "string") {
-            startTypedPair(*definition, element, 2, "<string>", attributes);
-        } else if (element == u"date" || type_ == "date") {
-            startTypedPair(*definition, element, 4, "<date>", attributes);
-        } else if (element == u"object" || type_ == "object") {
-            const int kind = objectKindOfType(text(attributes, u"type"));
-            startTypedPair(*definition, element, kind, "<object>", attributes);
-        } else if (element == u"exif" || type_ == "exif") {
-            startTypedPair(*definition, element, 11, "<exif>", attributes);
-        } else if (element == u"integer" || type_ == "integer") {
-            startTypedPair(*definition, element, 3, "<integer>", attributes);
-        }
-    }
+    const bool claimed = definition != nullptr && startKnownChild(*definition, element, attributes);
+    // A list that the property's type does not claim still takes its own
+    // pair and super value, never those of an element read before.
+    if (element == u"enumeration" && !claimed) startValueListOf(attributes);
     if (element == u"enumeration" || (definition == nullptr && type_ == "sub-enumeration")) {
         state_ = IN_VALUE_LIST;
     }
 }
 
-void ZuvPropertyReadHandler::startValueList(ZuvPropertyClass& definition, const std::u16string&,
-                                            AttributeList& attributes) {
-    definition.setKind(1);
+bool ZuvPropertyReadHandler::startKnownChild(ZuvPropertyClass& definition,
+                                             const std::u16string& element,
+                                             AttributeList& attributes) {
+    if ((element == u"enumeration" && type_ == "enumeration") || type_ == "sub-enumeration") {
+        definition.setKind(1);
+        startValueListOf(attributes);
+        state_ = IN_VALUE_LIST;
+    } else if (element == u"string" || type_ == "string") {
+        startTypedPair(definition, element, 2, "<string>", attributes);
+    } else if (element == u"date" || type_ == "date") {
+        startTypedPair(definition, element, 4, "<date>", attributes);
+    } else if (element == u"object" || type_ == "object") {
+        const int kind = objectKindOfType(text(attributes, u"type"));
+        startTypedPair(definition, element, kind, "<object>", attributes);
+    } else if (element == u"exif" || type_ == "exif") {
+        startTypedPair(definition, element, 11, "<exif>", attributes);
+    } else if (element == u"integer" || type_ == "integer") {
+        startTypedPair(definition, element, 3, "<integer>", attributes);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ZuvPropertyReadHandler::startValueListOf(AttributeList& attributes) {
     objectKind_ = kindCode(attributes, u"object");
     parentKind_ = kindCode(attributes, u"parent");
-    superValueId_ = manager_.getIdByShortName(text(attributes, u"super"));
-    state_ = IN_VALUE_LIST;
+    // An empty name names no value: searched for, it would match any
+    // registered name that ends in "::".
+    const std::string superValue = text(attributes, u"super");
+    superValueId_ = superValue.empty() ? 0 : findSuperValue(superValue);
+}
+
+// Among the values of the super property first: another property may hold a
+// value of the same name, and which of them comes first by id depends on the
+// order of the document.
+int ZuvPropertyReadHandler::findSuperValue(const std::string& name) {
+    const ZuvPropertyClass* definition = currentClass();
+    const ZuvPropertyClass* superProperty =
+        definition ? manager_.findClassById(definition->getPid()) : nullptr;
+    const int id = superProperty ? superProperty->findValue(name) : 0;
+    return id != 0 ? id : manager_.getIdByShortName(name);
 }
 
 void ZuvPropertyReadHandler::startTypedPair(ZuvPropertyClass& definition,

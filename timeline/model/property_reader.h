@@ -40,9 +40,13 @@ class ZuvPropertyReadHandler : public VwSaxHandler {
     void startInManager(const XMLCh* name, XERCES_CPP_NAMESPACE::AttributeList& attributes);
     void startProperty(XERCES_CPP_NAMESPACE::AttributeList& attributes);
     void startPropertyChild(const XMLCh* name, XERCES_CPP_NAMESPACE::AttributeList& attributes);
-    // A value list or one pair of object and parent kinds of a typed property.
-    void startValueList(ZuvPropertyClass& definition, const std::u16string& element,
-                        XERCES_CPP_NAMESPACE::AttributeList& attributes);
+    // Acts on a child that the property's type or the element's name
+    // claims; false for any other.
+    bool startKnownChild(ZuvPropertyClass& definition, const std::u16string& element,
+                         XERCES_CPP_NAMESPACE::AttributeList& attributes);
+    // The pair and super value of a value list.
+    void startValueListOf(XERCES_CPP_NAMESPACE::AttributeList& attributes);
+    int findSuperValue(const std::string& name);
     void startTypedPair(ZuvPropertyClass& definition, const std::u16string& element, int kind,
                         const char* valueName, XERCES_CPP_NAMESPACE::AttributeList& attributes);
     void startNameOrIgnore(const XMLCh* name, XERCES_CPP_NAMESPACE::AttributeList& attributes);

@@ -70,7 +70,9 @@ struct Definitions {
             classes.add(typed.name,
                         ZuvPropertyClass(id, typed.group, false, true, false, "text", typed.kind));
             if (typed.kind != 12) {
-                classes.getClass(typed.name).addValue("<pair>", ZUV_EVENT, ZUV_DB, 0, &manager);
+                // The value that a pair element stands for.
+                const std::string value = "<" + ZuvPropertyTypeName(typed.kind) + ">";
+                classes.getClass(typed.name).addValue(value, ZUV_EVENT, ZUV_DB, 0, &manager);
             }
         }
         const int oddId = manager.registerName("odd", false);
