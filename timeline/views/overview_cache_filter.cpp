@@ -67,8 +67,10 @@ KeyedRows keyCandidates(const Candidates& candidates, const ZuvOVCache::FilterLi
                         int criterion) {
     KeyedRows keyed;
     keyed.reserve(candidates.size());
-    for (const auto& [ident, object] : candidates) {
-        keysOfObject(*object, ident, criterion, conditions,
+    for (const auto& candidate : candidates) {
+        // Named, not bound: clang before 16 lets no lambda capture a binding.
+        const auto& object = candidate.second;
+        keysOfObject(*object, candidate.first, criterion, conditions,
                      [&](ZuvOVCache::RowKey&& key) { keyed.emplace_back(std::move(key), object); });
     }
     const auto key = [](const auto& entry) -> const ZuvOVCache::RowKey& { return entry.first; };
