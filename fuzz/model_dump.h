@@ -47,13 +47,10 @@ std::string streamed(const Value& value) {
     return text.str();
 }
 
-// Whether the dump shows the objects' parents.
-enum class Parents { kShown, kLeftOut };
-
-inline void object(std::ostream& out, const ZuvDatabaseInstance& database, const ZuvObject& object,
-                   Parents parents) {
+inline void object(std::ostream& out, const ZuvDatabaseInstance& database,
+                   const ZuvObject& object) {
     out << object.getLocalOId() << " type=" << object.getType();
-    if (parents == Parents::kShown) out << " parent=" << object.getPOId().getLocalIdent();
+    out << " parent=" << object.getPOId().getLocalIdent();
     label(out, "name", object.getNames());
     label(out, "comment", object.getComments());
     // A time that is not valid is written as none: of whatever type, it reads
@@ -78,11 +75,11 @@ inline void object(std::ostream& out, const ZuvDatabaseInstance& database, const
 
 template <typename ObjectMap>
 void objects(std::ostream& out, const ZuvDatabaseInstance& database, const char* group,
-             const ObjectMap& map, Parents parents) {
+             const ObjectMap& map) {
     out << group << ' ' << map.size() << '\n';
     for (const auto& entry : map) {
         out << entry.first << ": ";
-        if (entry.second) object(out, database, *entry.second, parents);
+        if (entry.second) object(out, database, *entry.second);
     }
 }
 
@@ -108,21 +105,19 @@ inline std::string fuzzDumpDefinitions(const ZuvPropertyManager& manager) {
 
 // The database's data, its GIS part, its workspace and the property
 // definitions that its objects use.
-inline std::string fuzzDumpDatabase(const ZuvDatabaseInstance& database,
-                                    fuzz_dump::Parents parents = fuzz_dump::Parents::kShown) {
+inline std::string fuzzDumpDatabase(const ZuvDatabaseInstance& database) {
     std::ostringstream out;
     out << "uri=" << database.getUri();
     fuzz_dump::properties(out, database.getProperties());
     fuzz_dump::label(out, "name", database.getNames());
     fuzz_dump::label(out, "comment", database.getComments());
     out << '\n';
-    fuzz_dump::objects(out, database, "events", database.getEvents(), parents);
-    fuzz_dump::objects(out, database, "media", database.getMObjectDatabase().getObjects(), parents);
-    fuzz_dump::objects(out, database, "locations", database.getLocationDatabase().getLocations(),
-                       parents);
+    fuzz_dump::objects(out, database, "events", database.getEvents());
+    fuzz_dump::objects(out, database, "media", database.getMObjectDatabase().getObjects());
+    fuzz_dump::objects(out, database, "locations", database.getLocationDatabase().getLocations());
     for (const auto& [type, folder] : database.getFolders()) {
         fuzz_dump::objects(out, database, ("folder " + std::to_string(type)).c_str(),
-                           folder.getObjects(), parents);
+                           folder.getObjects());
     }
     out << fuzz_dump::gis(database.getGis()) << '\n';
     out << fuzz_dump::streamed(database.getWorkspace());

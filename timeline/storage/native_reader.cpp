@@ -313,6 +313,13 @@ void ZuvReadHandler12::endDateTime() {
         ZuvTime parsed;
         parsed.parse(VwXmlChToLocal(text_.data(), text_.size(), dateText_), compiledFormat(),
                      target.getModifier(), calendar_);
+        // A year 0 that the calendar does not count is refused as any text
+        // that gives no date is.
+        if (parsed.namesYearZero()) {
+            parsed = ZuvTime();
+            parsed.setCalendar(calendar_, false);
+            parsed.setModifier(target.getModifier());
+        }
         target = parsed;
     }
     fillStart_ = !fillStart_;

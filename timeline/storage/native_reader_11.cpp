@@ -100,17 +100,22 @@ void ZuvReadHandler11::startElement(const XMLCh* const name, AttributeList& attr
                                           number(attributes, kPosition, -1));
             }
             break;
+        // An object without an id takes, from its start, the one that the
+        // database would give it when it is added: the references that it
+        // holds, and the parents that they make, are filed under that id.
         case State::EVENTS:
             if (element == kEvent) {
-                current_ =
-                    std::make_unique<ZuvEvent>(number(attributes, kId), getDatabase().getDbid());
+                int id = number(attributes, kId);
+                if (id == 0) id = ZuvNextLocalId(getDatabase().getEvents());
+                current_ = std::make_unique<ZuvEvent>(id, getDatabase().getDbid());
                 state_ = State::IN_OBJECT;
             }
             break;
         case State::LOCATIONS:
             if (element == kLocation) {
-                current_ = std::make_unique<ZuvLogicalLocation>(number(attributes, kId),
-                                                                getDatabase().getDbid());
+                int id = number(attributes, kId);
+                if (id == 0) id = getDatabase().getLocationDatabase().getNextId();
+                current_ = std::make_unique<ZuvLogicalLocation>(id, getDatabase().getDbid());
                 state_ = State::IN_OBJECT;
             }
             break;
@@ -205,6 +210,7 @@ void ZuvReadHandler11::readTime(const Attributes& attributes, EventTime& target)
     const ZuvTimeModifier modifier =
         modifierOf(number(attributes, kModifier, static_cast<int>(ZuvTimeModifier::MOD_NONE)));
     const ZuvCalendar* gregorian = ZuvCalendar::find("gregorian");
+    ZuvTime date;
     switch (static_cast<ZuvTimePrecision>(precision)) {
         case ZuvTimePrecision::DATE_YEAR:
         case ZuvTimePrecision::DATE_MONTH:
@@ -214,19 +220,28 @@ void ZuvReadHandler11::readTime(const Attributes& attributes, EventTime& target)
         case ZuvTimePrecision::DATE_TIME: {
             const int year = attributes.getValue(kYear) ? number(attributes, kYear)
                                                         : number(attributes, kShortYear);
-            target =
-                EventTime(ZuvTime(year, secondsWithinYear(year, number(attributes, kSeconds)),
-                                  static_cast<ZuvTimePrecision>(precision), modifier, gregorian));
+            date = ZuvTime(year, secondsWithinYear(year, number(attributes, kSeconds)),
+                           static_cast<ZuvTimePrecision>(precision), modifier, gregorian);
             break;
         }
         case ZuvTimePrecision::DATE_CENTURY:
-            target = EventTime(ZuvTime(number(attributes, kCentury), 0,
-                                       ZuvTimePrecision::DATE_CENTURY, modifier, gregorian));
+            date = ZuvTime(number(attributes, kCentury), 0, ZuvTimePrecision::DATE_CENTURY,
+                           modifier, gregorian);
             break;
         default:
             reportError("Invalid time type: " + localText(attributes, kType));
-            break;
+            return;
     }
+    // A missing or unreadable number reads as 0, a year that no date has.
+    if (date.namesYearZero()) {
+        reportError("Invalid time of the year 0, type " + localText(attributes, kType));
+        // Only a modifier that stands for a date without numbers is kept.
+        date = ZuvTime();
+        if (modifier == ZuvTimeModifier::MOD_OPEN || modifier == ZuvTimeModifier::MOD_DEATH) {
+            date.setModifier(modifier);
+        }
+    }
+    target = EventTime(date);
 }
 
 void ZuvReadHandler11::readGisReference(std::u16string_view element, const Attributes& attributes) {
