@@ -122,6 +122,7 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
             skipSubtree(name);
             return;
         }
+        adoptParent(*object);
         if (auto* mobject = dynamic_cast<MObject*>(object)) {
             mobject->setPath(localText(attributes, ZuvUdx::kUrl), false);
         }

@@ -11,6 +11,7 @@
 #include <xercesc/sax/AttributeList.hpp>
 
 #include <algorithm>
+#include <string>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -70,6 +71,16 @@ uint32_t secondsWithinYear(int year, int seconds) {
     const ZuvTime start(year, 0, ZuvTimePrecision::DATE_YEAR, ZuvTimeModifier::MOD_NONE, gregorian);
     const int last = (start.isLeapYear() ? 366 : 365) * 86400 - 1;
     return static_cast<uint32_t>(std::clamp(seconds, 0, last));
+}
+
+// What is left of a date whose numbers were refused: only a modifier that
+// stands for a date without numbers (an open end, a death).
+ZuvTime withoutNumbers(ZuvTimeModifier modifier) {
+    ZuvTime date;
+    if (modifier == ZuvTimeModifier::MOD_OPEN || modifier == ZuvTimeModifier::MOD_DEATH) {
+        date.setModifier(modifier);
+    }
+    return date;
 }
 
 std::string trimmed(const std::string& text) {
@@ -211,35 +222,36 @@ void ZuvReadHandler11::readTime(const Attributes& attributes, EventTime& target)
         modifierOf(number(attributes, kModifier, static_cast<int>(ZuvTimeModifier::MOD_NONE)));
     const ZuvCalendar* gregorian = ZuvCalendar::find("gregorian");
     ZuvTime date;
+    int numbered = 0;  // the year, or the century
+    bool holdable = false;
     switch (static_cast<ZuvTimePrecision>(precision)) {
         case ZuvTimePrecision::DATE_YEAR:
         case ZuvTimePrecision::DATE_MONTH:
         case ZuvTimePrecision::DATE:
         case ZuvTimePrecision::DATE_TIME_HOUR:
         case ZuvTimePrecision::DATE_TIME_MINUTE:
-        case ZuvTimePrecision::DATE_TIME: {
-            const int year = attributes.getValue(kYear) ? number(attributes, kYear)
-                                                        : number(attributes, kShortYear);
-            date = ZuvTime(year, secondsWithinYear(year, number(attributes, kSeconds)),
+        case ZuvTimePrecision::DATE_TIME:
+            numbered = attributes.getValue(kYear) ? number(attributes, kYear)
+                                                  : number(attributes, kShortYear);
+            holdable = ZuvIsHoldableYear(numbered);
+            date = ZuvTime(numbered, secondsWithinYear(numbered, number(attributes, kSeconds)),
                            static_cast<ZuvTimePrecision>(precision), modifier, gregorian);
             break;
-        }
         case ZuvTimePrecision::DATE_CENTURY:
-            date = ZuvTime(number(attributes, kCentury), 0, ZuvTimePrecision::DATE_CENTURY,
-                           modifier, gregorian);
+            numbered = number(attributes, kCentury);
+            holdable = ZuvIsHoldableCentury(numbered);
+            date = ZuvTime(numbered, 0, ZuvTimePrecision::DATE_CENTURY, modifier, gregorian);
             break;
         default:
             reportError("Invalid time type: " + localText(attributes, kType));
             return;
     }
-    // A missing or unreadable number reads as 0, a year that no date has.
-    if (date.namesYearZero()) {
-        reportError("Invalid time of the year 0, type " + localText(attributes, kType));
-        // Only a modifier that stands for a date without numbers is kept.
-        date = ZuvTime();
-        if (modifier == ZuvTimeModifier::MOD_OPEN || modifier == ZuvTimeModifier::MOD_DEATH) {
-            date.setModifier(modifier);
-        }
+    // A missing or unreadable number reads as 0, a year that no date has; a
+    // number beyond the years that a date holds could not be read back.
+    if (date.namesYearZero() || !holdable) {
+        reportError("Invalid year " + std::to_string(numbered) + " in a time of type " +
+                    localText(attributes, kType));
+        date = withoutNumbers(modifier);
     }
     target = EventTime(date);
 }

@@ -182,15 +182,23 @@ TEST(NativeReaderOld, UpgradedFilesGiveTheSameModel) {
         {"aggregating event without an id", R"(<database version="1.1"><events>
             <event id="0"><references><child-ev id="2"/><ev id="2"/></references></event>
             <event id="2"/></events></database>)"},
+        // Whatever order the file names them in, the least aggregator is the parent.
+        {"event of two aggregations", R"(<database version="1.1" name="old"><events>
+            <event id="3"><references><child-ev id="2"/></references></event><event id="2"/>
+            <event id="1"><references><child-ev id="2"/></references></event>
+            </events></database>)"},
         // Without a name, the database still holds what its aggregations name.
         {"event aggregating itself", R"(<database version="1.1"><events>
             <event id="1"><references><child-ev id="1"/></references></event>
             </events></database>)"},
-        // A missing or unreadable year reads as 0, which no date has.
+        // A missing or unreadable year reads as 0, which no date has, and a
+        // year beyond the dates would not read back.
         {"year 0 of version 1.1", R"(<database version="1.1"><events>
             <event id="1"><when typ="interval"/><time typ="4" year="0A50" mod="2"/><time typ="4" year="1900"/></event>
             <event id="2"><when typ="interval"/><time typ="5"/><time typ="13" c="0" mod="2"/></event>
             <event id="3"><when typ="punctual"/><time typ="4" mod="8"/></event>
+            <event id="4"><when typ="interval"/><time typ="8" year="99999999999" mod="2"/>
+            <time typ="13" c="-30000000"/></event>
             </events></database>)"},
         {"year 0 of version 1.0", R"(<database name="first">
             <event id="3"><when typ="2"/><time val="05/0000"/><time val="1910"/></event></database>)"},
