@@ -47,6 +47,20 @@ std::string streamed(const Value& value) {
     return text.str();
 }
 
+// A bound that stands for now or for a death is that word alone: the date it
+// holds is not part of its value (an open end reads as the time of the read).
+inline EventTime withoutUndatedNumbers(EventTime when) {
+    for (int bound = 0; bound < 2; ++bound) {
+        ZuvTime& date = when.getBound(bound);
+        const ZuvTimeModifier modifier = date.getModifier();
+        if (modifier == ZuvTimeModifier::MOD_OPEN || modifier == ZuvTimeModifier::MOD_DEATH) {
+            date = ZuvTime();
+            date.setModifier(modifier);
+        }
+    }
+    return when;
+}
+
 inline void object(std::ostream& out, const ZuvDatabaseInstance& database,
                    const ZuvObject& object) {
     out << object.getLocalOId() << " type=" << object.getType();
@@ -55,7 +69,7 @@ inline void object(std::ostream& out, const ZuvDatabaseInstance& database,
     label(out, "comment", object.getComments());
     // A time that is not valid is written as none: of whatever type, it reads
     // back unknown.
-    const EventTime& when = object.getWhen();
+    const EventTime when = withoutUndatedNumbers(object.getWhen());
     out << " when=" << (when.isValid() ? when : EventTime())
         << " modifiers=" << static_cast<int>(when.getBound(0).getModifier()) << ','
         << static_cast<int>(when.getBound(1).getModifier()) << " autosize=" << object.isAutoSize()
