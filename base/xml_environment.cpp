@@ -9,9 +9,11 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -19,7 +21,8 @@ namespace {
 
 // Readers on several threads may be the first to start the libraries.
 std::mutex guard;
-bool initialized = false;  // under the guard
+bool initialized = false;          // under the guard
+std::vector<void (*)()> releases;  // under the guard
 std::atomic<XMLTranscoder*> utf8Transcoder{nullptr};
 constexpr XMLSize_t kTranscoderBlockSize = 0x1004;
 
@@ -50,10 +53,18 @@ bool VwXmlTerminate() {
     std::lock_guard<std::mutex> lock(guard);
     // The libraries crash when stopped without having been started.
     if (!initialized) return true;
+    for (void (*release)() : releases) release();
     xalanc::XalanTransformer::terminate();
     XMLPlatformUtils::Terminate();
     initialized = false;
     return true;
+}
+
+void VwXmlAtTerminate(void (*release)()) {
+    std::lock_guard<std::mutex> lock(guard);
+    if (std::find(releases.begin(), releases.end(), release) == releases.end()) {
+        releases.push_back(release);
+    }
 }
 
 void VwXmlCreateUtf8Transcoder() {

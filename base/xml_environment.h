@@ -13,6 +13,10 @@ bool VwXmlInitialize();
 // Stops Xalan-C and then Xerces-C; always true.
 bool VwXmlTerminate();
 
+// Runs `release` whenever the libraries are about to stop, so that objects of
+// theirs that outlive a single call (parsers kept for reuse) go first.
+void VwXmlAtTerminate(void (*release)());
+
 // The process-wide UTF-8 transcoder used by VwUtf8ToWide and VwWideToUtf8.
 void VwXmlCreateUtf8Transcoder();
 void VwXmlReleaseUtf8Transcoder();

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -163,6 +164,7 @@ class EntityMeasuringParser : public SAXParser {
         SAXParser::entityDecl(declaration, isParameter, isIgnored);
     }
     XMLSize_t longestEntity() const { return longest_; }
+    void forgetEntities() { longest_ = 0; }
 
   private:
     XMLSize_t longest_ = 0;
@@ -172,7 +174,6 @@ class EntityMeasuringParser : public SAXParser {
 class HardenedParser {
   public:
     HardenedParser() {
-        security_.setEntityExpansionLimit(kPrologExpansionLimit);
         parser_.setSecurityManager(&security_);
         // Without a declaration handler the parser tells nothing of entities.
         parser_.setDTDHandler(&declarations_);
@@ -184,7 +185,21 @@ class HardenedParser {
     }
 
     SAXParser& parser() { return parser_; }
-    XMLSize_t longestEntity() const { return parser_.longestEntity(); }
+
+    // The longest entity text that the prolog of the document declares, read
+    // without handler. A prolog that cannot be read measures what it declared
+    // so far: the read that follows reports its errors.
+    XMLSize_t measureEntities(const InputSource& source) {
+        setHandler(nullptr);
+        parser_.forgetEntities();
+        security_.setEntityExpansionLimit(kPrologExpansionLimit);
+        XMLPScanToken token;
+        try {
+            if (parser_.parseFirst(source, token)) parser_.parseReset(token);
+        } catch (...) {
+        }
+        return parser_.longestEntity();
+    }
 
     // Each expansion yields at most the longest replacement text, its nested
     // references being expansions of their own: limiting their number to the
@@ -211,18 +226,65 @@ class HardenedParser {
     EntityMeasuringParser parser_{&memory_};
 };
 
-// The longest entity text that the prolog of the document declares, read by a
-// parser of its own without handler. A prolog that cannot be read measures
-// what it declared so far: the read that follows reports its errors.
-XMLSize_t longestEntityText(const InputSource& source) {
-    HardenedParser measuring;
-    XMLPScanToken token;
-    try {
-        measuring.parser().parseFirst(source, token);
-    } catch (...) {
+// Building a parser costs more than reading most documents, so the parsers
+// built are kept for the documents that follow, on whichever thread: each
+// read has one to itself, and a read inside a read takes another. They go
+// before the libraries stop.
+class ParserPool {
+  public:
+    static ParserPool& instance() {
+        static ParserPool pool;
+        return pool;
     }
-    return measuring.longestEntity();
-}
+
+    std::unique_ptr<HardenedParser> take() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!idle_.empty()) {
+                std::unique_ptr<HardenedParser> parser = std::move(idle_.back());
+                idle_.pop_back();
+                return parser;
+            }
+        }
+        return std::make_unique<HardenedParser>();
+    }
+
+    void giveBack(std::unique_ptr<HardenedParser> parser) {
+        parser->setHandler(nullptr);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (idle_.size() < kKept) idle_.push_back(std::move(parser));
+    }
+
+  private:
+    ParserPool() {
+        VwXmlAtTerminate([] { instance().clear(); });
+    }
+
+    void clear() {
+        std::vector<std::unique_ptr<HardenedParser>> gone;
+        std::lock_guard<std::mutex> lock(mutex_);
+        gone.swap(idle_);
+    }
+
+    // As many as threads that read at once, with a read inside a read.
+    static constexpr std::size_t kKept = 8;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<HardenedParser>> idle_;  // under the mutex
+};
+
+// A parser of the pool for the time of one read.
+class PooledParser {
+  public:
+    PooledParser() : parser_(ParserPool::instance().take()) {}
+    ~PooledParser() { ParserPool::instance().giveBack(std::move(parser_)); }
+    PooledParser(const PooledParser&) = delete;
+    PooledParser& operator=(const PooledParser&) = delete;
+
+    HardenedParser& get() { return *parser_; }
+
+  private:
+    std::unique_ptr<HardenedParser> parser_;
+};
 
 // The size of the file, 0 when it cannot be told: the smallest budget then holds.
 XMLSize_t documentBytes(const std::string& path) {
@@ -244,7 +306,8 @@ bool startScan(SAXParser& parser, const InputSource& source, XMLPScanToken& toke
 bool parseTwice(HardenedParser& reader, VwSaxHandler& root, const InputSource& source,
                 XMLSize_t documentBytes, bool stopEarly) {
     SAXParser& parser = reader.parser();
-    reader.boundExpansion(longestEntityText(source), documentBytes);
+    reader.boundExpansion(reader.measureEntities(source), documentBytes);
+    reader.setHandler(&root);
     XMLPScanToken token;
     if (!startScan(parser, source, token)) return false;
     if (stopEarly) {
@@ -264,11 +327,11 @@ bool parseSource(const MakeSource& makeSource, XMLSize_t documentBytes, void* ta
                  VwSaxHandlerFactory& factory, void* context, bool stopEarly) {
     // A parser cannot exist without the library; the failure is already reported.
     if (!VwXmlInitialize()) return false;
-    HardenedParser reader;
+    PooledParser pooled;
+    HardenedParser& reader = pooled.get();
     const auto destroy = [&factory](VwSaxHandler* handler) { factory.destroyHandler(handler); };
     std::unique_ptr<VwSaxHandler, decltype(destroy)> root(
         factory.createHandler(target, &reader.parser(), context), destroy);
-    reader.setHandler(root.get());
     try {
         const std::unique_ptr<InputSource> source = makeSource();
         return parseTwice(reader, *root, *source, documentBytes, stopEarly);

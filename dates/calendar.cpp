@@ -57,6 +57,8 @@ ZuvTime ZuvCalendar::fromJulianDay(double julianDay) const {
 
 bool ZuvCalendar::isBeforeFirstDay(int64_t) const { return false; }
 
+bool ZuvCalendar::countsYearZero() const { return false; }
+
 int64_t ZuvCalendar::getChristianYear(const ZuvTime& date) const {
     return ZuvCalendarOfType(ZuvCalendarType::Julian)
         ->fromJulianDay(static_cast<double>(date.getJulianDay()))

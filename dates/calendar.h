@@ -58,6 +58,8 @@ class ZuvCalendar {
     // True for the days before the calendar's first day; none by default.
     virtual bool isBeforeFirstDay(int64_t dayNumber) const;
     virtual bool isDefault() const = 0;
+    // Whether the year before 1 is 0 (else it is -1, and no date has the year 0).
+    virtual bool countsYearZero() const;
     // The year of the Christian era in which a date of this calendar falls:
     // by default the Julian year of its day.
     virtual int64_t getChristianYear(const ZuvTime& date) const;

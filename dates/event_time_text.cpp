@@ -73,7 +73,16 @@ ZuvTime readDate(std::string_view text) {
         return ZuvTime(century, 0, ZuvTimePrecision::DATE_CENTURY, modifier, nullptr);
     }
     const std::string rest(text);
-    return ZuvTime(rest, ZuvTime::guessFormat(rest, false, '/', ':'), modifier, nullptr);
+    ZuvTime date(rest, ZuvTime::guessFormat(rest, false, '/', ':'), modifier, nullptr);
+    // "0000" reads as the year 0, which the Gregorian calendar does not have
+    // and which would be written back as a text that reads as no date.
+    if (date.namesYearZero()) {
+        date = ZuvTime();
+        date.setModifier(modifier);
+    }
+    // A qualifier without a date qualifies nothing: only an open end or a
+    // death stands without one.
+    return date.isValid() ? date : ZuvTime();
 }
 
 // The date as the date value writes it, an open date with the "..." that the

@@ -66,6 +66,8 @@ const char* const* ZuvTabularCalendar::getMonthNames(int) const { return tables.
 
 int ZuvTabularCalendar::getMonthCount() const { return tables.monthCount; }
 
+bool ZuvTabularCalendar::countsYearZero() const { return tables.hasYearZero; }
+
 int64_t ZuvTabularCalendar::countedYear(int year) const {
     return tables.hasYearZero ? year : ZuvAstronomicalYear(year);
 }

@@ -59,6 +59,7 @@ class ZuvTabularCalendar : public ZuvNamedCalendar {
     std::wstring getMonthLabel(int index, int languageId) const override;
     const char* const* getMonthNames(int languageId) const override;
     int getMonthCount() const override;
+    bool countsYearZero() const override;
 
   protected:
     explicit ZuvTabularCalendar(const ZuvCalendarTables& tables) : tables(tables) {}

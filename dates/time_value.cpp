@@ -138,6 +138,18 @@ bool ZuvTime::isValid() const {
            mod == ZuvTimeModifier::MOD_DEATH;
 }
 
+bool ZuvTime::namesYearZero() const {
+    switch (dtype) {
+        case ZuvTimePrecision::NONE:
+            return false;
+        case ZuvTimePrecision::DATE_CENTURY:
+        case ZuvTimePrecision::DATE_MILLENNIUM:
+            return n == 0;
+        default:
+            return n == 0 && !(calendar && calendar->countsYearZero());
+    }
+}
+
 bool ZuvTime::operator==(const ZuvTime& other) const {
     return dtype == other.dtype && n == other.n && m == other.m && calendar == other.calendar;
 }

@@ -87,6 +87,10 @@ class ZuvTime {
 
     // A date has a precision, unless it is an open end or a death.
     bool isValid() const;
+    // Whether the date's numbers name the year 0 of a calendar that has none,
+    // or the century or millennium 0, which no calendar has. Such a date has
+    // no text that reads back as itself: the readers of stored dates refuse it.
+    bool namesYearZero() const;
 
     // Same precision, numbers and calendar; the modifier does not count.
     bool operator==(const ZuvTime& other) const;

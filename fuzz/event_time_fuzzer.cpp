@@ -24,17 +24,6 @@ bool holdsADate(const EventTime& time) {
     return true;
 }
 
-// A date of the year 0 that the reader took is written as a text that it
-// refuses (regressions/event_time/month-of-year-zero.txt): left out so that
-// the run goes on to other faults.
-bool fallsInYearZero(const EventTime& time) {
-    for (int bound = 0; bound < 2; ++bound) {
-        const ZuvTime& date = time.getBound(bound);
-        if (date.isValid() && date.getYear() == 0) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string written = time.toString();
     const EventTime again = EventTime::parse(written);
     const std::string rewritten = again.toString();
-    if (time.isValid() && !fallsInYearZero(time)) {
+    if (time.isValid()) {
         fuzzCheckSame("The texts written", written, rewritten);
         if (holdsADate(time) && again != time) std::abort();
     }

@@ -47,18 +47,29 @@ std::string streamed(const Value& value) {
     return text.str();
 }
 
-// Whether the dump shows the objects' parents.
-enum class Parents { kShown, kLeftOut };
+// A bound that stands for now or for a death is that word alone: the date it
+// holds is not part of its value (an open end reads as the time of the read).
+inline EventTime withoutUndatedNumbers(EventTime when) {
+    for (int bound = 0; bound < 2; ++bound) {
+        ZuvTime& date = when.getBound(bound);
+        const ZuvTimeModifier modifier = date.getModifier();
+        if (modifier == ZuvTimeModifier::MOD_OPEN || modifier == ZuvTimeModifier::MOD_DEATH) {
+            date = ZuvTime();
+            date.setModifier(modifier);
+        }
+    }
+    return when;
+}
 
-inline void object(std::ostream& out, const ZuvDatabaseInstance& database, const ZuvObject& object,
-                   Parents parents) {
+inline void object(std::ostream& out, const ZuvDatabaseInstance& database,
+                   const ZuvObject& object) {
     out << object.getLocalOId() << " type=" << object.getType();
-    if (parents == Parents::kShown) out << " parent=" << object.getPOId().getLocalIdent();
+    out << " parent=" << object.getPOId().getLocalIdent();
     label(out, "name", object.getNames());
     label(out, "comment", object.getComments());
     // A time that is not valid is written as none: of whatever type, it reads
     // back unknown.
-    const EventTime& when = object.getWhen();
+    const EventTime when = withoutUndatedNumbers(object.getWhen());
     out << " when=" << (when.isValid() ? when : EventTime())
         << " modifiers=" << static_cast<int>(when.getBound(0).getModifier()) << ','
         << static_cast<int>(when.getBound(1).getModifier()) << " autosize=" << object.isAutoSize()
@@ -78,11 +89,11 @@ inline void object(std::ostream& out, const ZuvDatabaseInstance& database, const
 
 template <typename ObjectMap>
 void objects(std::ostream& out, const ZuvDatabaseInstance& database, const char* group,
-             const ObjectMap& map, Parents parents) {
+             const ObjectMap& map) {
     out << group << ' ' << map.size() << '\n';
     for (const auto& entry : map) {
         out << entry.first << ": ";
-        if (entry.second) object(out, database, *entry.second, parents);
+        if (entry.second) object(out, database, *entry.second);
     }
 }
 
@@ -108,21 +119,19 @@ inline std::string fuzzDumpDefinitions(const ZuvPropertyManager& manager) {
 
 // The database's data, its GIS part, its workspace and the property
 // definitions that its objects use.
-inline std::string fuzzDumpDatabase(const ZuvDatabaseInstance& database,
-                                    fuzz_dump::Parents parents = fuzz_dump::Parents::kShown) {
+inline std::string fuzzDumpDatabase(const ZuvDatabaseInstance& database) {
     std::ostringstream out;
     out << "uri=" << database.getUri();
     fuzz_dump::properties(out, database.getProperties());
     fuzz_dump::label(out, "name", database.getNames());
     fuzz_dump::label(out, "comment", database.getComments());
     out << '\n';
-    fuzz_dump::objects(out, database, "events", database.getEvents(), parents);
-    fuzz_dump::objects(out, database, "media", database.getMObjectDatabase().getObjects(), parents);
-    fuzz_dump::objects(out, database, "locations", database.getLocationDatabase().getLocations(),
-                       parents);
+    fuzz_dump::objects(out, database, "events", database.getEvents());
+    fuzz_dump::objects(out, database, "media", database.getMObjectDatabase().getObjects());
+    fuzz_dump::objects(out, database, "locations", database.getLocationDatabase().getLocations());
     for (const auto& [type, folder] : database.getFolders()) {
         fuzz_dump::objects(out, database, ("folder " + std::to_string(type)).c_str(),
-                           folder.getObjects(), parents);
+                           folder.getObjects());
     }
     out << fuzz_dump::gis(database.getGis()) << '\n';
     out << fuzz_dump::streamed(database.getWorkspace());

@@ -47,25 +47,6 @@ void forEachObject(ZuvDatabaseInstance& database, const Visit& visit) {
     }
 }
 
-// Models that hold what is known to change on the way (regressions/event_time
-// and regressions/native_reader): a date of the year 0, written as a text
-// that reads back as no date, and an empty description, written as an empty
-// element that reads back as none. They are left out so that the run goes on
-// to other faults.
-bool holdsAKnownChange(ZuvDatabaseInstance& database) {
-    bool found = false;
-    forEachObject(database, [&found](const ZuvObject& object) {
-        for (int bound = 0; bound < 2; ++bound) {
-            const ZuvTime& date = object.getWhen().getBound(bound);
-            found = found || (date.isValid() && date.getYear() == 0);
-        }
-        for (const auto& [language, text] : object.getComments().getTexts()) {
-            found = found || text.empty();
-        }
-    });
-    return found;
-}
-
 // A database of its own for each read: what one read leaves behind cannot
 // stand in for what the next one lost.
 class ScratchDatabase {
@@ -92,7 +73,6 @@ class ScratchDatabase {
 // is read back from the file meets no open database of the same name.
 struct Generation {
     std::string dump;
-    std::string dumpWithoutParents;
     std::string written;
 };
 
@@ -100,9 +80,7 @@ std::optional<Generation> writeAndClose(std::unique_ptr<ScratchDatabase> databas
     static const std::string path = fuzzScratchPath("native_reader_fuzzer", "udx");
     // A text that XML cannot carry is a reported failure of the write.
     if (!ZuvWriteDatabase(database->get(), false, path)) return std::nullopt;
-    return Generation{fuzzDumpDatabase(database->get()),
-                      fuzzDumpDatabase(database->get(), fuzz_dump::Parents::kLeftOut),
-                      fuzzReadFile(path)};
+    return Generation{fuzzDumpDatabase(database->get()), fuzzReadFile(path)};
 }
 
 std::unique_ptr<ScratchDatabase> readBack(const Generation& generation) {
@@ -122,17 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool complete =
         database->read(std::string_view(reinterpret_cast<const char*>(data), size));
     forEachObject(database->get(), [&](ZuvObject& object) { walk(database->get(), object); });
-    if (!complete || holdsAKnownChange(database->get())) return 0;
+    if (!complete) return 0;
     const std::optional<Generation> first = writeAndClose(std::move(database));
     if (!first) return 0;
     const std::optional<Generation> second = writeAndClose(readBack(*first));
     if (!second)
         fuzzCheckSame("The model read back", "a model that can be written", first->written);
-    // The readers of older versions take the parents from a container of
-    // their own, which can contradict the aggregations that the current
-    // version takes them from (regressions/native_reader): the parents
-    // count from the second reading on.
-    fuzzCheckSame("The models", first->dumpWithoutParents, second->dumpWithoutParents);
+    fuzzCheckSame("The models", first->dump, second->dump);
     const std::unique_ptr<ScratchDatabase> third = readBack(*second);
     fuzzCheckSame("The models read back twice", second->dump, fuzzDumpDatabase(third->get()));
     return 0;

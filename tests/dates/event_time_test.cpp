@@ -77,6 +77,9 @@ TEST(EventTimeTextTest, ReadsAndWritesEveryForm) {
         {"[1900;... ]", EventTime::kInterval, yearDate(1900), modified({}, kOpen), "[1900;... ]"},
         {"[?;1910]", EventTime::kInterval, {}, yearDate(1910), "[;1910]"},
         {"[?;?]", EventTime::kInterval, {}, {}, "[;]"},
+        // A qualifier without a date qualifies nothing, for it is not written.
+        {"bef.", EventTime::kSingleDate, {}, {}, ""},
+        {"[ar. q;1910]", EventTime::kInterval, {}, yearDate(1910), "[;1910]"},
         {"[1900]", EventTime::kSingleDate, {}, {}, ""},
         // Words with letters that are no Roman numeral are no century.
         {"Mar", EventTime::kSingleDate, {}, {}, ""},
@@ -133,6 +136,29 @@ TEST(EventTimeTextTest, CenturiesBeyondTheYearsADateHoldsAreInvalid) {
             asked.getFieldValue(ZuvTimeUnit::YEAR);
         }
     }
+}
+
+TEST(EventTimeTextTest, TheYearZeroIsNoDate) {
+    // The Gregorian calendar goes from -1 to 1: a year 0 read from "0000"
+    // would be written as "0", which reads as nothing.
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"5/000 +0:2", ""}, {"05/0000", ""}, {"15/05/0000 10:20", ""}, {"ar. 05/0000", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const EventTime time(c.text);
+        EXPECT_FALSE(time.isValid());
+        EXPECT_EQ(time.toString(), c.written);
+    }
+    const EventTime open("... 05/0000");
+    expectSameDate(open.getTime(), modified({}, kOpen));
+    const EventTime bounded("[05/0000;1910]");
+    expectSameDate(bounded.getBound(0), ZuvTime());
+    EXPECT_EQ(EventTime(bounded.toString()), bounded);
+    EXPECT_EQ(EventTime("05/-1").getTime(), monthDate(-1, 5));
 }
 
 TEST(EventTimeTextTest, FormatsWithAPattern) {

@@ -214,6 +214,10 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     void storeEvent(int lid, ZuvEvent* event);
     void deleteEvents();
     void setParentFromReferrers(ZuvObject& object, const ZuvUIdent& ident);
+    // The object that an aggregation takes as its child, looked for in its
+    // own database: one without a name is this one, for the parent it gets
+    // as for the parent it loses.
+    ZuvObject* childOf(const ZuvReference& aggregation);
     // Takes back what adding the reference did: the parent it set, the
     // relation object it made.
     void undoReference(const ZuvLocalIdent& holder, const ZuvReference& reference);

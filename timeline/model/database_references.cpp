@@ -81,9 +81,15 @@ void ZuvDatabaseInstance::addReference(const ZuvLocalIdent& holder, ZuvReference
     references_[holder].push_back(reference);
     reverse_[keyOf(reference)].push_back(mirror);
     if (reference.isAggregation()) {
-        if (ZuvObject* target = reference.getObject()) target->setPOId(ZuvUIdent(dbid_, holder));
+        if (ZuvObject* target = childOf(reference)) target->setPOId(ZuvUIdent(dbid_, holder));
     }
     setModified();
+}
+
+ZuvObject* ZuvDatabaseInstance::childOf(const ZuvReference& aggregation) {
+    return aggregation.hasEmptyDatabaseName()
+               ? findObjectQuietly(ZuvUIdent(dbid_, targetOf(aggregation)))
+               : aggregation.getObject();
 }
 
 void ZuvDatabaseInstance::undoReference(const ZuvLocalIdent& holder,
@@ -92,12 +98,10 @@ void ZuvDatabaseInstance::undoReference(const ZuvLocalIdent& holder,
         if (reference.hasRelid()) getFolder(ZUV_TYPE_RELATION).remove(reference.getRelid());
         return;
     }
-    // The target is looked for in its own database, and loses its parent
-    // only when that parent is this very holder: an object of this database
-    // that merely shares the target's kind and lid is left alone.
-    ZuvObject* child = reference.hasEmptyDatabaseName()
-                           ? findObjectQuietly(ZuvUIdent(dbid_, targetOf(reference)))
-                           : reference.getObject();
+    // The target loses its parent only when that parent is this very
+    // holder: an object of this database that merely shares the target's
+    // kind and lid is left alone.
+    ZuvObject* child = childOf(reference);
     if (child != nullptr && child->getPOId() == ZuvUIdent(dbid_, holder)) {
         child->setPOId(ZuvUIdent());
     }

@@ -122,6 +122,7 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
             skipSubtree(name);
             return;
         }
+        adoptParent(*object);
         if (auto* mobject = dynamic_cast<MObject*>(object)) {
             mobject->setPath(localText(attributes, ZuvUdx::kUrl), false);
         }
@@ -313,6 +314,13 @@ void ZuvReadHandler12::endDateTime() {
         ZuvTime parsed;
         parsed.parse(VwXmlChToLocal(text_.data(), text_.size(), dateText_), compiledFormat(),
                      target.getModifier(), calendar_);
+        // A year 0 that the calendar does not count is refused as any text
+        // that gives no date is.
+        if (parsed.namesYearZero()) {
+            parsed = ZuvTime();
+            parsed.setCalendar(calendar_, false);
+            parsed.setModifier(target.getModifier());
+        }
         target = parsed;
     }
     fillStart_ = !fillStart_;

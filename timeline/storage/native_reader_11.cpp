@@ -11,6 +11,7 @@
 #include <xercesc/sax/AttributeList.hpp>
 
 #include <algorithm>
+#include <string>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -72,6 +73,16 @@ uint32_t secondsWithinYear(int year, int seconds) {
     return static_cast<uint32_t>(std::clamp(seconds, 0, last));
 }
 
+// What is left of a date whose numbers were refused: only a modifier that
+// stands for a date without numbers (an open end, a death).
+ZuvTime withoutNumbers(ZuvTimeModifier modifier) {
+    ZuvTime date;
+    if (modifier == ZuvTimeModifier::MOD_OPEN || modifier == ZuvTimeModifier::MOD_DEATH) {
+        date.setModifier(modifier);
+    }
+    return date;
+}
+
 std::string trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
@@ -100,17 +111,22 @@ void ZuvReadHandler11::startElement(const XMLCh* const name, AttributeList& attr
                                           number(attributes, kPosition, -1));
             }
             break;
+        // An object without an id takes, from its start, the one that the
+        // database would give it when it is added: the references that it
+        // holds, and the parents that they make, are filed under that id.
         case State::EVENTS:
             if (element == kEvent) {
-                current_ =
-                    std::make_unique<ZuvEvent>(number(attributes, kId), getDatabase().getDbid());
+                int id = number(attributes, kId);
+                if (id == 0) id = ZuvNextLocalId(getDatabase().getEvents());
+                current_ = std::make_unique<ZuvEvent>(id, getDatabase().getDbid());
                 state_ = State::IN_OBJECT;
             }
             break;
         case State::LOCATIONS:
             if (element == kLocation) {
-                current_ = std::make_unique<ZuvLogicalLocation>(number(attributes, kId),
-                                                                getDatabase().getDbid());
+                int id = number(attributes, kId);
+                if (id == 0) id = getDatabase().getLocationDatabase().getNextId();
+                current_ = std::make_unique<ZuvLogicalLocation>(id, getDatabase().getDbid());
                 state_ = State::IN_OBJECT;
             }
             break;
@@ -205,28 +221,39 @@ void ZuvReadHandler11::readTime(const Attributes& attributes, EventTime& target)
     const ZuvTimeModifier modifier =
         modifierOf(number(attributes, kModifier, static_cast<int>(ZuvTimeModifier::MOD_NONE)));
     const ZuvCalendar* gregorian = ZuvCalendar::find("gregorian");
+    ZuvTime date;
+    int numbered = 0;  // the year, or the century
+    bool holdable = false;
     switch (static_cast<ZuvTimePrecision>(precision)) {
         case ZuvTimePrecision::DATE_YEAR:
         case ZuvTimePrecision::DATE_MONTH:
         case ZuvTimePrecision::DATE:
         case ZuvTimePrecision::DATE_TIME_HOUR:
         case ZuvTimePrecision::DATE_TIME_MINUTE:
-        case ZuvTimePrecision::DATE_TIME: {
-            const int year = attributes.getValue(kYear) ? number(attributes, kYear)
-                                                        : number(attributes, kShortYear);
-            target =
-                EventTime(ZuvTime(year, secondsWithinYear(year, number(attributes, kSeconds)),
-                                  static_cast<ZuvTimePrecision>(precision), modifier, gregorian));
+        case ZuvTimePrecision::DATE_TIME:
+            numbered = attributes.getValue(kYear) ? number(attributes, kYear)
+                                                  : number(attributes, kShortYear);
+            holdable = ZuvIsHoldableYear(numbered);
+            date = ZuvTime(numbered, secondsWithinYear(numbered, number(attributes, kSeconds)),
+                           static_cast<ZuvTimePrecision>(precision), modifier, gregorian);
             break;
-        }
         case ZuvTimePrecision::DATE_CENTURY:
-            target = EventTime(ZuvTime(number(attributes, kCentury), 0,
-                                       ZuvTimePrecision::DATE_CENTURY, modifier, gregorian));
+            numbered = number(attributes, kCentury);
+            holdable = ZuvIsHoldableCentury(numbered);
+            date = ZuvTime(numbered, 0, ZuvTimePrecision::DATE_CENTURY, modifier, gregorian);
             break;
         default:
             reportError("Invalid time type: " + localText(attributes, kType));
-            break;
+            return;
     }
+    // A missing or unreadable number reads as 0, a year that no date has; a
+    // number beyond the years that a date holds could not be read back.
+    if (date.namesYearZero() || !holdable) {
+        reportError("Invalid year " + std::to_string(numbered) + " in a time of type " +
+                    localText(attributes, kType));
+        date = withoutNumbers(modifier);
+    }
+    target = EventTime(date);
 }
 
 void ZuvReadHandler11::readGisReference(std::u16string_view element, const Attributes& attributes) {

@@ -35,31 +35,38 @@ void ZuvNativeReadHandler::step() const {
 
 void ZuvNativeReadHandler::recordReference(const ZuvLocalIdent& holder, ZuvReference reference,
                                            bool notify) const {
-    ZuvObject* foreign = nullptr;
-    ZuvUIdent foreignParent;
-    // Open databases have unique names: only a reference that names another
-    // one can designate an object elsewhere.
-    if (reference.isAggregation() &&
-        !(reference.getDatabaseNameHandle() == database_.getUriName())) {
-        ZuvObject* target = reference.getObject();
-        if (target && target->getOId().getDbid() != database_.getDbid()) {
-            foreign = target;
-            foreignParent = target->getPOId();
-        }
-    }
+    ZuvObject* child = reference.isAggregation() ? childOf(reference) : nullptr;
+    const ZuvUIdent parentBefore = child ? child->getPOId() : ZuvUIdent();
     database_.addReference(holder, reference, notify);
-    if (foreign) foreign->setPOId(foreignParent);
+    if (child == nullptr) return;
+    // An object of another open database keeps its parent. One of this
+    // database takes the least of its aggregators, in whatever order the
+    // file names them: its parent reads back the same after a write.
+    const bool foreign = child->getOId().getDbid() != database_.getDbid();
+    if (foreign || (parentBefore.isValid() && parentBefore < child->getPOId())) {
+        child->setPOId(parentBefore);
+    }
+}
+
+// Found as the database finds the child of an aggregation, for the parent it
+// gives: one without a database name designates an object of this database.
+ZuvObject* ZuvNativeReadHandler::childOf(const ZuvReference& aggregation) const {
+    if (!aggregation.hasEmptyDatabaseName()) return aggregation.getObject();
+    return database_.findObjectQuietly(
+        ZuvUIdent(database_.getDbid(), aggregation.getId(), aggregation.getUIdentKind(true)));
 }
 
 void ZuvNativeReadHandler::adoptParent(ZuvObject& object) const {
     const ZuvReverseReferenceMap& reverse = database_.getReverseReferenceMap();
     auto mirrors = reverse.find(database_.ownTarget(object.getLocalOId()));
     if (mirrors == reverse.end()) return;
+    ZuvUIdent least;
     for (const ZuvReference& mirror : mirrors->second) {
         if (!mirror.isAggregation()) continue;
-        object.setPOId(ZuvUIdent(database_.getDbid(), mirror.getId(), mirror.getUIdentKind(true)));
-        return;
+        const ZuvUIdent holder(database_.getDbid(), mirror.getId(), mirror.getUIdentKind(true));
+        if (!least.isValid() || holder < least) least = holder;
     }
+    if (least.isValid()) object.setPOId(least);
 }
 
 std::u16string_view ZuvNativeReadHandler::text(const Attributes& attributes, const XMLCh* name) {

@@ -32,10 +32,10 @@ class ZuvNativeReadHandler : public VwSaxHandler {
     void step() const;
     // Records the reference of the holder. A file never changes another open
     // database: the parent that an aggregation would give an object there is
-    // taken back.
+    // taken back. An object aggregated several times keeps the least holder.
     void recordReference(const ZuvLocalIdent& holder, ZuvReference reference, bool notify) const;
-    // An object stored after the one that aggregates it gets that parent,
-    // as if the reference had been recorded after it.
+    // An object stored after those that aggregate it gets the least of them
+    // as its parent, as if the references had been recorded after it.
     void adoptParent(ZuvObject& object) const;
 
     // The attribute's text; empty when it is missing.
@@ -53,6 +53,7 @@ class ZuvNativeReadHandler : public VwSaxHandler {
     [[noreturn]] static void fail(const std::string& message);
 
   private:
+    ZuvObject* childOf(const ZuvReference& aggregation) const;
     ZuvDatabaseInstance& database_;
     ZuvProgress* progress_;
     // Files name few languages: each code is looked up once.

@@ -34,7 +34,8 @@ constexpr size_t kBufferSize = 1 << 18;
 // releasing DOM nodes. The small parts that other files share as trees (the
 // GIS part, the property definitions, the workspace) are built in the holder
 // document and turned into text one subtree at a time. The text goes to the
-// new file through one buffer.
+// new file through one buffer, which grows only as far as the text needs: a
+// small database takes no large block.
 class DocumentWriter {
   public:
     DocumentWriter(const ZuvDatabaseInstance& database, const VwXmlDocument& holder,
@@ -43,9 +44,7 @@ class DocumentWriter {
           document_(holder.getDocument()),
           root_(holder.getRoot()),
           file_(file),
-          output_(text_) {
-        text_.reserve(2 * kBufferSize);
-    }
+          output_(text_) {}
 
     void write() {
         output_.declaration();

@@ -39,6 +39,18 @@ void writeLanguageElements(const ZuvMultiLangLabel& label, ZuvElementSink& sink,
     }
 }
 
+// The date in its default pattern, which starts with the year when it has
+// one. The reader takes a 0 that fills fewer places than its token for no
+// year, so the year 0 of a calendar that counts one fills them all.
+std::wstring dateText(const ZuvTime& date, const std::string& pattern) {
+    static const std::string kYearToken = "ADYYYY";
+    std::wstring text = date.format(pattern);
+    if (date.getYear() == 0 && pattern.starts_with(kYearToken) && text.starts_with(L'0')) {
+        text.insert(0, kYearToken.size() - 1, L'0');
+    }
+    return text;
+}
+
 bool isWrittenWithoutDate(ZuvTimeModifier modifier) {
     return modifier == ZuvTimeModifier::MOD_OPEN || modifier == ZuvTimeModifier::MOD_DEATH;
 }
@@ -134,7 +146,7 @@ void ZuvWriteDateTime(ZuvElementSink& sink, const ZuvTime& date) {
     }
     const std::u16string_view word = ZuvUdx::modifierWord(date.getModifier());
     if (!word.empty()) sink.attribute(ZuvUdx::kModifier, word);
-    if (withDate) sink.text(date.format(pattern));
+    if (withDate) sink.text(dateText(date, pattern));
     sink.end();
 }
 

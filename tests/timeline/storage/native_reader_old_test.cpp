@@ -164,17 +164,64 @@ void expectUpgradeKeepsEverything(const std::string& oldFile) {
 }
 
 TEST(NativeReaderOld, UpgradedFilesGiveTheSameModel) {
-    {
-        SCOPED_TRACE("1.1");
-        expectUpgradeKeepsEverything(kVersion11);
-    }
-    {
-        SCOPED_TRACE("1.0");
-        expectUpgradeKeepsEverything(
-            R"(<database name="first"><event id="3"><name lg="en" val="E"/><desc lg="fr" val="D"/>
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"1.1", kVersion11},
+        {"1.0",
+         R"(<database name="first"><event id="3"><name lg="en" val="E"/><desc lg="fr" val="D"/>
             <when typ="1"/><time val="1900"/></event><event id="4"><desc lg="fr" val=""/><when typ="0"/>
-            <time val="1900"/><time val="1910"/></event></database>)");
+            <time val="1900"/><time val="1910"/></event></database>)"},
+        // An event without an id is numbered when it is added: the event
+        // that aggregates it under that number is its parent from the start.
+        {"aggregated event without an id", R"(<database version="1.1"><events>
+            <event id="1"><references><child-ev id="2"/></references></event><event/>
+            </events></database>)"},
+        {"aggregating event without an id", R"(<database version="1.1"><events>
+            <event id="0"><references><child-ev id="2"/><ev id="2"/></references></event>
+            <event id="2"/></events></database>)"},
+        // Whatever order the file names them in, the least aggregator is the parent.
+        {"event of two aggregations", R"(<database version="1.1" name="old"><events>
+            <event id="3"><references><child-ev id="2"/></references></event><event id="2"/>
+            <event id="1"><references><child-ev id="2"/></references></event>
+            </events></database>)"},
+        // Without a name, the database still holds what its aggregations name.
+        {"event aggregating itself", R"(<database version="1.1"><events>
+            <event id="1"><references><child-ev id="1"/></references></event>
+            </events></database>)"},
+        // A missing or unreadable year reads as 0, which no date has, and a
+        // year beyond the dates would not read back.
+        {"year 0 of version 1.1", R"(<database version="1.1"><events>
+            <event id="1"><when typ="interval"/><time typ="4" year="0A50" mod="2"/><time typ="4" year="1900"/></event>
+            <event id="2"><when typ="interval"/><time typ="5"/><time typ="13" c="0" mod="2"/></event>
+            <event id="3"><when typ="punctual"/><time typ="4" mod="8"/></event>
+            <event id="4"><when typ="interval"/><time typ="8" year="99999999999" mod="2"/>
+            <time typ="13" c="-30000000"/></event>
+            </events></database>)"},
+        {"year 0 of version 1.0", R"(<database name="first">
+            <event id="3"><when typ="2"/><time val="05/0000"/><time val="1910"/></event></database>)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectUpgradeKeepsEverything(c.file);
     }
+}
+
+TEST(NativeReaderOld, TheYearZeroIsRefused) {
+    NativeRead r;
+    ASSERT_TRUE(r.read(R"(<database version="1.1"><events>
+        <event id="1"><when typ="punctual"/><time typ="4" year="0"/></event>
+        <event id="2"><when typ="punctual"/><time typ="4" year="-1"/></event></events></database>)"));
+    EXPECT_FALSE(r.object(1, ZUV_EVENT)->getWhen().isValid());
+    EXPECT_EQ(r.object(2, ZUV_EVENT)->getWhen().getTime().getYear(), -1);
+    NativeRead first;
+    ASSERT_TRUE(first.read(R"(<database name="first"><event id="3"><when typ="1"/>
+        <time val="05/0000"/></event></database>)"));
+    EXPECT_FALSE(first.object(3, ZUV_EVENT)->getWhen().isValid());
+    ASSERT_EQ(r.sink.errors.size(), 1u);
+    EXPECT_NE(r.sink.errors[0].find("year 0"), std::string::npos);
 }
 
 }  // namespace

@@ -108,6 +108,10 @@ void fillEvents(ZuvDatabaseInstance& database) {
              EventTime(date("1400-01-01", "ADYYYY-MM-DD", ZuvTimeModifier::MOD_FROM, "islamic")));
     addEvent(database, L"Saka",
              EventTime(date("1900-02", "ADYYYY-MM", ZuvTimeModifier::MOD_TO, "indian")));
+    // A calendar that counts a year 0 keeps it.
+    addEvent(
+        database, L"Saka zero",
+        EventTime(ZuvTime(0, 2, false, ZuvTimeModifier::MOD_NONE, ZuvCalendar::find("indian"))));
     addEvent(database, L"Hours",
              EventTime(ZuvTimeRange(date("2000-01-01T10", "ADYYYY-MM-DDTHH24"),
                                     date("2000-01-01T11:45", "ADYYYY-MM-DDTHH24:MI"))));
