@@ -110,7 +110,12 @@ void appendValues(DOMElement* enumeration, const ZuvIdList& values,
 
 // A typed property's own value, "<string>" and the like, that a pair
 // element stands for.
-std::string placeholderValue(int kind) { return "<" + ZuvPropertyTypeName(kind) + ">"; }
+std::string placeholderValue(int kind) {
+    std::string value = "<";
+    value += ZuvPropertyTypeName(kind);
+    value += '>';
+    return value;
+}
 
 // A typed pair is written as its bare element while it holds nothing but
 // the value that such an element gives back when read.
