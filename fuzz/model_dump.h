@@ -97,12 +97,23 @@ void objects(std::ostream& out, const ZuvDatabaseInstance& database, const char*
     }
 }
 
-// What the GIS part holds, without the addresses of its objects.
+// What the GIS part holds, without the addresses of its objects. A manifold
+// of every layer (-1) has no layer code in the file and reads back on layer
+// 0, as the file format has it: both count as the same.
 inline std::string gis(const GISDbInstance& instance) {
     std::ostringstream text;
     text << instance;
     static const std::regex address("0x[0-9a-f]+");
-    return std::regex_replace(text.str(), address, "@");
+    std::istringstream lines(std::regex_replace(text.str(), address, "@"));
+    std::string dumped;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t everyLayer = line.find(" layer=-1,");
+        if (line.starts_with("MF") && everyLayer != std::string::npos) {
+            line.replace(everyLayer, 10, " layer=0,");
+        }
+        dumped += line + '\n';
+    }
+    return dumped;
 }
 
 }  // namespace fuzz_dump
