@@ -5,6 +5,7 @@
 # The export should cost at most twice the import and grow linearly: ten
 # times the persons at most eleven times the time. Wall time is what the user
 # waits; processor time is shown beside it, as a busy machine disturbs it less.
+# Each figure is the median of RUNS (5) fresh processes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -14,33 +15,37 @@ cmake --build build --target gedcom_export_bench -j3 >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-lower() { awk -v a="$1" -v b="${2:-$1}" 'BEGIN { print (a < b ? a : b) }'; }
+median() { tr ' ' '\n' <<< "$1" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-declare -A best
+declare -A figure
+runs=${RUNS:-5}
 for persons in 10000 100000; do
     bench/gedcom_people.sh "$persons" > "$work/people.ged"
-    # The best of three fresh processes, so that a busy moment of the machine
-    # does not count.
-    for key in import export import_cpu export_cpu; do best[$key]=""; done
-    for _ in 1 2 3; do
+    # The median of several fresh processes, so that neither a busy moment
+    # of the machine nor a lucky one decides.
+    declare -A times=()
+    for _ in $(seq "$runs"); do
         out=$(build/bin/gedcom_export_bench "$work/people.ged" "$work/out.ged")
         for step in import export; do
             read -r wall cpu < <(awk -v step="$step" '$1 == step { print $2, $3 }' <<< "$out")
-            best[$step]=$(lower "$wall" "${best[$step]}")
-            best[${step}_cpu]=$(lower "$cpu" "${best[${step}_cpu]}")
+            times[$step]+="$wall "
+            times[${step}_cpu]+="$cpu "
         done
         bytes=$(awk '/^bytes/ { print $2 }' <<< "$out")
     done
-    for key in import export import_cpu export_cpu; do best[$key.$persons]=${best[$key]}; done
+    for key in import export import_cpu export_cpu; do
+        figure[$key]=$(median "${times[$key]% }")
+        figure[$key.$persons]=${figure[$key]}
+    done
     printf 'persons: %d (%s bytes read, %s bytes written)\n' "$persons" \
         "$(wc -c < "$work/people.ged")" "$bytes"
-    printf '  import (baseline): %6d ms (processor %6d ms)\n' "${best[import]}" "${best[import_cpu]}"
+    printf '  import (baseline): %6d ms (processor %6d ms)\n' "${figure[import]}" "${figure[import_cpu]}"
     printf '  export:            %6d ms (processor %6d ms): %sx the import (processor %sx), target at most 2x\n' \
-        "${best[export]}" "${best[export_cpu]}" "$(ratio "${best[export]}" "${best[import]}")" \
-        "$(ratio "${best[export_cpu]}" "${best[import_cpu]}")"
+        "${figure[export]}" "${figure[export_cpu]}" "$(ratio "${figure[export]}" "${figure[import]}")" \
+        "$(ratio "${figure[export_cpu]}" "${figure[import_cpu]}")"
 done
 printf 'growth from 10,000 to 100,000 persons: export %sx (processor %sx), target at most 11x; import %sx (processor %sx)\n' \
-    "$(ratio "${best[export.100000]}" "${best[export.10000]}")" \
-    "$(ratio "${best[export_cpu.100000]}" "${best[export_cpu.10000]}")" \
-    "$(ratio "${best[import.100000]}" "${best[import.10000]}")" \
-    "$(ratio "${best[import_cpu.100000]}" "${best[import_cpu.10000]}")"
+    "$(ratio "${figure[export.100000]}" "${figure[export.10000]}")" \
+    "$(ratio "${figure[export_cpu.100000]}" "${figure[export_cpu.10000]}")" \
+    "$(ratio "${figure[import.100000]}" "${figure[import.10000]}")" \
+    "$(ratio "${figure[import_cpu.100000]}" "${figure[import_cpu.10000]}")"
