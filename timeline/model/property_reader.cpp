@@ -243,15 +243,14 @@ void ZuvPropertyReadHandler::startValueListOf(AttributeList& attributes) {
     superValueId_ = superValue.empty() ? 0 : findSuperValue(superValue);
 }
 
-// Among the values of the super property first: another property may hold a
-// value of the same name, and which of them comes first by id depends on the
-// order of the document.
+// Among the values of the super property only: another property may hold a
+// value of the same name, and which of them a search of every property finds
+// first hangs on the order of the document, which a write changes.
 int ZuvPropertyReadHandler::findSuperValue(const std::string& name) {
     const ZuvPropertyClass* definition = currentClass();
     const ZuvPropertyClass* superProperty =
         definition ? manager_.findClassById(definition->getPid()) : nullptr;
-    const int id = superProperty ? superProperty->findValue(name) : 0;
-    return id != 0 ? id : manager_.getIdByShortName(name);
+    return superProperty ? superProperty->findValue(name) : 0;
 }
 
 void ZuvPropertyReadHandler::startTypedPair(ZuvPropertyClass& definition,

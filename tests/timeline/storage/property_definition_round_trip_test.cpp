@@ -113,5 +113,30 @@ TEST(PropertyDefinitionRoundTripTest, ASuperValueIsAValueOfTheSuperProperty) {
     EXPECT_EQ(superOf(again.getClasses().getClass("sub-class"), "rest"), kinds.findValue("other"));
 }
 
+// A super value that is not a value of the property's super property (or of
+// a property that has none) is none, though another property holds a value
+// of that name: which of them a short name would find hangs on the order of
+// the document, which a write changes.
+TEST(PropertyDefinitionRoundTripTest, ASuperValueOutsideTheSuperPropertyIsNone) {
+    const std::string otherLife =
+        R"(<property name="class" type="enumeration"><enumeration object="event">)"
+        R"(<value name="other"/></enumeration></property>)"
+        R"(<property name="zeta" type="enumeration"><enumeration object="work">)"
+        R"(<value name="life"/></enumeration></property>)";
+    for (const char* sub : {R"(<property name="sub-class" type="sub-enumeration" super="class">)",
+                            R"(<property name="sub-class" type="sub-enumeration">)"}) {
+        SCOPED_TRACE(sub);
+        const std::string document = otherLife + sub +
+                                     R"(<enumeration super="life"><value name="birth"/>)"
+                                     R"(</enumeration></property>)";
+        ZuvPropertyManager first;
+        ASSERT_TRUE(readDefinitions(first, definitions(document)));
+        EXPECT_EQ(superOf(first.getClasses().getClass("sub-class"), "birth"), 0);
+        ZuvPropertyManager again;
+        readWrittenBack(document, again);
+        EXPECT_EQ(superOf(again.getClasses().getClass("sub-class"), "birth"), 0);
+    }
+}
+
 }  // namespace
 }  // namespace urdal::test
