@@ -183,13 +183,16 @@ void ZuvPropertyReadHandler::startProperty(AttributeList& attributes) {
     auxiliaryName_ = text(attributes, u"super");
     type_ = text(attributes, u"type");
     const int id = manager_.registerName(name_, false);
+    // A property defined again keeps its first definition, super property
+    // included: its lists already hang on that property's values.
+    const bool defined = manager_.getClasses().has(name_);
     manager_.getClasses().add(
         name_,
         ZuvPropertyClass(id, groupCode(text(attributes, u"group")), flag(attributes, "readonly"),
                          flag(attributes, "persistent"), flag(attributes, "internal"),
                          text(attributes, u"class"), kindOfType(type_)));
     ZuvPropertyClass* definition = currentClass();
-    if (definition != nullptr && !auxiliaryName_.empty()) {
+    if (definition != nullptr && !defined && !auxiliaryName_.empty()) {
         definition->setPid(manager_.getId(auxiliaryName_));
     }
 }

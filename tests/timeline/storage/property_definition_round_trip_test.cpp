@@ -138,5 +138,27 @@ TEST(PropertyDefinitionRoundTripTest, ASuperValueOutsideTheSuperPropertyIsNone) 
     }
 }
 
+// A property defined twice keeps its first definition: a later one that
+// names another super property, or an unknown one, would leave the values
+// listed under the first super property's values with a super value that no
+// write can name.
+TEST(PropertyDefinitionRoundTripTest, ALaterDefinitionKeepsTheFirstSuperProperty) {
+    const std::string classes =
+        R"(<property name="class" type="enumeration"><enumeration object="event">)"
+        R"(<value name="life"/></enumeration></property>)"
+        R"(<property name="sub-class" type="sub-enumeration" super="class">)"
+        R"(<enumeration super="life"><value name="birth"/></enumeration></property>)";
+    for (const char* later : {R"(<property name="sub-class" type="sub-enumeration"/>)",
+                              R"(<property name="sub-class" type="sub-enumeration" super="kin"/>)",
+                              R"(<property name="sub-class" super="sub-class"/>)"}) {
+        SCOPED_TRACE(later);
+        ZuvPropertyManager again;
+        readWrittenBack(classes + later, again);
+        const int life = again.getClasses().getClass("class").findValue("life");
+        EXPECT_NE(life, 0);
+        EXPECT_EQ(superOf(again.getClasses().getClass("sub-class"), "birth"), life);
+    }
+}
+
 }  // namespace
 }  // namespace urdal::test
