@@ -180,6 +180,9 @@ void ZuvPropertyReadHandler::startNameOrIgnore(const XMLCh* name, AttributeList&
 
 void ZuvPropertyReadHandler::startProperty(AttributeList& attributes) {
     name_ = text(attributes, u"name");
+    // "::" joins a value's name to its owner's id: a property named so would
+    // read as a value of another property. Unnamed, it is skipped whole.
+    if (name_.find("::") != std::string::npos) name_.clear();
     auxiliaryName_ = text(attributes, u"super");
     type_ = text(attributes, u"type");
     const int id = manager_.registerName(name_, false);
@@ -240,10 +243,14 @@ bool ZuvPropertyReadHandler::startKnownChild(ZuvPropertyClass& definition,
 void ZuvPropertyReadHandler::startValueListOf(AttributeList& attributes) {
     objectKind_ = kindCode(attributes, u"object");
     parentKind_ = kindCode(attributes, u"parent");
+    superValueId_ = superValueOf(attributes);
+}
+
+int ZuvPropertyReadHandler::superValueOf(AttributeList& attributes) {
     // An empty name names no value: searched for, it would match any
     // registered name that ends in "::".
     const std::string superValue = text(attributes, u"super");
-    superValueId_ = superValue.empty() ? 0 : findSuperValue(superValue);
+    return superValue.empty() ? 0 : findSuperValue(superValue);
 }
 
 // Among the values of the super property only: another property may hold a
@@ -266,7 +273,7 @@ void ZuvPropertyReadHandler::startTypedPair(ZuvPropertyClass& definition,
     if (kind == 2 && isList && object.empty()) object = "database";
     objectKind_ = ZuvObjectKindFromName(object);
     parentKind_ = kindCode(attributes, u"parent");
-    superValueId_ = 0;
+    superValueId_ = isList ? superValueOf(attributes) : 0;
     if (!isList) {
         valueId_ = definition.addValue(valueName, objectKind_, parentKind_, 0, &manager_);
     }

@@ -46,6 +46,8 @@ class ZuvPropertyReadHandler : public VwSaxHandler {
                          XERCES_CPP_NAMESPACE::AttributeList& attributes);
     // The pair and super value of a value list.
     void startValueListOf(XERCES_CPP_NAMESPACE::AttributeList& attributes);
+    // The id of the value that a list's "super" attribute names, 0 for none.
+    int superValueOf(XERCES_CPP_NAMESPACE::AttributeList& attributes);
     int findSuperValue(const std::string& name);
     void startTypedPair(ZuvPropertyClass& definition, const std::u16string& element, int kind,
                         const char* valueName, XERCES_CPP_NAMESPACE::AttributeList& attributes);

@@ -160,5 +160,35 @@ TEST(PropertyDefinitionRoundTripTest, ALaterDefinitionKeepsTheFirstSuperProperty
     }
 }
 
+TEST(PropertyDefinitionRoundTripTest, AListOfATypedPropertyKeepsItsSuperValue) {
+    ZuvPropertyManager again;
+    readWrittenBack(R"(<property name="class" type="enumeration"><enumeration object="event">)"
+                    R"(<value name="life"/></enumeration></property>)"
+                    R"(<property name="note" type="string" super="class"><string/>)"
+                    R"(<enumeration object="event" super="life"><value name="date"/>)"
+                    R"(</enumeration></property>)",
+                    again);
+    const int life = again.getClasses().getClass("class").findValue("life");
+    EXPECT_NE(life, 0);
+    EXPECT_EQ(superOf(again.getClasses().getClass("note"), "date"), life);
+}
+
+// "::" joins a value's name to the id of its owner: a property named so
+// would read as a value of another property, and the next read, numbering
+// anew, as a value of yet another one.
+TEST(PropertyDefinitionRoundTripTest, APropertyNamedLikeAQualifiedValueIsSkipped) {
+    ZuvPropertyManager first;
+    ASSERT_TRUE(readDefinitions(
+        first,
+        definitions(R"(<property name="class" type="enumeration"><enumeration object="event">)"
+                    R"(<value name="life"/></enumeration></property>)"
+                    R"(<property name="1::m" type="enumeration"><enumeration object="event">)"
+                    R"(<value name="m"/></enumeration></property>)")));
+    EXPECT_FALSE(first.getClasses().has("1::m"));
+    const ZuvPropertyClass& kinds = first.getClasses().getClass("class");
+    EXPECT_EQ(first.getFullName(kinds.findValue("life")), "class::life");
+    EXPECT_EQ(kinds.getValues().size(), 1u);
+}
+
 }  // namespace
 }  // namespace urdal::test
