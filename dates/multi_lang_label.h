@@ -4,23 +4,36 @@
 #include <span>
 #include <string>
 #include <utility>
-#include <variant>
-#include <vector>
 
 class VwOstream;
 
 // A text held in several languages, by language id. Asked for language id 0
 // it answers in the current language (ZuvDatesContext).
+//
+// Every object of a database holds labels, and many of them hold copies of
+// another object's: a label is one pointer to an immutable block of texts
+// that its copies share (an empty label points to nothing). A change to a
+// shared block gives the changed label a block of its own. The copies may
+// live on several threads: the count of holders is atomic.
 class ZuvMultiLangLabel {
   public:
     using Text = std::pair<int, std::wstring>;
+
+    ZuvMultiLangLabel() = default;
+    ZuvMultiLangLabel(const ZuvMultiLangLabel& other) noexcept;
+    ZuvMultiLangLabel& operator=(const ZuvMultiLangLabel& other) noexcept;
+    ZuvMultiLangLabel(ZuvMultiLangLabel&& other) noexcept
+        : block_(std::exchange(other.block_, nullptr)) {}
+    ZuvMultiLangLabel& operator=(ZuvMultiLangLabel&& other) noexcept;
+    ~ZuvMultiLangLabel();
 
     void clear();
     void setText(std::wstring text, int languageId);
     // A new code is registered.
     void setText(const std::wstring& text, const std::string& languageCode);
     // The text of the language; unless `exact`, failing that the current
-    // language's text, failing that the text of the lowest language id.
+    // language's text, failing that the text of the lowest language id. The
+    // reference holds until this label changes or goes.
     const std::wstring& getText(int languageId, bool exact) const;
     const std::wstring& getText(const std::string& languageCode, bool exact) const;
     // True when a text is stored under that very id (0 included).
@@ -34,14 +47,12 @@ class ZuvMultiLangLabel {
     bool operator==(const ZuvMultiLangLabel& other) const;
 
   private:
-    using Texts = std::vector<Text>;
-    std::span<Text> texts();
-    const Text* find(int languageId) const;
+    class Block;
 
-    // Every object holds two labels, most of them with one text or none: a
-    // single text is kept in place, and only a second one takes the texts,
-    // sorted by id, to a vector.
-    std::variant<std::monostate, Text, Texts> texts_;
+    const Text* find(int languageId) const;
+    void replace(Block* block) noexcept;
+
+    Block* block_ = nullptr;
 };
 
 // One line a text in id order: "[", the language's name in the current

@@ -5,12 +5,27 @@
 #include "dates/dates_context.h"
 #include "dates/gregorian_calendar.h"
 #include "dates/language_registry.h"
+#include "support/concurrent_calls.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
+
+using Texts = std::vector<ZuvMultiLangLabel::Text>;
+
+Texts textsOf(const ZuvMultiLangLabel& label) {
+    return Texts(label.getTexts().begin(), label.getTexts().end());
+}
+
+Texts sorted(Texts texts) {
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
 
 // Labels read the current language of the dates' context, which starts
 // with the id of "fr": the calendars register that code when they are made.
@@ -66,10 +81,6 @@ TEST_F(MultiLangLabelTest, MergeNeverOverwritesAndEqualityUsesTheCurrentLanguage
 }
 
 TEST_F(MultiLangLabelTest, TextsStaySortedWithOneALanguageFromTheFirstTextOn) {
-    using Texts = std::vector<ZuvMultiLangLabel::Text>;
-    const auto textsOf = [](const ZuvMultiLangLabel& one) {
-        return Texts(one.getTexts().begin(), one.getTexts().end());
-    };
     ZuvMultiLangLabel one;
     one.setText(L"a", 7);
     one.setText(L"b", 7);
@@ -87,6 +98,42 @@ TEST_F(MultiLangLabelTest, TextsStaySortedWithOneALanguageFromTheFirstTextOn) {
     one.clear();
     one.setText(L"g", 4);
     EXPECT_EQ(textsOf(one), (Texts{{4, L"g"}}));
+}
+
+// Every database object holds two labels, and relations copy their target's
+// names: a label is one pointer, and a copy holds the same strings.
+TEST_F(MultiLangLabelTest, CopiesShareTheirTextsUntilOneChanges) {
+    EXPECT_EQ(sizeof(ZuvMultiLangLabel), sizeof(void*));
+    const Texts original = textsOf(label);
+    ZuvMultiLangLabel loner;
+    loner.setText(L"Loner", french);
+    struct Case {
+        const char* change;
+        std::function<void(ZuvMultiLangLabel&)> apply;
+        Texts expected;
+    };
+    const int german = ZuvGetLanguageId("de", false);
+    const Case cases[] = {
+        {"replace a text", [&](auto& copy) { copy.setText(L"Other", english); },
+         sorted({{english, L"Other"}, {french, L"Grégorien"}})},
+        {"add a text", [](auto& copy) { copy.setText(L"Neu", "de"); },
+         sorted({{english, L"Gregorian"}, {french, L"Grégorien"}, {german, L"Neu"}})},
+        {"transform", [](auto& copy) { copy.transform([](auto& text) { return text + L"!"; }); },
+         sorted({{english, L"Gregorian!"}, {french, L"Grégorien!"}})},
+        {"clear", [](auto& copy) { copy.clear(); }, {}},
+        {"merge into", [&](auto& copy) { loner.mergeInto(copy); }, original},
+        {"assign", [&](auto& copy) { copy = loner; }, {{french, L"Loner"}}},
+        {"assign itself", [](auto& copy) { copy = *&copy; }, original},
+        {"move away", [](auto& copy) { ZuvMultiLangLabel taken = std::move(copy); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ZuvMultiLangLabel copy = label;
+        EXPECT_EQ(&copy.getText(english, true), &label.getText(english, true));
+        c.apply(copy);
+        EXPECT_EQ(textsOf(copy), c.expected);
+        EXPECT_EQ(textsOf(label), original);
+    }
 }
 
 TEST_F(MultiLangLabelTest, TraceFormHasOneLineAText) {
@@ -107,6 +154,29 @@ TEST_F(MultiLangLabelTest, LanguageCodesAndIds) {
     EXPECT_EQ(ZuvGetLanguageCode(french), "fr");
     EXPECT_EQ(ZuvGetLanguageCode(-5), "default");
     EXPECT_EQ(ZuvGetLanguageName(french, english), L"");
+}
+
+}  // namespace
+
+namespace {
+
+// Views and readers may hold copies of one label on several threads.
+TEST(MultiLangLabelThreadTest, CopiesComeAndGoOnSeveralThreads) {
+    ZuvMultiLangLabel shared;
+    shared.setText(L"shared", 1);
+    const auto answers = urdal::test::askFromThreads([&shared](int index) {
+        bool intact = true;
+        for (int round = 0; round < 2000; ++round) {
+            ZuvMultiLangLabel copy = shared;
+            ZuvMultiLangLabel changed = copy;
+            changed.setText(std::to_wstring(index), 1);
+            intact = intact && copy.getText(1, true) == L"shared" &&
+                     changed.getText(1, true) == std::to_wstring(index);
+        }
+        return intact;
+    });
+    for (const bool intact : answers) EXPECT_TRUE(intact);
+    EXPECT_EQ(shared.getText(1, true), L"shared");
 }
 
 }  // namespace

@@ -77,13 +77,13 @@ class ZuvObject {
     // The name without its "/" characters.
     std::wstring getDisplayName(int languageId, bool exact = false) const;
     void setComment(int languageId, std::wstring comment) {
-        comment_.edit().setText(std::move(comment), languageId);
+        comment_.setText(std::move(comment), languageId);
     }
     std::wstring getComment(int languageId, bool exact = false) const {
-        return comment_.get().getText(languageId, exact);
+        return comment_.getText(languageId, exact);
     }
-    const ZuvMultiLangLabel& getComments() const { return comment_.get(); }
-    ZuvMultiLangLabel& getComments() { return comment_.edit(); }
+    const ZuvMultiLangLabel& getComments() const { return comment_; }
+    ZuvMultiLangLabel& getComments() { return comment_; }
 
     void setWhen(const EventTime& when) { when_ = when; }
     EventTime& getWhen() { return when_; }
@@ -132,9 +132,10 @@ class ZuvObject {
     ZuvUIdent poid_;
     bool autoSize_ = false;
     bool autoSizeLink_ = false;
+    // Labels are one pointer each, null when empty: relations share their
+    // target's names, and most objects have no comment.
     ZuvMultiLangLabel name_;
-    // Most objects have no comment.
-    ZuvBoxedValue<ZuvMultiLangLabel> comment_;
+    ZuvMultiLangLabel comment_;
     EventTime when_;
     // Most objects link to nothing.
     ZuvBoxedValue<ZuvReference> link_;
