@@ -241,7 +241,7 @@ void ZuvDatabaseGroup::buildLuidTable() {
         // LUIDs only grow: every entry goes at the end of both maps.
         auto record = [&](int dbid, int lid, int kind, ZuvObject* object) {
             ++luid;
-            luidObjects_.emplace_hint(luidObjects_.end(), luid, object);
+            luidObjects_.put(luid, object);
             luidTable_.emplace_hint(luidTable_.end(), luid, ZuvLuidEntry(dbid, lid, kind));
         };
         for (auto& [dbid, database] : databases_) {

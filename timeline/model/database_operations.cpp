@@ -25,8 +25,7 @@ ZuvObject* ZuvDatabaseInstance::findObjectQuietly(const ZuvUIdent& ident) {
     if (!ident.isValid()) return nullptr;
     const int baseKind = ident.getBaseKind();
     if (baseKind == ZUV_EVENT) {
-        auto found = events_.find(ident.getLid());
-        return found == events_.end() ? nullptr : found->second;
+        return events_.get(ident.getLid());
     }
     if (baseKind == ZUV_LOCATION) return locations_.getLocation(ident.getLid());
     if (baseKind == ZUV_PICTURE) {
@@ -39,9 +38,9 @@ ZuvObject* ZuvDatabaseInstance::findObjectQuietly(const ZuvUIdent& ident) {
 }
 
 ZuvEvent& ZuvDatabaseInstance::getEvent(int lid) {
-    auto found = events_.find(lid);
-    if (found == events_.end()) throw 0;
-    return static_cast<ZuvEvent&>(*found->second);
+    ZuvObject* event = events_.get(lid);
+    if (event == nullptr) throw 0;
+    return static_cast<ZuvEvent&>(*event);
 }
 
 void ZuvDatabaseInstance::collectObjects(ZuvObjectMap& objects, int kind, bool rootsOnly) {
@@ -79,12 +78,8 @@ void ZuvDatabaseInstance::collectObjects(ZuvObjectMap& objects, const ZuvFilter&
 int ZuvDatabaseInstance::nextEventLid() const { return ZuvNextLocalId(events_); }
 
 void ZuvDatabaseInstance::storeEvent(int lid, ZuvEvent* event) {
-    // Reads and new events come in rising lids: those go straight to the end.
-    const bool last = events_.empty() || events_.rbegin()->first < lid;
-    ZuvObject*& slot =
-        last ? events_.emplace_hint(events_.end(), lid, nullptr)->second : events_[lid];
-    if (slot != event) delete slot;
-    slot = event;
+    ZuvObject* displaced = events_.put(lid, event);
+    if (displaced != event) delete displaced;
 }
 
 ZuvObject* ZuvDatabaseInstance::createObject(const ZuvUIdent& ident) {
@@ -182,21 +177,17 @@ int ZuvDatabaseInstance::addEvent(ZuvEvent& event) {
 }
 
 void ZuvDatabaseInstance::setEvent(int lid, const ZuvEvent& event) {
-    auto found = events_.find(lid);
-    if (found == events_.end()) {
+    ZuvObject* stored = events_.get(lid);
+    if (stored == nullptr) {
         VwGetMessageSink()->error("Invalid event identifier.", 0);
         return;
     }
-    *found->second = event;
+    *stored = event;
     setModified();
 }
 
 void ZuvDatabaseInstance::removeEvent(int lid) {
-    auto found = events_.find(lid);
-    if (found != events_.end()) {
-        delete found->second;
-        events_.erase(found);
-    }
+    delete events_.erase(lid);
     removePosition(lid);
     setModified();
 }
