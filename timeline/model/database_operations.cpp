@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 ZuvObject* ZuvDatabaseInstance::findObject(const ZuvUIdent& ident) {
     ZuvObject* object = findObjectQuietly(ident);
@@ -248,10 +249,10 @@ void ZuvDatabaseInstance::placeEvents() {
 
 EventTime ZuvDatabaseInstance::getTimeSpan(ZuvTimeUnit unit) {
     EventTime span("[?;?]");
-    for (const auto& entry : events_) span.extend(entry.second->getWhen(), unit);
+    for (const auto& entry : events_) span.extend(std::as_const(*entry.second).getWhen(), unit);
     for (const auto& folder : folders_) {
         for (const auto& entry : folder.second.getObjects()) {
-            span.extend(entry.second->getWhen(), unit);
+            span.extend(std::as_const(*entry.second).getWhen(), unit);
         }
     }
     return span;
@@ -266,14 +267,14 @@ void ZuvDatabaseInstance::autoSize() {
     }
     // An event that ends with a death ends when its parent ends.
     for (const auto& entry : events_) {
-        EventTime& when = entry.second->getWhen();
+        const EventTime& when = std::as_const(*entry.second).getWhen();
         if (when.isPunctual(ZuvTimeUnit::NONE) ||
             when.getBound(1).getModifier() != ZuvTimeModifier::MOD_DEATH) {
             continue;
         }
         const ZuvObject* parent = entry.second->getParent();
         if (parent == nullptr) continue;
-        when.getBound(1) = parent->getWhen().getLast().getTime();
+        entry.second->getWhen().getBound(1) = parent->getWhen().getLast().getTime();
     }
 }
 

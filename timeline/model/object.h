@@ -85,9 +85,12 @@ class ZuvObject {
     const ZuvMultiLangLabel& getComments() const { return comment_.get(); }
     ZuvMultiLangLabel& getComments() { return comment_.edit(); }
 
-    void setWhen(const EventTime& when) { when_ = when; }
-    EventTime& getWhen() { return when_; }
-    const EventTime& getWhen() const { return when_; }
+    // An unknown time is not stored until the object has one.
+    void setWhen(const EventTime& when);
+    // The time itself, made when the object had none: readers that only look
+    // go through a const object, so as not to make one.
+    EventTime& getWhen() { return when_.edit(); }
+    const EventTime& getWhen() const { return when_.get(); }
     bool isAutoSize() const { return autoSize_; }
     bool isAutoSizeLink() const { return autoSizeLink_; }
     void setAutoSize(bool autoSize, bool autoSizeLink) {
@@ -135,7 +138,8 @@ class ZuvObject {
     ZuvMultiLangLabel name_;
     // Most objects have no comment.
     ZuvBoxedValue<ZuvMultiLangLabel> comment_;
-    EventTime when_;
+    // Relations and places mostly have no time.
+    ZuvBoxedValue<EventTime> when_;
     // Most objects link to nothing.
     ZuvBoxedValue<ZuvReference> link_;
     ZuvPropertyBag props_;
