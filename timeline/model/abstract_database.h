@@ -2,6 +2,7 @@
 
 #include "dates/event_time.h"
 #include "timeline/model/identifiers.h"
+#include "timeline/model/object_table.h"
 #include "timeline/model/reference.h"
 
 #include <map>
@@ -14,7 +15,7 @@ class ZuvObjectFolder;
 class ZuvShapeCollection;
 
 // Events (and, in the group, persons) by number.
-using ZuvEventMap = std::map<int, ZuvObject*>;
+using ZuvEventMap = ZuvObjectTable;
 using ZuvReferenceList = std::vector<ZuvReference>;
 using ZuvSourcedReferenceList = std::vector<ZuvSourcedReference>;
 using ZuvObjectMap = std::map<ZuvUIdent, ZuvObject*>;

@@ -212,7 +212,7 @@ bool ZuvDatabaseInstance::isModified() const {
 }
 
 void ZuvDatabaseInstance::deleteEvents() {
-    for (auto& entry : events_) delete entry.second;
+    for (const auto& [lid, event] : events_) delete event;
     events_.clear();
 }
 

@@ -11,6 +11,7 @@
 #include "timeline/model/reference.h"
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -83,9 +84,9 @@ void ZuvGetFilterAttribute(ZuvObject* object, const std::string& name, ZuvFilter
     } else if (name == "event.kind") {
         pattern.setText("event.kind::" + ZuvObjectTypeName(object->getType()));
     } else if (name == "event.date.first") {
-        pattern.setDate(object->getWhen().getStart(ZuvTimeUnit::SECOND));
+        pattern.setDate(std::as_const(*object).getWhen().getStart(ZuvTimeUnit::SECOND));
     } else if (name == "event.date.last") {
-        pattern.setDate(object->getWhen().getEnd(ZuvTimeUnit::SECOND));
+        pattern.setDate(std::as_const(*object).getWhen().getEnd(ZuvTimeUnit::SECOND));
     } else if (name == "event.location") {
         setLocationAttribute(*object, pattern);
     } else if (ZuvPropertyManager::instance()->getClasses().getClass(name).getKind() !=
