@@ -4,6 +4,7 @@
 #include "timeline/model/identifiers.h"
 #include "timeline/model/object_table.h"
 #include "timeline/model/reference.h"
+#include "timeline/model/reference_table.h"
 
 #include <map>
 #include <vector>
@@ -33,7 +34,7 @@ class ZuvAbstractDatabase {
     virtual EventTime getTimeSpan(ZuvTimeUnit unit) = 0;
     virtual bool isModified() const = 0;
     virtual void collectPositions(ZuvShapeCollection& shapes, const GISBoundingBox& box) = 0;
-    virtual const ZuvReferenceList& getReferences(const ZuvUIdent& ident) const = 0;
+    virtual ZuvReferenceSpan getReferences(const ZuvUIdent& ident) const = 0;
     virtual ZuvObjectFolder& getFolder(int type) = 0;
     virtual const ZuvObjectFolder& getFolder(int type) const = 0;
 

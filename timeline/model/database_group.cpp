@@ -55,7 +55,7 @@ void ZuvDatabaseGroup::collectPositions(ZuvShapeCollection& shapes, const GISBou
     for (auto& entry : databases_) entry.second.collectPositions(shapes, box);
 }
 
-const ZuvReferenceList& ZuvDatabaseGroup::getReferences(const ZuvUIdent& ident) const {
+ZuvReferenceSpan ZuvDatabaseGroup::getReferences(const ZuvUIdent& ident) const {
     return getDatabase(ident.getDbid()).getReferences(ident);
 }
 

@@ -26,7 +26,7 @@ class ZuvDatabaseGroup : public ZuvAbstractDatabase {
     EventTime getTimeSpan(ZuvTimeUnit unit) override;
     bool isModified() const override;
     void collectPositions(ZuvShapeCollection& shapes, const GISBoundingBox& box) override;
-    const ZuvReferenceList& getReferences(const ZuvUIdent& ident) const override;
+    ZuvReferenceSpan getReferences(const ZuvUIdent& ident) const override;
     // The group has no folders: always an empty one.
     ZuvObjectFolder& getFolder(int type) override;
     const ZuvObjectFolder& getFolder(int type) const override;

@@ -116,9 +116,7 @@ ZuvObject* ZuvDatabaseInstance::createObject(const ZuvUIdent& ident) {
 }
 
 void ZuvDatabaseInstance::setParentFromReferrers(ZuvObject& object, const ZuvUIdent& ident) {
-    auto mirrors = reverse_.find(ownTarget(ident.getLocalIdent()));
-    if (mirrors == reverse_.end()) return;
-    for (const ZuvReference& mirror : mirrors->second) {
+    for (const ZuvReference& mirror : reverse_.lookup(ownTarget(ident.getLocalIdent()))) {
         if (!mirror.isAggregation()) continue;
         object.setPOId(ZuvUIdent(dbid_, mirror.getId(), mirror.getUIdentKind(true)));
         return;

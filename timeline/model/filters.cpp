@@ -18,12 +18,11 @@ namespace {
 ZuvDatabaseGroup& databaseGroup() { return ZuvApplication::getInstance(0)->getDatabaseGroup(); }
 
 // The references the object holds; none when its database is not open.
-const ZuvReferenceList& heldReferences(const ZuvObject& object) {
-    static const ZuvReferenceList none;
+ZuvReferenceSpan heldReferences(const ZuvObject& object) {
     try {
         return databaseGroup().getReferences(object.getOId());
     } catch (int) {
-        return none;
+        return {};
     }
 }
 

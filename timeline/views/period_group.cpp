@@ -31,7 +31,7 @@ bool settingOn(const ZuvOVCache& cache, const std::string& name) {
 void GPeriodLane::add(ZuvObject* object, const ZuvOVCache& cache, const EventTime& range) {
     if (object == nullptr || !object->getOId().isValid()) return;
     objects.push_back(object);
-    const ZuvReferenceList& references = ZuvGetDatabaseGroup().getReferences(object->getOId());
+    const ZuvReferenceSpan references = ZuvGetDatabaseGroup().getReferences(object->getOId());
     const auto targets =
         std::count_if(references.begin(), references.end(),
                       [](const ZuvReference& r) { return r.getObject() != nullptr; });
