@@ -19,19 +19,17 @@ class ZuvGedcomIds {
     int size() const { return static_cast<int>(ends.size()); }
 
   private:
-    // An id number (0 for an empty slot) with the id's length and its first
-    // characters: most ids are short enough to be compared in their slot.
+    // An id number (0 for an empty slot) with bits of the id's hash that the
+    // slot's place does not give: a slot that differs there is passed over
+    // without reading the id. Eight bytes, as a large file has a million.
     struct Slot {
-        static constexpr std::size_t kShort = 11;
         std::uint32_t number = 0;
-        std::uint8_t length = 0;  // kShort + 1 for a longer id
-        char start[kShort] = {};
+        std::uint32_t tag = 0;
     };
 
     // The slot that holds the id, or the empty slot where it would go.
     std::size_t slotOf(std::string_view id, std::size_t hash) const;
-    bool holds(const Slot& slot, std::string_view id) const;
-    std::string_view idOf(const Slot& slot) const;
+    std::string_view idOf(std::uint32_t number) const;
     void grow();
 
     std::string texts;              // the ids one after another

@@ -12,7 +12,7 @@ TEST(GedcomIdsTest, IdsAreNumberedInTheOrderTheyCome) {
     EXPECT_EQ(ids.add("@I1@"), 1);
     EXPECT_EQ(ids.add("@I10@"), 2);
     EXPECT_EQ(ids.add(""), 3);
-    // Ids around the length that is compared in place, and far longer.
+    // Ids that differ only in their length or their last characters.
     EXPECT_EQ(ids.add("@I12345678@"), 4);
     EXPECT_EQ(ids.add("@I123456789@"), 5);
     EXPECT_EQ(ids.add("@I123456789@ and a long tail"), 6);
