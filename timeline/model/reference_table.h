@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -27,12 +28,14 @@ class ZuvReferenceSpan : public std::span<const ZuvReference> {
 
 // One list of references. Most objects hold one reference and most targets
 // have one referrer: that one is kept in place, and only a longer list takes
-// an array of its own, grown by half so that it wastes little.
+// an array of its own, grown by half so that it wastes little. A list needs
+// only 4-byte alignment (20 bytes), so that with a holder's key it takes 28
+// bytes and with a target's 32.
 class ZuvReferenceRun {
   public:
     ZuvReferenceRun() = default;
     ZuvReferenceRun(const ZuvReferenceRun& other) {
-        if (other.size_ > 1) reserve(other.size_);
+        if (other.size() > 1) reserve(other.size());
         append(other.items());
     }
     ZuvReferenceRun(ZuvReferenceRun&& other) noexcept { swap(other); }
@@ -41,22 +44,23 @@ class ZuvReferenceRun {
         return *this;
     }
     ~ZuvReferenceRun() {
-        if (!isInline()) delete[] storage_.many;
+        if (onHeap()) delete[] heapData();
     }
 
-    std::span<ZuvReference> items() { return {data(), size_}; }
-    ZuvReferenceSpan items() const { return ZuvReferenceSpan(data(), size_); }
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
+    std::span<ZuvReference> items() { return {data(), size()}; }
+    ZuvReferenceSpan items() const { return ZuvReferenceSpan(data(), size()); }
+    size_t size() const { return count_ & ~kOnHeap; }
+    bool empty() const { return size() == 0; }
 
     void push_back(const ZuvReference& reference) {
-        if (size_ == 0 && isInline()) {
+        const size_t count = size();
+        if (count == 0 && !onHeap()) {
             std::construct_at(&storage_.one, reference);
         } else {
-            if (size_ == capacity_) reserve(capacity_ + capacity_ / 2 + 1);
-            storage_.many[size_] = reference;
+            if (count == capacity()) reserve(count + count / 2 + 1);
+            heapData()[count] = reference;
         }
-        ++size_;
+        ++count_;
     }
     void append(ZuvReferenceSpan references) {
         for (const ZuvReference& reference : references) push_back(reference);
@@ -64,7 +68,7 @@ class ZuvReferenceRun {
     void erase(size_t index) {
         std::span<ZuvReference> all = items();
         std::move(all.begin() + index + 1, all.end(), all.begin() + index);
-        --size_;
+        --count_;
     }
     // Keeps the order of what stays; answers how many went.
     template <class Removes>
@@ -73,41 +77,58 @@ class ZuvReferenceRun {
         for (ZuvReference& reference : items()) {
             if (!removes(reference)) data()[kept++] = reference;
         }
-        const size_t removed = size_ - kept;
-        size_ = static_cast<uint32_t>(kept);
+        const size_t removed = size() - kept;
+        count_ = (count_ & kOnHeap) | static_cast<uint32_t>(kept);
         return removed;
     }
     void clear() { *this = ZuvReferenceRun(); }
 
   private:
+    // The array's address is kept in two halves, which keeps the alignment
+    // of the whole at that of a reference.
+    struct Heap {
+        uint32_t address[2];
+        uint32_t capacity;
+    };
     // A union member of a type without a trivial default constructor is made
     // alive explicitly; references are trivially copyable and destroyed.
     union Storage {
-        Storage() : many(nullptr) {}
+        Storage() : heap{} {}
         ZuvReference one;
-        ZuvReference* many;
+        Heap heap;
     };
+    static_assert(sizeof(ZuvReference*) == sizeof(Heap::address));
+    // The top bit of the count tells an array from the reference in place.
+    static constexpr uint32_t kOnHeap = uint32_t{1} << 31;
 
-    bool isInline() const { return capacity_ == 1; }
-    ZuvReference* data() { return isInline() ? &storage_.one : storage_.many; }
-    const ZuvReference* data() const { return isInline() ? &storage_.one : storage_.many; }
+    bool onHeap() const { return (count_ & kOnHeap) != 0; }
+    size_t capacity() const { return onHeap() ? storage_.heap.capacity : 1; }
+    ZuvReference* heapData() const {
+        ZuvReference* address = nullptr;
+        std::memcpy(&address, storage_.heap.address, sizeof(address));
+        return address;
+    }
+    ZuvReference* data() { return onHeap() ? heapData() : &storage_.one; }
+    const ZuvReference* data() const { return onHeap() ? heapData() : &storage_.one; }
     void reserve(size_t capacity) {
         auto* grown = new ZuvReference[capacity];
-        std::copy(data(), data() + size_, grown);
-        if (!isInline()) delete[] storage_.many;
-        storage_.many = grown;
-        capacity_ = static_cast<uint32_t>(capacity);
+        std::copy(data(), data() + size(), grown);
+        if (onHeap()) delete[] heapData();
+        Heap heap{{}, static_cast<uint32_t>(capacity)};
+        std::memcpy(heap.address, &grown, sizeof(grown));
+        storage_.heap = heap;
+        count_ |= kOnHeap;
     }
     void swap(ZuvReferenceRun& other) noexcept {
+        std::swap(count_, other.count_);
         std::swap(storage_, other.storage_);
-        std::swap(size_, other.size_);
-        std::swap(capacity_, other.capacity_);
     }
 
+    uint32_t count_ = 0;
     Storage storage_;
-    uint32_t size_ = 0;
-    uint32_t capacity_ = 1;
 };
+
+static_assert(sizeof(ZuvReferenceRun) == 20 && alignof(ZuvReferenceRun) == 4);
 
 // Lists of references filed under keys, for the hundreds of thousands of
 // holders and targets of a large database: the lists lie side by side in
