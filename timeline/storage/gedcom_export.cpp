@@ -7,14 +7,12 @@
 #include "timeline/model/database_instance.h"
 #include "timeline/model/person.h"
 #include "timeline/model/visited_set.h"
+#include "timeline/storage/gedcom_export_index.h"
 
 #include <algorithm>
 #include <charconv>
-#include <map>
-#include <set>
 #include <span>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -166,11 +164,10 @@ class FamilyCollector {
     // A later event of the same couple replaces an earlier one.
     void addUnion(std::pair<int, int> couple, const std::wstring& tag, const std::wstring& date,
                   const std::wstring& time) {
-        unions[couple] = Event{tag, date, time};
-        spouses.insert(std::minmax(couple.first, couple.second));
+        unions.push_back({couple, Event{tag, date, time}});
     }
     void addParentTie(const ZuvObject& child, const ParentTie& tie) {
-        parentTies[lidOf(&child)].push_back(tie);
+        parentTies.push_back({lidOf(&child), tie});
     }
     void feed(ZuvGedcomWriter& writer);
 
@@ -181,6 +178,14 @@ class FamilyCollector {
         std::wstring date;
         std::wstring time;
     };
+    struct Union {
+        Family couple;
+        Event event;
+    };
+    struct ChildTie {
+        int child;
+        ParentTie tie;
+    };
     struct Member {
         Family family;
         int child;
@@ -188,7 +193,11 @@ class FamilyCollector {
         std::ptrdiff_t number = 0;  // the family's place among the families
     };
 
-    void pairParents(int child, std::vector<ParentTie>& ties);
+    // Each couple once with its last event, in the order of the couples.
+    void keepLastUnions();
+    const Event* unionOf(const Family& couple) const;
+    bool married(int first, int second) const;
+    void pairParents();
     // The ties of one pedigree, the parents in the order of their ids.
     void pairGroup(int child, std::span<const ParentTie> group);
     void addMember(int child, const ParentTie& tie, const ParentTie* partner);
@@ -196,11 +205,42 @@ class FamilyCollector {
     // wife.
     static bool comesBefore(const Family& left, const Family& right);
 
-    std::map<Family, Event> unions;
-    std::set<std::pair<int, int>> spouses;  // lower id first
-    std::map<int, std::vector<ParentTie>> parentTies;
+    // Flat arrays, sorted once all is collected: a file holds a union or a
+    // tie for most of its persons.
+    std::vector<Union> unions;
+    std::vector<Family> spouses;  // lower id first
+    std::vector<ChildTie> parentTies;
     std::vector<Member> members;
 };
+
+void FamilyCollector::keepLastUnions() {
+    const auto byCouple = [](const Union& l, const Union& r) { return l.couple < r.couple; };
+    std::stable_sort(unions.begin(), unions.end(), byCouple);
+    // The last of each run of a couple is moved over the first.
+    auto kept = unions.begin();
+    for (auto run = unions.begin(); run != unions.end();) {
+        const auto end = std::upper_bound(run, unions.end(), *run, byCouple);
+        if (kept != end - 1) *kept = std::move(*(end - 1));
+        ++kept;
+        run = end;
+    }
+    unions.erase(kept, unions.end());
+    for (const Union& made : unions) {
+        spouses.push_back(std::minmax(made.couple.first, made.couple.second));
+    }
+    std::sort(spouses.begin(), spouses.end());
+}
+
+const FamilyCollector::Event* FamilyCollector::unionOf(const Family& couple) const {
+    const auto found = std::lower_bound(
+        unions.begin(), unions.end(), couple,
+        [](const Union& made, const Family& wanted) { return made.couple < wanted; });
+    return found != unions.end() && found->couple == couple ? &found->event : nullptr;
+}
+
+bool FamilyCollector::married(int first, int second) const {
+    return std::binary_search(spouses.begin(), spouses.end(), Family(first, second));
+}
 
 bool FamilyCollector::comesBefore(const Family& left, const Family& right) {
     const auto first = [](const Family& family) {
@@ -215,34 +255,35 @@ void FamilyCollector::addMember(int child, const ParentTie& tie, const ParentTie
     Family family = rolesOf(*tie.relation, *tie.parent, partner ? partner->parent : nullptr);
     // A couple married in the other roles keeps its children with it.
     const Family swapped(family.second, family.first);
-    if (family.first != 0 && family.second != 0 && !unions.count(family) && unions.count(swapped)) {
+    if (family.first != 0 && family.second != 0 && !unionOf(family) && unionOf(swapped)) {
         family = swapped;
     }
     members.push_back({family, child, tie});
 }
 
-// Each parent once under each pedigree, by its first tie, ordered by
-// pedigree and then by parent.
-void keepFirstTies(std::vector<ParentTie>& ties) {
-    const auto key = [](const ParentTie& tie) {
-        return std::pair(tie.pedigree, lidOf(tie.parent));
+// Each child's parents once under each pedigree, by their first ties, in the
+// order of the children, then of the pedigrees and then of the parents.
+void FamilyCollector::pairParents() {
+    const auto key = [](const ChildTie& made) {
+        return std::tuple(made.child, made.tie.pedigree, lidOf(made.tie.parent));
     };
-    std::stable_sort(ties.begin(), ties.end(),
-                     [&](const ParentTie& l, const ParentTie& r) { return key(l) < key(r); });
-    ties.erase(
-        std::unique(ties.begin(), ties.end(),
-                    [&](const ParentTie& l, const ParentTie& r) { return key(l) == key(r); }),
-        ties.end());
-}
-
-void FamilyCollector::pairParents(int child, std::vector<ParentTie>& ties) {
-    keepFirstTies(ties);
-    for (auto group = ties.begin(); group != ties.end();) {
-        const auto end = std::find_if(group, ties.end(), [&](const ParentTie& tie) {
-            return tie.pedigree != group->pedigree;
-        });
-        pairGroup(child, std::span(group, end));
-        group = end;
+    std::stable_sort(parentTies.begin(), parentTies.end(),
+                     [&](const ChildTie& l, const ChildTie& r) { return key(l) < key(r); });
+    parentTies.erase(
+        std::unique(parentTies.begin(), parentTies.end(),
+                    [&](const ChildTie& l, const ChildTie& r) { return key(l) == key(r); }),
+        parentTies.end());
+    std::vector<ParentTie> group;
+    for (auto start = parentTies.begin(); start != parentTies.end();) {
+        group.clear();
+        auto end = start;
+        for (; end != parentTies.end() && end->child == start->child &&
+               end->tie.pedigree == start->tie.pedigree;
+             ++end) {
+            group.push_back(end->tie);
+        }
+        pairGroup(start->child, group);
+        start = end;
     }
 }
 
@@ -251,7 +292,7 @@ void FamilyCollector::pairGroup(int child, std::span<const ParentTie> group) {
     // order of their ids; one left over stays alone.
     std::vector<bool> paired(group.size(), false);
     const auto married = [&](std::size_t i, std::size_t j) {
-        return spouses.count({lidOf(group[i].parent), lidOf(group[j].parent)}) != 0;
+        return this->married(lidOf(group[i].parent), lidOf(group[j].parent));
     };
     for (const bool spousesOnly : {true, false}) {
         for (std::size_t i = 0; i < group.size(); ++i) {
@@ -268,16 +309,17 @@ void FamilyCollector::pairGroup(int child, std::span<const ParentTie> group) {
 }
 
 void FamilyCollector::feed(ZuvGedcomWriter& writer) {
-    for (auto& [child, ties] : parentTies) pairParents(child, ties);
+    keepLastUnions();
+    pairParents();
     std::vector<Family> families;
-    for (const auto& entry : unions) families.push_back(entry.first);
+    for (const Union& made : unions) families.push_back(made.couple);
     for (const Member& member : members) families.push_back(member.family);
     std::sort(families.begin(), families.end(), comesBefore);
     families.erase(std::unique(families.begin(), families.end()), families.end());
     static const Event kNone;
     for (const Family& family : families) {
-        const auto found = unions.find(family);
-        const Event& event = found == unions.end() ? kNone : found->second;
+        const Event* made = unionOf(family);
+        const Event& event = made == nullptr ? kNone : *made;
         writer.addFamily(family.first, family.second, event.tag, event.date, event.time);
     }
     // Children in the order of their ids, each in the order of its families;
@@ -300,11 +342,12 @@ void FamilyCollector::feed(ZuvGedcomWriter& writer) {
     }
 }
 
-void collectFamilies(ZuvDatabaseInstance& database, ZuvObject& person, FamilyCollector& families) {
-    for (const ZuvReference& reference : database.getReferences(person.getLocalOId())) {
+void collectFamilies(const ZuvGedcomExportIndex& index, ZuvObject& person,
+                     const ZuvReferenceList& references, FamilyCollector& families) {
+    for (const ZuvReference& reference : references) {
         if (reference.getCKind() != ZUV_LINK) continue;
-        ZuvObject* target = reference.getObject();
-        const ZuvObject* relation = reference.getRelation();
+        ZuvObject* target = index.object(reference);
+        const ZuvObject* relation = index.relation(reference);
         if (target == nullptr || relation == nullptr) continue;
         const std::string kind = propertyText(*relation, "class");
         const std::string subClass = propertyText(*relation, "sub-class");
@@ -320,25 +363,49 @@ void collectFamilies(ZuvDatabaseInstance& database, ZuvObject& person, FamilyCol
     }
 }
 
-// The places of the locations met, each walked once: most events of a file
-// happen in a few places.
+// The places of the database's locations, each walked once, when first met:
+// most events of a file happen in a few places.
 class PlaceTexts {
   public:
-    explicit PlaceTexts(ZuvDatabaseInstance& database) : database(database) {}
+    PlaceTexts(ZuvDatabaseInstance& database, const ZuvGedcomExportIndex& index)
+        : database(database),
+          index(index),
+          texts(index.locations().size()),
+          made(index.locations().size(), false) {}
+    // The place of the event's first location; empty for none.
     const std::wstring& of(const ZuvObject& event) {
-        const ZuvObject* location = locationOf(database, event);
-        const auto [found, added] = texts.try_emplace(location);
-        if (added) appendPlace(database, location, found->second);
-        return found->second;
+        other.clear();
+        for (const ZuvReference& reference : database.getReferences(event.getLocalOId())) {
+            if (reference.getKind() != ZUV_REF_LOC) continue;
+            const std::size_t slot = index.locationSlot(reference);
+            if (slot != ZuvLocalIdTable::kNone) return ofSlot(slot);
+            // A location of another database, or none that the model has.
+            if (const ZuvObject* location = reference.getObject()) {
+                appendPlace(database, location, other);
+                break;
+            }
+        }
+        return other;
     }
 
   private:
+    const std::wstring& ofSlot(std::size_t slot) {
+        if (!made[slot]) {
+            appendPlace(database, index.locations().at(slot), texts[slot]);
+            made[slot] = true;
+        }
+        return texts[slot];
+    }
+
     ZuvDatabaseInstance& database;
-    std::unordered_map<const ZuvObject*, std::wstring> texts;
+    const ZuvGedcomExportIndex& index;
+    std::vector<std::wstring> texts;  // by the locations' places in the index
+    std::vector<bool> made;
+    std::wstring other;
 };
 
-void writePerson(ZuvDatabaseInstance& database, ZuvObject& person, PlaceTexts& places,
-                 ZuvGedcomWriter& writer) {
+void writePerson(const ZuvGedcomExportIndex& index, ZuvObject& person,
+                 const ZuvReferenceList& references, PlaceTexts& places, ZuvGedcomWriter& writer) {
     const int language = ZuvDatesContext::current().getCurrentLanguage();
     const std::string gender = propertyText(person, "gender");
     const int id = person.getOId().getLid();
@@ -346,18 +413,18 @@ void writePerson(ZuvDatabaseInstance& database, ZuvObject& person, PlaceTexts& p
                            gender == "female"         ? "F"
                            : gender == "undetermined" ? "U"
                                                       : "M");
-    for (const ZuvReference& reference : database.getReferences(person.getLocalOId())) {
+    std::wstring date;
+    std::wstring time;
+    for (const ZuvReference& reference : references) {
         if (reference.getCKind() != ZUV_AGG) continue;
-        const ZuvObject* event = reference.getObject();
+        const ZuvObject* event = index.object(reference);
         if (event == nullptr) continue;
-        const std::string kind = propertyText(*event, "class");
         const std::string subClass = propertyText(*event, "sub-class");
-        std::wstring date;
-        std::wstring time;
-        ZuvGedcomEventDate(*event, date, time);
         if (subClass == "birth" || subClass == "death") {
+            ZuvGedcomEventDate(*event, date, time);
             writer.writeEvent(subClass == "birth" ? "BIRT" : "DEAT", date, time, places.of(*event));
-        } else if (kind == "monarchy" && subClass == "other") {
+        } else if (subClass == "other" && propertyText(*event, "class") == "monarchy") {
+            ZuvGedcomEventDate(*event, date, time);
             writer.writeTitle(event->getName(language), date, time);
         }
     }
@@ -710,12 +777,21 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
         }
     }
     writer.writeHeader(date, time, "URDAL", VwLocalToWide(propertyText(database, "author")));
-    const auto& persons = database.getFolder(ZUV_TYPE_PERSON).getObjects();
+    const ZuvGedcomExportIndex index(database);
+    const ZuvLocalIdTable& persons = index.persons();
+    // Each person's references, looked up once for both passes.
+    std::vector<const ZuvReferenceList*> references(persons.size());
     FamilyCollector families;
-    for (const auto& entry : persons) collectFamilies(database, *entry.second, families);
+    for (std::size_t slot = 0; slot < persons.size(); ++slot) {
+        ZuvObject& person = *persons.at(slot);
+        references[slot] = &database.getReferences(person.getLocalOId());
+        collectFamilies(index, person, *references[slot], families);
+    }
     families.feed(writer);
-    PlaceTexts places(database);
-    for (const auto& entry : persons) writePerson(database, *entry.second, places, writer);
+    PlaceTexts places(database, index);
+    for (std::size_t slot = 0; slot < persons.size(); ++slot) {
+        writePerson(index, *persons.at(slot), *references[slot], places, writer);
+    }
     writer.writeFamilies();
 }
 
