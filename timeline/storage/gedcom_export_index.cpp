@@ -3,6 +3,7 @@
 #include "timeline/model/database_group.h"
 #include "timeline/model/database_instance.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -23,8 +24,8 @@ std::size_t ZuvLocalIdTable::slotOf(int lid) const {
     if (guess >= 0 && guess < std::ssize(entries) && entries[guess].lid == lid) {
         return static_cast<std::size_t>(guess);
     }
-    const auto found =
-        std::lower_bound(entries.begin(), entries.end(), Entry{lid, nullptr}, idBefore);
+    const auto found = std::lower_bound(entries.begin(), entries.end(), lid,
+                                        [](const Entry& entry, int id) { return entry.lid < id; });
     if (found == entries.end() || found->lid != lid) return kNone;
     return static_cast<std::size_t>(found - entries.begin());
 }
@@ -77,12 +78,4 @@ ZuvObject* ZuvGedcomExportIndex::relation(const ZuvReference& reference) const {
         return found;
     }
     return reference.getRelation();
-}
-
-std::size_t ZuvGedcomExportIndex::locationSlot(const ZuvReference& reference) const {
-    const ZuvLocalIdTable* table = tableOf(reference, ZUV_REF_LOC);
-    if (reference.getKind() != ZUV_REF_LOC || table == nullptr || reference.getId() == 0) {
-        return ZuvLocalIdTable::kNone;
-    }
-    return table->slotOf(reference.getId());
 }

@@ -2,8 +2,9 @@
 
 #include "timeline/model/database_name.h"
 
-#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class ZuvDatabaseInstance;
@@ -19,15 +20,9 @@ class ZuvLocalIdTable {
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     ZuvLocalIdTable() = default;
-    // Any container of (local id, object) pairs.
+    // Any map from local ids to objects, ordered by id.
     template <class Objects>
-    explicit ZuvLocalIdTable(const Objects& objects) {
-        entries.reserve(objects.size());
-        for (const auto& [lid, object] : objects) entries.push_back({lid, object});
-        if (!std::is_sorted(entries.begin(), entries.end(), idBefore)) {
-            std::sort(entries.begin(), entries.end(), idBefore);
-        }
-    }
+    explicit ZuvLocalIdTable(const Objects& objects);
 
     // The place of the id among the objects, in the order of their ids;
     // kNone when no object has it.
@@ -40,10 +35,39 @@ class ZuvLocalIdTable {
         int lid;
         ZuvObject* object;
     };
-    static bool idBefore(const Entry& left, const Entry& right) { return left.lid < right.lid; }
 
     std::vector<Entry> entries;
 };
+
+template <class Objects>
+ZuvLocalIdTable::ZuvLocalIdTable(const Objects& objects) {
+    // A walk from node to node of a tree waits for each node in turn: parts
+    // of the ids walked side by side let the processor overlap their misses.
+    constexpr std::size_t kParts = 8;
+    if (objects.empty()) return;
+    const std::int64_t first = objects.begin()->first;
+    const std::int64_t span = std::int64_t{objects.rbegin()->first} - first + 1;
+    std::array<typename Objects::const_iterator, kParts + 1> bounds;
+    for (std::size_t part = 0; part < kParts; ++part) {
+        bounds[part] = objects.lower_bound(static_cast<int>(first + span * part / kParts));
+    }
+    bounds[kParts] = objects.end();
+    std::array<std::vector<Entry>, kParts> parts;
+    auto at = bounds;
+    for (bool walking = true; walking;) {
+        walking = false;
+        for (std::size_t part = 0; part < kParts; ++part) {
+            if (at[part] == bounds[part + 1]) continue;
+            parts[part].push_back({at[part]->first, at[part]->second});
+            ++at[part];
+            walking = true;
+        }
+    }
+    entries.reserve(objects.size());
+    for (const std::vector<Entry>& part : parts) {
+        entries.insert(entries.end(), part.begin(), part.end());
+    }
+}
 
 // Resolves the references held in one database as the model does, through
 // tables of its events, persons, relations and locations read once for a
@@ -57,11 +81,7 @@ class ZuvGedcomExportIndex {
     ZuvObject* object(const ZuvReference& reference) const;
     // The reference's relation, as ZuvReference::getRelation answers it.
     ZuvObject* relation(const ZuvReference& reference) const;
-    // The place of a location reference's target among the database's
-    // locations; ZuvLocalIdTable::kNone for any other target.
-    std::size_t locationSlot(const ZuvReference& reference) const;
     const ZuvLocalIdTable& persons() const { return persons_; }
-    const ZuvLocalIdTable& locations() const { return locations_; }
 
   private:
     // The table that holds the targets of the reference kind, when the
