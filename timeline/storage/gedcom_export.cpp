@@ -351,6 +351,8 @@ class PlaceTexts {
           language(ZuvDatesContext::current().getCurrentLanguage()) {}
     // Empty for a null location.
     const std::wstring& of(const ZuvObject* location);
+    // The place's lines in the file.
+    const std::string& linesOf(const ZuvObject* location);
 
   private:
     struct Step {
@@ -363,8 +365,15 @@ class PlaceTexts {
     ResolveReference resolve;
     int language;
     std::unordered_map<const ZuvObject*, std::wstring> texts;
+    std::unordered_map<const ZuvObject*, std::string> lines;
     std::unordered_map<const ZuvObject*, Step> steps;
 };
+
+const std::string& PlaceTexts::linesOf(const ZuvObject* location) {
+    const auto [found, added] = lines.try_emplace(location);
+    if (added) found->second = ZuvGedcomWriter::placeLines(of(location));
+    return found->second;
+}
 
 const std::wstring& PlaceTexts::of(const ZuvObject* location) {
     const auto [found, added] = texts.try_emplace(location);
@@ -537,7 +546,7 @@ void writePerson(ZuvObject& person, std::span<const EventLine> events, PlaceText
             writer.writeTitle(line.event->getName(language), date, time);
         } else {
             writer.writeEvent(line.kind == EventLine::kBirth ? "BIRT" : "DEAT", date, time,
-                              places.of(line.location));
+                              places.linesOf(line.location));
         }
     }
     if (person.getProperties().has("occupation")) {
@@ -798,11 +807,18 @@ void ZuvGedcomWriter::writePlace(const std::wstring& place) {
     if (!place.empty()) writeText(2, "PLAC", place);
 }
 
+std::string ZuvGedcomWriter::placeLines(const std::wstring& place) {
+    ZuvGedcomWriter lines;
+    lines.writePlace(place);
+    return std::move(lines.text);
+}
+
 void ZuvGedcomWriter::writeEvent(const std::string& tag, const std::wstring& date,
-                                 const std::wstring& time, const std::wstring& place) {
+                                 const std::wstring& time, std::string_view placeLines) {
     writeLine("1 ", date.empty() ? tag + " Y" : tag);
     writeDateTime(date, time);
-    writePlace(place);
+    text += placeLines;
+    writeOutWhenFull();
 }
 
 void ZuvGedcomWriter::writeTitle(const std::wstring& name, const std::wstring& date,

@@ -68,15 +68,11 @@ class ZuvGedcomWriter {
     void writeIndividual(int id, const std::wstring& name, const std::string& sex);
     void writeOccupation(const std::wstring& occupation);
     void writeDateTime(const std::wstring& date, const std::wstring& time);
-    void writePlace(const std::wstring& place);
+    // The lines of a place as writeEvent takes them: made once for a place
+    // that many events share, they are then copied as they are.
+    static std::string placeLines(const std::wstring& place);
     void writeEvent(const std::string& tag, const std::wstring& date, const std::wstring& time,
-                    const std::wstring& place);
-    void writeBirth(const std::wstring& date, const std::wstring& time, const std::wstring& place) {
-        writeEvent("BIRT", date, time, place);
-    }
-    void writeDeath(const std::wstring& date, const std::wstring& time, const std::wstring& place) {
-        writeEvent("DEAT", date, time, place);
-    }
+                    std::string_view placeLines);
     void writeTitle(const std::wstring& name, const std::wstring& date, const std::wstring& time);
     void writeAdoptions(int id);
     void writeFamilyLinks(int id);
@@ -104,6 +100,7 @@ class ZuvGedcomWriter {
 
     // Hands what is gathered to the file once it is large enough.
     void writeOutWhenFull();
+    void writePlace(const std::wstring& place);
     // Sorts the persons' ties to their families, when some were added since.
     void sortTies();
 
