@@ -445,14 +445,15 @@ class PersonItems {
 // The references that the persons hold.
 PersonItems<ZuvReference> heldReferences(ZuvDatabaseInstance& database,
                                          const ZuvLocalIdTable& persons) {
-    std::vector<const ZuvReferenceList*> lists(persons.size());
+    std::vector<ZuvReferenceSpan> lists;
+    lists.reserve(persons.size());
     for (std::size_t slot = 0; slot < persons.size(); ++slot) {
-        lists[slot] = &database.getReferences(persons.at(slot)->getLocalOId());
+        lists.push_back(database.getReferences(persons.at(slot)->getLocalOId()));
     }
     PersonItems<ZuvReference> held;
-    for (const ZuvReferenceList* list : lists) {
+    for (const ZuvReferenceSpan& list : lists) {
         held.nextPerson();
-        for (const ZuvReference& reference : *list) held.add(reference);
+        for (const ZuvReference& reference : list) held.add(reference);
     }
     return held;
 }
