@@ -87,7 +87,7 @@ TEST(GedcomExportIndexTest, ResolvesEveryReferenceAsTheModel) {
     const ZuvGedcomExportIndex index(database);
     int resolved = 0;
     for (const auto& [holder, references] : database.getReferenceMap()) {
-        for (const ZuvReference& reference : references) {
+        for (const ZuvReference& reference : references.items()) {
             SCOPED_TRACE(textOf(reference));
             EXPECT_EQ(index.object(reference), reference.getObject());
             EXPECT_EQ(index.relation(reference), reference.getRelation());
