@@ -19,7 +19,7 @@ class ZuvPropertyManager;
 
 // Hashed: a read looks up a holder and a target for every reference, and a
 // tree of a few hundred thousand holders costs a cache miss per level.
-using ZuvReferenceMap = ZuvReferenceTable<ZuvLocalIdent, ZuvLocalIdentHash>;
+using ZuvReferenceMap = ZuvReferenceTable<ZuvReferenceHolder, ZuvLocalIdentHash>;
 
 // What a reference designates, the way identifiers resolve: the target's
 // database (by the name that references carry), kind and local id, so that

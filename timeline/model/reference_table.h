@@ -130,6 +130,16 @@ class ZuvReferenceRun {
 
 static_assert(sizeof(ZuvReferenceRun) == 20 && alignof(ZuvReferenceRun) == 4);
 
+// A holder's local id as the key of its references, four bytes longer, so
+// that its entry has the layout that ZuvReferenceTable::Entry asks for.
+struct ZuvReferenceHolder : ZuvLocalIdent {
+    ZuvReferenceHolder() = default;
+    ZuvReferenceHolder(const ZuvLocalIdent& ident) : ZuvLocalIdent(ident) {}
+
+  private:
+    [[maybe_unused]] int32_t unused_ = 0;
+};
+
 // Lists of references filed under keys, for the hundreds of thousands of
 // holders and targets of a large database: the lists lie side by side in
 // blocks that never move (a list found stays where it is while others are
@@ -143,6 +153,11 @@ class ZuvReferenceTable {
         Key key;
         ZuvReferenceRun list;
     };
+    // A list's array is found through an address that starts four bytes into
+    // the list. Lying on an eight-byte boundary in every entry, it is seen by
+    // a leak checker, which looks for pointers only there: a database alive
+    // at the end of a program would otherwise be reported as leaking arrays.
+    static_assert(sizeof(Key) % 8 == 4 && sizeof(Entry) == sizeof(Key) + sizeof(ZuvReferenceRun));
 
     template <class Table, class Value>
     class Iterator {

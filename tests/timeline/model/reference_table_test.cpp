@@ -10,7 +10,7 @@
 
 namespace {
 
-using Table = ZuvReferenceTable<ZuvLocalIdent, ZuvLocalIdentHash>;
+using Table = ZuvReferenceTable<ZuvReferenceHolder, ZuvLocalIdentHash>;
 
 ZuvReference referenceTo(int id) { return ZuvReference("db", ZUV_REF_EVENT, id, ZUV_LINK); }
 
