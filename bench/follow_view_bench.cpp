@@ -21,6 +21,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,7 +115,9 @@ int main(int argc, char** argv) {
         notifier, ZUV_OP_MODIFIED, spreadEvents(dbid, count, 1), [&](const ZuvUIdent& ident) {
             ZuvObject* object = group.findObject(ident);
             const int year =
-                1000 + (object->getWhen().getStart(ZuvTimeUnit::YEAR).getYear() * 7 + 3) % 1000;
+                1000 +
+                (std::as_const(*object).getWhen().getStart(ZuvTimeUnit::YEAR).getYear() * 7 + 3) %
+                    1000;
             object->setWhen(EventTime(std::to_string(year) + "/07/14", "ADYYYY/MM/DD"));
             return ident;
         });

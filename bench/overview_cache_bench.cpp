@@ -52,14 +52,14 @@ BareTimes timeBareSort(ZuvDatabaseGroup& group) {
     const BenchClock::time_point start = BenchClock::now();
     std::vector<std::pair<ZuvTime, ZuvObject*>> keys;
     for (const auto& [lid, event] : group.getDatabases().begin()->second.getEvents()) {
-        keys.emplace_back(event->getWhen().getStart(ZuvTimeUnit::HOUR), event);
+        keys.emplace_back(std::as_const(*event).getWhen().getStart(ZuvTimeUnit::HOUR), event);
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     BareTimes times{millisecondsSince(start), 0};
     int visited = 0;
     for (const auto& [key, object] : keys) {
-        visited += !object->hasParent() && object->getWhen().isValid();
+        visited += !object->hasParent() && std::as_const(*object).getWhen().isValid();
     }
     times.walk = millisecondsSince(start);
     if (visited != static_cast<int>(keys.size())) std::abort();

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -41,7 +42,7 @@ struct YearSpan {
 YearSpan spanOfEvents(const ZuvDatabaseInstance& database) {
     YearSpan span;
     for (const auto& [lid, event] : database.getEvents()) {
-        const EventTime& when = event->getWhen();
+        const EventTime& when = std::as_const(*event).getWhen();
         if (!when.isValid()) continue;
         span.first = std::min(span.first, when.getStart(ZuvTimeUnit::YEAR).getYear());
         span.last = std::max(span.last, when.getEnd(ZuvTimeUnit::YEAR).getYear());

@@ -2,7 +2,9 @@
 
 #include "dates/event_time.h"
 #include "timeline/model/identifiers.h"
+#include "timeline/model/object_table.h"
 #include "timeline/model/reference.h"
+#include "timeline/model/reference_table.h"
 
 #include <map>
 #include <vector>
@@ -14,7 +16,7 @@ class ZuvObjectFolder;
 class ZuvShapeCollection;
 
 // Events (and, in the group, persons) by number.
-using ZuvEventMap = std::map<int, ZuvObject*>;
+using ZuvEventMap = ZuvObjectTable;
 using ZuvReferenceList = std::vector<ZuvReference>;
 using ZuvSourcedReferenceList = std::vector<ZuvSourcedReference>;
 using ZuvObjectMap = std::map<ZuvUIdent, ZuvObject*>;
@@ -32,7 +34,7 @@ class ZuvAbstractDatabase {
     virtual EventTime getTimeSpan(ZuvTimeUnit unit) = 0;
     virtual bool isModified() const = 0;
     virtual void collectPositions(ZuvShapeCollection& shapes, const GISBoundingBox& box) = 0;
-    virtual const ZuvReferenceList& getReferences(const ZuvUIdent& ident) const = 0;
+    virtual ZuvReferenceSpan getReferences(const ZuvUIdent& ident) const = 0;
     virtual ZuvObjectFolder& getFolder(int type) = 0;
     virtual const ZuvObjectFolder& getFolder(int type) const = 0;
 

@@ -28,6 +28,7 @@ class ZuvBoxedValue {
         return *value_;
     }
     void reset() { value_.reset(); }
+    bool isSet() const { return value_ != nullptr; }
 
   private:
     static std::unique_ptr<T> copyOf(const ZuvBoxedValue& other) {

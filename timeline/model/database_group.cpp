@@ -55,7 +55,7 @@ void ZuvDatabaseGroup::collectPositions(ZuvShapeCollection& shapes, const GISBou
     for (auto& entry : databases_) entry.second.collectPositions(shapes, box);
 }
 
-const ZuvReferenceList& ZuvDatabaseGroup::getReferences(const ZuvUIdent& ident) const {
+ZuvReferenceSpan ZuvDatabaseGroup::getReferences(const ZuvUIdent& ident) const {
     return getDatabase(ident.getDbid()).getReferences(ident);
 }
 
@@ -241,8 +241,8 @@ void ZuvDatabaseGroup::buildLuidTable() {
         // LUIDs only grow: every entry goes at the end of both maps.
         auto record = [&](int dbid, int lid, int kind, ZuvObject* object) {
             ++luid;
-            luidObjects_.emplace_hint(luidObjects_.end(), luid, object);
-            luidTable_.emplace_hint(luidTable_.end(), luid, ZuvLuidEntry(dbid, lid, kind));
+            luidObjects_.put(luid, object);
+            luidTable_.emplace_back(dbid, lid, kind);
         };
         for (auto& [dbid, database] : databases_) {
             for (const auto& [lid, event] : database.getEvents()) {
@@ -257,12 +257,15 @@ void ZuvDatabaseGroup::buildLuidTable() {
     changed_ = false;
 }
 
+const ZuvLuidEntry* ZuvDatabaseGroup::findLuid(int luid) const {
+    if (luid < 1 || static_cast<std::size_t>(luid) > luidTable_.size()) return nullptr;
+    return &luidTable_[luid - 1];
+}
+
 ZuvObject* ZuvDatabaseGroup::getObjectByLuid(int luid) {
-    auto entry = luidTable_.find(luid);
     ZuvObject* object = nullptr;
-    if (entry != luidTable_.end()) {
-        const ZuvLuidEntry& where = entry->second;
-        object = findObject(ZuvUIdent(where.getDbid(), where.getLid(), where.getKind()));
+    if (const ZuvLuidEntry* where = findLuid(luid)) {
+        object = findObject(ZuvUIdent(where->getDbid(), where->getLid(), where->getKind()));
     }
     if (object == nullptr) {
         VwGetMessageSink()->error("Invalid event identifier.", 0);
@@ -272,18 +275,19 @@ ZuvObject* ZuvDatabaseGroup::getObjectByLuid(int luid) {
 }
 
 int ZuvDatabaseGroup::getLuidDbid(int luid) const {
-    auto entry = luidTable_.find(luid);
-    return entry == luidTable_.end() ? 0 : entry->second.getDbid();
+    const ZuvLuidEntry* entry = findLuid(luid);
+    return entry == nullptr ? 0 : entry->getDbid();
 }
 
 int ZuvDatabaseGroup::getLuidLid(int luid) const {
-    auto entry = luidTable_.find(luid);
-    return entry == luidTable_.end() ? 0 : entry->second.getLid();
+    const ZuvLuidEntry* entry = findLuid(luid);
+    return entry == nullptr ? 0 : entry->getLid();
 }
 
 int ZuvDatabaseGroup::getLuid(int dbid, int lid) const {
-    for (const auto& [luid, entry] : luidTable_) {
-        if (entry.getDbid() == dbid && entry.getLid() == lid) return luid;
+    for (std::size_t index = 0; index < luidTable_.size(); ++index) {
+        const ZuvLuidEntry& entry = luidTable_[index];
+        if (entry.getDbid() == dbid && entry.getLid() == lid) return static_cast<int>(index) + 1;
     }
     return 0;
 }
@@ -309,8 +313,9 @@ void ZuvDatabaseGroup::dump(VwOstream& stream) const {
     for (const auto& entry : databases_) entry.second.dump(stream);
     stream << kGroupDashes << vwendl;
     stream << "Event map: sz=" << static_cast<int>(luidObjects_.size()) << vwendl;
-    for (const auto& [luid, entry] : luidTable_) {
-        stream << "id=" << luid << ",[evid=" << entry.getLid() << ",dbid=" << entry.getDbid() << "]"
-               << vwendl;
+    for (std::size_t index = 0; index < luidTable_.size(); ++index) {
+        const ZuvLuidEntry& entry = luidTable_[index];
+        stream << "id=" << index + 1 << ",[evid=" << entry.getLid() << ",dbid=" << entry.getDbid()
+               << "]" << vwendl;
     }
 }

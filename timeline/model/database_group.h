@@ -26,7 +26,7 @@ class ZuvDatabaseGroup : public ZuvAbstractDatabase {
     EventTime getTimeSpan(ZuvTimeUnit unit) override;
     bool isModified() const override;
     void collectPositions(ZuvShapeCollection& shapes, const GISBoundingBox& box) override;
-    const ZuvReferenceList& getReferences(const ZuvUIdent& ident) const override;
+    ZuvReferenceSpan getReferences(const ZuvUIdent& ident) const override;
     // The group has no folders: always an empty one.
     ZuvObjectFolder& getFolder(int type) override;
     const ZuvObjectFolder& getFolder(int type) const override;
@@ -91,13 +91,16 @@ class ZuvDatabaseGroup : public ZuvAbstractDatabase {
     void dump(VwOstream& stream) const;
 
   private:
+    // Null for a LUID that the table does not hold.
+    const ZuvLuidEntry* findLuid(int luid) const;
     // Counts the changes of every database, so that a save, which clears
     // their modified flags, never hides a change from the LUID tables.
     long changeCount() const;
 
     std::map<int, ZuvDatabaseInstance> databases_;
     ZuvEventMap luidObjects_;
-    std::map<int, ZuvLuidEntry> luidTable_;
+    // LUID n is entry n - 1: LUIDs are handed out from 1 in sequence.
+    std::vector<ZuvLuidEntry> luidTable_;
     EventTime timeSpan_;
     bool changed_ = true;
     int parameter_ = 7;

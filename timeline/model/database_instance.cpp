@@ -29,14 +29,16 @@ bool dumpsBefore(const ZuvReferenceTarget& left, const ZuvReferenceTarget& right
 template <class Map>
 void dumpReferenceMap(VwOstream& stream, const Map& map) {
     stream << "Refs sz=" << static_cast<int>(map.size()) << ":" << vwendl;
-    std::vector<typename Map::const_pointer> entries;
+    std::vector<const typename Map::Entry*> entries;
     for (const auto& entry : map) entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(),
-              [](auto left, auto right) { return dumpsBefore(left->first, right->first); });
+              [](auto left, auto right) { return dumpsBefore(left->key, right->key); });
     for (const auto* entry : entries) {
-        stream << "id=" << localOf(entry->first)
-               << ",refs sz=" << static_cast<int>(entry->second.size()) << ":" << vwendl;
-        for (const ZuvReference& reference : entry->second) stream << "ref=" << reference << vwendl;
+        stream << "id=" << localOf(entry->key)
+               << ",refs sz=" << static_cast<int>(entry->list.size()) << ":" << vwendl;
+        for (const ZuvReference& reference : entry->list.items()) {
+            stream << "ref=" << reference << vwendl;
+        }
     }
 }
 
@@ -212,7 +214,7 @@ bool ZuvDatabaseInstance::isModified() const {
 }
 
 void ZuvDatabaseInstance::deleteEvents() {
-    for (auto& entry : events_) delete entry.second;
+    for (const auto& [lid, event] : events_) delete event;
     events_.clear();
 }
 

@@ -6,11 +6,11 @@
 #include "timeline/model/media_database.h"
 #include "timeline/model/object.h"
 #include "timeline/model/object_folder.h"
+#include "timeline/model/reference_table.h"
 #include "timeline/views/workspace.h"
 
 #include <map>
 #include <string>
-#include <unordered_map>
 
 class VwOstream;
 class ZuvEvent;
@@ -19,7 +19,7 @@ class ZuvPropertyManager;
 
 // Hashed: a read looks up a holder and a target for every reference, and a
 // tree of a few hundred thousand holders costs a cache miss per level.
-using ZuvReferenceMap = std::unordered_map<ZuvLocalIdent, ZuvReferenceList, ZuvLocalIdentHash>;
+using ZuvReferenceMap = ZuvReferenceTable<ZuvReferenceHolder, ZuvLocalIdentHash>;
 
 // What a reference designates, the way identifiers resolve: the target's
 // database (by the name that references carry), kind and local id, so that
@@ -33,15 +33,12 @@ struct ZuvReferenceTarget {
 
 struct ZuvReferenceTargetHash {
     size_t operator()(const ZuvReferenceTarget& target) const noexcept {
-        // Names are interned: the address of the text stands for it.
-        return ZuvLocalIdentHash()(target.local) * 31 +
-               std::hash<const void*>()(&target.database.get());
+        return ZuvLocalIdentHash()(target.local) * 31 + target.database.hash();
     }
 };
 
 // The mirrors of references, filed under what they designate.
-using ZuvReverseReferenceMap =
-    std::unordered_map<ZuvReferenceTarget, ZuvReferenceList, ZuvReferenceTargetHash>;
+using ZuvReverseReferenceMap = ZuvReferenceTable<ZuvReferenceTarget, ZuvReferenceTargetHash>;
 using ZuvPositionMap = std::map<int, std::map<int, int>>;
 
 // One open timeline database: an object itself (its properties hold the
@@ -69,7 +66,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     EventTime getTimeSpan(ZuvTimeUnit unit) override;
     bool isModified() const override;
     void collectPositions(ZuvShapeCollection& shapes, const GISBoundingBox& box) override;
-    const ZuvReferenceList& getReferences(const ZuvUIdent& ident) const override {
+    ZuvReferenceSpan getReferences(const ZuvUIdent& ident) const override {
         return getReferences(ident.getLocalIdent());
     }
     // Throws the integer 0 for a type without a folder.
@@ -179,7 +176,9 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     bool dissociate(const ZuvLocalIdent& holder, const ZuvReference& reference);
     bool renameDatabase(const std::string& oldName, const std::string& newName);
     void sortReferences(const ZuvLocalIdent& holder, int referenceKind);
-    const ZuvReferenceList& getReferences(const ZuvLocalIdent& holder) const;
+    ZuvReferenceSpan getReferences(const ZuvLocalIdent& holder) const {
+        return references_.lookup(holder);
+    }
     const ZuvReferenceMap& getReferenceMap() const { return references_; }
     const ZuvReverseReferenceMap& getReverseReferenceMap() const { return reverse_; }
     // The key of the mirrors of references to an object of this database.
@@ -229,8 +228,8 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     ZuvReference mirrorOf(const ZuvLocalIdent& holder, const ZuvReference& reference);
     // Files the mirrors of references into the renamed database under its new name.
     void refileMirrors(const ZuvDatabaseName& oldName, const ZuvDatabaseName& newName);
-    // Null when no reference designates the object, or its database is not open.
-    const ZuvReferenceList* findMirrors(const ZuvUIdent& ident) const;
+    // Empty when no reference designates the object, or its database is not open.
+    ZuvReferenceSpan findMirrors(const ZuvUIdent& ident) const;
 
     ZuvReferenceMap references_;
     ZuvReverseReferenceMap reverse_;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 ZuvObject* ZuvDatabaseInstance::findObject(const ZuvUIdent& ident) {
     ZuvObject* object = findObjectQuietly(ident);
@@ -25,8 +26,7 @@ ZuvObject* ZuvDatabaseInstance::findObjectQuietly(const ZuvUIdent& ident) {
     if (!ident.isValid()) return nullptr;
     const int baseKind = ident.getBaseKind();
     if (baseKind == ZUV_EVENT) {
-        auto found = events_.find(ident.getLid());
-        return found == events_.end() ? nullptr : found->second;
+        return events_.get(ident.getLid());
     }
     if (baseKind == ZUV_LOCATION) return locations_.getLocation(ident.getLid());
     if (baseKind == ZUV_PICTURE) {
@@ -39,9 +39,9 @@ ZuvObject* ZuvDatabaseInstance::findObjectQuietly(const ZuvUIdent& ident) {
 }
 
 ZuvEvent& ZuvDatabaseInstance::getEvent(int lid) {
-    auto found = events_.find(lid);
-    if (found == events_.end()) throw 0;
-    return static_cast<ZuvEvent&>(*found->second);
+    ZuvObject* event = events_.get(lid);
+    if (event == nullptr) throw 0;
+    return static_cast<ZuvEvent&>(*event);
 }
 
 void ZuvDatabaseInstance::collectObjects(ZuvObjectMap& objects, int kind, bool rootsOnly) {
@@ -79,12 +79,8 @@ void ZuvDatabaseInstance::collectObjects(ZuvObjectMap& objects, const ZuvFilter&
 int ZuvDatabaseInstance::nextEventLid() const { return ZuvNextLocalId(events_); }
 
 void ZuvDatabaseInstance::storeEvent(int lid, ZuvEvent* event) {
-    // Reads and new events come in rising lids: those go straight to the end.
-    const bool last = events_.empty() || events_.rbegin()->first < lid;
-    ZuvObject*& slot =
-        last ? events_.emplace_hint(events_.end(), lid, nullptr)->second : events_[lid];
-    if (slot != event) delete slot;
-    slot = event;
+    ZuvObject* displaced = events_.put(lid, event);
+    if (displaced != event) delete displaced;
 }
 
 ZuvObject* ZuvDatabaseInstance::createObject(const ZuvUIdent& ident) {
@@ -120,9 +116,7 @@ ZuvObject* ZuvDatabaseInstance::createObject(const ZuvUIdent& ident) {
 }
 
 void ZuvDatabaseInstance::setParentFromReferrers(ZuvObject& object, const ZuvUIdent& ident) {
-    auto mirrors = reverse_.find(ownTarget(ident.getLocalIdent()));
-    if (mirrors == reverse_.end()) return;
-    for (const ZuvReference& mirror : mirrors->second) {
+    for (const ZuvReference& mirror : reverse_.lookup(ownTarget(ident.getLocalIdent()))) {
         if (!mirror.isAggregation()) continue;
         object.setPOId(ZuvUIdent(dbid_, mirror.getId(), mirror.getUIdentKind(true)));
         return;
@@ -182,21 +176,17 @@ int ZuvDatabaseInstance::addEvent(ZuvEvent& event) {
 }
 
 void ZuvDatabaseInstance::setEvent(int lid, const ZuvEvent& event) {
-    auto found = events_.find(lid);
-    if (found == events_.end()) {
+    ZuvObject* stored = events_.get(lid);
+    if (stored == nullptr) {
         VwGetMessageSink()->error("Invalid event identifier.", 0);
         return;
     }
-    *found->second = event;
+    *stored = event;
     setModified();
 }
 
 void ZuvDatabaseInstance::removeEvent(int lid) {
-    auto found = events_.find(lid);
-    if (found != events_.end()) {
-        delete found->second;
-        events_.erase(found);
-    }
+    delete events_.erase(lid);
     removePosition(lid);
     setModified();
 }
@@ -257,10 +247,10 @@ void ZuvDatabaseInstance::placeEvents() {
 
 EventTime ZuvDatabaseInstance::getTimeSpan(ZuvTimeUnit unit) {
     EventTime span("[?;?]");
-    for (const auto& entry : events_) span.extend(entry.second->getWhen(), unit);
+    for (const auto& entry : events_) span.extend(std::as_const(*entry.second).getWhen(), unit);
     for (const auto& folder : folders_) {
         for (const auto& entry : folder.second.getObjects()) {
-            span.extend(entry.second->getWhen(), unit);
+            span.extend(std::as_const(*entry.second).getWhen(), unit);
         }
     }
     return span;
@@ -275,14 +265,14 @@ void ZuvDatabaseInstance::autoSize() {
     }
     // An event that ends with a death ends when its parent ends.
     for (const auto& entry : events_) {
-        EventTime& when = entry.second->getWhen();
+        const EventTime& when = std::as_const(*entry.second).getWhen();
         if (when.isPunctual(ZuvTimeUnit::NONE) ||
             when.getBound(1).getModifier() != ZuvTimeModifier::MOD_DEATH) {
             continue;
         }
         const ZuvObject* parent = entry.second->getParent();
         if (parent == nullptr) continue;
-        when.getBound(1) = parent->getWhen().getLast().getTime();
+        entry.second->getWhen().getBound(1) = parent->getWhen().getLast().getTime();
     }
 }
 

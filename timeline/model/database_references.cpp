@@ -12,11 +12,6 @@
 
 namespace {
 
-const ZuvReferenceList& emptyReferences() {
-    static const ZuvReferenceList empty;
-    return empty;
-}
-
 // The local identifier of what a reference designates, in whatever database.
 ZuvLocalIdent targetOf(const ZuvReference& reference) {
     return ZuvLocalIdent(reference.getId(), reference.getUIdentKind(true));
@@ -39,9 +34,15 @@ ZuvLocalIdent leastHolder(const ZuvReferenceMap& references, Matches matches) {
     ZuvLocalIdent least;
     for (const auto& [holder, list] : references) {
         if (least.isValid() && !(holder < least)) continue;
-        if (std::any_of(list.begin(), list.end(), matches)) least = holder;
+        if (std::ranges::any_of(list.items(), matches)) least = holder;
     }
     return least;
+}
+
+// The position of the reference in the list, its size when it holds none.
+size_t indexOf(const ZuvReferenceRun& list, const ZuvReference& reference) {
+    const ZuvReferenceSpan items = list.items();
+    return static_cast<size_t>(std::find(items.begin(), items.end(), reference) - items.begin());
 }
 
 }  // namespace
@@ -112,16 +113,14 @@ bool ZuvDatabaseInstance::removeReferencesTo(const ZuvLocalIdent& target) {
     const ZuvReferenceTarget keys[] = {ownTarget(target), ZuvReferenceTarget{{}, target}};
     std::set<ZuvLocalIdent> holders;
     for (const ZuvReferenceTarget& key : keys) {
-        auto entry = reverse_.find(key);
-        if (entry == reverse_.end()) continue;
-        for (const ZuvReference& mirror : entry->second) holders.insert(holderOf(mirror));
-        reverse_.erase(entry);
+        const ZuvReferenceRun mirrors = reverse_.take(key);
+        for (const ZuvReference& mirror : mirrors.items()) holders.insert(holderOf(mirror));
     }
     if (holders.empty()) return false;
     for (const ZuvLocalIdent& holder : holders) {
-        auto list = references_.find(holder);
-        if (list == references_.end()) continue;
-        std::erase_if(list->second, [&](const ZuvReference& reference) {
+        ZuvReferenceRun* list = references_.find(holder);
+        if (list == nullptr) continue;
+        list->eraseIf([&](const ZuvReference& reference) {
             if (targetOf(reference) != target || !designatesThisDatabase(reference)) return false;
             undoReference(holder, reference);
             return true;
@@ -134,34 +133,35 @@ bool ZuvDatabaseInstance::removeReferencesTo(const ZuvLocalIdent& target) {
 bool ZuvDatabaseInstance::dissociate(const ZuvLocalIdent& holder, const ZuvReference& reference) {
     VwTraceScope scope("ZuvDatabaseInstance::dissociate", __FILE__, __LINE__, VwLevelApp0);
     VwFileLine(vwout(), __FILE__, __LINE__) << "UNLINK " << holder << ", " << reference << vwendl;
-    auto list = references_.find(holder);
-    if (list != references_.end()) {
-        auto found = std::find(list->second.begin(), list->second.end(), reference);
-        if (found != list->second.end()) {
-            const ZuvReference removed = *found;
-            list->second.erase(found);
+    if (ZuvReferenceRun* list = references_.find(holder)) {
+        const size_t found = indexOf(*list, reference);
+        if (found != list->size()) {
+            const ZuvReference removed = list->items()[found];
+            list->erase(found);
             undoReference(holder, removed);
         }
-        if (list->second.empty()) references_.erase(list);
+        if (list->empty()) references_.erase(holder);
         setModified();
     }
-    const ZuvReference mirror = mirrorOf(holder, reference);
-    auto mirrors = reverse_.find(keyOf(reference));
-    if (mirrors == reverse_.end()) return false;
-    auto found = std::find(mirrors->second.begin(), mirrors->second.end(), mirror);
-    if (found == mirrors->second.end()) return false;
-    mirrors->second.erase(found);
-    if (mirrors->second.empty()) reverse_.erase(mirrors);
+    const ZuvReferenceTarget key = keyOf(reference);
+    ZuvReferenceRun* mirrors = reverse_.find(key);
+    if (mirrors == nullptr) return false;
+    const size_t found = indexOf(*mirrors, mirrorOf(holder, reference));
+    if (found == mirrors->size()) return false;
+    mirrors->erase(found);
+    if (mirrors->empty()) reverse_.erase(key);
     setModified();
     return true;
 }
 
 bool ZuvDatabaseInstance::renameDatabase(const std::string& oldName, const std::string& newName) {
     for (auto& entry : references_) {
-        for (ZuvReference& reference : entry.second) reference.renameDatabase(oldName, newName);
+        for (ZuvReference& reference : entry.list.items()) {
+            reference.renameDatabase(oldName, newName);
+        }
     }
     for (auto& entry : reverse_) {
-        for (ZuvReference& mirror : entry.second) mirror.renameDatabase(oldName, newName);
+        for (ZuvReference& mirror : entry.list.items()) mirror.renameDatabase(oldName, newName);
     }
     refileMirrors(ZuvDatabaseName(oldName), ZuvDatabaseName(newName));
     for (const auto& entry : events_) entry.second->renameLinkDatabase(oldName, newName);
@@ -176,32 +176,26 @@ bool ZuvDatabaseInstance::renameDatabase(const std::string& oldName, const std::
 void ZuvDatabaseInstance::refileMirrors(const ZuvDatabaseName& oldName,
                                         const ZuvDatabaseName& newName) {
     if (oldName == newName) return;
-    std::vector<ZuvReverseReferenceMap::node_type> moved;
-    for (auto entry = reverse_.begin(); entry != reverse_.end();) {
-        const auto next = std::next(entry);
-        if (entry->first.database == oldName) moved.push_back(reverse_.extract(entry));
-        entry = next;
+    std::vector<ZuvLocalIdent> moved;
+    for (const auto& entry : reverse_) {
+        if (entry.key.database == oldName) moved.push_back(entry.key.local);
     }
-    for (ZuvReverseReferenceMap::node_type& node : moved) {
-        node.key().database = newName;
-        auto result = reverse_.insert(std::move(node));
-        if (result.inserted) continue;
-        ZuvReferenceList& kept = result.position->second;
-        const ZuvReferenceList& added = result.node.mapped();
-        kept.insert(kept.end(), added.begin(), added.end());
+    for (const ZuvLocalIdent& local : moved) {
+        const ZuvReferenceRun list = reverse_.take(ZuvReferenceTarget{oldName, local});
+        reverse_[ZuvReferenceTarget{newName, local}].append(list.items());
     }
 }
 
 void ZuvDatabaseInstance::sortReferences(const ZuvLocalIdent& holder, int referenceKind) {
     if (referenceKind != ZUV_REF_PERSON) return;
-    auto list = references_.find(holder);
-    if (list == references_.end()) return;
+    ZuvReferenceRun* list = references_.find(holder);
+    if (list == nullptr) return;
     struct Placed {
         ZuvReference reference;
         const ZuvObject* target;
     };
     std::vector<Placed> sorted;
-    for (const ZuvReference& reference : list->second) {
+    for (const ZuvReference& reference : list->items()) {
         const ZuvObject* target = reference.getObject();
         auto position = sorted.end();
         if (target != nullptr) {
@@ -212,14 +206,9 @@ void ZuvDatabaseInstance::sortReferences(const ZuvLocalIdent& holder, int refere
         }
         sorted.insert(position, Placed{reference, target});
     }
-    list->second.clear();
-    for (const Placed& placed : sorted) list->second.push_back(placed.reference);
+    std::ranges::transform(sorted, list->items().begin(),
+                           [](const Placed& placed) { return placed.reference; });
     setModified();
-}
-
-const ZuvReferenceList& ZuvDatabaseInstance::getReferences(const ZuvLocalIdent& holder) const {
-    auto found = references_.find(holder);
-    return found == references_.end() ? emptyReferences() : found->second;
 }
 
 ZuvSourcedReferenceList ZuvDatabaseInstance::collectReferences(const ZuvLocalIdent& holder,
@@ -236,10 +225,10 @@ void ZuvDatabaseInstance::collectReferences(const ZuvLocalIdent& holder, int kin
                                             ZuvVisitedSet& visited) {
     ZuvObject* source = getObject(ZuvUIdent(dbid_, holder));
     visited.visit(ZuvUIdent(dbid_, holder));
-    auto list = references_.find(holder);
-    if (list == references_.end()) return;
-    const ZuvReferenceList references = list->second;
-    for (const ZuvReference& reference : references) {
+    const ZuvReferenceRun* list = references_.find(holder);
+    if (list == nullptr) return;
+    const ZuvReferenceRun references = *list;
+    for (const ZuvReference& reference : references.items()) {
         const bool taken =
             kind == 0 || (exclude ? reference.getKind() != kind : reference.getKind() == kind);
         if (taken) {
@@ -254,21 +243,18 @@ void ZuvDatabaseInstance::collectReferences(const ZuvLocalIdent& holder, int kin
     }
 }
 
-const ZuvReferenceList* ZuvDatabaseInstance::findMirrors(const ZuvUIdent& ident) const {
+ZuvReferenceSpan ZuvDatabaseInstance::findMirrors(const ZuvUIdent& ident) const {
     const ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
-    if (ident.getDbid() != dbid_ && !group.hasDatabase(ident.getDbid())) return nullptr;
+    if (ident.getDbid() != dbid_ && !group.hasDatabase(ident.getDbid())) return {};
     const ZuvDatabaseInstance& database =
         ident.getDbid() == dbid_ ? *this : group.findDatabase(ident.getDbid());
-    auto mirrors = reverse_.find(database.ownTarget(ident.getLocalIdent()));
-    return mirrors == reverse_.end() ? nullptr : &mirrors->second;
+    return reverse_.lookup(database.ownTarget(ident.getLocalIdent()));
 }
 
 void ZuvDatabaseInstance::getReferrers(ZuvSourcedReferenceList& list, const ZuvUIdent& ident,
                                        int kind, bool clear) const {
     if (clear) list.clear();
-    const ZuvReferenceList* mirrors = findMirrors(ident);
-    if (mirrors == nullptr) return;
-    for (const ZuvReference& mirror : *mirrors) {
+    for (const ZuvReference& mirror : findMirrors(ident)) {
         if (kind == 0 || mirror.getKind() == kind) list.emplace_back(mirror);
     }
 }
@@ -276,13 +262,13 @@ void ZuvDatabaseInstance::getReferrers(ZuvSourcedReferenceList& list, const ZuvU
 void ZuvDatabaseInstance::getReferrers(ZuvReferenceList& list, const ZuvUIdent& ident, int kind,
                                        bool clear) const {
     if (clear) list.clear();
-    const ZuvReferenceList* mirrors = findMirrors(ident);
-    if (mirrors == nullptr) return;
+    const ZuvReferenceSpan mirrors = findMirrors(ident);
+    if (mirrors.empty()) return;
     if (kind == 0) {
-        list = *mirrors;
+        list.assign(mirrors.begin(), mirrors.end());
         return;
     }
-    for (const ZuvReference& mirror : *mirrors) {
+    for (const ZuvReference& mirror : mirrors) {
         if (mirror.getKind() == kind) list.push_back(mirror);
     }
 }
@@ -309,7 +295,7 @@ int ZuvDatabaseInstance::countReferencesTo(const ZuvReference& reference, bool s
     int count = 0;
     for (const auto& [holder, list] : references_) {
         if (sameKind && holder.getKind() != reference.getUIdentKind(true)) continue;
-        for (const ZuvReference& held : list) {
+        for (const ZuvReference& held : list.items()) {
             if (held.isAggregation() && held == reference) ++count;
         }
     }

@@ -11,18 +11,18 @@
 #include "timeline/model/reference.h"
 
 #include <functional>
+#include <utility>
 
 namespace {
 
 ZuvDatabaseGroup& databaseGroup() { return ZuvApplication::getInstance(0)->getDatabaseGroup(); }
 
 // The references the object holds; none when its database is not open.
-const ZuvReferenceList& heldReferences(const ZuvObject& object) {
-    static const ZuvReferenceList none;
+ZuvReferenceSpan heldReferences(const ZuvObject& object) {
     try {
         return databaseGroup().getReferences(object.getOId());
     } catch (int) {
-        return none;
+        return {};
     }
 }
 
@@ -83,9 +83,9 @@ void ZuvGetFilterAttribute(ZuvObject* object, const std::string& name, ZuvFilter
     } else if (name == "event.kind") {
         pattern.setText("event.kind::" + ZuvObjectTypeName(object->getType()));
     } else if (name == "event.date.first") {
-        pattern.setDate(object->getWhen().getStart(ZuvTimeUnit::SECOND));
+        pattern.setDate(std::as_const(*object).getWhen().getStart(ZuvTimeUnit::SECOND));
     } else if (name == "event.date.last") {
-        pattern.setDate(object->getWhen().getEnd(ZuvTimeUnit::SECOND));
+        pattern.setDate(std::as_const(*object).getWhen().getEnd(ZuvTimeUnit::SECOND));
     } else if (name == "event.location") {
         setLocationAttribute(*object, pattern);
     } else if (ZuvPropertyManager::instance()->getClasses().getClass(name).getKind() !=

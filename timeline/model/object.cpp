@@ -26,6 +26,13 @@ std::string propertiesText(const ZuvObject& object) {
     return text.str();
 }
 
+// Equal to a default event time in every field, the modifiers included.
+bool isUnknownTime(const EventTime& when) {
+    static const EventTime unknown;
+    return when == unknown && when.getBound(0).getModifier() == unknown.getBound(0).getModifier() &&
+           when.getBound(1).getModifier() == unknown.getBound(1).getModifier();
+}
+
 }  // namespace
 
 int ZuvObjectTypeOf(int kind) {
@@ -113,7 +120,11 @@ void ZuvObject::autoSizeOwn(bool force) {
         const ZuvObject* target = group.findObject(reference.getUIdent(true));
         if (target != nullptr) span.extend(target->getWhen(), ZuvTimeUnit::NONE);
     }
-    when_ = span;
+    setWhen(span);
+}
+
+void ZuvObject::setWhen(const EventTime& when) {
+    if (when_.isSet() || !isUnknownTime(when)) when_.edit() = when;
 }
 
 void ZuvObject::setLink(const std::string& dbname, int id) {

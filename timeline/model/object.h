@@ -85,9 +85,12 @@ class ZuvObject {
     const ZuvMultiLangLabel& getComments() const { return comment_; }
     ZuvMultiLangLabel& getComments() { return comment_; }
 
-    void setWhen(const EventTime& when) { when_ = when; }
-    EventTime& getWhen() { return when_; }
-    const EventTime& getWhen() const { return when_; }
+    // An unknown time is not stored until the object has one.
+    void setWhen(const EventTime& when);
+    // The time itself, made when the object had none: readers that only look
+    // go through a const object, so as not to make one.
+    EventTime& getWhen() { return when_.edit(); }
+    const EventTime& getWhen() const { return when_.get(); }
     bool isAutoSize() const { return autoSize_; }
     bool isAutoSizeLink() const { return autoSizeLink_; }
     void setAutoSize(bool autoSize, bool autoSizeLink) {
@@ -136,7 +139,8 @@ class ZuvObject {
     // target's names, and most objects have no comment.
     ZuvMultiLangLabel name_;
     ZuvMultiLangLabel comment_;
-    EventTime when_;
+    // Relations and places mostly have no time.
+    ZuvBoxedValue<EventTime> when_;
     // Most objects link to nothing.
     ZuvBoxedValue<ZuvReference> link_;
     ZuvPropertyBag props_;

@@ -16,8 +16,7 @@ ZuvObjectFolder& ZuvObjectFolder::operator=(const ZuvObjectFolder& other) {
 ZuvObjectFolder::~ZuvObjectFolder() { clear(); }
 
 ZuvObject* ZuvObjectFolder::find(const ZuvLocalIdent& ident) const {
-    auto found = objects_.find(ident.getLid());
-    return found == objects_.end() ? nullptr : found->second;
+    return objects_.get(ident.getLid());
 }
 
 int ZuvObjectFolder::add(ZuvObject* object) {
@@ -26,22 +25,17 @@ int ZuvObjectFolder::add(ZuvObject* object) {
         object->setOId(ZuvUIdent(oid.getDbid(), ZuvNextLocalId(objects_), oid.getKind()));
     }
     const int lid = object->getOId().getLid();
-    ZuvObject*& slot = objects_[lid];
-    if (slot != object) delete slot;
-    slot = object;
+    ZuvObject* displaced = objects_.put(lid, object);
+    if (displaced != object) delete displaced;
     return lid;
 }
 
 bool ZuvObjectFolder::remove(int lid) {
-    auto found = objects_.find(lid);
-    if (found != objects_.end()) {
-        delete found->second;
-        objects_.erase(found);
-    }
+    delete objects_.erase(lid);
     return true;
 }
 
 void ZuvObjectFolder::clear() {
-    for (auto& entry : objects_) delete entry.second;
+    for (const auto& [lid, object] : objects_) delete object;
     objects_.clear();
 }

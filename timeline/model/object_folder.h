@@ -2,10 +2,9 @@
 
 #include "timeline/model/folder_definition.h"
 #include "timeline/model/identifiers.h"
+#include "timeline/model/object_table.h"
 
-#include <map>
-
-class ZuvObject;
+#include <string>
 
 // The objects of one type in a database, owned by local id.
 class ZuvObjectFolder {
@@ -19,7 +18,7 @@ class ZuvObjectFolder {
     ZuvObjectFolder& operator=(const ZuvObjectFolder& other);
     ~ZuvObjectFolder();
 
-    const std::map<int, ZuvObject*>& getObjects() const { return objects_; }
+    const ZuvObjectTable& getObjects() const { return objects_; }
     ZuvFolderDefinition& getDefinition() { return definition_; }
     const ZuvFolderDefinition& getDefinition() const { return definition_; }
 
@@ -33,6 +32,6 @@ class ZuvObjectFolder {
     void clear();
 
   private:
-    std::map<int, ZuvObject*> objects_;
+    ZuvObjectTable objects_;
     ZuvFolderDefinition definition_;
 };

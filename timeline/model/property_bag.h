@@ -90,6 +90,12 @@ class ZuvPropertySet {
 
 class ZuvPropertyBag : public ZuvPropertySet {
   public:
+    ZuvPropertyBag() = default;
+    ZuvPropertyBag(const ZuvPropertyBag& other);
+    ZuvPropertyBag(ZuvPropertyBag&& other) noexcept;
+    ZuvPropertyBag& operator=(ZuvPropertyBag other) noexcept;
+    ~ZuvPropertyBag();
+
     // An empty or present name changes nothing: the first value stays.
     void add(const std::string& name, const ZuvPropertyValue& value) override;
     // Replaces text and flags of a present name; an absent one (the empty
@@ -103,18 +109,21 @@ class ZuvPropertyBag : public ZuvPropertySet {
     bool get(const std::string& name, ZuvPropertyValue& value) const override;
     const ZuvPropertyMap& getMap() const override;
 
-    void clear() { map_.reset(); }
+    void clear();
     // Appends, in name order, to the caller's list.
     void getNames(std::vector<std::string>& names) const;
 
   private:
+    struct Shared;
+
     // The map itself, no longer shared with any copy.
     ZuvPropertyMap& edit();
 
     // Most objects have no properties, and many have the same ones (each
     // birth its class and sub-class): copies share one map until one of them
-    // changes. Null when empty.
-    std::shared_ptr<ZuvPropertyMap> map_;
+    // changes. The map counts its holders itself, so that every object pays
+    // one pointer. Null when empty.
+    Shared* shared_ = nullptr;
 };
 
 // `[name="value"]` for each entry, with no line end.

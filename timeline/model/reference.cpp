@@ -62,10 +62,11 @@ int ZuvReferenceKindOf(int objectKind) {
 }
 
 ZuvReference::ZuvReference(int dbid, int kind, int id, int ckind)
-    : dbname_(uriOf(dbid)), kind_(kind), ckind_(ckind), id_(id) {}
+    : ZuvReference(uriOf(dbid), kind, id, ckind) {}
 
 ZuvReference::ZuvReference(const ZuvUIdent& ident, int ckind)
-    : kind_(ZuvReferenceKindOf(ident.getBaseKind())), ckind_(ckind), id_(ident.getLid()) {
+    : ZuvReference(ZuvDatabaseName(), ZuvReferenceKindOf(ident.getBaseKind()), ident.getLid(),
+                   ckind) {
     if (kind_ == ZUV_REF_NONE) {
         VwGetMessageSink()->error(
             "ZuvReference::ZuvReference(const ZuvUIdent& uid): not supported kind.", 0);

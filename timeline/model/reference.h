@@ -3,6 +3,7 @@
 #include "timeline/model/database_name.h"
 #include "timeline/model/identifiers.h"
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -41,7 +42,10 @@ class ZuvReference {
     ZuvReference(const std::string& dbname, int kind, int id, int ckind)
         : ZuvReference(ZuvDatabaseName(dbname), kind, id, ckind) {}
     ZuvReference(const ZuvDatabaseName& dbname, int kind, int id, int ckind)
-        : dbname_(dbname), kind_(kind), ckind_(ckind), id_(id) {}
+        : dbname_(dbname),
+          kind_(static_cast<int16_t>(kind)),
+          ckind_(static_cast<int16_t>(ckind)),
+          id_(id) {}
     // The name is that of the open database of the dbid (empty for dbid 0);
     // a dbid that is not open throws the integer 0.
     ZuvReference(int dbid, int kind, int id, int ckind);
@@ -75,7 +79,7 @@ class ZuvReference {
 
     int getKind() const { return kind_; }
     int getCKind() const { return ckind_; }
-    void setCKind(int ckind) { ckind_ = ckind; }
+    void setCKind(int ckind) { ckind_ = static_cast<int16_t>(ckind); }
     int getId() const { return id_; }
     int getRelid() const { return relid_; }
     void setRelid(int relid) { relid_ = relid; }
@@ -84,13 +88,14 @@ class ZuvReference {
 
   private:
     ZuvDatabaseName dbname_;
-    int kind_ = ZUV_REF_NONE;
-    int ckind_ = ZUV_LINK;
+    // Both kinds are small codes; narrower fields keep a reference at 16 bytes.
+    int16_t kind_ = ZUV_REF_NONE;
+    int16_t ckind_ = ZUV_LINK;
     int id_ = 0;
     int relid_ = 0;
 };
 
-static_assert(sizeof(ZuvReference) <= 24 && std::is_trivially_copyable_v<ZuvReference>);
+static_assert(sizeof(ZuvReference) <= 16 && std::is_trivially_copyable_v<ZuvReference>);
 
 // "[dbname=\"...\",id=N,relid=N,kind=NAME,ckind=NAME]".
 std::ostream& operator<<(std::ostream& stream, const ZuvReference& reference);

@@ -7,11 +7,11 @@
 #include "timeline/model/database_instance.h"
 #include "timeline/model/person.h"
 #include "timeline/model/visited_set.h"
+#include "timeline/storage/gedcom_export_index.h"
 
 #include <algorithm>
 #include <charconv>
-#include <map>
-#include <set>
+#include <functional>
 #include <span>
 #include <tuple>
 #include <unordered_map>
@@ -107,26 +107,16 @@ bool hasHour(ZuvTimePrecision precision) {
            precision == ZuvTimePrecision::DATE_TIME;
 }
 
-const ZuvObject* locationOf(ZuvDatabaseInstance& database, const ZuvObject& object) {
+// The first location that the object's references name and that `resolve`
+// finds; null for none.
+template <class Resolve>
+const ZuvObject* locationOf(ZuvDatabaseInstance& database, const ZuvObject& object,
+                            const Resolve& resolve) {
     for (const ZuvReference& reference : database.getReferences(object.getLocalOId())) {
         if (reference.getKind() != ZUV_REF_LOC) continue;
-        if (const ZuvObject* location = reference.getObject()) return location;
+        if (const ZuvObject* location = resolve(reference)) return location;
     }
     return nullptr;
-}
-
-// The location and those that hold it, the smallest first, each followed by
-// a comma.
-void appendPlace(ZuvDatabaseInstance& database, const ZuvObject* location, std::wstring& place) {
-    const int language = ZuvDatesContext::current().getCurrentLanguage();
-    // Containers come from a file and may hold each other.
-    ZuvVisitedSet visited;
-    while (location != nullptr && visited.visit(location->getOId())) {
-        place += location->getName(language) + L",";
-        ZuvReferenceList holders;
-        database.getReferrers(holders, location->getOId(), ZUV_REF_LOC, true);
-        location = holders.empty() ? nullptr : holders.front().getObject();
-    }
 }
 
 int lidOf(const ZuvObject* person) { return person == nullptr ? 0 : person->getOId().getLid(); }
@@ -166,11 +156,10 @@ class FamilyCollector {
     // A later event of the same couple replaces an earlier one.
     void addUnion(std::pair<int, int> couple, const std::wstring& tag, const std::wstring& date,
                   const std::wstring& time) {
-        unions[couple] = Event{tag, date, time};
-        spouses.insert(std::minmax(couple.first, couple.second));
+        unions.push_back({couple, Event{tag, date, time}});
     }
     void addParentTie(const ZuvObject& child, const ParentTie& tie) {
-        parentTies[lidOf(&child)].push_back(tie);
+        parentTies.push_back({lidOf(&child), tie});
     }
     void feed(ZuvGedcomWriter& writer);
 
@@ -181,6 +170,14 @@ class FamilyCollector {
         std::wstring date;
         std::wstring time;
     };
+    struct Union {
+        Family couple;
+        Event event;
+    };
+    struct ChildTie {
+        int child;
+        ParentTie tie;
+    };
     struct Member {
         Family family;
         int child;
@@ -188,7 +185,11 @@ class FamilyCollector {
         std::ptrdiff_t number = 0;  // the family's place among the families
     };
 
-    void pairParents(int child, std::vector<ParentTie>& ties);
+    // Each couple once with its last event, in the order of the couples.
+    void keepLastUnions();
+    const Event* unionOf(const Family& couple) const;
+    bool married(int first, int second) const;
+    void pairParents();
     // The ties of one pedigree, the parents in the order of their ids.
     void pairGroup(int child, std::span<const ParentTie> group);
     void addMember(int child, const ParentTie& tie, const ParentTie* partner);
@@ -196,11 +197,42 @@ class FamilyCollector {
     // wife.
     static bool comesBefore(const Family& left, const Family& right);
 
-    std::map<Family, Event> unions;
-    std::set<std::pair<int, int>> spouses;  // lower id first
-    std::map<int, std::vector<ParentTie>> parentTies;
+    // Flat arrays, sorted once all is collected: a file holds a union or a
+    // tie for most of its persons.
+    std::vector<Union> unions;
+    std::vector<Family> spouses;  // lower id first
+    std::vector<ChildTie> parentTies;
     std::vector<Member> members;
 };
+
+void FamilyCollector::keepLastUnions() {
+    const auto byCouple = [](const Union& l, const Union& r) { return l.couple < r.couple; };
+    std::stable_sort(unions.begin(), unions.end(), byCouple);
+    // The last of each run of a couple is moved over the first.
+    auto kept = unions.begin();
+    for (auto run = unions.begin(); run != unions.end();) {
+        const auto end = std::upper_bound(run, unions.end(), *run, byCouple);
+        if (kept != end - 1) *kept = std::move(*(end - 1));
+        ++kept;
+        run = end;
+    }
+    unions.erase(kept, unions.end());
+    for (const Union& made : unions) {
+        spouses.push_back(std::minmax(made.couple.first, made.couple.second));
+    }
+    std::sort(spouses.begin(), spouses.end());
+}
+
+const FamilyCollector::Event* FamilyCollector::unionOf(const Family& couple) const {
+    const auto found = std::lower_bound(
+        unions.begin(), unions.end(), couple,
+        [](const Union& made, const Family& wanted) { return made.couple < wanted; });
+    return found != unions.end() && found->couple == couple ? &found->event : nullptr;
+}
+
+bool FamilyCollector::married(int first, int second) const {
+    return std::binary_search(spouses.begin(), spouses.end(), Family(first, second));
+}
 
 bool FamilyCollector::comesBefore(const Family& left, const Family& right) {
     const auto first = [](const Family& family) {
@@ -215,34 +247,35 @@ void FamilyCollector::addMember(int child, const ParentTie& tie, const ParentTie
     Family family = rolesOf(*tie.relation, *tie.parent, partner ? partner->parent : nullptr);
     // A couple married in the other roles keeps its children with it.
     const Family swapped(family.second, family.first);
-    if (family.first != 0 && family.second != 0 && !unions.count(family) && unions.count(swapped)) {
+    if (family.first != 0 && family.second != 0 && !unionOf(family) && unionOf(swapped)) {
         family = swapped;
     }
     members.push_back({family, child, tie});
 }
 
-// Each parent once under each pedigree, by its first tie, ordered by
-// pedigree and then by parent.
-void keepFirstTies(std::vector<ParentTie>& ties) {
-    const auto key = [](const ParentTie& tie) {
-        return std::pair(tie.pedigree, lidOf(tie.parent));
+// Each child's parents once under each pedigree, by their first ties, in the
+// order of the children, then of the pedigrees and then of the parents.
+void FamilyCollector::pairParents() {
+    const auto key = [](const ChildTie& made) {
+        return std::tuple(made.child, made.tie.pedigree, lidOf(made.tie.parent));
     };
-    std::stable_sort(ties.begin(), ties.end(),
-                     [&](const ParentTie& l, const ParentTie& r) { return key(l) < key(r); });
-    ties.erase(
-        std::unique(ties.begin(), ties.end(),
-                    [&](const ParentTie& l, const ParentTie& r) { return key(l) == key(r); }),
-        ties.end());
-}
-
-void FamilyCollector::pairParents(int child, std::vector<ParentTie>& ties) {
-    keepFirstTies(ties);
-    for (auto group = ties.begin(); group != ties.end();) {
-        const auto end = std::find_if(group, ties.end(), [&](const ParentTie& tie) {
-            return tie.pedigree != group->pedigree;
-        });
-        pairGroup(child, std::span(group, end));
-        group = end;
+    std::stable_sort(parentTies.begin(), parentTies.end(),
+                     [&](const ChildTie& l, const ChildTie& r) { return key(l) < key(r); });
+    parentTies.erase(
+        std::unique(parentTies.begin(), parentTies.end(),
+                    [&](const ChildTie& l, const ChildTie& r) { return key(l) == key(r); }),
+        parentTies.end());
+    std::vector<ParentTie> group;
+    for (auto start = parentTies.begin(); start != parentTies.end();) {
+        group.clear();
+        auto end = start;
+        for (; end != parentTies.end() && end->child == start->child &&
+               end->tie.pedigree == start->tie.pedigree;
+             ++end) {
+            group.push_back(end->tie);
+        }
+        pairGroup(start->child, group);
+        start = end;
     }
 }
 
@@ -251,7 +284,7 @@ void FamilyCollector::pairGroup(int child, std::span<const ParentTie> group) {
     // order of their ids; one left over stays alone.
     std::vector<bool> paired(group.size(), false);
     const auto married = [&](std::size_t i, std::size_t j) {
-        return spouses.count({lidOf(group[i].parent), lidOf(group[j].parent)}) != 0;
+        return this->married(lidOf(group[i].parent), lidOf(group[j].parent));
     };
     for (const bool spousesOnly : {true, false}) {
         for (std::size_t i = 0; i < group.size(); ++i) {
@@ -268,17 +301,21 @@ void FamilyCollector::pairGroup(int child, std::span<const ParentTie> group) {
 }
 
 void FamilyCollector::feed(ZuvGedcomWriter& writer) {
-    for (auto& [child, ties] : parentTies) pairParents(child, ties);
+    keepLastUnions();
+    pairParents();
     std::vector<Family> families;
-    for (const auto& entry : unions) families.push_back(entry.first);
+    for (const Union& made : unions) families.push_back(made.couple);
     for (const Member& member : members) families.push_back(member.family);
     std::sort(families.begin(), families.end(), comesBefore);
     families.erase(std::unique(families.begin(), families.end()), families.end());
     static const Event kNone;
+    std::vector<int> ids;
+    ids.reserve(families.size());
     for (const Family& family : families) {
-        const auto found = unions.find(family);
-        const Event& event = found == unions.end() ? kNone : found->second;
-        writer.addFamily(family.first, family.second, event.tag, event.date, event.time);
+        const Event* made = unionOf(family);
+        const Event& event = made == nullptr ? kNone : *made;
+        ids.push_back(
+            writer.addFamily(family.first, family.second, event.tag, event.date, event.time));
     }
     // Children in the order of their ids, each in the order of its families;
     // a child listed twice in one family keeps its lowest pedigree.
@@ -295,49 +332,204 @@ void FamilyCollector::feed(ZuvGedcomWriter& writer) {
     std::wstring time;
     for (const Member& member : members) {
         ZuvGedcomEventDate(*member.tie.relation, date, time);
-        writer.addChild(member.family.first, member.family.second, member.child, date, time,
-                        member.tie.pedigree, 3);
+        writer.addChild(ids[member.number], member.child, date, time, member.tie.pedigree, 3);
     }
 }
 
-void collectFamilies(ZuvDatabaseInstance& database, ZuvObject& person, FamilyCollector& families) {
-    for (const ZuvReference& reference : database.getReferences(person.getLocalOId())) {
-        if (reference.getCKind() != ZUV_LINK) continue;
-        ZuvObject* target = reference.getObject();
-        const ZuvObject* relation = reference.getRelation();
-        if (target == nullptr || relation == nullptr) continue;
-        const std::string kind = propertyText(*relation, "class");
-        const std::string subClass = propertyText(*relation, "sub-class");
-        if (kind == "civil" && (subClass == "mariage" || subClass == "engagement")) {
-            std::wstring date;
-            std::wstring time;
-            ZuvGedcomEventDate(*relation, date, time);
-            families.addUnion(rolesOf(*relation, person, target),
-                              subClass == "mariage" ? L"MARR" : L"ENGA", date, time);
-        } else if (kind == "genealogy" && ZuvIsChildRelation(subClass)) {
-            families.addParentTie(*target, {&person, relation, ZuvGedcomPedigreeCode(subClass)});
+// What finds the object of a reference.
+using ResolveReference = std::function<const ZuvObject*(const ZuvReference&)>;
+
+// The places of locations: the location and those that hold it, the smallest
+// first, each followed by a comma. Each place, and what each location adds to
+// a place, is looked up once: most events of a file happen in a few places,
+// which share their larger places.
+class PlaceTexts {
+  public:
+    PlaceTexts(ZuvDatabaseInstance& database, ResolveReference resolve)
+        : database(database),
+          resolve(std::move(resolve)),
+          language(ZuvDatesContext::current().getCurrentLanguage()) {}
+    // Empty for a null location.
+    const std::wstring& of(const ZuvObject* location);
+    // The place's lines in the file.
+    const std::string& linesOf(const ZuvObject* location);
+
+  private:
+    struct Step {
+        std::wstring name;
+        const ZuvObject* holder;  // null for none
+    };
+    const Step& stepOf(const ZuvObject& location);
+
+    ZuvDatabaseInstance& database;
+    ResolveReference resolve;
+    int language;
+    std::unordered_map<const ZuvObject*, std::wstring> texts;
+    std::unordered_map<const ZuvObject*, std::string> lines;
+    std::unordered_map<const ZuvObject*, Step> steps;
+};
+
+const std::string& PlaceTexts::linesOf(const ZuvObject* location) {
+    const auto [found, added] = lines.try_emplace(location);
+    if (added) found->second = ZuvGedcomWriter::placeLines(of(location));
+    return found->second;
+}
+
+const std::wstring& PlaceTexts::of(const ZuvObject* location) {
+    const auto [found, added] = texts.try_emplace(location);
+    std::wstring& place = found->second;
+    if (!added) return place;
+    // Containers come from a file and may hold each other.
+    ZuvVisitedSet visited;
+    while (location != nullptr && visited.visit(location->getOId())) {
+        const Step& step = stepOf(*location);
+        place += step.name;
+        place += L',';
+        location = step.holder;
+    }
+    return place;
+}
+
+const PlaceTexts::Step& PlaceTexts::stepOf(const ZuvObject& location) {
+    const auto [found, added] = steps.try_emplace(&location);
+    Step& step = found->second;
+    if (!added) return step;
+    step.name = location.getName(language);
+    ZuvReferenceList holders;
+    database.getReferrers(holders, location.getOId(), ZUV_REF_LOC, true);
+    step.holder = holders.empty() ? nullptr : resolve(holders.front());
+    return step;
+}
+
+// A person's event that the file holds a line of.
+struct EventLine {
+    enum Kind { kNone, kBirth, kDeath, kTitle };
+
+    const ZuvObject* event;
+    Kind kind = kNone;
+    const ZuvObject* location = nullptr;  // of a birth or a death
+};
+
+EventLine::Kind eventKind(const ZuvObject& event) {
+    const std::string subClass = propertyText(event, "sub-class");
+    if (subClass == "birth") return EventLine::kBirth;
+    if (subClass == "death") return EventLine::kDeath;
+    if (subClass == "other" && propertyText(event, "class") == "monarchy") return EventLine::kTitle;
+    return EventLine::kNone;
+}
+
+// What each person has of a kind, all in one array in the order of the
+// persons: the passes of an export read it in the order of memory, where
+// every person's own lists lie anywhere on the heap. Gathered in loops that
+// each do one thing, so that the processor overlaps the cache misses of many
+// persons, where a loop that did all for one person after the other waited
+// for each miss in turn.
+template <class Item>
+class PersonItems {
+  public:
+    // The items added from now on are the next person's.
+    void nextPerson() { starts.push_back(items.size()); }
+    void add(const Item& item) { items.push_back(item); }
+    std::span<Item> all() { return items; }
+    // The items of the person, by the order of the persons.
+    std::span<const Item> of(std::size_t person) const {
+        const std::size_t end = person + 1 < starts.size() ? starts[person + 1] : items.size();
+        return std::span(items).subspan(starts[person], end - starts[person]);
+    }
+
+  private:
+    std::vector<Item> items;
+    std::vector<std::size_t> starts;
+};
+
+// The references that the persons hold.
+PersonItems<ZuvReference> heldReferences(ZuvDatabaseInstance& database,
+                                         const ZuvLocalIdTable& persons) {
+    std::vector<ZuvReferenceSpan> lists;
+    lists.reserve(persons.size());
+    for (std::size_t slot = 0; slot < persons.size(); ++slot) {
+        lists.push_back(database.getReferences(persons.at(slot)->getLocalOId()));
+    }
+    PersonItems<ZuvReference> held;
+    for (const ZuvReferenceSpan& list : lists) {
+        held.nextPerson();
+        for (const ZuvReference& reference : list) held.add(reference);
+    }
+    return held;
+}
+
+// The events that the persons aggregate, each with its kind and place.
+PersonItems<EventLine> eventLines(ZuvDatabaseInstance& database, const ZuvGedcomExportIndex& index,
+                                  const PersonItems<ZuvReference>& held) {
+    PersonItems<EventLine> lines;
+    for (std::size_t slot = 0; slot < index.persons().size(); ++slot) {
+        lines.nextPerson();
+        for (const ZuvReference& reference : held.of(slot)) {
+            if (reference.getCKind() != ZUV_AGG) continue;
+            if (const ZuvObject* event = index.object(reference)) lines.add({event});
+        }
+    }
+    for (EventLine& line : lines.all()) line.kind = eventKind(*line.event);
+    const auto resolve = [&](const ZuvReference& reference) { return index.object(reference); };
+    for (EventLine& line : lines.all()) {
+        if (line.kind == EventLine::kBirth || line.kind == EventLine::kDeath) {
+            line.location = locationOf(database, *line.event, resolve);
+        }
+    }
+    return lines;
+}
+
+// A tie that a person holds to a relative.
+struct FamilyLink {
+    enum Kind { kNone, kMarriage, kEngagement, kParent };
+
+    ZuvObject* holder;
+    ZuvObject* relative;
+    const ZuvObject* relation;
+    Kind kind = kNone;
+    int pedigree = 0;  // of a parent's tie to a child
+};
+
+void classify(FamilyLink& link) {
+    const std::string kind = propertyText(*link.relation, "class");
+    const std::string subClass = propertyText(*link.relation, "sub-class");
+    if (kind == "civil" && (subClass == "mariage" || subClass == "engagement")) {
+        link.kind = subClass == "mariage" ? FamilyLink::kMarriage : FamilyLink::kEngagement;
+    } else if (kind == "genealogy" && ZuvIsChildRelation(subClass)) {
+        link.kind = FamilyLink::kParent;
+        link.pedigree = ZuvGedcomPedigreeCode(subClass);
+    }
+}
+
+// The marriages, engagements and child relations that the persons hold.
+void collectFamilies(const ZuvGedcomExportIndex& index, const PersonItems<ZuvReference>& held,
+                     FamilyCollector& families) {
+    std::vector<FamilyLink> links;
+    for (std::size_t slot = 0; slot < index.persons().size(); ++slot) {
+        for (const ZuvReference& reference : held.of(slot)) {
+            if (reference.getCKind() != ZUV_LINK) continue;
+            ZuvObject* relative = index.object(reference);
+            const ZuvObject* relation = index.relation(reference);
+            if (relative != nullptr && relation != nullptr) {
+                links.push_back({index.persons().at(slot), relative, relation});
+            }
+        }
+    }
+    for (FamilyLink& link : links) classify(link);
+    std::wstring date;
+    std::wstring time;
+    for (const FamilyLink& link : links) {
+        if (link.kind == FamilyLink::kParent) {
+            families.addParentTie(*link.relative, {link.holder, link.relation, link.pedigree});
+        } else if (link.kind != FamilyLink::kNone) {
+            ZuvGedcomEventDate(*link.relation, date, time);
+            families.addUnion(rolesOf(*link.relation, *link.holder, link.relative),
+                              link.kind == FamilyLink::kMarriage ? L"MARR" : L"ENGA", date, time);
         }
     }
 }
 
-// The places of the locations met, each walked once: most events of a file
-// happen in a few places.
-class PlaceTexts {
-  public:
-    explicit PlaceTexts(ZuvDatabaseInstance& database) : database(database) {}
-    const std::wstring& of(const ZuvObject& event) {
-        const ZuvObject* location = locationOf(database, event);
-        const auto [found, added] = texts.try_emplace(location);
-        if (added) appendPlace(database, location, found->second);
-        return found->second;
-    }
-
-  private:
-    ZuvDatabaseInstance& database;
-    std::unordered_map<const ZuvObject*, std::wstring> texts;
-};
-
-void writePerson(ZuvDatabaseInstance& database, ZuvObject& person, PlaceTexts& places,
+void writePerson(ZuvObject& person, std::span<const EventLine> events, PlaceTexts& places,
                  ZuvGedcomWriter& writer) {
     const int language = ZuvDatesContext::current().getCurrentLanguage();
     const std::string gender = propertyText(person, "gender");
@@ -346,19 +538,16 @@ void writePerson(ZuvDatabaseInstance& database, ZuvObject& person, PlaceTexts& p
                            gender == "female"         ? "F"
                            : gender == "undetermined" ? "U"
                                                       : "M");
-    for (const ZuvReference& reference : database.getReferences(person.getLocalOId())) {
-        if (reference.getCKind() != ZUV_AGG) continue;
-        const ZuvObject* event = reference.getObject();
-        if (event == nullptr) continue;
-        const std::string kind = propertyText(*event, "class");
-        const std::string subClass = propertyText(*event, "sub-class");
-        std::wstring date;
-        std::wstring time;
-        ZuvGedcomEventDate(*event, date, time);
-        if (subClass == "birth" || subClass == "death") {
-            writer.writeEvent(subClass == "birth" ? "BIRT" : "DEAT", date, time, places.of(*event));
-        } else if (kind == "monarchy" && subClass == "other") {
-            writer.writeTitle(event->getName(language), date, time);
+    std::wstring date;
+    std::wstring time;
+    for (const EventLine& line : events) {
+        if (line.kind == EventLine::kNone) continue;
+        ZuvGedcomEventDate(*line.event, date, time);
+        if (line.kind == EventLine::kTitle) {
+            writer.writeTitle(line.event->getName(language), date, time);
+        } else {
+            writer.writeEvent(line.kind == EventLine::kBirth ? "BIRT" : "DEAT", date, time,
+                              places.linesOf(line.location));
         }
     }
     if (person.getProperties().has("occupation")) {
@@ -366,6 +555,24 @@ void writePerson(ZuvDatabaseInstance& database, ZuvObject& person, PlaceTexts& p
     }
     writer.writeAdoptions(id);
     writer.writeFamilyLinks(id);
+}
+
+// Orders a person's ties to families by the person alone.
+struct TieOrder {
+    template <class Tie>
+    bool operator()(const Tie& tie, int person) const {
+        return tie.first < person;
+    }
+    template <class Tie>
+    bool operator()(int person, const Tie& tie) const {
+        return person < tie.first;
+    }
+};
+
+// The person's ties among ties sorted by person.
+template <class Second>
+auto tiesOf(const std::vector<std::pair<int, Second>>& ties, int person) {
+    return std::equal_range(ties.begin(), ties.end(), person, TieOrder{});
 }
 
 }  // namespace
@@ -460,7 +667,11 @@ void ZuvGedcomEventDate(const ZuvObject& object, std::wstring& dateText, std::ws
 
 void ZuvGedcomPlace(ZuvDatabaseInstance& database, const ZuvObject* object, std::wstring& place) {
     place.clear();
-    if (object != nullptr) appendPlace(database, locationOf(database, *object), place);
+    if (object == nullptr) return;
+    const auto resolve = [](const ZuvReference& reference) -> const ZuvObject* {
+        return reference.getObject();
+    };
+    place = PlaceTexts(database, resolve).of(locationOf(database, *object, resolve));
 }
 
 ZuvGedcomWriter::ZuvGedcomWriter(const std::string& path)
@@ -597,11 +808,18 @@ void ZuvGedcomWriter::writePlace(const std::wstring& place) {
     if (!place.empty()) writeText(2, "PLAC", place);
 }
 
+std::string ZuvGedcomWriter::placeLines(const std::wstring& place) {
+    ZuvGedcomWriter lines;
+    lines.writePlace(place);
+    return std::move(lines.text);
+}
+
 void ZuvGedcomWriter::writeEvent(const std::string& tag, const std::wstring& date,
-                                 const std::wstring& time, const std::wstring& place) {
+                                 const std::wstring& time, std::string_view placeLines) {
     writeLine("1 ", date.empty() ? tag + " Y" : tag);
     writeDateTime(date, time);
-    writePlace(place);
+    text += placeLines;
+    writeOutWhenFull();
 }
 
 void ZuvGedcomWriter::writeTitle(const std::wstring& name, const std::wstring& date,
@@ -610,10 +828,17 @@ void ZuvGedcomWriter::writeTitle(const std::wstring& name, const std::wstring& d
     writeDateTime(date, time);
 }
 
+void ZuvGedcomWriter::sortTies() {
+    if (tiesSorted) return;
+    std::sort(childTies.begin(), childTies.end());
+    std::sort(spouseTies.begin(), spouseTies.end());
+    tiesSorted = true;
+}
+
 void ZuvGedcomWriter::writeAdoptions(int id) {
-    const auto links = childLinks.find(id);
-    if (links == childLinks.end()) return;
-    for (const ZuvGedcomChildLink& link : links->second) {
+    sortTies();
+    for (auto tie = tiesOf(childTies, id); tie.first != tie.second; ++tie.first) {
+        const ZuvGedcomChildLink& link = childLinks[tie.first->second];
         if (link.pedigree == 0) continue;
         writeLine("1 ADOP");
         writeDateTime(link.date, link.time);
@@ -623,14 +848,14 @@ void ZuvGedcomWriter::writeAdoptions(int id) {
 }
 
 void ZuvGedcomWriter::writeFamilyLinks(int id) {
-    if (const auto links = childLinks.find(id); links != childLinks.end()) {
-        for (const ZuvGedcomChildLink& link : links->second) {
-            writePointer("1 FAMC ", 'F', link.family);
-            writeLine("2 PEDI ", ZuvGedcomPedigreeName(link.pedigree));
-        }
+    sortTies();
+    for (auto tie = tiesOf(childTies, id); tie.first != tie.second; ++tie.first) {
+        const ZuvGedcomChildLink& link = childLinks[tie.first->second];
+        writePointer("1 FAMC ", 'F', link.family);
+        writeLine("2 PEDI ", ZuvGedcomPedigreeName(link.pedigree));
     }
-    if (const auto spouses = spouseFamilies.find(id); spouses != spouseFamilies.end()) {
-        for (int family : spouses->second) writePointer("1 FAMS ", 'F', family);
+    for (auto tie = tiesOf(spouseTies, id); tie.first != tie.second; ++tie.first) {
+        writePointer("1 FAMS ", 'F', tie.first->second);
     }
 }
 
@@ -648,42 +873,19 @@ void ZuvGedcomWriter::writeFamilies() {
     }
 }
 
-int ZuvGedcomWriter::findFamily(int husband, int wife) const {
-    // A family without a husband is filed under its wife alone.
-    const auto spouses = spouseFamilies.find(husband != 0 ? husband : wife);
-    if (spouses == spouseFamilies.end()) return 0;
-    for (int family : spouses->second) {
-        const ZuvGedcomFamily& made = families[family - 1];
-        if (made.husband == husband && made.wife == wife) {
-            return family;
-        }
-    }
-    return 0;
-}
-
 int ZuvGedcomWriter::addFamily(int husband, int wife, const std::wstring& tag,
                                const std::wstring& date, const std::wstring& time) {
-    if (const int found = findFamily(husband, wife)) {
-        ZuvGedcomFamily& family = families[found - 1];
-        family.tag = tag;
-        family.date = date;
-        family.time = time;
-        return found;
-    }
     families.push_back(ZuvGedcomFamily{tag, date, time, husband, wife});
     familyChildren.emplace_back();
     const int id = static_cast<int>(families.size());
-    if (husband != 0) spouseFamilies[husband].push_back(id);
-    if (wife != 0 && wife != husband) spouseFamilies[wife].push_back(id);
+    if (husband != 0) spouseTies.emplace_back(husband, id);
+    if (wife != 0 && wife != husband) spouseTies.emplace_back(wife, id);
+    tiesSorted = false;
     return id;
 }
 
-void ZuvGedcomWriter::addChild(int husband, int wife, int child, const std::wstring& date,
+void ZuvGedcomWriter::addChild(int family, int child, const std::wstring& date,
                                const std::wstring& time, int pedigree, int adopter) {
-    // Parents whose sexes do not tell their roles may come in either order.
-    int family = findFamily(husband, wife);
-    if (family == 0) family = findFamily(wife, husband);
-    if (family == 0) family = addFamily(husband, wife, L"", L"", L"");
     std::vector<int>& children = familyChildren[family - 1];
     if (std::find(children.begin(), children.end(), child) != children.end()) return;
     children.push_back(child);
@@ -693,7 +895,9 @@ void ZuvGedcomWriter::addChild(int husband, int wife, int child, const std::wstr
     link.family = family;
     link.date = date.substr(0, 63);
     link.time = time.substr(0, 63);
-    childLinks[child].push_back(link);
+    childTies.emplace_back(child, childLinks.size());
+    childLinks.push_back(std::move(link));
+    tiesSorted = false;
 }
 
 void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
@@ -710,12 +914,19 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
         }
     }
     writer.writeHeader(date, time, "URDAL", VwLocalToWide(propertyText(database, "author")));
-    const auto& persons = database.getFolder(ZUV_TYPE_PERSON).getObjects();
+    const ZuvGedcomExportIndex index(database);
+    const ZuvLocalIdTable& persons = index.persons();
+    const PersonItems<ZuvReference> held = heldReferences(database, persons);
     FamilyCollector families;
-    for (const auto& entry : persons) collectFamilies(database, *entry.second, families);
+    collectFamilies(index, held, families);
     families.feed(writer);
-    PlaceTexts places(database);
-    for (const auto& entry : persons) writePerson(database, *entry.second, places, writer);
+    const PersonItems<EventLine> events = eventLines(database, index, held);
+    PlaceTexts places(database, [&index](const ZuvReference& reference) -> const ZuvObject* {
+        return index.object(reference);
+    });
+    for (std::size_t slot = 0; slot < persons.size(); ++slot) {
+        writePerson(*persons.at(slot), events.of(slot), places, writer);
+    }
     writer.writeFamilies();
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class ZuvDatabaseInstance;
@@ -68,28 +68,23 @@ class ZuvGedcomWriter {
     void writeIndividual(int id, const std::wstring& name, const std::string& sex);
     void writeOccupation(const std::wstring& occupation);
     void writeDateTime(const std::wstring& date, const std::wstring& time);
-    void writePlace(const std::wstring& place);
+    // The lines of a place as writeEvent takes them: made once for a place
+    // that many events share, they are then copied as they are.
+    static std::string placeLines(const std::wstring& place);
     void writeEvent(const std::string& tag, const std::wstring& date, const std::wstring& time,
-                    const std::wstring& place);
-    void writeBirth(const std::wstring& date, const std::wstring& time, const std::wstring& place) {
-        writeEvent("BIRT", date, time, place);
-    }
-    void writeDeath(const std::wstring& date, const std::wstring& time, const std::wstring& place) {
-        writeEvent("DEAT", date, time, place);
-    }
+                    std::string_view placeLines);
     void writeTitle(const std::wstring& name, const std::wstring& date, const std::wstring& time);
     void writeAdoptions(int id);
     void writeFamilyLinks(int id);
     void writeFamilies();
 
-    // The first family of the husband whose wife is the wife; 0 when none.
-    int findFamily(int husband, int wife) const;
-    // An existing family takes the event; otherwise a new family is made.
+    // Makes a family and answers its id: families are numbered from 1 in the
+    // order they are made. A missing spouse has the id 0.
     int addFamily(int husband, int wife, const std::wstring& tag, const std::wstring& date,
                   const std::wstring& time);
-    // A child already listed in the family is not added again.
-    void addChild(int husband, int wife, int child, const std::wstring& date,
-                  const std::wstring& time, int pedigree, int adopter);
+    // Lists the child in the family of the id, unless it is listed already.
+    void addChild(int family, int child, const std::wstring& date, const std::wstring& time,
+                  int pedigree, int adopter);
 
   private:
     // A line of fixed words, numbers and date texts, written as it is.
@@ -105,6 +100,9 @@ class ZuvGedcomWriter {
 
     // Hands what is gathered to the file once it is large enough.
     void writeOutWhenFull();
+    void writePlace(const std::wstring& place);
+    // Sorts the persons' ties to their families, when some were added since.
+    void sortTies();
 
     std::unique_ptr<VwSafeFileWriter> file;
     std::string text;
@@ -112,11 +110,16 @@ class ZuvGedcomWriter {
     bool namesSubmitter = false;
     std::wstring submitter;
     // The families and their children by family id less one: the ids are
-    // numbered from 1 as families are made. The others by person id.
+    // numbered from 1 as families are made.
     std::vector<ZuvGedcomFamily> families;
     std::vector<std::vector<int>> familyChildren;
-    std::unordered_map<int, std::vector<int>> spouseFamilies;
-    std::unordered_map<int, std::vector<ZuvGedcomChildLink>> childLinks;
+    // The persons' ties to their families, looked up for every person written:
+    // flat arrays sorted by person, each a few hundred kilobytes for a hundred
+    // thousand persons, where a hash table's nodes would lie all over the heap.
+    std::vector<ZuvGedcomChildLink> childLinks;          // as added
+    std::vector<std::pair<int, std::size_t>> childTies;  // child, place in childLinks
+    std::vector<std::pair<int, int>> spouseTies;         // spouse, family
+    bool tiesSorted = true;
 };
 
 // Writes the persons of the database with their births, deaths, titles and

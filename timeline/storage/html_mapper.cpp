@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 using namespace ZuvHtmlText;
 
@@ -141,7 +142,7 @@ void writeTablePage(std::ostream& page, ZuvDatabaseInstance& database, ZuvFilter
         page << "<tr><td>" << ++number << ".</td><td class=\"evlist\"  nowrap=\"true\">"
              << tableDates(filter.match(object, true)) << "</td><td class=\"evlist\"><b>"
              << text(object->getDisplayName(currentLanguage())) << "</b>";
-        if (object->getWhen().isValid()) page << " " << when(*object);
+        if (std::as_const(*object).getWhen().isValid()) page << " " << when(*object);
         page << ": " << VwEscapeMarkupText(comment(*object)) << "</td></tr>\n";
     }
     page << "</table>\n<p><b>" << rows.size() << " events.</b></p>\n";

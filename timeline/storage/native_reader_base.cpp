@@ -58,10 +58,8 @@ ZuvObject* ZuvNativeReadHandler::childOf(const ZuvReference& aggregation) const 
 
 void ZuvNativeReadHandler::adoptParent(ZuvObject& object) const {
     const ZuvReverseReferenceMap& reverse = database_.getReverseReferenceMap();
-    auto mirrors = reverse.find(database_.ownTarget(object.getLocalOId()));
-    if (mirrors == reverse.end()) return;
     ZuvUIdent least;
-    for (const ZuvReference& mirror : mirrors->second) {
+    for (const ZuvReference& mirror : reverse.lookup(database_.ownTarget(object.getLocalOId()))) {
         if (!mirror.isAggregation()) continue;
         const ZuvUIdent holder(database_.getDbid(), mirror.getId(), mirror.getUIdentKind(true));
         if (!least.isValid() || holder < least) least = holder;

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -152,7 +153,7 @@ bool ZuvSimileWriteData(const std::string& dataFile, const ZuvOVCache& cache) {
     if (data.getDocument() == nullptr) return false;
     const int languageId = ZuvLanguageRegistry::instance()->getId("fr");
     for (const auto& [row, object] : cache.getObjects()) {
-        if (object != nullptr && object->getWhen().isValid()) {
+        if (object != nullptr && std::as_const(*object).getWhen().isValid()) {
             appendEvent(data.getDocument(), *object, languageId);
         }
     }

@@ -11,6 +11,7 @@
 #include "timeline/views/overview_cache.h"
 #include "timeline/views/time_unit.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -98,7 +99,7 @@ GEventTable::GEventTable(const GEventTableParams& params) : rowHeight(params.row
 void GEventTable::placeRow(Layout& layout, const ZuvTreeItem& item, int rowRel) {
     for (const int key : {ZuvTreeItem::OBJECT, ZuvTreeItem::BEGIN, ZuvTreeItem::END}) {
         ZuvObject* object = item.getData(key);
-        if (object == nullptr || !object->getWhen().isValid()) continue;
+        if (object == nullptr || !std::as_const(*object).getWhen().isValid()) continue;
         const int x = placeObject(layout, item, key, object, rowRel);
         if (key == ZuvTreeItem::OBJECT) {
             layout.positions[item.getDepth()] = GPoint(x, rowRel * rowHeight + 2);
@@ -110,13 +111,13 @@ int GEventTable::placeObject(Layout& layout, const ZuvTreeItem& item, int key, Z
                              int rowRel) {
     const GEventTableParams& params = layout.params;
     const GEventTableGrid& grid = layout.grid;
-    EventTime when = object->getWhen();
+    EventTime when = std::as_const(*object).getWhen();
     if (params.calendar != nullptr) when.setCalendar(params.calendar, true);
     const ZuvTime start = when.getStart(grid.getFineUnit());
     const long double startRel = grid.getSteps(start);
     const long double endRel = grid.getSteps(when.getEnd(grid.getFineUnit()));
     const long double rightRel = grid.getStepsToEnd(start);
-    const int width = grid.getItemWidth(object->getWhen());
+    const int width = grid.getItemWidth(std::as_const(*object).getWhen());
     if (!((endRel >= 0 && rightRel >= 0) || item.isNested())) {
         return rightRel < 0 ? params.lateX : kEarlyX;
     }
@@ -155,7 +156,7 @@ void GEventTable::placeMainItem(Layout& layout, const ZuvTreeItem& item, ZuvObje
         std::wstring text;
         std::wstring title;
         if (params.showNames) {
-            const EventTime& when = object->getWhen();
+            const EventTime& when = std::as_const(*object).getWhen();
             text = object->getDisplayName(layout.language);
             title = text + L" " + when.format(when.getTime().getDefaultFormat().c_str());
         }
@@ -178,7 +179,7 @@ void GEventTable::placeCompanions(Layout& layout, const ZuvTreeItem& item, ZuvOb
                                   int y) {
     const GEventTableGrid& grid = layout.grid;
     if (ZuvObject* linked = linkedObjectOf(object)) {
-        const EventTime& when = linked->getWhen();
+        const EventTime& when = std::as_const(*linked).getWhen();
         addChild(new GEventItem(rowHeight + 1, grid.getItemWidth(when), 0, G_ITEM_LINKED,
                                 linked->getOId(), std::wstring(), std::wstring(), 0, -1, 0,
                                 ZuvColor(), kLinePen),
@@ -188,7 +189,7 @@ void GEventTable::placeCompanions(Layout& layout, const ZuvTreeItem& item, ZuvOb
     std::list<ZuvObject*> matching;
     layout.params.tree->collectMatching(item.getId(), layout.related, matching);
     for (ZuvObject* related : matching) {
-        const EventTime& when = related->getWhen();
+        const EventTime& when = std::as_const(*related).getWhen();
         addChild(new GEventItem(rowHeight + 1, grid.getItemWidth(when), 0, G_ITEM_RELATED,
                                 related->getOId(), std::wstring(), std::wstring(), 0, -1, 0,
                                 objectColour(*layout.params.cache, related), kBlackPen),

@@ -143,7 +143,7 @@ void ZuvEventTree::releaseAll() {
 void ZuvEventTree::addChildren(const ZuvUIdent& ident, ZuvTreeItem& parent,
                                ZuvAbstractDatabase& database, const ZuvFilter* filter) {
     if (!ident.isValid()) return;
-    const ZuvReferenceList& references = database.getReferences(ident);
+    const ZuvReferenceSpan references = database.getReferences(ident);
     // Most rows designate nothing; they need no step on the insertion path.
     if (references.empty() || !insertionPath.insert(ident).second) return;
     for (const ZuvReference& reference : references) {

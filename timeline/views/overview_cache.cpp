@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -261,7 +262,7 @@ bool ZuvOVCache::addWithin(const ZuvUIdent& ident, const ZuvUIdent& parent,
     if (!acceptsKind(ident.getKind()) || !path.insert(ident).second) return false;
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     ZuvObject* object = group.findObject(ident);
-    if (object == nullptr || !object->getWhen().isValid()) return false;
+    if (object == nullptr || !std::as_const(*object).getWhen().isValid()) return false;
     if (propertyText(*object, "period") == "true") {
         addPeriod(object);
         return true;
@@ -367,7 +368,7 @@ bool ZuvOVCache::update(const ZuvUIdent& ident, const ZuvUIdent& parent) {
     if (period) {
         // Its date may have changed: it goes where a remap would put it.
         removePeriod(ident);
-        if (object->getWhen().isValid()) addPeriod(object);
+        if (std::as_const(*object).getWhen().isValid()) addPeriod(object);
         return true;
     }
     if (object->isTopLevel() || getRow(ident) != 0) return replaceRows(*object);
@@ -375,7 +376,7 @@ bool ZuvOVCache::update(const ZuvUIdent& ident, const ZuvUIdent& parent) {
     const bool shown = tree->findItemIdOfObject(ident) != 0;
     if (filter == nullptr || filter->match(object, false) != nullptr) {
         if (!shown) return add(ident, parent);
-        if (object->getWhen().isValid()) return true;
+        if (std::as_const(*object).getWhen().isValid()) return true;
     } else if (!shown) {
         return true;
     }
@@ -412,7 +413,7 @@ bool ZuvOVCache::removeRow(const ZuvUIdent& ident) {
 bool ZuvOVCache::addPeriod(ZuvObject* object) {
     if (object == nullptr || periodObjs.count(object->getOId()) != 0) return false;
     // Periods of one date stay in identifier order, as a remap puts them.
-    std::list<ZuvObject*>& list = periods[object->getWhen().getTime()];
+    std::list<ZuvObject*>& list = periods[std::as_const(*object).getWhen().getTime()];
     const auto next = std::find_if(list.begin(), list.end(), [object](const ZuvObject* other) {
         return object->getOId() < other->getOId();
     });
@@ -540,7 +541,7 @@ void ZuvOVCache::saveTimeSettings() {
 EventTime ZuvOVCache::getTimeRange(ZuvTimeUnit timeUnit) const {
     if (timeUnit == ZuvTimeUnit::NONE) timeUnit = getTimeUnit();
     EventTime range("[?;?]");
-    for (const auto& [row, object] : objs) range.extend(object->getWhen(), timeUnit);
+    for (const auto& [row, object] : objs) range.extend(std::as_const(*object).getWhen(), timeUnit);
     for (const auto& [date, list] : periods) range.extend(EventTime(date), timeUnit);
     range.setCalendar(getCalendar(), true);
     return range;

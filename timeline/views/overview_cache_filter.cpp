@@ -245,8 +245,9 @@ void ZuvOVCache::remap(ZuvDatabaseGroup& group) {
             ZuvObject* object = event;
             if (isPeriodObject(*object)) {
                 // The band is measured once, after every period is in.
-                if (object->getWhen().isValid() && periodObjs.count(object->getOId()) == 0) {
-                    periods[object->getWhen().getTime()].push_back(object);
+                if (std::as_const(*object).getWhen().isValid() &&
+                    periodObjs.count(object->getOId()) == 0) {
+                    periods[std::as_const(*object).getWhen().getTime()].push_back(object);
                     periodObjs[object->getOId()] = object;
                     periodAdded = true;
                 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,7 +44,7 @@ void collectDates(ZuvObject& object, bool includeEnd, bool followLinks, bool fol
         collectDates(*target, false, followLinks && followLinkedChildren, followLinkedChildren,
                      followChildren, link, dates, visited);
     }
-    const EventTime& when = object.getWhen();
+    const EventTime& when = std::as_const(object).getWhen();
     const ZuvTime start = when.getStart(ZuvTimeUnit::DAY);
     if (start.isValid()) dates[start].push_back(GDatedObject{&object, isLink});
     if (includeEnd && when.getType() != EventTime::kSingleDate) {

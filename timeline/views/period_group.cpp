@@ -11,6 +11,7 @@
 #include "timeline/views/workspace_view.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -30,7 +31,7 @@ bool settingOn(const ZuvOVCache& cache, const std::string& name) {
 void GPeriodLane::add(ZuvObject* object, const ZuvOVCache& cache, const EventTime& range) {
     if (object == nullptr || !object->getOId().isValid()) return;
     objects.push_back(object);
-    const ZuvReferenceList& references = ZuvGetDatabaseGroup().getReferences(object->getOId());
+    const ZuvReferenceSpan references = ZuvGetDatabaseGroup().getReferences(object->getOId());
     const auto targets =
         std::count_if(references.begin(), references.end(),
                       [](const ZuvReference& r) { return r.getObject() != nullptr; });
@@ -40,7 +41,7 @@ void GPeriodLane::add(ZuvObject* object, const ZuvOVCache& cache, const EventTim
     const GEventTableGrid grid(*cache.getScaleUnit(), cache.getTimeUnit(), cache.getScaleFactor(),
                                range);
     const int language = ZuvApplication::getInstance(0)->getCurrentLanguage();
-    const EventTime& when = object->getWhen();
+    const EventTime& when = std::as_const(*object).getWhen();
     const std::wstring text = object->getDisplayName(language);
     const std::wstring title = text + L" " + when.format(when.getTime().getDefaultFormat().c_str());
     addItem(*object, grid, 0, text, title, palette);
@@ -75,7 +76,7 @@ GPeriodGroup::GPeriodGroup(const ZuvOVCache& cache, const EventTime& range) {
         for (ZuvObject* object : list) {
             GPeriodLane* lane = nullptr;
             for (GPeriodLane* candidate : lanes) {
-                if (!candidate->getSpan().merge(object->getWhen()).isValid()) {
+                if (!candidate->getSpan().merge(std::as_const(*object).getWhen()).isValid()) {
                     lane = candidate;
                     break;
                 }

@@ -59,7 +59,9 @@ TEST_F(DatabaseGroupTest, LuidsNumberEventsThenPersonsOfEachDatabase) {
                           {2, first.dbid(), 20},
                           {3, first.dbid(), 7},
                           {4, second.dbid(), 5},
-                          {99, 0, 0}};
+                          {99, 0, 0},
+                          {0, 0, 0},
+                          {-1, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.luid);
         EXPECT_EQ(group.getLuidDbid(c.luid), c.dbid);

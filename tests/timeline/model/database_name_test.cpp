@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,19 @@ TEST(DatabaseNameTest, EqualTextsShareOneHandleThatOutlivesTheCallersText) {
     for (int index = 0; index < 5000; ++index) ZuvDatabaseName(text + std::to_string(index));
     EXPECT_EQ(&ZuvDatabaseName("/home/someone/timelines/a rather long database name.udx").get(),
               kept);
+}
+
+TEST(DatabaseNameTest, HandlesBeyondTheFirstBlockOfNamesGiveTheirTexts) {
+    std::vector<ZuvDatabaseName> names;
+    for (int index = 0; index < 70000; ++index) {
+        names.emplace_back("block-name-" + std::to_string(index));
+    }
+    for (const int index : {0, 65534, 65535, 65536, 69999}) {
+        SCOPED_TRACE(index);
+        const std::string text = "block-name-" + std::to_string(index);
+        EXPECT_EQ(names[index].get(), text);
+        EXPECT_EQ(names[index], ZuvDatabaseName(text));
+    }
 }
 
 TEST(DatabaseNameTest, TheEmptyTextIsTheDefaultName) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -53,6 +54,29 @@ TEST(ObjectTest, CopiesOwnTheirLinkAndProperties) {
     unlinked.renameLinkDatabase("old", "new");
     EXPECT_EQ(unlinked.getLinkDatabaseName(), "");
     EXPECT_FALSE(unlinked.getLink().isSet());
+}
+
+// An object holds no time until it has one; the time it gets is its own, and
+// a later unknown time replaces it.
+TEST(ObjectTest, TimesAreOwnedAndEveryChangeSticks) {
+    ZuvObject original;
+    ZuvObject untimed(original);
+    original.getWhen() = EventTime("1900");
+    EXPECT_EQ(std::as_const(original).getWhen(), EventTime("1900"));
+    EXPECT_EQ(std::as_const(untimed).getWhen().getType(), EventTime::kUnknown);
+    ZuvObject copy(original);
+    copy.setWhen(EventTime("1950"));
+    EXPECT_EQ(std::as_const(original).getWhen(), EventTime("1900"));
+    original.setWhen(EventTime());
+    EXPECT_EQ(std::as_const(original).getWhen().getType(), EventTime::kUnknown);
+    EXPECT_FALSE(std::as_const(original).getWhen().isValid());
+    EXPECT_EQ(std::as_const(copy).getWhen(), EventTime("1950"));
+    // An unknown time that carries a modifier is kept whole.
+    EventTime open;
+    open.getBound(1).setModifier(ZuvTimeModifier::MOD_DEATH);
+    untimed.setWhen(open);
+    EXPECT_EQ(std::as_const(untimed).getWhen().getBound(1).getModifier(),
+              ZuvTimeModifier::MOD_DEATH);
 }
 
 TEST(ObjectTest, TypesFollowTheIdentifiersOwnKind) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -61,6 +62,14 @@ TEST(PropertyBagTest, CopiesChangeApart) {
     original = replaced;
     replaced.set("class", ZuvPropertyValue(VwValue("life"), false, true, false), false);
     EXPECT_EQ(original.getMap().at("class").getValue().asString(), "civil");
+
+    // A bag moved from holds nothing; one assigned to itself keeps its map.
+    ZuvPropertyBag moved = std::move(added);
+    EXPECT_EQ(moved.getMap().size(), 2u);
+    EXPECT_TRUE(added.getMap().empty());
+    const ZuvPropertyBag& self = moved;
+    moved = self;
+    EXPECT_EQ(moved.getMap().size(), 2u);
 }
 
 TEST(PropertyBagTest, GetOfAnAbsentNameEmptiesTheTextAndKeepsTheFlags) {

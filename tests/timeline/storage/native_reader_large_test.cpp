@@ -59,7 +59,7 @@ TEST(NativeReaderLarge, GeneratedFileReadsWhole) {
         EXPECT_EQ(event.getWhen().getTime().getDay(), 10 + id % 10);
     }
     EXPECT_EQ(r.object(1235, ZUV_EVENT)->getPOId(), ZuvUIdent(r.dbid(), 1231, ZUV_EVENT));
-    const ZuvReferenceList& links = database.getReferences(ZuvLocalIdent(1234, ZUV_EVENT));
+    const ZuvReferenceSpan links = database.getReferences(ZuvLocalIdent(1234, ZUV_EVENT));
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].getRelid(), 1234);
     ZuvPropertyValue gender;

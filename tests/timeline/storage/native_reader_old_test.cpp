@@ -54,7 +54,7 @@ TEST(NativeReaderOld, VersionOneOneGivesTheExpectedModel) {
     EXPECT_EQ(war.getWhen().getBound(0).getYear(), 1900);
     EXPECT_EQ(war.getWhen().getBound(1).getYear(), 1910);
     EXPECT_EQ(war.getWhen().getBound(1).getModifier(), ZuvTimeModifier::MOD_BEFORE);
-    const ZuvReferenceList& references = database.getReferences(ZuvLocalIdent(1, ZUV_EVENT));
+    const ZuvReferenceSpan references = database.getReferences(ZuvLocalIdent(1, ZUV_EVENT));
     ASSERT_EQ(references.size(), 6u);
     EXPECT_EQ(references[0].getKind(), ZUV_REF_EVENT);
     EXPECT_EQ(references[1].getKind(), ZUV_REF_EVENT);
@@ -87,7 +87,7 @@ TEST(NativeReaderOld, VersionOneOneGivesTheExpectedModel) {
 
     const ZuvObject& paris = *r.object(5, ZUV_LOCATION);
     EXPECT_EQ(paris.getNames().getText(language("en"), true), L"Paris");
-    const ZuvReferenceList& gis = database.getReferences(ZuvLocalIdent(5, ZUV_LOCATION));
+    const ZuvReferenceSpan gis = database.getReferences(ZuvLocalIdent(5, ZUV_LOCATION));
     ASSERT_EQ(gis.size(), 3u);
     EXPECT_EQ(gis[0].getDatabaseName(), "maps");
     EXPECT_EQ(gis[1].getDatabaseName(), "old");

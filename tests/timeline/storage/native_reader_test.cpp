@@ -196,7 +196,7 @@ std::vector<Case> formatCases() {
                    "<reference type=\"relation\" id=\"12\"/><reference type=\"x\" id=\"1\"/>"
                    "<reference type=\"event\"/></object>")),
          [](NativeRead& r) {
-             const ZuvReferenceList& list = r.database().getReferences(ZuvLocalIdent(1, ZUV_EVENT));
+             const ZuvReferenceSpan list = r.database().getReferences(ZuvLocalIdent(1, ZUV_EVENT));
              ASSERT_EQ(list.size(), 6u);
              const int kinds[] = {ZUV_REF_GIS,   ZUV_REF_LOC,    ZUV_REF_MOBJ,
                                   ZUV_REF_EVENT, ZUV_REF_PERSON, ZUV_REF_WORK};
@@ -232,7 +232,7 @@ std::vector<Case> formatCases() {
              const ZuvObject* relation = r.object(30, ZUV_RELATION);
              ASSERT_NE(relation, nullptr);
              EXPECT_EQ(relation->getLink().getKind(), ZUV_REF_EVENT);
-             const ZuvReferenceList& list =
+             const ZuvReferenceSpan list =
                  r.database().getReferences(ZuvLocalIdent(30, ZUV_RELATION));
              ASSERT_EQ(list.size(), 1u);
              EXPECT_TRUE(list[0].isAggregation());
