@@ -2,9 +2,7 @@
 
 #include "timeline/model/database_name.h"
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 class ZuvDatabaseInstance;
@@ -41,32 +39,8 @@ class ZuvLocalIdTable {
 
 template <class Objects>
 ZuvLocalIdTable::ZuvLocalIdTable(const Objects& objects) {
-    // A walk from node to node of a tree waits for each node in turn: parts
-    // of the ids walked side by side let the processor overlap their misses.
-    constexpr std::size_t kParts = 8;
-    if (objects.empty()) return;
-    const std::int64_t first = objects.begin()->first;
-    const std::int64_t span = std::int64_t{objects.rbegin()->first} - first + 1;
-    std::array<typename Objects::const_iterator, kParts + 1> bounds;
-    for (std::size_t part = 0; part < kParts; ++part) {
-        bounds[part] = objects.lower_bound(static_cast<int>(first + span * part / kParts));
-    }
-    bounds[kParts] = objects.end();
-    std::array<std::vector<Entry>, kParts> parts;
-    auto at = bounds;
-    for (bool walking = true; walking;) {
-        walking = false;
-        for (std::size_t part = 0; part < kParts; ++part) {
-            if (at[part] == bounds[part + 1]) continue;
-            parts[part].push_back({at[part]->first, at[part]->second});
-            ++at[part];
-            walking = true;
-        }
-    }
     entries.reserve(objects.size());
-    for (const std::vector<Entry>& part : parts) {
-        entries.insert(entries.end(), part.begin(), part.end());
-    }
+    for (const auto& [lid, object] : objects) entries.push_back({lid, object});
 }
 
 // Resolves the references held in one database as the model does, through
