@@ -427,10 +427,17 @@ EventLine::Kind eventKind(const ZuvObject& event) {
 template <class Item>
 class PersonItems {
   public:
+    // Room for the persons and their items, so that filling them copies
+    // nothing and touches each fresh page once.
+    PersonItems(std::size_t persons, std::size_t itemCount) {
+        starts.reserve(persons);
+        items.reserve(itemCount);
+    }
     // The items added from now on are the next person's.
     void nextPerson() { starts.push_back(items.size()); }
     void add(const Item& item) { items.push_back(item); }
     std::span<Item> all() { return items; }
+    std::size_t size() const { return items.size(); }
     // The items of the person, by the order of the persons.
     std::span<const Item> of(std::size_t person) const {
         const std::size_t end = person + 1 < starts.size() ? starts[person + 1] : items.size();
@@ -450,7 +457,9 @@ PersonItems<ZuvReference> heldReferences(ZuvDatabaseInstance& database,
     for (std::size_t slot = 0; slot < persons.size(); ++slot) {
         lists.push_back(database.getReferences(persons.at(slot)->getLocalOId()));
     }
-    PersonItems<ZuvReference> held;
+    std::size_t count = 0;
+    for (const ZuvReferenceSpan& list : lists) count += list.size();
+    PersonItems<ZuvReference> held(lists.size(), count);
     for (const ZuvReferenceSpan& list : lists) {
         held.nextPerson();
         for (const ZuvReference& reference : list) held.add(reference);
@@ -461,7 +470,7 @@ PersonItems<ZuvReference> heldReferences(ZuvDatabaseInstance& database,
 // The events that the persons aggregate, each with its kind and place.
 PersonItems<EventLine> eventLines(ZuvDatabaseInstance& database, const ZuvGedcomExportIndex& index,
                                   const PersonItems<ZuvReference>& held) {
-    PersonItems<EventLine> lines;
+    PersonItems<EventLine> lines(index.persons().size(), held.size());
     for (std::size_t slot = 0; slot < index.persons().size(); ++slot) {
         lines.nextPerson();
         for (const ZuvReference& reference : held.of(slot)) {
