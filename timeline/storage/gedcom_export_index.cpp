@@ -8,10 +8,10 @@
 
 namespace {
 
-ZuvLocalIdTable folderTable(const ZuvDatabaseInstance& database, int type) {
+const ZuvObjectTable& folderObjects(const ZuvDatabaseInstance& database, int type) {
+    static const ZuvObjectTable kNone;
     const auto folder = database.getFolders().find(type);
-    return folder == database.getFolders().end() ? ZuvLocalIdTable()
-                                                 : ZuvLocalIdTable(folder->second.getObjects());
+    return folder == database.getFolders().end() ? kNone : folder->second.getObjects();
 }
 
 }  // namespace
@@ -33,8 +33,9 @@ std::size_t ZuvLocalIdTable::slotOf(int lid) const {
 ZuvGedcomExportIndex::ZuvGedcomExportIndex(ZuvDatabaseInstance& database)
     : name_(database.getUriName()),
       events_(database.getEvents()),
-      persons_(folderTable(database, ZUV_TYPE_PERSON)),
-      relations_(folderTable(database, ZUV_TYPE_RELATION)),
+      personsById_(folderObjects(database, ZUV_TYPE_PERSON)),
+      relations_(folderObjects(database, ZUV_TYPE_RELATION)),
+      persons_(personsById_),
       locations_(database.getLocationDatabase().getLocations()) {
     // The model resolves a name to the first open database that has it.
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
@@ -42,40 +43,33 @@ ZuvGedcomExportIndex::ZuvGedcomExportIndex(ZuvDatabaseInstance& database)
     resolvesHere_ = dbid != 0 && &group.findDatabase(dbid) == &database;
 }
 
-const ZuvLocalIdTable* ZuvGedcomExportIndex::tableOf(const ZuvReference& reference,
-                                                     int kind) const {
-    if (!resolvesHere_ || !(reference.getDatabaseNameHandle() == name_)) return nullptr;
+ZuvObject* ZuvGedcomExportIndex::find(const ZuvReference& reference, int kind, int lid) const {
+    // The id 0 designates nothing, whatever a table holds.
+    if (!resolvesHere_ || !(reference.getDatabaseNameHandle() == name_) || lid == 0) {
+        return nullptr;
+    }
     switch (kind) {
         case ZUV_REF_EVENT:
-            return &events_;
+            return events_.get(lid);
         case ZUV_REF_PERSON:
-            return &persons_;
+            return personsById_.get(lid);
         case ZUV_REF_RELATION:
-            return &relations_;
-        case ZUV_REF_LOC:
-            return &locations_;
+            return relations_.get(lid);
+        case ZUV_REF_LOC: {
+            const std::size_t slot = locations_.slotOf(lid);
+            return slot == ZuvLocalIdTable::kNone ? nullptr : locations_.at(slot);
+        }
         default:
             return nullptr;
     }
 }
 
-ZuvObject* ZuvGedcomExportIndex::find(const ZuvLocalIdTable* table, int lid) {
-    // The id 0 designates nothing, whatever a table holds.
-    if (table == nullptr || lid == 0) return nullptr;
-    const std::size_t slot = table->slotOf(lid);
-    return slot == ZuvLocalIdTable::kNone ? nullptr : table->at(slot);
-}
-
 ZuvObject* ZuvGedcomExportIndex::object(const ZuvReference& reference) const {
-    if (ZuvObject* found = find(tableOf(reference, reference.getKind()), reference.getId())) {
-        return found;
-    }
+    if (ZuvObject* found = find(reference, reference.getKind(), reference.getId())) return found;
     return reference.getObject();
 }
 
 ZuvObject* ZuvGedcomExportIndex::relation(const ZuvReference& reference) const {
-    if (ZuvObject* found = find(tableOf(reference, ZUV_REF_RELATION), reference.getRelid())) {
-        return found;
-    }
+    if (ZuvObject* found = find(reference, ZUV_REF_RELATION, reference.getRelid())) return found;
     return reference.getRelation();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "timeline/model/database_name.h"
+#include "timeline/model/object_table.h"
 
 #include <cstddef>
 #include <vector>
@@ -10,9 +11,9 @@ class ZuvObject;
 class ZuvReference;
 
 // Objects of one kind by local id, read once from their container into one
-// array. An export looks up the events, relatives and places of every person:
-// in a tree of nodes spread over the heap each lookup costs a cache miss at
-// every level, so that the export grew faster than the file.
+// array: the persons that an export walks in order, and the locations, which
+// the model keeps in a tree of nodes spread over the heap, where each lookup
+// would cost a cache miss at every level.
 class ZuvLocalIdTable {
   public:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -43,10 +44,10 @@ ZuvLocalIdTable::ZuvLocalIdTable(const Objects& objects) {
     for (const auto& [lid, object] : objects) entries.push_back({lid, object});
 }
 
-// Resolves the references held in one database as the model does, through
-// tables of its events, persons, relations and locations read once for a
-// whole export. A reference to another database, or to an object that the
-// tables lack, goes to the model itself.
+// Resolves the references held in one database as the model does: events,
+// persons and relations through the model's own tables, locations through a
+// table read once for a whole export. A reference to another database, or to
+// an object that the tables lack, goes to the model itself.
 class ZuvGedcomExportIndex {
   public:
     explicit ZuvGedcomExportIndex(ZuvDatabaseInstance& database);
@@ -55,19 +56,20 @@ class ZuvGedcomExportIndex {
     ZuvObject* object(const ZuvReference& reference) const;
     // The reference's relation, as ZuvReference::getRelation answers it.
     ZuvObject* relation(const ZuvReference& reference) const;
+    // The persons in the order of their ids.
     const ZuvLocalIdTable& persons() const { return persons_; }
 
   private:
-    // The table that holds the targets of the reference kind, when the
-    // reference's database is this one.
-    const ZuvLocalIdTable* tableOf(const ZuvReference& reference, int kind) const;
-    static ZuvObject* find(const ZuvLocalIdTable* table, int lid);
+    // The object of the kind under the id, when the reference's database is
+    // this one; null otherwise.
+    ZuvObject* find(const ZuvReference& reference, int kind, int lid) const;
 
     ZuvDatabaseName name_;
     // Whether the model resolves the database's own name to this database.
     bool resolvesHere_ = false;
-    ZuvLocalIdTable events_;
+    const ZuvObjectTable& events_;
+    const ZuvObjectTable& personsById_;
+    const ZuvObjectTable& relations_;
     ZuvLocalIdTable persons_;
-    ZuvLocalIdTable relations_;
     ZuvLocalIdTable locations_;
 };
