@@ -17,12 +17,6 @@ const wchar_t* const kPositionLabel = L"[position]";
 
 int currentLanguage() { return ZuvApplication::getInstance(0)->getCurrentLanguage(); }
 
-std::string propertyText(const ZuvObject& object, const std::string& name) {
-    ZuvPropertyValue value;
-    object.getProperties().get(name, value);
-    return value.getValue().asString();
-}
-
 ZuvDatabaseInstance& databaseOf(const ZuvObject& object) {
     return ZuvGetDatabaseGroup().findDatabase(object.getOId().getDbid());
 }
@@ -42,7 +36,7 @@ std::optional<int> positionKey(const ZuvObject& location) {
 
 // What the place adds to a geographic label.
 std::string geoLabelPart(const ZuvObject& place) {
-    std::string part = propertyText(place, "geoloc.label");
+    std::string part = place.getProperties().getText("geoloc.label");
     if (!part.empty()) return part;
     return VwWideToLocal(VwTrim(VwRemoveEnclosed(place.getName(currentLanguage()), L'(', L')')));
 }
@@ -120,7 +114,7 @@ int ZuvLogicalLocation::createPosition(const GISPoint& point) {
     return key;
 }
 
-bool ZuvLogicalLocation::isGeolocOut() const { return propertyText(*this, "geoloc") == "out"; }
+bool ZuvLogicalLocation::isGeolocOut() const { return getProperties().getText("geoloc") == "out"; }
 
 std::string ZuvLogicalLocation::getGeoLabel() const {
     std::string label;
@@ -128,7 +122,7 @@ std::string ZuvLogicalLocation::getGeoLabel() const {
     ZuvVisitedSet visited;
     for (const ZuvObject* place = this; place != nullptr && visited.visit(place->getOId());
          place = place->getParent()) {
-        if (propertyText(*place, "geoloc") != "out") continue;
+        if (place->getProperties().getText("geoloc") != "out") continue;
         // An empty part still counts: the next one follows its ", ".
         if (!first) label += ", ";
         label += geoLabelPart(*place);

@@ -17,12 +17,6 @@ struct Tie {
     std::string subClass;
 };
 
-std::string propertyText(const ZuvObject& object, const std::string& name) {
-    ZuvPropertyValue value;
-    object.getProperties().get(name, value);
-    return value.getValue().asString();
-}
-
 ZuvDatabaseInstance& databaseOf(const ZuvObject& person) {
     return ZuvGetDatabaseGroup().findDatabase(person.getOId().getDbid());
 }
@@ -31,7 +25,7 @@ void addTie(const ZuvReference& reference, std::vector<Tie>& ties) {
     const ZuvObject* relation = reference.getRelation();
     if (relation == nullptr) return;
     ZuvObject* other = reference.getObject();
-    if (other != nullptr) ties.push_back({other, propertyText(*relation, "sub-class")});
+    if (other != nullptr) ties.push_back({other, relation->getProperties().getText("sub-class")});
 }
 
 // The person references that the person holds.
@@ -103,11 +97,15 @@ int ZuvChildRelationCode(const std::string& subClass) {
     return found == kCodes.end() ? 0 : found->second;
 }
 
+bool ZuvFirstIsHusband(const std::string& firstGender, bool secondIsMale) {
+    return firstGender == "male" || (firstGender == "undetermined" && !secondIsMale);
+}
+
 void ZuvAddParentCouple(ZuvObject* first, ZuvObject* second, int code, ZuvCoupleList& couples) {
     if (first == nullptr) return;
-    const std::string gender = propertyText(*first, "gender");
-    const bool secondIsMale = second != nullptr && propertyText(*second, "gender") == "male";
-    const bool husband = gender == "male" || (gender == "undetermined" && !secondIsMale);
+    const bool secondIsMale =
+        second != nullptr && second->getProperties().getText("gender") == "male";
+    const bool husband = ZuvFirstIsHusband(first->getProperties().getText("gender"), secondIsMale);
     couples.push_back(husband ? ZuvCouple{first, second, code} : ZuvCouple{second, first, code});
 }
 

@@ -61,7 +61,8 @@ class ZuvPerson {
     static int getGenerationDepth(const ZuvObject& person);
 };
 
-// Appends the couple with its husband first: the first person is the
-// husband when "male", or when "undetermined" and the second is not "male".
-// Nothing is appended without a first person.
+// Whether the first of two parents is the husband: when "male", or when
+// "undetermined" and the second is not "male".
+bool ZuvFirstIsHusband(const std::string& firstGender, bool secondIsMale);
+// Appends the couple with its husband first; nothing without a first person.
 void ZuvAddParentCouple(ZuvObject* first, ZuvObject* second, int code, ZuvCoupleList& couples);

@@ -123,6 +123,13 @@ bool ZuvPropertyBag::get(const std::string& name, ZuvPropertyValue& value) const
     return true;
 }
 
+const std::string& ZuvPropertyBag::getText(const std::string& name) const {
+    static const std::string kEmpty;
+    const ZuvPropertyMap& entries = getMap();
+    const auto found = entries.find(name);
+    return found == entries.end() ? kEmpty : found->second.getValue().asString();
+}
+
 void ZuvPropertyBag::getNames(std::vector<std::string>& names) const {
     for (const auto& entry : getMap()) names.push_back(entry.first);
 }

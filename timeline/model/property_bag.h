@@ -107,6 +107,9 @@ class ZuvPropertyBag : public ZuvPropertySet {
     // An absent name answers false and empties the text of `value`, whose
     // flags stay as they were.
     bool get(const std::string& name, ZuvPropertyValue& value) const override;
+    // The text of the name, empty when absent: read where it is stored, valid
+    // until the bag changes.
+    const std::string& getText(const std::string& name) const;
     const ZuvPropertyMap& getMap() const override;
 
     void clear();

@@ -12,18 +12,13 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <numeric>
 #include <span>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 
 namespace {
-
-std::string propertyText(const ZuvObject& object, const std::string& name) {
-    ZuvPropertyValue value;
-    object.getProperties().get(name, value);
-    return value.getValue().asString();
-}
 
 // Appends the character as UTF-8; most characters of a file are ASCII.
 void appendLocal(std::string& text, wchar_t c) {
@@ -121,29 +116,49 @@ const ZuvObject* locationOf(ZuvDatabaseInstance& database, const ZuvObject& obje
 
 int lidOf(const ZuvObject* person) { return person == nullptr ? 0 : person->getOId().getLid(); }
 
-// The husband and the wife of a couple of parents as their sexes order them;
-// the partner may be null.
-std::pair<int, int> bySexes(ZuvObject& first, ZuvObject* partner) {
-    ZuvCoupleList couple;
-    ZuvAddParentCouple(&first, partner, 0, couple);
-    return {lidOf(couple[0].first), lidOf(couple[0].second)};
+// A person as the families see it, read once: the families of a large file
+// would otherwise look at every person again, long after it left the caches.
+struct Kin {
+    int lid = 0;                          // 0 for none
+    const std::string* gender = nullptr;  // null for none
+};
+
+// The role that a family tie kept from the family that it was read from.
+enum class FamilyRole { kUnknown, kHusband, kWife };
+
+FamilyRole familyRoleOf(const ZuvObject& tie) {
+    const std::string& role = tie.getProperties().getText(kZuvGedcomFamilyRole);
+    return role == "husband" ? FamilyRole::kHusband
+           : role == "wife"  ? FamilyRole::kWife
+                             : FamilyRole::kUnknown;
 }
 
 // The husband and the wife of the couple of the tie's holder and the partner
-// (null when none): as the tie kept them from the family that it was read
-// from, else as the sexes order them.
-std::pair<int, int> rolesOf(const ZuvObject& tie, ZuvObject& holder, ZuvObject* partner) {
-    const std::string role = propertyText(tie, kZuvGedcomFamilyRole);
-    if (role == "husband") return {lidOf(&holder), lidOf(partner)};
-    if (role == "wife") return {lidOf(partner), lidOf(&holder)};
-    return bySexes(holder, partner);
+// (none when the lid is 0): as the tie kept them, else as the sexes order
+// them.
+std::pair<int, int> rolesOf(FamilyRole role, const Kin& holder, const Kin& partner) {
+    const bool holderIsHusband =
+        role == FamilyRole::kHusband ||
+        (role == FamilyRole::kUnknown &&
+         ZuvFirstIsHusband(*holder.gender, partner.gender != nullptr && *partner.gender == "male"));
+    return holderIsHusband ? std::pair(holder.lid, partner.lid)
+                           : std::pair(partner.lid, holder.lid);
+}
+
+// The GEDCOM texts of the relation's date; empty for none.
+void dateOf(const ZuvObject* relation, std::wstring& date, std::wstring& time) {
+    date.clear();
+    time.clear();
+    if (relation != nullptr) ZuvGedcomEventDate(*relation, date, time);
 }
 
 // A parent's tie to a child.
 struct ParentTie {
-    ZuvObject* parent;
+    Kin parent;
     const ZuvObject* relation;
     int pedigree;
+    FamilyRole role;
+    bool dated;  // whether the relation has a valid time
 };
 
 // The families of the marriages, engagements and child relations, handed to
@@ -153,22 +168,27 @@ struct ParentTie {
 // exported, read back and exported again is the same file.
 class FamilyCollector {
   public:
-    // A later event of the same couple replaces an earlier one.
-    void addUnion(std::pair<int, int> couple, const std::wstring& tag, const std::wstring& date,
-                  const std::wstring& time) {
-        unions.push_back({couple, Event{tag, date, time}});
+    // A later marriage or engagement of the same couple replaces an earlier
+    // one.
+    void addUnion(std::pair<int, int> couple, const wchar_t* tag, const ZuvObject& relation,
+                  bool dated) {
+        unions.push_back({couple, Event{tag, dated ? &relation : nullptr}});
     }
-    void addParentTie(const ZuvObject& child, const ParentTie& tie) {
-        parentTies.push_back({lidOf(&child), tie});
+    void addParentTie(int child, const ParentTie& tie) { parentTies.push_back({child, tie}); }
+    // Room for so many unions or ties.
+    void reserve(std::size_t count) {
+        unions.reserve(count);
+        parentTies.reserve(count);
     }
     void feed(ZuvGedcomWriter& writer);
 
   private:
     using Family = std::pair<int, int>;  // husband and wife, 0 for a missing one
+    // The relation's date is made only when its family is written, as few
+    // persons are married more than once.
     struct Event {
-        std::wstring tag;
-        std::wstring date;
-        std::wstring time;
+        const wchar_t* tag = L"";
+        const ZuvObject* relation = nullptr;  // null when it has no date
     };
     struct Union {
         Family couple;
@@ -244,7 +264,7 @@ bool FamilyCollector::comesBefore(const Family& left, const Family& right) {
 }
 
 void FamilyCollector::addMember(int child, const ParentTie& tie, const ParentTie* partner) {
-    Family family = rolesOf(*tie.relation, *tie.parent, partner ? partner->parent : nullptr);
+    Family family = rolesOf(tie.role, tie.parent, partner ? partner->parent : Kin());
     // A couple married in the other roles keeps its children with it.
     const Family swapped(family.second, family.first);
     if (family.first != 0 && family.second != 0 && !unionOf(family) && unionOf(swapped)) {
@@ -257,7 +277,7 @@ void FamilyCollector::addMember(int child, const ParentTie& tie, const ParentTie
 // order of the children, then of the pedigrees and then of the parents.
 void FamilyCollector::pairParents() {
     const auto key = [](const ChildTie& made) {
-        return std::tuple(made.child, made.tie.pedigree, lidOf(made.tie.parent));
+        return std::tuple(made.child, made.tie.pedigree, made.tie.parent.lid);
     };
     std::stable_sort(parentTies.begin(), parentTies.end(),
                      [&](const ChildTie& l, const ChildTie& r) { return key(l) < key(r); });
@@ -284,7 +304,7 @@ void FamilyCollector::pairGroup(int child, std::span<const ParentTie> group) {
     // order of their ids; one left over stays alone.
     std::vector<bool> paired(group.size(), false);
     const auto married = [&](std::size_t i, std::size_t j) {
-        return this->married(lidOf(group[i].parent), lidOf(group[j].parent));
+        return this->married(group[i].parent.lid, group[j].parent.lid);
     };
     for (const bool spousesOnly : {true, false}) {
         for (std::size_t i = 0; i < group.size(); ++i) {
@@ -302,20 +322,24 @@ void FamilyCollector::pairGroup(int child, std::span<const ParentTie> group) {
 
 void FamilyCollector::feed(ZuvGedcomWriter& writer) {
     keepLastUnions();
+    members.reserve(parentTies.size());
     pairParents();
     std::vector<Family> families;
+    families.reserve(unions.size() + members.size());
     for (const Union& made : unions) families.push_back(made.couple);
     for (const Member& member : members) families.push_back(member.family);
     std::sort(families.begin(), families.end(), comesBefore);
     families.erase(std::unique(families.begin(), families.end()), families.end());
-    static const Event kNone;
     std::vector<int> ids;
     ids.reserve(families.size());
+    writer.reserve(families.size(), members.size());
+    std::wstring date;
+    std::wstring time;
     for (const Family& family : families) {
         const Event* made = unionOf(family);
-        const Event& event = made == nullptr ? kNone : *made;
+        dateOf(made == nullptr ? nullptr : made->relation, date, time);
         ids.push_back(
-            writer.addFamily(family.first, family.second, event.tag, event.date, event.time));
+            writer.addFamily(family.first, family.second, made ? made->tag : L"", date, time));
     }
     // Children in the order of their ids, each in the order of its families;
     // a child listed twice in one family keeps its lowest pedigree.
@@ -328,10 +352,8 @@ void FamilyCollector::feed(ZuvGedcomWriter& writer) {
         return std::tuple(l.child, l.number, l.tie.pedigree) <
                std::tuple(r.child, r.number, r.tie.pedigree);
     });
-    std::wstring date;
-    std::wstring time;
     for (const Member& member : members) {
-        ZuvGedcomEventDate(*member.tie.relation, date, time);
+        dateOf(member.tie.dated ? member.tie.relation : nullptr, date, time);
         writer.addChild(ids[member.number], member.child, date, time, member.tie.pedigree, 3);
     }
 }
@@ -401,6 +423,42 @@ const PlaceTexts::Step& PlaceTexts::stepOf(const ZuvObject& location) {
     return step;
 }
 
+// The GEDCOM texts of an event time, as ZuvGedcomEventDate makes them.
+void eventDate(const EventTime& when, std::wstring& dateText, std::wstring& timeText) {
+    dateText.clear();
+    timeText.clear();
+    if (!when.isValid()) return;
+    if (when.getType() != EventTime::kInterval) {
+        ZuvGedcomDate(when.getTime(), dateText, timeText);
+        return;
+    }
+    // A range holds plain dates: a qualifier inside it ("BET FROM 1950 AND
+    // ...") is no GEDCOM date, and the reader would lose the whole range.
+    const auto plainDate = [](const ZuvTime& bound, std::wstring& text, std::wstring& time) {
+        ZuvTime plain = bound;
+        if (*modifierPrefix(plain.getModifier()) != L'\0') {
+            plain.setModifier(ZuvTimeModifier::MOD_NONE);
+        }
+        ZuvGedcomDate(plain, text, time);
+    };
+    std::wstring endText;
+    std::wstring endTime;
+    ZuvGedcomDate(when.getBound(0), dateText, timeText);
+    plainDate(when.getBound(1), endText, endTime);
+    // An open or undated side leaves the other alone: a title that lasts
+    // until death is written by its start, as it is read.
+    if (dateText.empty()) {
+        // The end alone, written as a date "TO" it is read back.
+        if (endText.empty()) return;
+        ZuvTime to = when.getBound(1);
+        to.setModifier(ZuvTimeModifier::MOD_TO);
+        ZuvGedcomDate(to, dateText, timeText);
+    } else if (!endText.empty()) {
+        plainDate(when.getBound(0), dateText, timeText);
+        dateText = L"BET " + dateText + L" AND " + endText;
+    }
+}
+
 // A person's event that the file holds a line of.
 struct EventLine {
     enum Kind { kNone, kBirth, kDeath, kTitle };
@@ -408,37 +466,42 @@ struct EventLine {
     const ZuvObject* event;
     Kind kind = kNone;
     const ZuvObject* location = nullptr;  // of a birth or a death
+    // Read with the kind, so that writing the line looks at the event's
+    // time alone.
+    const EventTime* when = nullptr;
 };
 
 EventLine::Kind eventKind(const ZuvObject& event) {
-    const std::string subClass = propertyText(event, "sub-class");
+    const std::string& subClass = event.getProperties().getText("sub-class");
     if (subClass == "birth") return EventLine::kBirth;
     if (subClass == "death") return EventLine::kDeath;
-    if (subClass == "other" && propertyText(event, "class") == "monarchy") return EventLine::kTitle;
+    if (subClass == "other" && event.getProperties().getText("class") == "monarchy")
+        return EventLine::kTitle;
     return EventLine::kNone;
 }
 
-// What each person has of a kind, all in one array in the order of the
-// persons: the passes of an export read it in the order of memory, where
-// every person's own lists lie anywhere on the heap. Gathered in loops that
+// How many persons an export handles at a time. The walks over a batch
 // each do one thing, so that the processor overlaps the cache misses of many
 // persons, where a loop that did all for one person after the other waited
-// for each miss in turn.
+// for each miss in turn; and a batch's arrays are small and used again for
+// the next batch, where arrays for all the persons would take fresh memory in
+// proportion to the file.
+constexpr std::size_t kBatchSize = 512;
+
+// What each person of a batch has of a kind, all in one array in the order of
+// the persons.
 template <class Item>
 class PersonItems {
   public:
-    // Room for the persons and their items, so that filling them copies
-    // nothing and touches each fresh page once.
-    PersonItems(std::size_t persons, std::size_t itemCount) {
-        starts.reserve(persons);
-        items.reserve(itemCount);
+    void clear() {
+        items.clear();
+        starts.clear();
     }
     // The items added from now on are the next person's.
     void nextPerson() { starts.push_back(items.size()); }
     void add(const Item& item) { items.push_back(item); }
     std::span<Item> all() { return items; }
-    std::size_t size() const { return items.size(); }
-    // The items of the person, by the order of the persons.
+    // The items of the batch's person at the place, counted from 0.
     std::span<const Item> of(std::size_t person) const {
         const std::size_t end = person + 1 < starts.size() ? starts[person + 1] : items.size();
         return std::span(items).subspan(starts[person], end - starts[person]);
@@ -449,91 +512,153 @@ class PersonItems {
     std::vector<std::size_t> starts;
 };
 
-// The references that the persons hold.
-PersonItems<ZuvReference> heldReferences(ZuvDatabaseInstance& database,
-                                         const ZuvLocalIdTable& persons) {
-    std::vector<ZuvReferenceSpan> lists;
-    lists.reserve(persons.size());
-    for (std::size_t slot = 0; slot < persons.size(); ++slot) {
-        lists.push_back(database.getReferences(persons.at(slot)->getLocalOId()));
-    }
-    std::size_t count = 0;
-    for (const ZuvReferenceSpan& list : lists) count += list.size();
-    PersonItems<ZuvReference> held(lists.size(), count);
-    for (const ZuvReferenceSpan& list : lists) {
-        held.nextPerson();
-        for (const ZuvReference& reference : list) held.add(reference);
-    }
-    return held;
+// How far ahead of its use a walk over objects asks for an object's memory:
+// in a large file the objects lie all over the heap, beyond the caches, and
+// a walk that waited for each of them in turn would spend most of its time
+// waiting.
+constexpr std::size_t kPrefetchDistance = 8;
+
+template <class Item>
+void prefetch(const Item* item) {
+    const char* bytes = reinterpret_cast<const char*>(item);
+    for (std::size_t at = 0; at < sizeof(Item); at += 64) __builtin_prefetch(bytes + at);
+    __builtin_prefetch(bytes + sizeof(Item) - 1);
 }
 
-// The events that the persons aggregate, each with its kind and place.
-PersonItems<EventLine> eventLines(ZuvDatabaseInstance& database, const ZuvGedcomExportIndex& index,
-                                  const PersonItems<ZuvReference>& held) {
-    PersonItems<EventLine> lines(index.persons().size(), held.size());
-    for (std::size_t slot = 0; slot < index.persons().size(); ++slot) {
+// The object of the item that a walk at `at` handles `kPrefetchDistance`
+// items later, when there is one.
+template <class Items, class ObjectOf>
+void prefetchAhead(const Items& items, std::size_t at, ObjectOf objectOf) {
+    if (at + kPrefetchDistance < items.size()) prefetch(objectOf(items[at + kPrefetchDistance]));
+}
+
+// What the passes of an export read of each person, gathered in one walk
+// over the persons: read where the model keeps it, valid while the database
+// does not change.
+struct PersonFacts {
+    ZuvReferenceSpan held;  // the references that the person holds
+    const std::string* gender;
+};
+
+std::vector<PersonFacts> factsOf(ZuvDatabaseInstance& database, const ZuvLocalIdTable& persons) {
+    std::vector<PersonFacts> facts;
+    facts.reserve(persons.size());
+    for (std::size_t slot = 0; slot < persons.size(); ++slot) {
+        prefetchAhead(persons, slot, std::identity());
+        const ZuvObject& person = *persons.at(slot);
+        facts.push_back({database.getReferences(person.getLocalOId()),
+                         &person.getProperties().getText("gender")});
+    }
+    return facts;
+}
+
+// The events that the batch of persons from `first` to `last` aggregate,
+// each with its kind, time and place.
+void readEventLines(ZuvDatabaseInstance& database, const ZuvGedcomExportIndex& index,
+                    std::span<const PersonFacts> facts, std::size_t first, std::size_t last,
+                    PersonItems<EventLine>& lines) {
+    lines.clear();
+    for (std::size_t slot = first; slot < last; ++slot) {
         lines.nextPerson();
-        for (const ZuvReference& reference : held.of(slot)) {
+        for (const ZuvReference& reference : facts[slot].held) {
             if (reference.getCKind() != ZUV_AGG) continue;
             if (const ZuvObject* event = index.object(reference)) lines.add({event});
         }
     }
-    for (EventLine& line : lines.all()) line.kind = eventKind(*line.event);
+    const std::span<EventLine> all = lines.all();
+    for (std::size_t at = 0; at < all.size(); ++at) {
+        prefetchAhead(all, at, [](const EventLine& line) { return line.event; });
+        all[at].kind = eventKind(*all[at].event);
+        all[at].when = &all[at].event->getWhen();
+    }
     const auto resolve = [&](const ZuvReference& reference) { return index.object(reference); };
-    for (EventLine& line : lines.all()) {
+    for (EventLine& line : all) {
         if (line.kind == EventLine::kBirth || line.kind == EventLine::kDeath) {
             line.location = locationOf(database, *line.event, resolve);
         }
     }
-    return lines;
 }
 
 // A tie that a person holds to a relative.
 struct FamilyLink {
     enum Kind { kNone, kMarriage, kEngagement, kParent };
 
-    ZuvObject* holder;
-    ZuvObject* relative;
+    std::size_t holder;  // the holder's place among the persons
+    Kin relative;
     const ZuvObject* relation;
     Kind kind = kNone;
     int pedigree = 0;  // of a parent's tie to a child
+    FamilyRole role = FamilyRole::kUnknown;
+    bool dated = false;
 };
 
 void classify(FamilyLink& link) {
-    const std::string kind = propertyText(*link.relation, "class");
-    const std::string subClass = propertyText(*link.relation, "sub-class");
+    const ZuvObject& relation = *link.relation;
+    const std::string& kind = relation.getProperties().getText("class");
+    const std::string& subClass = relation.getProperties().getText("sub-class");
     if (kind == "civil" && (subClass == "mariage" || subClass == "engagement")) {
         link.kind = subClass == "mariage" ? FamilyLink::kMarriage : FamilyLink::kEngagement;
     } else if (kind == "genealogy" && ZuvIsChildRelation(subClass)) {
         link.kind = FamilyLink::kParent;
         link.pedigree = ZuvGedcomPedigreeCode(subClass);
     }
+    link.role = familyRoleOf(relation);
+    link.dated = relation.getWhen().isValid();
 }
 
-// The marriages, engagements and child relations that the persons hold.
-void collectFamilies(const ZuvGedcomExportIndex& index, const PersonItems<ZuvReference>& held,
-                     FamilyCollector& families) {
-    std::vector<FamilyLink> links;
-    for (std::size_t slot = 0; slot < index.persons().size(); ++slot) {
-        for (const ZuvReference& reference : held.of(slot)) {
+// The relative of the reference, as one of the persons when it is one.
+Kin kinOf(const ZuvGedcomExportIndex& index, std::span<const PersonFacts> facts,
+          const ZuvReference& reference, const ZuvObject& relative) {
+    const std::size_t slot = index.personSlot(reference);
+    if (slot != ZuvLocalIdTable::kNone) return {reference.getId(), facts[slot].gender};
+    return {lidOf(&relative), &relative.getProperties().getText("gender")};
+}
+
+// The links of the batch of persons from `first` to `last`, classified.
+void readFamilyLinks(const ZuvGedcomExportIndex& index, std::span<const PersonFacts> facts,
+                     std::size_t first, std::size_t last, std::vector<FamilyLink>& links) {
+    links.clear();
+    for (std::size_t slot = first; slot < last; ++slot) {
+        for (const ZuvReference& reference : facts[slot].held) {
             if (reference.getCKind() != ZUV_LINK) continue;
-            ZuvObject* relative = index.object(reference);
+            const ZuvObject* relative = index.object(reference);
             const ZuvObject* relation = index.relation(reference);
             if (relative != nullptr && relation != nullptr) {
-                links.push_back({index.persons().at(slot), relative, relation});
+                links.push_back({slot, kinOf(index, facts, reference, *relative), relation});
             }
         }
     }
-    for (FamilyLink& link : links) classify(link);
-    std::wstring date;
-    std::wstring time;
-    for (const FamilyLink& link : links) {
-        if (link.kind == FamilyLink::kParent) {
-            families.addParentTie(*link.relative, {link.holder, link.relation, link.pedigree});
-        } else if (link.kind != FamilyLink::kNone) {
-            ZuvGedcomEventDate(*link.relation, date, time);
-            families.addUnion(rolesOf(*link.relation, *link.holder, link.relative),
-                              link.kind == FamilyLink::kMarriage ? L"MARR" : L"ENGA", date, time);
+    for (std::size_t at = 0; at < links.size(); ++at) {
+        prefetchAhead(links, at, [](const FamilyLink& link) { return link.relation; });
+        classify(links[at]);
+    }
+}
+
+// The marriages, engagements and child relations that the persons hold.
+void collectFamilies(const ZuvGedcomExportIndex& index, std::span<const PersonFacts> facts,
+                     FamilyCollector& families) {
+    // Each link makes at most one union or one tie.
+    std::size_t linkCount = 0;
+    for (const PersonFacts& person : facts) {
+        linkCount += static_cast<std::size_t>(
+            std::count_if(person.held.begin(), person.held.end(),
+                          [](const ZuvReference& held) { return held.getCKind() == ZUV_LINK; }));
+    }
+    families.reserve(linkCount);
+    const ZuvLocalIdTable& persons = index.persons();
+    std::vector<FamilyLink> links;
+    for (std::size_t first = 0; first < persons.size(); first += kBatchSize) {
+        readFamilyLinks(index, facts, first, std::min(first + kBatchSize, persons.size()), links);
+        for (const FamilyLink& link : links) {
+            const Kin holder{persons.lidAt(link.holder), facts[link.holder].gender};
+            if (link.kind == FamilyLink::kParent) {
+                families.addParentTie(link.relative.lid, {holder, link.relation, link.pedigree,
+                                                          link.role, link.dated});
+            } else if (link.kind != FamilyLink::kNone) {
+                families.addUnion(rolesOf(link.role, holder, link.relative),
+                                  link.kind == FamilyLink::kMarriage ? L"MARR" : L"ENGA",
+                                  *link.relation, link.dated);
+            }
         }
     }
 }
@@ -541,7 +666,7 @@ void collectFamilies(const ZuvGedcomExportIndex& index, const PersonItems<ZuvRef
 void writePerson(ZuvObject& person, std::span<const EventLine> events, PlaceTexts& places,
                  ZuvGedcomWriter& writer) {
     const int language = ZuvDatesContext::current().getCurrentLanguage();
-    const std::string gender = propertyText(person, "gender");
+    const std::string& gender = person.getProperties().getText("gender");
     const int id = person.getOId().getLid();
     writer.writeIndividual(id, person.getName(language),
                            gender == "female"         ? "F"
@@ -551,7 +676,7 @@ void writePerson(ZuvObject& person, std::span<const EventLine> events, PlaceText
     std::wstring time;
     for (const EventLine& line : events) {
         if (line.kind == EventLine::kNone) continue;
-        ZuvGedcomEventDate(*line.event, date, time);
+        eventDate(*line.when, date, time);
         if (line.kind == EventLine::kTitle) {
             writer.writeTitle(line.event->getName(language), date, time);
         } else {
@@ -560,28 +685,35 @@ void writePerson(ZuvObject& person, std::span<const EventLine> events, PlaceText
         }
     }
     if (person.getProperties().has("occupation")) {
-        writer.writeOccupation(VwLocalToWide(propertyText(person, "occupation")));
+        writer.writeOccupation(VwLocalToWide(person.getProperties().getText("occupation")));
     }
     writer.writeAdoptions(id);
     writer.writeFamilyLinks(id);
 }
 
-// Orders a person's ties to families by the person alone.
-struct TieOrder {
-    template <class Tie>
-    bool operator()(const Tie& tie, int person) const {
-        return tie.first < person;
-    }
-    template <class Tie>
-    bool operator()(int person, const Tie& tie) const {
-        return person < tie.first;
-    }
-};
-
-// The person's ties among ties sorted by person.
+// The person's ties among ties sorted by person. The persons are mostly
+// written in the order of their ids, so the search starts where the last one
+// found its person and leaps forward from there: a search over the whole
+// array would miss the caches at every step for each person of a large file.
 template <class Second>
-auto tiesOf(const std::vector<std::pair<int, Second>>& ties, int person) {
-    return std::equal_range(ties.begin(), ties.end(), person, TieOrder{});
+std::span<const std::pair<int, Second>> tiesOf(const std::vector<std::pair<int, Second>>& ties,
+                                               std::size_t& cursor, int person) {
+    const auto below = [&](std::size_t at) { return ties[at].first < person; };
+    if (cursor > ties.size() || (cursor > 0 && !below(cursor - 1))) cursor = 0;
+    std::size_t low = cursor;  // every tie before it is below the person
+    std::size_t step = 1;
+    while (low + step <= ties.size() && below(low + step - 1)) {
+        low += step;
+        step *= 2;
+    }
+    const auto order = [](const std::pair<int, Second>& tie, int id) { return tie.first < id; };
+    const auto high = ties.begin() + static_cast<std::ptrdiff_t>(std::min(low + step, ties.size()));
+    cursor = static_cast<std::size_t>(
+        std::lower_bound(ties.begin() + static_cast<std::ptrdiff_t>(low), high, person, order) -
+        ties.begin());
+    std::size_t end = cursor;
+    while (end < ties.size() && ties[end].first == person) ++end;
+    return std::span(ties).subspan(cursor, end - cursor);
 }
 
 }  // namespace
@@ -639,39 +771,7 @@ void ZuvGedcomDate(const ZuvTime& date, std::wstring& dateText, std::wstring& ti
 }
 
 void ZuvGedcomEventDate(const ZuvObject& object, std::wstring& dateText, std::wstring& timeText) {
-    const EventTime& when = object.getWhen();
-    dateText.clear();
-    timeText.clear();
-    if (!when.isValid()) return;
-    if (when.getType() != EventTime::kInterval) {
-        ZuvGedcomDate(when.getTime(), dateText, timeText);
-        return;
-    }
-    // A range holds plain dates: a qualifier inside it ("BET FROM 1950 AND
-    // ...") is no GEDCOM date, and the reader would lose the whole range.
-    const auto plainDate = [](const ZuvTime& bound, std::wstring& text, std::wstring& time) {
-        ZuvTime plain = bound;
-        if (*modifierPrefix(plain.getModifier()) != L'\0') {
-            plain.setModifier(ZuvTimeModifier::MOD_NONE);
-        }
-        ZuvGedcomDate(plain, text, time);
-    };
-    std::wstring endText;
-    std::wstring endTime;
-    ZuvGedcomDate(when.getBound(0), dateText, timeText);
-    plainDate(when.getBound(1), endText, endTime);
-    // An open or undated side leaves the other alone: a title that lasts
-    // until death is written by its start, as it is read.
-    if (dateText.empty()) {
-        // The end alone, written as a date "TO" it is read back.
-        if (endText.empty()) return;
-        ZuvTime to = when.getBound(1);
-        to.setModifier(ZuvTimeModifier::MOD_TO);
-        ZuvGedcomDate(to, dateText, timeText);
-    } else if (!endText.empty()) {
-        plainDate(when.getBound(0), dateText, timeText);
-        dateText = L"BET " + dateText + L" AND " + endText;
-    }
+    eventDate(object.getWhen(), dateText, timeText);
 }
 
 void ZuvGedcomPlace(ZuvDatabaseInstance& database, const ZuvObject* object, std::wstring& place) {
@@ -813,6 +913,22 @@ void ZuvGedcomWriter::writeDateTime(const std::wstring& date, const std::wstring
     if (!time.empty()) writeLine("3 TIME ", time);
 }
 
+void ZuvGedcomWriter::writeDateTime(TextPiece date, TextPiece time) {
+    if (date.size == 0) return;
+    writeLine("2 DATE ", textOf(date));
+    if (time.size != 0) writeLine("3 TIME ", textOf(time));
+}
+
+ZuvGedcomWriter::TextPiece ZuvGedcomWriter::keep(std::wstring_view text, std::size_t limit) {
+    const std::size_t at = texts.size();
+    for (wchar_t c : text.substr(0, limit)) appendLocal(texts, c);
+    return {at, texts.size() - at};
+}
+
+std::string_view ZuvGedcomWriter::textOf(TextPiece piece) const {
+    return std::string_view(texts).substr(piece.at, piece.size);
+}
+
 void ZuvGedcomWriter::writePlace(const std::wstring& place) {
     if (!place.empty()) writeText(2, "PLAC", place);
 }
@@ -841,13 +957,28 @@ void ZuvGedcomWriter::sortTies() {
     if (tiesSorted) return;
     std::sort(childTies.begin(), childTies.end());
     std::sort(spouseTies.begin(), spouseTies.end());
+    // A child has few ties: the first in each family stays.
+    auto kept = childTies.begin();
+    for (auto run = childTies.begin(); run != childTies.end();) {
+        const auto runKept = kept;
+        auto tie = run;
+        for (; tie != childTies.end() && tie->first == run->first; ++tie) {
+            const int family = childLinks[tie->second].family;
+            const auto inFamily = [&](const std::pair<int, std::size_t>& earlier) {
+                return childLinks[earlier.second].family == family;
+            };
+            if (std::none_of(runKept, kept, inFamily)) *kept++ = *tie;
+        }
+        run = tie;
+    }
+    childTies.erase(kept, childTies.end());
     tiesSorted = true;
 }
 
 void ZuvGedcomWriter::writeAdoptions(int id) {
     sortTies();
-    for (auto tie = tiesOf(childTies, id); tie.first != tie.second; ++tie.first) {
-        const ZuvGedcomChildLink& link = childLinks[tie.first->second];
+    for (const auto& tie : tiesOf(childTies, childCursor, id)) {
+        const ChildLink& link = childLinks[tie.second];
         if (link.pedigree == 0) continue;
         writeLine("1 ADOP");
         writeDateTime(link.date, link.time);
@@ -858,34 +989,62 @@ void ZuvGedcomWriter::writeAdoptions(int id) {
 
 void ZuvGedcomWriter::writeFamilyLinks(int id) {
     sortTies();
-    for (auto tie = tiesOf(childTies, id); tie.first != tie.second; ++tie.first) {
-        const ZuvGedcomChildLink& link = childLinks[tie.first->second];
+    for (const auto& tie : tiesOf(childTies, childCursor, id)) {
+        const ChildLink& link = childLinks[tie.second];
         writePointer("1 FAMC ", 'F', link.family);
         writeLine("2 PEDI ", ZuvGedcomPedigreeName(link.pedigree));
     }
-    for (auto tie = tiesOf(spouseTies, id); tie.first != tie.second; ++tie.first) {
-        writePointer("1 FAMS ", 'F', tie.first->second);
+    for (const auto& tie : tiesOf(spouseTies, spouseCursor, id)) {
+        writePointer("1 FAMS ", 'F', tie.second);
     }
 }
 
+std::vector<std::size_t> ZuvGedcomWriter::linksByFamily() const {
+    std::vector<bool> listed(childLinks.size(), false);
+    for (const auto& tie : childTies) listed[tie.second] = true;
+    // Counted by family, then placed in the order they were added.
+    std::vector<std::size_t> firsts(families.size() + 1, 0);
+    for (std::size_t link = 0; link < childLinks.size(); ++link) {
+        if (listed[link]) ++firsts[childLinks[link].family];
+    }
+    std::partial_sum(firsts.begin(), firsts.end(), firsts.begin());
+    std::vector<std::size_t> links(firsts.back());
+    for (std::size_t link = 0; link < childLinks.size(); ++link) {
+        if (listed[link]) links[firsts[childLinks[link].family - 1]++] = link;
+    }
+    return links;
+}
+
 void ZuvGedcomWriter::writeFamilies() {
+    sortTies();
+    const std::vector<std::size_t> links = linksByFamily();
+    auto link = links.begin();
     for (std::size_t index = 0; index < families.size(); ++index) {
-        const ZuvGedcomFamily& family = families[index];
-        writePointer("0 ", 'F', static_cast<int>(index + 1), " FAM");
+        const Family& family = families[index];
+        const int id = static_cast<int>(index + 1);
+        writePointer("0 ", 'F', id, " FAM");
         if (family.husband != 0) writePointer("1 HUSB ", 'I', family.husband);
         if (family.wife != 0) writePointer("1 WIFE ", 'I', family.wife);
-        if (!family.tag.empty()) {
-            writeLine("1 ", family.tag);
+        if (family.tag.size != 0) {
+            writeLine("1 ", textOf(family.tag));
             writeDateTime(family.date, family.time);
         }
-        for (int child : familyChildren[index]) writePointer("1 CHIL ", 'I', child);
+        for (; link != links.end() && childLinks[*link].family == id; ++link) {
+            writePointer("1 CHIL ", 'I', childLinks[*link].child);
+        }
     }
+}
+
+void ZuvGedcomWriter::reserve(std::size_t familyCount, std::size_t childCount) {
+    families.reserve(familyCount);
+    spouseTies.reserve(2 * familyCount);
+    childLinks.reserve(childCount);
+    childTies.reserve(childCount);
 }
 
 int ZuvGedcomWriter::addFamily(int husband, int wife, const std::wstring& tag,
                                const std::wstring& date, const std::wstring& time) {
-    families.push_back(ZuvGedcomFamily{tag, date, time, husband, wife});
-    familyChildren.emplace_back();
+    families.push_back({husband, wife, keep(tag), keep(date), keep(time)});
     const int id = static_cast<int>(families.size());
     if (husband != 0) spouseTies.emplace_back(husband, id);
     if (wife != 0 && wife != husband) spouseTies.emplace_back(wife, id);
@@ -895,17 +1054,12 @@ int ZuvGedcomWriter::addFamily(int husband, int wife, const std::wstring& tag,
 
 void ZuvGedcomWriter::addChild(int family, int child, const std::wstring& date,
                                const std::wstring& time, int pedigree, int adopter) {
-    std::vector<int>& children = familyChildren[family - 1];
-    if (std::find(children.begin(), children.end(), child) != children.end()) return;
-    children.push_back(child);
-    ZuvGedcomChildLink link;
-    link.pedigree = pedigree;
-    link.adopter = adopter;
-    link.family = family;
-    link.date = date.substr(0, 63);
-    link.time = time.substr(0, 63);
+    // As a child's link has always kept them.
+    constexpr std::size_t kLongestDate = 63;
+    if (family < 1 || static_cast<std::size_t>(family) > families.size()) return;
     childTies.emplace_back(child, childLinks.size());
-    childLinks.push_back(std::move(link));
+    childLinks.push_back(
+        {child, family, pedigree, adopter, keep(date, kLongestDate), keep(time, kLongestDate)});
     tiesSorted = false;
 }
 
@@ -922,19 +1076,30 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
             time = changed.format("HH24:MI");
         }
     }
-    writer.writeHeader(date, time, "URDAL", VwLocalToWide(propertyText(database, "author")));
+    writer.writeHeader(date, time, "URDAL",
+                       VwLocalToWide(database.getProperties().getText("author")));
     const ZuvGedcomExportIndex index(database);
     const ZuvLocalIdTable& persons = index.persons();
-    const PersonItems<ZuvReference> held = heldReferences(database, persons);
+    const std::vector<PersonFacts> facts = factsOf(database, persons);
     FamilyCollector families;
-    collectFamilies(index, held, families);
+    collectFamilies(index, facts, families);
     families.feed(writer);
-    const PersonItems<EventLine> events = eventLines(database, index, held);
     PlaceTexts places(database, [&index](const ZuvReference& reference) -> const ZuvObject* {
         return index.object(reference);
     });
-    for (std::size_t slot = 0; slot < persons.size(); ++slot) {
-        writePerson(*persons.at(slot), events.of(slot), places, writer);
+    PersonItems<EventLine> events;
+    for (std::size_t first = 0; first < persons.size(); first += kBatchSize) {
+        const std::size_t last = std::min(first + kBatchSize, persons.size());
+        readEventLines(database, index, facts, first, last, events);
+        for (std::size_t slot = first; slot < last; ++slot) {
+            if (const std::size_t ahead = slot + kPrefetchDistance; ahead < last) {
+                prefetch(persons.at(ahead));
+                for (const EventLine& line : events.of(ahead - first)) {
+                    if (line.kind != EventLine::kNone) prefetch(line.when);
+                }
+            }
+            writePerson(*persons.at(slot), events.of(slot - first), places, writer);
+        }
     }
     writer.writeFamilies();
 }

@@ -43,11 +43,13 @@ ZuvGedcomExportIndex::ZuvGedcomExportIndex(ZuvDatabaseInstance& database)
     resolvesHere_ = dbid != 0 && &group.findDatabase(dbid) == &database;
 }
 
-ZuvObject* ZuvGedcomExportIndex::find(const ZuvReference& reference, int kind, int lid) const {
+bool ZuvGedcomExportIndex::resolvesHere(const ZuvReference& reference, int lid) const {
     // The id 0 designates nothing, whatever a table holds.
-    if (!resolvesHere_ || !(reference.getDatabaseNameHandle() == name_) || lid == 0) {
-        return nullptr;
-    }
+    return resolvesHere_ && reference.getDatabaseNameHandle() == name_ && lid != 0;
+}
+
+ZuvObject* ZuvGedcomExportIndex::find(const ZuvReference& reference, int kind, int lid) const {
+    if (!resolvesHere(reference, lid)) return nullptr;
     switch (kind) {
         case ZUV_REF_EVENT:
             return events_.get(lid);
@@ -62,6 +64,13 @@ ZuvObject* ZuvGedcomExportIndex::find(const ZuvReference& reference, int kind, i
         default:
             return nullptr;
     }
+}
+
+std::size_t ZuvGedcomExportIndex::personSlot(const ZuvReference& reference) const {
+    if (reference.getKind() != ZUV_REF_PERSON || !resolvesHere(reference, reference.getId())) {
+        return ZuvLocalIdTable::kNone;
+    }
+    return persons_.slotOf(reference.getId());
 }
 
 ZuvObject* ZuvGedcomExportIndex::object(const ZuvReference& reference) const {

@@ -27,6 +27,8 @@ class ZuvLocalIdTable {
     // kNone when no object has it.
     std::size_t slotOf(int lid) const;
     ZuvObject* at(std::size_t slot) const { return entries[slot].object; }
+    ZuvObject* operator[](std::size_t slot) const { return at(slot); }
+    int lidAt(std::size_t slot) const { return entries[slot].lid; }
     std::size_t size() const { return entries.size(); }
 
   private:
@@ -58,11 +60,15 @@ class ZuvGedcomExportIndex {
     ZuvObject* relation(const ZuvReference& reference) const;
     // The persons in the order of their ids.
     const ZuvLocalIdTable& persons() const { return persons_; }
+    // The place among the persons of the reference's target, when it is one
+    // of them; ZuvLocalIdTable::kNone otherwise.
+    std::size_t personSlot(const ZuvReference& reference) const;
 
   private:
     // The object of the kind under the id, when the reference's database is
     // this one; null otherwise.
     ZuvObject* find(const ZuvReference& reference, int kind, int lid) const;
+    bool resolvesHere(const ZuvReference& reference, int lid) const;
 
     ZuvDatabaseName name_;
     // Whether the model resolves the database's own name to this database.

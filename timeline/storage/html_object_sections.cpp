@@ -27,12 +27,6 @@ constexpr int kDeepestHeading = 6;
 
 int currentLanguage() { return ZuvApplication::getInstance(0)->getCurrentLanguage(); }
 
-std::string propertyText(const ZuvObject& object, const std::string& name) {
-    ZuvPropertyValue value;
-    object.getProperties().get(name, value);
-    return value.getValue().asString();
-}
-
 // " (" and the capitalised label of the work's sub-class, when it has one.
 std::string subClassSuffix(const ZuvObject& object) {
     ZuvPropertyValue value;
@@ -201,7 +195,7 @@ bool ZuvHtmlObjectRow(const ZuvObject& object, std::vector<std::string>& row) {
     row.push_back(location != nullptr ? location->getGeoLabel() : trimmedName);
     row.push_back(trimmedName);
     row.push_back(ZuvLanguageRegistry::instance()->getIsoCode(languageId));
-    row.push_back(propertyText(object, "class"));
-    row.push_back(propertyText(object, "sub-class"));
+    row.push_back(object.getProperties().getText("class"));
+    row.push_back(object.getProperties().getText("sub-class"));
     return true;
 }

@@ -28,12 +28,6 @@ constexpr int kMaxRowHeight = 40;
 
 ZuvWorkspace& guiWorkspace() { return ZuvGuiContext::getInstance()->getWorkspace(); }
 
-std::string propertyText(const ZuvObject& object, const std::string& name) {
-    ZuvPropertyValue value;
-    object.getProperties().get(name, value);
-    return value.getValue().asString();
-}
-
 // The unit whose sub-divisions are of the time-unit code.
 const GTimeUnit* unitForCode(int code) {
     switch (static_cast<ZuvTimeUnit>(code)) {
@@ -263,7 +257,7 @@ bool ZuvOVCache::addWithin(const ZuvUIdent& ident, const ZuvUIdent& parent,
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     ZuvObject* object = group.findObject(ident);
     if (object == nullptr || !std::as_const(*object).getWhen().isValid()) return false;
-    if (propertyText(*object, "period") == "true") {
+    if (object->getProperties().getText("period") == "true") {
         addPeriod(object);
         return true;
     }
@@ -349,14 +343,14 @@ bool ZuvOVCache::update(const ZuvUIdent& ident, const ZuvUIdent& parent) {
     if (!acceptsKind(ident.getKind())) return false;
     ZuvObject* object = ZuvGetDatabaseGroup().findObject(ident);
     if (object == nullptr) return false;
-    const std::string stype = propertyText(*object, "stype");
+    const std::string& stype = object->getProperties().getText("stype");
     if (!stype.empty() && stype != "standard") {
         remove(ident, parent);
         add(ident, parent);
         return true;
     }
     tree->removeSubObject(ident, tree->findItemIdOfObject(parent));
-    const bool period = VwValue(propertyText(*object, "period")).isTrue();
+    const bool period = VwValue(object->getProperties().getText("period")).isTrue();
     if (!period && periodObjs.count(ident) != 0) {
         removePeriod(ident);
         return add(ident, parent);

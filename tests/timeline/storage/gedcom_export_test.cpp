@@ -392,6 +392,46 @@ TEST_F(GedcomWriteTest, FamiliesDoNotHangOnTheOrderOfRelations) {
         << forward;
 }
 
+TEST_F(GedcomWriteTest, AChildTiedTwiceToACoupleIsListedOnceWithItsLowestPedigree) {
+    ZuvObject& father = person(L"Father", "male");
+    ZuvObject& mother = person(L"Mother", "female");
+    ZuvObject& child = person(L"Child", "female");
+    for (const char* pedigree : {"adopted", "child"}) {
+        tie(father, child, "genealogy", pedigree);
+        tie(mother, child, "genealogy", pedigree);
+    }
+    const std::string text = exported();
+    EXPECT_EQ(structureProblems(text), std::vector<std::string>{}) << text;
+    EXPECT_EQ(familiesOf(text), std::vector<std::string>{"HUSB @I1@ WIFE @I2@ CHIL @I3@"});
+    const std::vector<std::string> lines = linesOf(text);
+    const auto child3 = std::find(lines.begin(), lines.end(), "0 @I3@ INDI");
+    ASSERT_NE(child3, lines.end());
+    EXPECT_EQ(std::vector<std::string>(child3, child3 + 5),
+              (std::vector<std::string>{"0 @I3@ INDI", "1 NAME Child", "1 SEX F", "1 FAMC @F1@",
+                                        "2 PEDI child"}));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "1 FAMC @F1@"), 1) << text;
+}
+
+TEST(GedcomWriterTest, APersonsFamilyLinksWhateverTheOrderOfThePersons) {
+    ZuvGedcomWriter writer;
+    const int first = writer.addFamily(1, 2, L"", L"", L"");
+    const int second = writer.addFamily(1, 3, L"MARR", L"1900", L"");
+    writer.addChild(second, 4, L"", L"", 0, 3);
+    writer.addChild(first, 4, L"", L"", 0, 3);
+    writer.addChild(first, 4, L"", L"", 1, 3);  // listed already
+    writer.addChild(3, 4, L"", L"", 0, 3);      // no such family
+    for (int person : {4, 1, 4, 3, 2, 5}) writer.writeFamilyLinks(person);
+    EXPECT_EQ(linesOf(writer.getText()), (std::vector<std::string>{
+                                             "1 FAMC @F2@", "2 PEDI child",  // person 4
+                                             "1 FAMC @F1@", "2 PEDI child",  //
+                                             "1 FAMS @F1@", "1 FAMS @F2@",   // person 1
+                                             "1 FAMC @F2@", "2 PEDI child",  // person 4
+                                             "1 FAMC @F1@", "2 PEDI child",  //
+                                             "1 FAMS @F2@",                  // person 3
+                                             "1 FAMS @F1@",                  // person 2
+                                         }));
+}
+
 TEST_F(GedcomWriteTest, LongTextsAreContinuedWithinTheLineLength) {
     // Long enough for three lines, with a two-byte letter at each cut.
     std::wstring name;
