@@ -17,28 +17,31 @@ trap 'rm -rf "$work"' EXIT
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 median() { tr ' ' '\n' <<< "$1" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-declare -A figure
+declare -A figure times bytes
 runs=${RUNS:-5}
-for persons in 10000 100000; do
-    bench/gedcom_people.sh "$persons" > "$work/people.ged"
-    # The median of several fresh processes, so that neither a busy moment
-    # of the machine nor a lucky one decides.
-    declare -A times=()
-    for _ in $(seq "$runs"); do
-        out=$(build/bin/gedcom_export_bench "$work/people.ged" "$work/out.ged")
+sizes=(10000 100000)
+for persons in "${sizes[@]}"; do bench/gedcom_people.sh "$persons" > "$work/people-$persons.ged"; done
+# The median of several fresh processes, so that neither a busy moment of
+# the machine nor a lucky one decides; the sizes take turns, so that a
+# machine that gets busier or quieter during the run bends both alike.
+for _ in $(seq "$runs"); do
+    for persons in "${sizes[@]}"; do
+        out=$(build/bin/gedcom_export_bench "$work/people-$persons.ged" "$work/out-$persons.ged")
         for step in import export; do
             read -r wall cpu < <(awk -v step="$step" '$1 == step { print $2, $3 }' <<< "$out")
-            times[$step]+="$wall "
-            times[${step}_cpu]+="$cpu "
+            times[$step.$persons]+="$wall "
+            times[${step}_cpu.$persons]+="$cpu "
         done
-        bytes=$(awk '/^bytes/ { print $2 }' <<< "$out")
+        bytes[$persons]=$(awk '/^bytes/ { print $2 }' <<< "$out")
     done
+done
+for persons in "${sizes[@]}"; do
     for key in import export import_cpu export_cpu; do
-        figure[$key]=$(median "${times[$key]% }")
+        figure[$key]=$(median "${times[$key.$persons]% }")
         figure[$key.$persons]=${figure[$key]}
     done
     printf 'persons: %d (%s bytes read, %s bytes written)\n' "$persons" \
-        "$(wc -c < "$work/people.ged")" "$bytes"
+        "$(wc -c < "$work/people-$persons.ged")" "${bytes[$persons]}"
     printf '  import (baseline): %6d ms (processor %6d ms)\n' "${figure[import]}" "${figure[import_cpu]}"
     printf '  export:            %6d ms (processor %6d ms): %sx the import (processor %sx), target at most 2x\n' \
         "${figure[export]}" "${figure[export_cpu]}" "$(ratio "${figure[export]}" "${figure[import]}")" \

@@ -79,6 +79,8 @@ ZuvObject* ZuvObject::getRoot() {
 }
 
 std::wstring ZuvObject::getName(int languageId, bool exact) const {
+    // Most objects link to none: only a chain of links needs its loops found.
+    if (!hasLink()) return name_.getText(languageId, exact);
     ZuvVisitedSet visited;
     return getName(languageId, exact, visited);
 }

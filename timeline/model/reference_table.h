@@ -208,6 +208,24 @@ class ZuvReferenceTable {
         const ZuvReferenceRun* list = find(key);
         return list == nullptr ? ZuvReferenceSpan() : list->items();
     }
+    // The lists of many keys, in their order. Each pass asks for the memory
+    // that the next one reads, so that the cache misses of all the keys
+    // overlap, where lookups one after the other would wait for each in
+    // turn; the last asks for the lists' own references.
+    void lookup(std::span<const Key> keys, std::span<ZuvReferenceSpan> lists) const {
+        if (!slots_.empty()) {
+            for (const Key& key : keys) __builtin_prefetch(&slots_[homeOf(key)]);
+            for (const Key& key : keys) {
+                if (const uint32_t index = slots_[homeOf(key)]; index != 0) {
+                    __builtin_prefetch(&entry(index - 1));
+                }
+            }
+        }
+        for (size_t at = 0; at < keys.size(); ++at) {
+            lists[at] = lookup(keys[at]);
+            __builtin_prefetch(lists[at].data());
+        }
+    }
     // Files an empty list under a new key.
     ZuvReferenceRun& operator[](const Key& key) {
         if ((size_ + 1) * 4 > slots_.size() * 3) rehash(slots_.empty() ? 16 : slots_.size() * 2);

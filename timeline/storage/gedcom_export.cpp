@@ -6,7 +6,6 @@
 #include "dates/dates_context.h"
 #include "timeline/model/database_instance.h"
 #include "timeline/model/person.h"
-#include "timeline/model/visited_set.h"
 #include "timeline/storage/gedcom_export_index.h"
 
 #include <algorithm>
@@ -102,16 +101,36 @@ bool hasHour(ZuvTimePrecision precision) {
            precision == ZuvTimePrecision::DATE_TIME;
 }
 
-// The first location that the object's references name and that `resolve`
-// finds; null for none.
+// The first location that the references name and that `resolve` finds;
+// null for none.
 template <class Resolve>
-const ZuvObject* locationOf(ZuvDatabaseInstance& database, const ZuvObject& object,
-                            const Resolve& resolve) {
-    for (const ZuvReference& reference : database.getReferences(object.getLocalOId())) {
+const ZuvObject* locationAmong(ZuvReferenceSpan references, const Resolve& resolve) {
+    for (const ZuvReference& reference : references) {
         if (reference.getKind() != ZUV_REF_LOC) continue;
         if (const ZuvObject* location = resolve(reference)) return location;
     }
     return nullptr;
+}
+
+// How far ahead of its use a walk over objects asks for an object's memory:
+// in a large file the objects lie all over the heap, beyond the caches, and
+// a walk that waited for each of them in turn would spend most of its time
+// waiting.
+constexpr std::size_t kPrefetchDistance = 8;
+
+template <class Item>
+void prefetch(const Item* item) {
+    if (item == nullptr) return;
+    const char* bytes = reinterpret_cast<const char*>(item);
+    for (std::size_t at = 0; at < sizeof(Item); at += 64) __builtin_prefetch(bytes + at);
+    __builtin_prefetch(bytes + sizeof(Item) - 1);
+}
+
+// The object of the item that a walk at `at` handles `kPrefetchDistance`
+// items later, when there is one.
+template <class Items, class ObjectOf>
+void prefetchAhead(const Items& items, std::size_t at, ObjectOf objectOf) {
+    if (at + kPrefetchDistance < items.size()) prefetch(objectOf(items[at + kPrefetchDistance]));
 }
 
 int lidOf(const ZuvObject* person) { return person == nullptr ? 0 : person->getOId().getLid(); }
@@ -124,7 +143,7 @@ struct Kin {
 };
 
 // The role that a family tie kept from the family that it was read from.
-enum class FamilyRole { kUnknown, kHusband, kWife };
+enum class FamilyRole : std::uint8_t { kUnknown, kHusband, kWife };
 
 FamilyRole familyRoleOf(const ZuvObject& tie) {
     const std::string& role = tie.getProperties().getText(kZuvGedcomFamilyRole);
@@ -145,20 +164,57 @@ std::pair<int, int> rolesOf(FamilyRole role, const Kin& holder, const Kin& partn
                            : std::pair(partner.lid, holder.lid);
 }
 
-// The GEDCOM texts of the relation's date; empty for none.
-void dateOf(const ZuvObject* relation, std::wstring& date, std::wstring& time) {
+// The GEDCOM texts of an event time, as ZuvGedcomEventDate makes them.
+void eventDate(const EventTime& when, std::wstring& dateText, std::wstring& timeText) {
+    dateText.clear();
+    timeText.clear();
+    if (!when.isValid()) return;
+    if (when.getType() != EventTime::kInterval) {
+        ZuvGedcomDate(when.getTime(), dateText, timeText);
+        return;
+    }
+    // A range holds plain dates: a qualifier inside it ("BET FROM 1950 AND
+    // ...") is no GEDCOM date, and the reader would lose the whole range.
+    const auto plainDate = [](const ZuvTime& bound, std::wstring& text, std::wstring& time) {
+        ZuvTime plain = bound;
+        if (*modifierPrefix(plain.getModifier()) != L'\0') {
+            plain.setModifier(ZuvTimeModifier::MOD_NONE);
+        }
+        ZuvGedcomDate(plain, text, time);
+    };
+    std::wstring endText;
+    std::wstring endTime;
+    ZuvGedcomDate(when.getBound(0), dateText, timeText);
+    plainDate(when.getBound(1), endText, endTime);
+    // An open or undated side leaves the other alone: a title that lasts
+    // until death is written by its start, as it is read.
+    if (dateText.empty()) {
+        // The end alone, written as a date "TO" it is read back.
+        if (endText.empty()) return;
+        ZuvTime to = when.getBound(1);
+        to.setModifier(ZuvTimeModifier::MOD_TO);
+        ZuvGedcomDate(to, dateText, timeText);
+    } else if (!endText.empty()) {
+        plainDate(when.getBound(0), dateText, timeText);
+        dateText = L"BET " + dateText + L" AND " + endText;
+    }
+}
+
+// The same for a time that may be missing.
+void dateOf(const EventTime* when, std::wstring& date, std::wstring& time) {
     date.clear();
     time.clear();
-    if (relation != nullptr) ZuvGedcomEventDate(*relation, date, time);
+    if (when != nullptr) eventDate(*when, date, time);
 }
 
 // A parent's tie to a child.
 struct ParentTie {
     Kin parent;
-    const ZuvObject* relation;
-    int pedigree;
+    // The relation's time, read with its class, where its date is made
+    // long after.
+    const EventTime* when;
+    std::uint8_t pedigree;
     FamilyRole role;
-    bool dated;  // whether the relation has a valid time
 };
 
 // The families of the marriages, engagements and child relations, handed to
@@ -170,15 +226,11 @@ class FamilyCollector {
   public:
     // A later marriage or engagement of the same couple replaces an earlier
     // one.
-    void addUnion(std::pair<int, int> couple, const wchar_t* tag, const ZuvObject& relation,
-                  bool dated) {
-        unions.push_back({couple, Event{tag, dated ? &relation : nullptr}});
+    void addUnion(std::pair<int, int> couple, const wchar_t* tag, const EventTime& when) {
+        unions.push_back({couple, Event{tag, &when}});
     }
-    void addParentTie(int child, const ParentTie& tie) { parentTies.push_back({child, tie}); }
-    // Room for so many unions or ties.
-    void reserve(std::size_t count) {
-        unions.reserve(count);
-        parentTies.reserve(count);
+    void addParentTie(int child, const ParentTie& tie) {
+        parentTies.push_back({child, static_cast<std::uint32_t>(parentTies.size()), tie});
     }
     void feed(ZuvGedcomWriter& writer);
 
@@ -187,22 +239,26 @@ class FamilyCollector {
     // The relation's date is made only when its family is written, as few
     // persons are married more than once.
     struct Event {
-        const wchar_t* tag = L"";
-        const ZuvObject* relation = nullptr;  // null when it has no date
+        const wchar_t* tag;
+        const EventTime* when;
     };
     struct Union {
         Family couple;
         Event event;
     };
+    // Small, as a file holds one or two for most of its persons.
     struct ChildTie {
         int child;
+        std::uint32_t order;  // of the ties as they were added
         ParentTie tie;
     };
     struct Member {
         Family family;
         int child;
-        ParentTie tie;              // the tie whose date the child's link keeps
-        std::ptrdiff_t number = 0;  // the family's place among the families
+        int number = 0;  // the family's place among the families
+        // Of the tie whose date the child's link keeps.
+        const EventTime* when;
+        std::uint8_t pedigree;
     };
 
     // Each couple once with its last event, in the order of the couples.
@@ -270,7 +326,7 @@ void FamilyCollector::addMember(int child, const ParentTie& tie, const ParentTie
     if (family.first != 0 && family.second != 0 && !unionOf(family) && unionOf(swapped)) {
         family = swapped;
     }
-    members.push_back({family, child, tie});
+    members.push_back({family, child, 0, tie.when, tie.pedigree});
 }
 
 // Each child's parents once under each pedigree, by their first ties, in the
@@ -279,8 +335,12 @@ void FamilyCollector::pairParents() {
     const auto key = [](const ChildTie& made) {
         return std::tuple(made.child, made.tie.pedigree, made.tie.parent.lid);
     };
-    std::stable_sort(parentTies.begin(), parentTies.end(),
-                     [&](const ChildTie& l, const ChildTie& r) { return key(l) < key(r); });
+    // The order of the ties decides among equal keys, as a stable sort would
+    // without the room that it takes.
+    std::sort(parentTies.begin(), parentTies.end(), [&](const ChildTie& l, const ChildTie& r) {
+        return std::tuple_cat(key(l), std::tuple(l.order)) <
+               std::tuple_cat(key(r), std::tuple(r.order));
+    });
     parentTies.erase(
         std::unique(parentTies.begin(), parentTies.end(),
                     [&](const ChildTie& l, const ChildTie& r) { return key(l) == key(r); }),
@@ -335,26 +395,31 @@ void FamilyCollector::feed(ZuvGedcomWriter& writer) {
     writer.reserve(families.size(), members.size());
     std::wstring date;
     std::wstring time;
-    for (const Family& family : families) {
-        const Event* made = unionOf(family);
-        dateOf(made == nullptr ? nullptr : made->relation, date, time);
-        ids.push_back(
-            writer.addFamily(family.first, family.second, made ? made->tag : L"", date, time));
+    std::vector<const Event*> made(families.size());
+    std::transform(families.begin(), families.end(), made.begin(),
+                   [&](const Family& family) { return unionOf(family); });
+    for (std::size_t at = 0; at < families.size(); ++at) {
+        prefetchAhead(made, at, [](const Event* event) { return event ? event->when : nullptr; });
+        dateOf(made[at] ? made[at]->when : nullptr, date, time);
+        ids.push_back(writer.addFamily(families[at].first, families[at].second,
+                                       made[at] ? made[at]->tag : L"", date, time));
     }
     // Children in the order of their ids, each in the order of its families;
     // a child listed twice in one family keeps its lowest pedigree.
     for (Member& member : members) {
-        member.number =
+        member.number = static_cast<int>(
             std::lower_bound(families.begin(), families.end(), member.family, comesBefore) -
-            families.begin();
+            families.begin());
     }
     std::sort(members.begin(), members.end(), [](const Member& l, const Member& r) {
-        return std::tuple(l.child, l.number, l.tie.pedigree) <
-               std::tuple(r.child, r.number, r.tie.pedigree);
+        return std::tuple(l.child, l.number, l.pedigree) <
+               std::tuple(r.child, r.number, r.pedigree);
     });
-    for (const Member& member : members) {
-        dateOf(member.tie.dated ? member.tie.relation : nullptr, date, time);
-        writer.addChild(ids[member.number], member.child, date, time, member.tie.pedigree, 3);
+    for (std::size_t at = 0; at < members.size(); ++at) {
+        prefetchAhead(members, at, [](const Member& member) { return member.when; });
+        const Member& member = members[at];
+        dateOf(member.when, date, time);
+        writer.addChild(ids[member.number], member.child, date, time, member.pedigree, 3);
     }
 }
 
@@ -372,23 +437,25 @@ class PlaceTexts {
           resolve(std::move(resolve)),
           language(ZuvDatesContext::current().getCurrentLanguage()) {}
     // Empty for a null location.
-    const std::wstring& of(const ZuvObject* location);
+    std::wstring of(const ZuvObject* location);
     // The place's lines in the file.
     const std::string& linesOf(const ZuvObject* location);
 
   private:
     struct Step {
         std::wstring name;
-        const ZuvObject* holder;  // null for none
+        const ZuvObject* holder = nullptr;  // null for none
+        unsigned walk = 0;                  // the last walk of `of` that took it
     };
-    const Step& stepOf(const ZuvObject& location);
+    Step& stepOf(const ZuvObject& location);
 
     ZuvDatabaseInstance& database;
     ResolveReference resolve;
     int language;
-    std::unordered_map<const ZuvObject*, std::wstring> texts;
     std::unordered_map<const ZuvObject*, std::string> lines;
     std::unordered_map<const ZuvObject*, Step> steps;
+    unsigned walks = 0;
+    ZuvReferenceList holders;  // kept, so that its room is reused
 };
 
 const std::string& PlaceTexts::linesOf(const ZuvObject* location) {
@@ -397,14 +464,15 @@ const std::string& PlaceTexts::linesOf(const ZuvObject* location) {
     return found->second;
 }
 
-const std::wstring& PlaceTexts::of(const ZuvObject* location) {
-    const auto [found, added] = texts.try_emplace(location);
-    std::wstring& place = found->second;
-    if (!added) return place;
-    // Containers come from a file and may hold each other.
-    ZuvVisitedSet visited;
-    while (location != nullptr && visited.visit(location->getOId())) {
-        const Step& step = stepOf(*location);
+std::wstring PlaceTexts::of(const ZuvObject* location) {
+    std::wstring place;
+    // Containers come from a file and may hold each other: the walk ends at
+    // a step that it took already.
+    const unsigned walk = ++walks;
+    while (location != nullptr) {
+        Step& step = stepOf(*location);
+        if (step.walk == walk) break;
+        step.walk = walk;
         place += step.name;
         place += L',';
         location = step.holder;
@@ -412,51 +480,14 @@ const std::wstring& PlaceTexts::of(const ZuvObject* location) {
     return place;
 }
 
-const PlaceTexts::Step& PlaceTexts::stepOf(const ZuvObject& location) {
+PlaceTexts::Step& PlaceTexts::stepOf(const ZuvObject& location) {
     const auto [found, added] = steps.try_emplace(&location);
     Step& step = found->second;
     if (!added) return step;
     step.name = location.getName(language);
-    ZuvReferenceList holders;
     database.getReferrers(holders, location.getOId(), ZUV_REF_LOC, true);
     step.holder = holders.empty() ? nullptr : resolve(holders.front());
     return step;
-}
-
-// The GEDCOM texts of an event time, as ZuvGedcomEventDate makes them.
-void eventDate(const EventTime& when, std::wstring& dateText, std::wstring& timeText) {
-    dateText.clear();
-    timeText.clear();
-    if (!when.isValid()) return;
-    if (when.getType() != EventTime::kInterval) {
-        ZuvGedcomDate(when.getTime(), dateText, timeText);
-        return;
-    }
-    // A range holds plain dates: a qualifier inside it ("BET FROM 1950 AND
-    // ...") is no GEDCOM date, and the reader would lose the whole range.
-    const auto plainDate = [](const ZuvTime& bound, std::wstring& text, std::wstring& time) {
-        ZuvTime plain = bound;
-        if (*modifierPrefix(plain.getModifier()) != L'\0') {
-            plain.setModifier(ZuvTimeModifier::MOD_NONE);
-        }
-        ZuvGedcomDate(plain, text, time);
-    };
-    std::wstring endText;
-    std::wstring endTime;
-    ZuvGedcomDate(when.getBound(0), dateText, timeText);
-    plainDate(when.getBound(1), endText, endTime);
-    // An open or undated side leaves the other alone: a title that lasts
-    // until death is written by its start, as it is read.
-    if (dateText.empty()) {
-        // The end alone, written as a date "TO" it is read back.
-        if (endText.empty()) return;
-        ZuvTime to = when.getBound(1);
-        to.setModifier(ZuvTimeModifier::MOD_TO);
-        ZuvGedcomDate(to, dateText, timeText);
-    } else if (!endText.empty()) {
-        plainDate(when.getBound(0), dateText, timeText);
-        dateText = L"BET " + dateText + L" AND " + endText;
-    }
 }
 
 // A person's event that the file holds a line of.
@@ -512,53 +543,79 @@ class PersonItems {
     std::vector<std::size_t> starts;
 };
 
-// How far ahead of its use a walk over objects asks for an object's memory:
-// in a large file the objects lie all over the heap, beyond the caches, and
-// a walk that waited for each of them in turn would spend most of its time
-// waiting.
-constexpr std::size_t kPrefetchDistance = 8;
+// The references that a batch of holders hold, looked up at once, in arrays
+// used again for every batch.
+class BatchReferences {
+  public:
+    void clear() { holders.clear(); }
+    void add(const ZuvObject& holder) { holders.push_back(holder.getLocalOId()); }
+    // The lists of the holders added, in their order; valid while the
+    // database does not change.
+    std::span<const ZuvReferenceSpan> lookUp(const ZuvDatabaseInstance& database) {
+        lists.resize(holders.size());
+        database.getReferenceMap().lookup(holders, lists);
+        return lists;
+    }
 
-template <class Item>
-void prefetch(const Item* item) {
-    const char* bytes = reinterpret_cast<const char*>(item);
-    for (std::size_t at = 0; at < sizeof(Item); at += 64) __builtin_prefetch(bytes + at);
-    __builtin_prefetch(bytes + sizeof(Item) - 1);
-}
-
-// The object of the item that a walk at `at` handles `kPrefetchDistance`
-// items later, when there is one.
-template <class Items, class ObjectOf>
-void prefetchAhead(const Items& items, std::size_t at, ObjectOf objectOf) {
-    if (at + kPrefetchDistance < items.size()) prefetch(objectOf(items[at + kPrefetchDistance]));
-}
+  private:
+    std::vector<ZuvReferenceHolder> holders;
+    std::vector<ZuvReferenceSpan> lists;
+};
 
 // What the passes of an export read of each person, gathered in one walk
 // over the persons: read where the model keeps it, valid while the database
 // does not change.
 struct PersonFacts {
     ZuvReferenceSpan held;  // the references that the person holds
-    const std::string* gender;
+    const std::string* gender = nullptr;
+    const std::string* occupation = nullptr;  // null when the person has none
 };
 
-std::vector<PersonFacts> factsOf(ZuvDatabaseInstance& database, const ZuvLocalIdTable& persons) {
-    std::vector<PersonFacts> facts;
-    facts.reserve(persons.size());
-    for (std::size_t slot = 0; slot < persons.size(); ++slot) {
-        prefetchAhead(persons, slot, std::identity());
-        const ZuvObject& person = *persons.at(slot);
-        facts.push_back({database.getReferences(person.getLocalOId()),
-                         &person.getProperties().getText("gender")});
+std::vector<PersonFacts> factsOf(const ZuvDatabaseInstance& database,
+                                 const ZuvLocalIdTable& persons) {
+    std::vector<PersonFacts> facts(persons.size());
+    BatchReferences batch;
+    for (std::size_t first = 0; first < persons.size(); first += kBatchSize) {
+        const std::size_t last = std::min(first + kBatchSize, persons.size());
+        batch.clear();
+        for (std::size_t slot = first; slot < last; ++slot) {
+            // The person, then its properties, which it points to.
+            prefetchAhead(persons, slot, std::identity());
+            if (slot + kPrefetchDistance / 2 < persons.size()) {
+                prefetch(&persons[slot + kPrefetchDistance / 2]->getProperties().getMap());
+            }
+            const ZuvObject& person = *persons.at(slot);
+            batch.add(person);
+            const ZuvPropertyMap& properties = person.getProperties().getMap();
+            facts[slot].gender = &person.getProperties().getText("gender");
+            const auto occupation = properties.find("occupation");
+            if (occupation != properties.end()) {
+                facts[slot].occupation = &occupation->second.getValue().asString();
+            }
+        }
+        const std::span<const ZuvReferenceSpan> held = batch.lookUp(database);
+        for (std::size_t slot = first; slot < last; ++slot) facts[slot].held = held[slot - first];
     }
     return facts;
 }
 
+// The references of the person that a walk at `slot` reaches
+// `kPrefetchDistance` persons later, when there is one.
+void prefetchHeldAhead(std::span<const PersonFacts> facts, std::size_t slot) {
+    if (slot + kPrefetchDistance >= facts.size()) return;
+    const ZuvReferenceSpan held = facts[slot + kPrefetchDistance].held;
+    const char* bytes = reinterpret_cast<const char*>(held.data());
+    for (std::size_t at = 0; at < held.size_bytes(); at += 64) __builtin_prefetch(bytes + at);
+}
+
 // The events that the batch of persons from `first` to `last` aggregate,
 // each with its kind, time and place.
-void readEventLines(ZuvDatabaseInstance& database, const ZuvGedcomExportIndex& index,
+void readEventLines(const ZuvDatabaseInstance& database, const ZuvGedcomExportIndex& index,
                     std::span<const PersonFacts> facts, std::size_t first, std::size_t last,
-                    PersonItems<EventLine>& lines) {
+                    PersonItems<EventLine>& lines, BatchReferences& batch) {
     lines.clear();
     for (std::size_t slot = first; slot < last; ++slot) {
+        prefetchHeldAhead(facts, slot);
         lines.nextPerson();
         for (const ZuvReference& reference : facts[slot].held) {
             if (reference.getCKind() != ZUV_AGG) continue;
@@ -571,11 +628,18 @@ void readEventLines(ZuvDatabaseInstance& database, const ZuvGedcomExportIndex& i
         all[at].kind = eventKind(*all[at].event);
         all[at].when = &all[at].event->getWhen();
     }
+    const auto placed = [](const EventLine& line) {
+        return line.kind == EventLine::kBirth || line.kind == EventLine::kDeath;
+    };
+    batch.clear();
+    for (const EventLine& line : all) {
+        if (placed(line)) batch.add(*line.event);
+    }
+    const std::span<const ZuvReferenceSpan> held = batch.lookUp(database);
     const auto resolve = [&](const ZuvReference& reference) { return index.object(reference); };
+    auto references = held.begin();
     for (EventLine& line : all) {
-        if (line.kind == EventLine::kBirth || line.kind == EventLine::kDeath) {
-            line.location = locationOf(database, *line.event, resolve);
-        }
+        if (placed(line)) line.location = locationAmong(*references++, resolve);
     }
 }
 
@@ -587,9 +651,9 @@ struct FamilyLink {
     Kin relative;
     const ZuvObject* relation;
     Kind kind = kNone;
-    int pedigree = 0;  // of a parent's tie to a child
+    std::uint8_t pedigree = 0;  // of a parent's tie to a child
     FamilyRole role = FamilyRole::kUnknown;
-    bool dated = false;
+    const EventTime* when = nullptr;  // the relation's
 };
 
 void classify(FamilyLink& link) {
@@ -600,10 +664,10 @@ void classify(FamilyLink& link) {
         link.kind = subClass == "mariage" ? FamilyLink::kMarriage : FamilyLink::kEngagement;
     } else if (kind == "genealogy" && ZuvIsChildRelation(subClass)) {
         link.kind = FamilyLink::kParent;
-        link.pedigree = ZuvGedcomPedigreeCode(subClass);
+        link.pedigree = static_cast<std::uint8_t>(ZuvGedcomPedigreeCode(subClass));
     }
     link.role = familyRoleOf(relation);
-    link.dated = relation.getWhen().isValid();
+    link.when = &relation.getWhen();
 }
 
 // The relative of the reference, as one of the persons when it is one.
@@ -619,6 +683,7 @@ void readFamilyLinks(const ZuvGedcomExportIndex& index, std::span<const PersonFa
                      std::size_t first, std::size_t last, std::vector<FamilyLink>& links) {
     links.clear();
     for (std::size_t slot = first; slot < last; ++slot) {
+        prefetchHeldAhead(facts, slot);
         for (const ZuvReference& reference : facts[slot].held) {
             if (reference.getCKind() != ZUV_LINK) continue;
             const ZuvObject* relative = index.object(reference);
@@ -637,14 +702,6 @@ void readFamilyLinks(const ZuvGedcomExportIndex& index, std::span<const PersonFa
 // The marriages, engagements and child relations that the persons hold.
 void collectFamilies(const ZuvGedcomExportIndex& index, std::span<const PersonFacts> facts,
                      FamilyCollector& families) {
-    // Each link makes at most one union or one tie.
-    std::size_t linkCount = 0;
-    for (const PersonFacts& person : facts) {
-        linkCount += static_cast<std::size_t>(
-            std::count_if(person.held.begin(), person.held.end(),
-                          [](const ZuvReference& held) { return held.getCKind() == ZUV_LINK; }));
-    }
-    families.reserve(linkCount);
     const ZuvLocalIdTable& persons = index.persons();
     std::vector<FamilyLink> links;
     for (std::size_t first = 0; first < persons.size(); first += kBatchSize) {
@@ -652,21 +709,21 @@ void collectFamilies(const ZuvGedcomExportIndex& index, std::span<const PersonFa
         for (const FamilyLink& link : links) {
             const Kin holder{persons.lidAt(link.holder), facts[link.holder].gender};
             if (link.kind == FamilyLink::kParent) {
-                families.addParentTie(link.relative.lid, {holder, link.relation, link.pedigree,
-                                                          link.role, link.dated});
+                families.addParentTie(link.relative.lid,
+                                      {holder, link.when, link.pedigree, link.role});
             } else if (link.kind != FamilyLink::kNone) {
                 families.addUnion(rolesOf(link.role, holder, link.relative),
                                   link.kind == FamilyLink::kMarriage ? L"MARR" : L"ENGA",
-                                  *link.relation, link.dated);
+                                  *link.when);
             }
         }
     }
 }
 
-void writePerson(ZuvObject& person, std::span<const EventLine> events, PlaceTexts& places,
-                 ZuvGedcomWriter& writer) {
+void writePerson(ZuvObject& person, const PersonFacts& facts, std::span<const EventLine> events,
+                 PlaceTexts& places, ZuvGedcomWriter& writer) {
     const int language = ZuvDatesContext::current().getCurrentLanguage();
-    const std::string& gender = person.getProperties().getText("gender");
+    const std::string& gender = *facts.gender;
     const int id = person.getOId().getLid();
     writer.writeIndividual(id, person.getName(language),
                            gender == "female"         ? "F"
@@ -684,9 +741,7 @@ void writePerson(ZuvObject& person, std::span<const EventLine> events, PlaceText
                               places.linesOf(line.location));
         }
     }
-    if (person.getProperties().has("occupation")) {
-        writer.writeOccupation(VwLocalToWide(person.getProperties().getText("occupation")));
-    }
+    if (facts.occupation != nullptr) writer.writeOccupation(VwLocalToWide(*facts.occupation));
     writer.writeAdoptions(id);
     writer.writeFamilyLinks(id);
 }
@@ -780,7 +835,8 @@ void ZuvGedcomPlace(ZuvDatabaseInstance& database, const ZuvObject* object, std:
     const auto resolve = [](const ZuvReference& reference) -> const ZuvObject* {
         return reference.getObject();
     };
-    place = PlaceTexts(database, resolve).of(locationOf(database, *object, resolve));
+    place = PlaceTexts(database, resolve)
+                .of(locationAmong(database.getReferences(object->getLocalOId()), resolve));
 }
 
 ZuvGedcomWriter::ZuvGedcomWriter(const std::string& path)
@@ -1088,9 +1144,10 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
         return index.object(reference);
     });
     PersonItems<EventLine> events;
+    BatchReferences batch;
     for (std::size_t first = 0; first < persons.size(); first += kBatchSize) {
         const std::size_t last = std::min(first + kBatchSize, persons.size());
-        readEventLines(database, index, facts, first, last, events);
+        readEventLines(database, index, facts, first, last, events, batch);
         for (std::size_t slot = first; slot < last; ++slot) {
             if (const std::size_t ahead = slot + kPrefetchDistance; ahead < last) {
                 prefetch(persons.at(ahead));
@@ -1098,7 +1155,7 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
                     if (line.kind != EventLine::kNone) prefetch(line.when);
                 }
             }
-            writePerson(*persons.at(slot), events.of(slot - first), places, writer);
+            writePerson(*persons.at(slot), facts[slot], events.of(slot - first), places, writer);
         }
     }
     writer.writeFamilies();

@@ -83,6 +83,19 @@ TEST(ReferenceTableTest, AgreesWithAMapThroughFilingAndErasing) {
     EXPECT_EQ(visited, expected.size());
     EXPECT_EQ(table.find(ZuvLocalIdent(99999, ZUV_EVENT)), nullptr);
     EXPECT_TRUE(table.lookup(ZuvLocalIdent(99999, ZUV_EVENT)).empty());
+
+    // Many keys at once, absent ones among them, answer as one at a time.
+    std::vector<ZuvReferenceHolder> keys;
+    for (int lid = 1; lid <= 3001; lid += 7) keys.push_back(ZuvLocalIdent(lid, ZUV_EVENT + 1));
+    std::vector<ZuvReferenceSpan> lists(keys.size());
+    table.lookup(keys, lists);
+    for (size_t at = 0; at < keys.size(); ++at) {
+        ASSERT_EQ(idsOf(lists[at]), idsOf(table.lookup(keys[at])));
+    }
+    Table empty;
+    lists.assign(keys.size(), table.lookup(keys[0]));
+    empty.lookup(keys, lists);
+    for (const ZuvReferenceSpan& list : lists) EXPECT_TRUE(list.empty());
 }
 
 TEST(ReferenceTableTest, AListStaysInPlaceWhileOthersAreFiled) {

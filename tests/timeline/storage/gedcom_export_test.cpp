@@ -500,6 +500,37 @@ TEST_F(GedcomWriteTest, LongTextsOfEveryFieldReadBackWhole) {
     EXPECT_EQ(events, (std::vector<std::wstring>{place + L",", title}));
 }
 
+TEST_F(GedcomWriteTest, PlacesThatHoldEachOtherAreNamedOnce) {
+    ZuvObject& person = this->person(L"Walker", "male");
+    const ZuvUIdent birth = model().addEvent(L"Birth", "1700");
+    setText(model().object(birth), "class", "life");
+    setText(model().object(birth), "sub-class", "birth");
+    model().aggregate(person.getOId(), birth);
+    ZuvDatabaseInstance& database = db.database();
+    const auto place = [&](const wchar_t* name) {
+        ZuvLogicalLocation location;
+        location.setName(0, name);
+        return database.addLocation(location);
+    };
+    const int town = place(L"Town");
+    const int county = place(L"County");
+    // Each holds the other.
+    const auto hold = [&](int holder, int held) {
+        ZuvReference aggregation(database.getUri(), ZUV_REF_LOC, held, ZUV_AGG);
+        database.addReference(ZuvLocalIdent(holder, ZUV_LOCATION), aggregation, false);
+    };
+    hold(county, town);
+    hold(town, county);
+    ZuvReference link(database.getUri(), ZUV_REF_LOC, town, ZUV_LINK);
+    database.addReference(birth.getLocalIdent(), link, false);
+
+    std::wstring where;
+    ZuvGedcomPlace(database, &model().object(birth), where);
+    EXPECT_EQ(where, L"Town,County,");
+    const std::vector<std::string> lines = linesOf(exported());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "2 PLAC Town,County,"), lines.end());
+}
+
 TEST_F(GedcomWriteTest, EventsWithTheirDatesAndPlaces) {
     ZuvObject& king = person(L"King", "");
     const auto event = [&](const char* kind, const char* subClass, const EventTime& when) {
