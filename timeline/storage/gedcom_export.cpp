@@ -569,11 +569,14 @@ struct PersonFacts {
     ZuvReferenceSpan held;  // the references that the person holds
     const std::string* gender = nullptr;
     const std::string* occupation = nullptr;  // null when the person has none
+    // Null when the person takes its name from the object that it links to.
+    const std::wstring* name = nullptr;
 };
 
 std::vector<PersonFacts> factsOf(const ZuvDatabaseInstance& database,
                                  const ZuvLocalIdTable& persons) {
     std::vector<PersonFacts> facts(persons.size());
+    const int language = ZuvDatesContext::current().getCurrentLanguage();
     BatchReferences batch;
     for (std::size_t first = 0; first < persons.size(); first += kBatchSize) {
         const std::size_t last = std::min(first + kBatchSize, persons.size());
@@ -586,6 +589,7 @@ std::vector<PersonFacts> factsOf(const ZuvDatabaseInstance& database,
             }
             const ZuvObject& person = *persons.at(slot);
             batch.add(person);
+            if (!person.hasLink()) facts[slot].name = &person.getNames().getText(language, false);
             const ZuvPropertyMap& properties = person.getProperties().getMap();
             facts[slot].gender = &person.getProperties().getText("gender");
             const auto occupation = properties.find("occupation");
@@ -725,7 +729,9 @@ void writePerson(ZuvObject& person, const PersonFacts& facts, std::span<const Ev
     const int language = ZuvDatesContext::current().getCurrentLanguage();
     const std::string& gender = *facts.gender;
     const int id = person.getOId().getLid();
-    writer.writeIndividual(id, person.getName(language),
+    std::wstring linkedName;
+    const std::wstring& name = facts.name ? *facts.name : (linkedName = person.getName(language));
+    writer.writeIndividual(id, name,
                            gender == "female"         ? "F"
                            : gender == "undetermined" ? "U"
                                                       : "M");
@@ -1151,6 +1157,7 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
         for (std::size_t slot = first; slot < last; ++slot) {
             if (const std::size_t ahead = slot + kPrefetchDistance; ahead < last) {
                 prefetch(persons.at(ahead));
+                if (const std::wstring* name = facts[ahead].name) __builtin_prefetch(name->data());
                 for (const EventLine& line : events.of(ahead - first)) {
                     if (line.kind != EventLine::kNone) prefetch(line.when);
                 }
