@@ -377,10 +377,10 @@ struct EventLine {
 
     const ZuvObject* event;
     Kind kind = kNone;
-    const ZuvObject* location = nullptr;  // of a birth or a death
     // Read with the kind, so that writing the line looks at the event's
     // time alone.
     const EventTime* when = nullptr;
+    const std::string* placeLines = nullptr;  // of a birth or a death
 };
 
 EventLine::Kind eventKind(const ZuvObject& event) {
@@ -493,11 +493,33 @@ void prefetchHeldAhead(std::span<const PersonFacts> facts, std::size_t slot) {
     for (std::size_t at = 0; at < held.size_bytes(); at += 64) __builtin_prefetch(bytes + at);
 }
 
-// The events that the batch of persons from `first` to `last` aggregate,
-// each with its kind, time and place.
-void readEventLines(const ZuvDatabaseInstance& database, const ZuvGedcomExportIndex& index,
-                    std::span<const PersonFacts> facts, std::size_t first, std::size_t last,
-                    PersonItems<EventLine>& lines, BatchReferences& batch) {
+// The events that the persons aggregate, each with its kind, time and place,
+// read a batch of persons at a time.
+class EventLines {
+  public:
+    EventLines(const ZuvDatabaseInstance& database, const ZuvGedcomExportIndex& index,
+               std::span<const PersonFacts> facts, PlaceTexts& places)
+        : database(database), index(index), facts(facts), places(places) {}
+    // Reads the events of the persons from `first` to `last`, in place of
+    // those of the last batch.
+    void read(std::size_t first, std::size_t last);
+    // The events of the person at the slot, one of the batch.
+    std::span<const EventLine> of(std::size_t slot) const { return lines.of(slot - first); }
+
+  private:
+    void readPlaces(std::span<EventLine> all);
+
+    const ZuvDatabaseInstance& database;
+    const ZuvGedcomExportIndex& index;
+    std::span<const PersonFacts> facts;
+    PlaceTexts& places;
+    std::size_t first = 0;
+    PersonItems<EventLine> lines;
+    BatchReferences batch;
+};
+
+void EventLines::read(std::size_t from, std::size_t last) {
+    first = from;
     lines.clear();
     for (std::size_t slot = first; slot < last; ++slot) {
         prefetchHeldAhead(facts, slot);
@@ -513,6 +535,10 @@ void readEventLines(const ZuvDatabaseInstance& database, const ZuvGedcomExportIn
         all[at].kind = eventKind(*all[at].event);
         all[at].when = &all[at].event->getWhen();
     }
+    readPlaces(all);
+}
+
+void EventLines::readPlaces(std::span<EventLine> all) {
     const auto placed = [](const EventLine& line) {
         return line.kind == EventLine::kBirth || line.kind == EventLine::kDeath;
     };
@@ -524,7 +550,7 @@ void readEventLines(const ZuvDatabaseInstance& database, const ZuvGedcomExportIn
     const auto resolve = [&](const ZuvReference& reference) { return index.object(reference); };
     auto references = held.begin();
     for (EventLine& line : all) {
-        if (placed(line)) line.location = locationAmong(*references++, resolve);
+        if (placed(line)) line.placeLines = &places.linesOf(locationAmong(*references++, resolve));
     }
 }
 
@@ -606,7 +632,7 @@ void collectFamilies(const ZuvGedcomExportIndex& index, std::span<const PersonFa
 }
 
 void writePerson(ZuvObject& person, const PersonFacts& facts, std::span<const EventLine> events,
-                 PlaceTexts& places, ZuvGedcomWriter& writer) {
+                 ZuvGedcomWriter& writer) {
     const int language = ZuvDatesContext::current().getCurrentLanguage();
     const std::string& gender = *facts.gender;
     const int id = person.getOId().getLid();
@@ -625,7 +651,7 @@ void writePerson(ZuvObject& person, const PersonFacts& facts, std::span<const Ev
             writer.writeTitle(line.event->getName(language), date, time);
         } else {
             writer.writeEvent(line.kind == EventLine::kBirth ? "BIRT" : "DEAT", date, time,
-                              places.linesOf(line.location));
+                              *line.placeLines);
         }
     }
     if (facts.occupation != nullptr) writer.writeOccupation(VwLocalToWide(*facts.occupation));
@@ -669,20 +695,21 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
     PlaceTexts places(database, [&index](const ZuvReference& reference) -> const ZuvObject* {
         return index.object(reference);
     });
-    PersonItems<EventLine> events;
-    BatchReferences batch;
+    EventLines events(database, index, facts, places);
     for (std::size_t first = 0; first < persons.size(); first += kBatchSize) {
         const std::size_t last = std::min(first + kBatchSize, persons.size());
-        readEventLines(database, index, facts, first, last, events, batch);
+        events.read(first, last);
         for (std::size_t slot = first; slot < last; ++slot) {
             if (const std::size_t ahead = slot + kPrefetchDistance; ahead < last) {
                 prefetch(persons.at(ahead));
                 if (const std::wstring* name = facts[ahead].name) __builtin_prefetch(name->data());
-                for (const EventLine& line : events.of(ahead - first)) {
-                    if (line.kind != EventLine::kNone) prefetch(line.when);
+                for (const EventLine& line : events.of(ahead)) {
+                    if (line.kind == EventLine::kNone) continue;
+                    prefetch(line.when);
+                    if (line.placeLines != nullptr) __builtin_prefetch(line.placeLines->data());
                 }
             }
-            writePerson(*persons.at(slot), facts[slot], events.of(slot - first), places, writer);
+            writePerson(*persons.at(slot), facts[slot], events.of(slot), writer);
         }
     }
     writer.writeFamilies();
