@@ -380,7 +380,7 @@ struct EventLine {
     // Read with the kind, so that writing the line looks at the event's
     // time alone.
     const EventTime* when = nullptr;
-    const std::string* placeLines = nullptr;  // of a birth or a death
+    std::string_view placeLines{};  // of a birth or a death
 };
 
 EventLine::Kind eventKind(const ZuvObject& event) {
@@ -550,7 +550,7 @@ void EventLines::readPlaces(std::span<EventLine> all) {
     const auto resolve = [&](const ZuvReference& reference) { return index.object(reference); };
     auto references = held.begin();
     for (EventLine& line : all) {
-        if (placed(line)) line.placeLines = &places.linesOf(locationAmong(*references++, resolve));
+        if (placed(line)) line.placeLines = places.linesOf(locationAmong(*references++, resolve));
     }
 }
 
@@ -651,7 +651,7 @@ void writePerson(ZuvObject& person, const PersonFacts& facts, std::span<const Ev
             writer.writeTitle(line.event->getName(language), date, time);
         } else {
             writer.writeEvent(line.kind == EventLine::kBirth ? "BIRT" : "DEAT", date, time,
-                              *line.placeLines);
+                              line.placeLines);
         }
     }
     if (facts.occupation != nullptr) writer.writeOccupation(VwLocalToWide(*facts.occupation));
@@ -706,7 +706,7 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
                 for (const EventLine& line : events.of(ahead)) {
                     if (line.kind == EventLine::kNone) continue;
                     prefetch(line.when);
-                    if (line.placeLines != nullptr) __builtin_prefetch(line.placeLines->data());
+                    __builtin_prefetch(line.placeLines.data());
                 }
             }
             writePerson(*persons.at(slot), facts[slot], events.of(slot), writer);
