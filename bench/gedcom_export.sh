@@ -5,7 +5,7 @@
 # The export should cost at most twice the import and grow linearly: ten
 # times the persons at most eleven times the time. Wall time is what the user
 # waits; processor time is shown beside it, as a busy machine disturbs it less.
-# Each figure is the median of RUNS (5) fresh processes.
+# Each figure is the median of RUNS (9) fresh processes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -18,7 +18,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
 median() { tr ' ' '\n' <<< "$1" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 declare -A figure times bytes
-runs=${RUNS:-5}
+runs=${RUNS:-9}
 sizes=(10000 100000)
 for persons in "${sizes[@]}"; do bench/gedcom_people.sh "$persons" > "$work/people-$persons.ged"; done
 # The median of several fresh processes, so that neither a busy moment of
