@@ -23,9 +23,8 @@ namespace {
 constexpr int kUnclassified = 10000;
 
 int valueIdOf(const ZuvObject& relation, const std::string& property) {
-    ZuvPropertyValue value;
-    relation.getProperties().get(property, value);
-    return ZuvPropertyManager::instance()->getIdByShortName(value.getValue().asString());
+    return ZuvPropertyManager::instance()->getIdByShortName(
+        relation.getProperties().getText(property));
 }
 
 bool isGrouped(const ZuvReference& reference) {

@@ -83,13 +83,10 @@ int ZuvEventTree::insertObject(ZuvObject* object, ZuvTreeItem& parent,
                                ZuvAbstractDatabase& database, const ZuvFilter* filter, bool expand,
                                bool recurse) {
     if (object == nullptr) return 0;
-    ZuvPropertyValue stype;
-    if (object->getProperties().get("stype", stype)) {
-        const std::string& marker = stype.getValue().asString();
-        if (marker == "begin" || marker == "end") {
-            setMarker(parent, marker == "begin" ? ZuvTreeItem::BEGIN : ZuvTreeItem::END, object);
-            return 0;
-        }
+    const std::string& marker = object->getProperties().getText("stype");
+    if (marker == "begin" || marker == "end") {
+        setMarker(parent, marker == "begin" ? ZuvTreeItem::BEGIN : ZuvTreeItem::END, object);
+        return 0;
     }
     const int id = newObjectItem(object);
     parent.addChild(id);

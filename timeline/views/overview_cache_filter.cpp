@@ -106,9 +106,7 @@ bool isCandidate(ZuvObject* object, const ZuvFilter* filter) {
 }
 
 bool isPeriodObject(const ZuvObject& object) {
-    ZuvPropertyValue value;
-    object.getProperties().get("period", value);
-    return value.getValue().asString() == "true";
+    return object.getProperties().getText("period") == "true";
 }
 
 }  // namespace
