@@ -3,7 +3,8 @@
 # (the optimiser finds warnings that the test build does not); builds the test
 # build (sanitizers, warnings as errors) and runs every test; then runs the
 # thread, lock and singleton tests again under ThreadSanitizer, in a build of
-# those tests only. Arguments go to both test runs (`./test.sh -R NAME`).
+# those tests only (tests/CMakeLists.txt says which they are). Arguments go to
+# both test runs (`./test.sh -R NAME`).
 # Every build is a unity build: a batch of files compiles as one, so the
 # standard, XML and GoogleTest headers are read once a batch instead of once
 # a file. The sanitizer builds keep line tables only, which is what their
@@ -15,6 +16,24 @@ unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 
 stage() {
     printf '\n== test.sh: %s (%s)\n' "$1" "$(date +%T)"
+}
+
+# Runs the tests of the current build with CTest's arguments, printing the
+# output of each failure, a line for every hundredth test and CTest's
+# closing summary, instead of a line for each test.
+run_tests() {
+    ctest --output-on-failure -j"$jobs" "$@" | awk '
+        / Test +#[0-9]+: .* +Passed +[0-9.]+ sec$/ {
+            if (++passed % 100 == 0) { print "  " passed " tests passed so far"; fflush() }
+            next
+        }
+        /^ +Start +[0-9]+: / { next }
+        { print; fflush() }'
+}
+
+# The number of tests of the current build that CTest's arguments select.
+count_tests() {
+    ctest -N "$@" | sed -n 's/^Total Tests: //p'
 }
 
 stage "installing what is missing"
@@ -30,7 +49,7 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -D
 cmake --build build-test -j"$jobs"
 
 stage "every test, in build-test/"
-(cd build-test && ctest --output-on-failure -j"$jobs" "$@")
+(cd build-test && run_tests "$@")
 
 stage "thread tests build, ThreadSanitizer: build-tsan/"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DURDAL_TESTS=ON \
@@ -39,4 +58,8 @@ cmake --build build-tsan -j"$jobs" --target test_programs
 
 stage "thread, lock and singleton tests under ThreadSanitizer, in build-tsan/"
 cd build-tsan
-ctest --output-on-failure -j"$jobs" -R 'Thread|Mutex|Lock' "$@"
+if (($(count_tests "$@") == 0)); then
+    echo "no thread, lock or singleton test among the tests asked for"
+    exit 0
+fi
+run_tests "$@"

@@ -1,20 +1,33 @@
 // Opens a timeline database, a GEDCOM file (extension "ged") or a native
-// file, writes its web site into OUTPUT/web/tmp (the database's page and one
-// page for each event) and draws its event view into OUTPUT/events.png: a
-// ruler over the events' decades and under it one bar for each event that
-// stands on its own, with the events it holds.
+// file, writes its web site into OUTPUT/web (the database's page and every
+// page that a written page links to, with the style sheet and the header and
+// footer frames that the pages name) and draws its event view into
+// OUTPUT/events.png: a ruler over the years of its events, one named bar for
+// each event that stands on its own and one for each person, over the
+// person's life events.
 //
 //   site_and_picture FILE OUTPUT
+//
+// The words of the pages' headings and the names of life events come from the
+// English dictionary and the property definitions in the example's "config"
+// folder.
 #include "dates/calendar.h"
+#include "dates/dictionary_repository.h"
+#include "dates/multi_lang_label.h"
 #include "timeline/devices/cairo_device.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
+#include "timeline/model/property_manager.h"
 #include "timeline/storage/html_links.h"
 #include "timeline/storage/html_mapper.h"
 #include "timeline/storage/html_page_names.h"
 #include "timeline/storage/repository.h"
 #include "timeline/views/event_table.h"
+#include "timeline/views/event_table_grid.h"
+#include "timeline/views/event_table_items.h"
 #include "timeline/views/event_tree.h"
+#include "timeline/views/group.h"
+#include "timeline/views/gui_context.h"
 #include "timeline/views/overview_cache.h"
 #include "timeline/views/time_scale.h"
 #include "timeline/views/time_unit.h"
@@ -23,15 +36,45 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
-constexpr int kDecadeWidth = 100;
-constexpr int kRulerHeight = 40;
+namespace fs = std::filesystem;
+
+constexpr int kRulerHeight = 44;
 constexpr int kRowHeight = 20;
+// Room on the right for the name of a bar that ends near the last year.
+constexpr int kNameMargin = 160;
+constexpr int kBlackPen = 10;
+constexpr int kTextFont = 1002;
+
+// Where the example keeps its dictionary and property definitions.
+const fs::path kConfigFolder = URDAL_EXAMPLE_CONFIG_FOLDER;
+
+// The pages are written in English, with the words of the example's
+// dictionary; life events are named by its property definitions, and GEDCOM
+// names are read without the slashes around surnames.
+void setUpEnglish(const fs::path& output) {
+    ZuvApplication& application = *ZuvApplication::getInstance(0);
+    const int english = ZuvGetLanguageId("en", true);
+    application.setCurrentLanguage(english);
+    // The dictionary is read from the "config" folder of the home folder.
+    application.setHomeDirectory(kConfigFolder.parent_path().string());
+    ZuvDictionaryRepository::instance()->loadLanguage(english);
+    application.setHomeDirectory(output.string());
+    ZuvPropertyManager::instance()->read((kConfigFolder / "definitions.xml").string());
+    ZuvGuiContext::getInstance()->getWorkspace().getViews()["main"][0].setProperty("gedcom.snames",
+                                                                                   "false");
+}
 
 // The first and the last year that the database's events reach.
 struct YearSpan {
@@ -50,52 +93,203 @@ YearSpan spanOfEvents(const ZuvDatabaseInstance& database) {
     return span;
 }
 
-// The ruler, then one row for each event of the tree as a bar, over whole
-// decades. The cache gives the view's settings.
-bool drawEventView(const ZuvOVCache& cache, const ZuvEventTree& tree, const YearSpan& span,
-                   const std::string& file) {
-    const int firstDecade = span.first - ((span.first % 10) + 10) % 10;
-    const int decades = (span.last - firstDecade) / 10 + 1;
-    const int width = decades * kDecadeWidth;
-    const int rows = tree.countVisible();
-    const int height = kRulerHeight + kRowHeight * (rows + 1);
-    GView view(GPoint(width, height), new GCairoDevice(width, height));
-    view.createFont(GFontDescriptor("----swiss.sans+10+5"), 1002);
+// A ruler of decades split into years for a few decades, else of centuries
+// split into decades, each sub-division wide enough for its label.
+struct Ruler {
+    const GTimeUnit* timeUnit;
+    ZuvTimeUnit divisionUnit;
+    ZuvTimeUnit subDivisionUnit;
+    int subDivisionWidth;
+    int first;
+    int divisions;
 
-    const GFontDescriptor font("----swiss.sans+8+4");
-    auto* ruler =
-        new GTimeScale({kRulerHeight, width, kDecadeWidth, 10, 10, 0}, ZuvColor(255, 255, 200),
-                       false, false, GTimeUnit::decadeByYear(), ZuvTimeUnit::DECADE, font, font);
-    ruler->setFirstDivision(ZuvTime(firstDecade, ZuvTimeModifier::MOD_NONE));
-    view.addChild(ruler, GPoint(0, 0), true);
+    int yearsPerDivision() const { return divisionUnit == ZuvTimeUnit::DECADE ? 10 : 100; }
+    int width() const { return divisions * 10 * subDivisionWidth; }
+    int last() const { return first + divisions * yearsPerDivision() - 1; }
+};
 
+// Decades and centuries run from their year 1 (1801 to 1900).
+Ruler rulerFrom(const GTimeUnit* timeUnit, ZuvTimeUnit divisionUnit, int subDivisionWidth,
+                const YearSpan& span) {
+    const int years = divisionUnit == ZuvTimeUnit::DECADE ? 10 : 100;
+    const int first = span.first - 1 - (((span.first - 1) % years) + years) % years + 1;
+    return {timeUnit,         divisionUnit, timeUnit->getSubDivisionUnit(),
+            subDivisionWidth, first,        (span.last - first) / years + 1};
+}
+
+Ruler rulerOver(const YearSpan& span) {
+    constexpr int kMostDecades = 8;
+    const Ruler decades = rulerFrom(GTimeUnit::decadeByYear(), ZuvTimeUnit::DECADE, 20, span);
+    if (decades.divisions <= kMostDecades) return decades;
+    return rulerFrom(GTimeUnit::centuryByDecade(), ZuvTimeUnit::CENTURY, 30, span);
+}
+
+GEventTableParams tableParams(const Ruler& ruler, const ZuvOVCache& cache, const ZuvEventTree& tree,
+                              int width) {
     GEventTableParams params;
     params.cache = &cache;
     params.tree = &tree;
-    params.rowCount = rows;
+    params.rowCount = tree.countVisible();
     // Formatted in place: GCC 12 warns wrongly about concatenated strings here.
     char range[32];
-    std::snprintf(range, sizeof range, "[%d;%d]", firstDecade, firstDecade + 10 * decades - 1);
+    std::snprintf(range, sizeof range, "[%d;%d]", ruler.first, ruler.last());
     params.range = EventTime(range);
-    params.timeUnit = GTimeUnit::decadeByYear();
-    params.subDivisionUnit = ZuvTimeUnit::YEAR;
-    params.subDivisionWidth = kDecadeWidth / 10;
+    params.timeUnit = ruler.timeUnit;
+    params.subDivisionUnit = ruler.subDivisionUnit;
+    params.subDivisionWidth = ruler.subDivisionWidth;
     params.rowHeight = kRowHeight;
     params.lateX = width;
-    params.style = 0;
     params.calendar = ZuvCalendar::find("gregorian");
+    return params;
+}
+
+// The dated events that the person aggregates.
+std::vector<const ZuvObject*> lifeEventsOf(const ZuvObject& person) {
+    std::vector<const ZuvObject*> events;
+    for (const ZuvReference& reference : ZuvGetDatabaseGroup().getReferences(person.getOId())) {
+        if (reference.getKind() != ZUV_REF_EVENT || !reference.isAggregation()) continue;
+        const ZuvObject* event = reference.getObject();
+        if (event != nullptr && std::as_const(*event).getWhen().isValid()) events.push_back(event);
+    }
+    return events;
+}
+
+// One row for each person with dated life events, by name: a bar from the
+// start of the first to the end of the last, with the person's name.
+class PersonRows : public GGroup {
+  public:
+    PersonRows(const ZuvDatabaseInstance& database, const GEventTableGrid& grid,
+               const ZuvOVCache& cache) {
+        const int language = ZuvApplication::getInstance(0)->getCurrentLanguage();
+        for (const ZuvObject* person : personsByName(database, language)) {
+            int left = INT_MAX;
+            int right = INT_MIN;
+            for (const ZuvObject* event : lifeEventsOf(*person)) {
+                const EventTime& when = std::as_const(*event).getWhen();
+                left = std::min(left, grid.getItemX(when));
+                right = std::max(right, grid.getItemX(when) + grid.getItemWidth(when));
+            }
+            if (left > right) continue;
+            const std::wstring name = person->getDisplayName(language);
+            ZuvColor colour;
+            cache.getObjectColor(const_cast<ZuvObject*>(person), colour);
+            addChild(new GEventItem(kRowHeight + 1, right - left, 0, G_ITEM_PLAIN, person->getOId(),
+                                    name, name, 0, -1, 0, colour, kBlackPen),
+                     GPoint(left, rows++ * kRowHeight + 2), true);
+        }
+    }
+
+    int countRows() const { return rows; }
+
+  private:
+    // Persons are kept under their object type; ZUV_PERSON is the kind of
+    // their identifiers.
+    static std::vector<const ZuvObject*> personsByName(const ZuvDatabaseInstance& database,
+                                                       int language) {
+        std::vector<const ZuvObject*> persons;
+        for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
+            persons.push_back(person);
+        }
+        std::stable_sort(persons.begin(), persons.end(), [language](auto* a, auto* b) {
+            return a->getDisplayName(language) < b->getDisplayName(language);
+        });
+        return persons;
+    }
+
+    int rows = 0;
+};
+
+// The ruler, the events that stand on their own and the persons, one row
+// each. The cache gives the view's settings.
+bool drawEventView(const ZuvDatabaseInstance& database, const ZuvOVCache& cache,
+                   const ZuvEventTree& events, const YearSpan& span, const std::string& file) {
+    const Ruler ruler = rulerOver(span);
+    const int width = ruler.width() + kNameMargin;
+    const GEventTableParams params = tableParams(ruler, cache, events, ruler.width());
+    auto* persons = new PersonRows(database,
+                                   GEventTableGrid(*ruler.timeUnit, ruler.subDivisionUnit,
+                                                   ruler.subDivisionWidth, params.range),
+                                   cache);
+    const int rows = params.rowCount + persons->countRows();
+    const int height = kRulerHeight + kRowHeight * (rows + 1);
+    GView view(GPoint(width, height), new GCairoDevice(width, height));
+    view.createFont(GFontDescriptor("----swiss.sans+10+5"), kTextFont);
+
+    const GFontDescriptor font("----swiss.sans+8+4");
+    auto* scale = new GTimeScale({kRulerHeight, width, 10 * ruler.subDivisionWidth, 20, 10, 0},
+                                 ZuvColor(255, 255, 200), false, false, ruler.timeUnit,
+                                 ruler.divisionUnit, font, font);
+    scale->setFirstDivision(ZuvTime(ruler.first, ZuvTimeModifier::MOD_NONE));
+    view.addChild(scale, GPoint(0, 0), true);
     view.addChild(new GEventTable(params), GPoint(0, kRulerHeight), true);
+    view.addChild(persons, GPoint(0, kRulerHeight + params.rowCount * kRowHeight), true);
     view.render();
     return view.save(file, GCairoDevice::kPngFormat);
 }
 
-// The database's page, then one page for each of its events.
-void writeSite(const ZuvDatabaseInstance& database, int dbid) {
+// The identifier of a page that a written page links to ("./_ev_db1id3.htm");
+// the null identifier for anything else. The export names its pages with an
+// empty mode in front, that is "_" and the bare page name.
+ZuvUIdent linkedPage(const std::string& link) {
+    if (!link.starts_with("./_")) return {};
+    return ZuvHtmlParsePageName(link.substr(3));
+}
+
+std::vector<ZuvUIdent> linkedPages(const std::string& page) {
+    std::ifstream file(page);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string html = text.str();
+    static const std::regex kLink("href=\"([^\"]*)\"");
+    std::vector<ZuvUIdent> pages;
+    for (auto match = std::sregex_iterator(html.begin(), html.end(), kLink);
+         match != std::sregex_iterator(); ++match) {
+        if (const ZuvUIdent ident = linkedPage((*match)[1]); ident.isValid())
+            pages.push_back(ident);
+    }
+    return pages;
+}
+
+// The database's page, then every page that a written page links to, until
+// no link is new.
+void writePages(int dbid) {
     ZuvHtmlLinkList links;
     ZuvHtmlMapper mapper;
-    mapper.doMapping({ZuvUIdent(dbid, 0, ZUV_DB), nullptr, nullptr, &links});
-    for (const auto& [lid, event] : database.getEvents())
-        mapper.doMapping({event->getOId(), nullptr, nullptr, &links});
+    std::set<ZuvUIdent> written;
+    std::deque<ZuvUIdent> waiting{ZuvUIdent(dbid, 0, ZUV_DB)};
+    while (!waiting.empty()) {
+        const ZuvUIdent page = waiting.front();
+        waiting.pop_front();
+        if (!written.insert(page).second) continue;
+        mapper.doMapping({page, nullptr, nullptr, &links});
+        for (const ZuvUIdent& linked : linkedPages(ZuvHtmlPagePath(page, ""))) {
+            if (written.count(linked) == 0) waiting.push_back(linked);
+        }
+    }
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+// What the pages expect around them: the style sheet and the header and
+// footer frames, beside the folder of the pages.
+void writeSiteFrame(const std::string& title) {
+    const fs::path web = ZuvHtmlWebFolder();
+    writeFile(web / "common" / "commonstyle.css",
+              "body { font-family: sans-serif; margin: 1em 3em; }\n"
+              "iframe.header, iframe.footer { width: 100%; height: 3em; border: none; }\n"
+              ".floating-list { border: 1px solid #ccc; padding: 0.5em; }\n"
+              ".right { float: right; }\n.left { float: left; }\n"
+              "li.list1 { list-style: none; }\n");
+    const std::string frame =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+        "<link rel=\"stylesheet\" type=\"text/css\" href=\"../common/commonstyle.css\">"
+        "</head>\n<body>";
+    writeFile(web / "en" / "header.html", frame + "<b>" + title + "</b></body></html>\n");
+    writeFile(web / "en" / "footer.html",
+              frame + "<small>Written by the site_and_picture example</small></body></html>\n");
 }
 
 }  // namespace
@@ -105,9 +299,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE OUTPUT\n", argv[0]);
         return 2;
     }
-    const std::filesystem::path output = argv[2];
-    std::filesystem::create_directories(output);
-    ZuvApplication::getInstance(0)->setHomeDirectory(output.string());
+    const fs::path output = argv[2];
+    fs::create_directories(output);
+    setUpEnglish(output);
     GTimeUnit::createUnits();
 
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
@@ -118,20 +312,21 @@ int main(int argc, char** argv) {
     if (!ZuvRepository::getInstance()->read(database, nullptr)) return 1;
     std::printf("%zu events read from %s\n", database.getEvents().size(), argv[1]);
 
-    writeSite(database, dbid);
+    writeSiteFrame("Timeline pages");
+    writePages(dbid);
     std::printf("web site: %s\n", ZuvHtmlPagePath(ZuvUIdent(dbid, 0, ZUV_DB), "").c_str());
 
-    // The rows are the dated events that no other object holds: a GEDCOM
-    // file's events belong to its persons, whose own rows have no date.
-    const ZuvOVCache cache(ZuvViewKey("example", 1));
-    const ZuvEventTree events(database);
     const YearSpan span = spanOfEvents(database);
-    if (events.countVisible() == 0 || span.first > span.last) {
-        std::printf("no dated event stands on its own: no picture drawn\n");
+    if (span.first > span.last) {
+        std::printf("no dated event: no picture drawn\n");
         return 0;
     }
+    // The rows are the dated events that no other object holds, then the
+    // persons: a GEDCOM file's events belong to its persons.
+    const ZuvOVCache cache(ZuvViewKey("example", 1));
+    const ZuvEventTree events(database);
     const std::string picture = (output / "events.png").string();
-    const bool drawn = drawEventView(cache, events, span, picture);
+    const bool drawn = drawEventView(database, cache, events, span, picture);
     GCairoDevice::releaseFontCaches();
     if (!drawn) {
         std::fprintf(stderr, "cannot write %s\n", picture.c_str());
