@@ -36,19 +36,19 @@ std::string eventLabel(const ZuvObject& event) {
 
 // The person's name and the events it holds, on one line.
 void printPerson(const ZuvObject& person) {
-    std::string line = nameOf(person) + ":";
+    std::printf("%s:", nameOf(person).c_str());
     const char* separator = " ";
     for (const ZuvReference& reference : ZuvGetDatabaseGroup().getReferences(person.getOId())) {
         if (reference.getKind() != ZUV_REF_EVENT || !reference.isAggregation()) continue;
         const ZuvObject* event = reference.getObject();
         if (event == nullptr) continue;
-        line += separator + eventLabel(*event);
+        std::printf("%s%s", separator, eventLabel(*event).c_str());
         if (std::as_const(*event).getWhen().isValid()) {
-            line += " " + std::as_const(*event).getWhen().toString();
+            std::printf(" %s", std::as_const(*event).getWhen().toString().c_str());
         }
         separator = ", ";
     }
-    std::printf("%s\n", line.c_str());
+    std::printf("\n");
 }
 
 // GEDCOM names hold the surname between slashes: "Marie /Durand/".
