@@ -23,9 +23,7 @@ namespace fs = std::filesystem;
 
 int language() { return ZuvApplication::getInstance(0)->getCurrentLanguage(); }
 
-std::string nameOf(const ZuvObject& object) {
-    return VwWideToLocal(object.getName(language()));
-}
+std::string nameOf(const ZuvObject& object) { return VwWideToLocal(object.getName(language())); }
 
 // An event read from GEDCOM may have no name of its own; its sub-class
 // ("birth", "death") says what it is.
