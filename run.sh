@@ -11,7 +11,8 @@ tools/setup.sh converter
 exec 3>/dev/null
 if [[ ! -x build/bin/urdal-calendar ]]; then
     echo "run.sh: first run: building the converter and the two libraries it uses" \
-         "(base and dates, about 70 files) into build/: about 200 CPU-seconds, 2 minutes on two cores" >&2
+         "(base and dates, about 70 files) into build/: about 200 CPU-seconds, that is" \
+         "about 2 minutes on two cores" >&2
     exec 3>&2
 fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >&3
