@@ -62,7 +62,7 @@ cmake --build build-tsan -j"$jobs" --target test_programs
 
 stage "thread, lock and singleton tests under ThreadSanitizer, in build-tsan/"
 cd build-tsan
-if (($(count_tests "$@") == 0)); then
+if [[ $(count_tests "$@") == 0 ]]; then
     echo "no thread, lock or singleton test among the tests asked for"
     exit 0
 fi
