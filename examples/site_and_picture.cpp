@@ -161,7 +161,7 @@ class PersonRows : public GGroup {
     PersonRows(const ZuvDatabaseInstance& database, const GEventTableGrid& grid,
                const ZuvOVCache& cache) {
         const int language = ZuvApplication::getInstance(0)->getCurrentLanguage();
-        for (const ZuvObject* person : personsByName(database, language)) {
+        for (ZuvObject* person : personsByName(database, language)) {
             int left = INT_MAX;
             int right = INT_MIN;
             for (const ZuvObject* event : lifeEventsOf(*person)) {
@@ -172,7 +172,7 @@ class PersonRows : public GGroup {
             if (left > right) continue;
             const std::wstring name = person->getDisplayName(language);
             ZuvColor colour;
-            cache.getObjectColor(const_cast<ZuvObject*>(person), colour);
+            cache.getObjectColor(person, colour);
             addChild(new GEventItem(kRowHeight + 1, right - left, 0, G_ITEM_PLAIN, person->getOId(),
                                     name, name, 0, -1, 0, colour, kBlackPen),
                      GPoint(left, rows++ * kRowHeight + 2), true);
@@ -184,9 +184,9 @@ class PersonRows : public GGroup {
   private:
     // Persons are kept under their object type; ZUV_PERSON is the kind of
     // their identifiers.
-    static std::vector<const ZuvObject*> personsByName(const ZuvDatabaseInstance& database,
-                                                       int language) {
-        std::vector<const ZuvObject*> persons;
+    static std::vector<ZuvObject*> personsByName(const ZuvDatabaseInstance& database,
+                                                 int language) {
+        std::vector<ZuvObject*> persons;
         for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
             persons.push_back(person);
         }
