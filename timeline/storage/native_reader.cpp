@@ -106,6 +106,17 @@ int ZuvReadHandler12::storableKind(int kind) const {
     return 0;
 }
 
+// An object stored at its end tag and read without an id gets the id that
+// storing it would give now, before its references are recorded under it:
+// under 0 they would be left behind.
+int ZuvReadHandler12::localIdOf(int kind, const Attributes& attributes) const {
+    const int lid = number(attributes, ZuvUdx::kId);
+    if (lid != 0 || isKeptAtStart(kind)) return lid;
+    const auto& folders = getDatabase().getFolders();
+    const auto folder = folders.find(ZuvObjectTypeOf(kind));
+    return folder == folders.end() ? lid : ZuvNextLocalId(folder->second.getObjects());
+}
+
 void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attributes) {
     const int kind = storableKind(groupKind_);
     if (kind == 0) {
@@ -114,7 +125,7 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
         return;
     }
     ZuvDatabaseInstance& database = getDatabase();
-    const ZuvUIdent ident(database.getDbid(), number(attributes, ZuvUdx::kId), kind);
+    const ZuvUIdent ident(database.getDbid(), localIdOf(kind, attributes), kind);
     ZuvObject* object = nullptr;
     if (isKeptAtStart(kind)) {
         object = database.createObject(ident);
