@@ -2,6 +2,7 @@
 
 #include "base/xml_string.h"
 #include "dates/calendar.h"
+#include "dates/stored_date.h"
 #include "timeline/model/database_instance.h"
 #include "timeline/model/media_object.h"
 #include "timeline/model/object_factory.h"
@@ -322,17 +323,8 @@ void ZuvReadHandler12::endDateTime() {
     ZuvTime& target = targetDate();
     // An open end is "now", whatever the text says.
     if (!text_.empty() && target.getModifier() != ZuvTimeModifier::MOD_OPEN) {
-        ZuvTime parsed;
-        parsed.parse(VwXmlChToLocal(text_.data(), text_.size(), dateText_), compiledFormat(),
-                     target.getModifier(), calendar_);
-        // A year 0 that the calendar does not count is refused as any text
-        // that gives no date is.
-        if (parsed.namesYearZero()) {
-            parsed = ZuvTime();
-            parsed.setCalendar(calendar_, false);
-            parsed.setModifier(target.getModifier());
-        }
-        target = parsed;
+        target = ZuvReadStoredDate(VwXmlChToLocal(text_.data(), text_.size(), dateText_),
+                                   compiledFormat(), target.getModifier(), calendar_);
     }
     fillStart_ = !fillStart_;
     state_ = State::IN_DATING;
