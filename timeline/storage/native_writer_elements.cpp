@@ -150,8 +150,9 @@ void ZuvWriteDateTime(ZuvElementSink& sink, const ZuvTime& date) {
     const std::string pattern = date.getDefaultFormat();
     const bool withDate = !isWrittenWithoutDate(date.getModifier());
     if (withDate) sink.localAttribute(ZuvUdx::kFormat, pattern);
+    // An open end or a death has no numbers for a calendar to count.
     const ZuvCalendar* calendar = date.getCalendar();
-    if (calendar && calendar->getName() != ZuvUdx::kDefaultCalendar) {
+    if (withDate && calendar && calendar->getName() != ZuvUdx::kDefaultCalendar) {
         sink.localAttribute(ZuvUdx::kCalendar, calendar->getName());
     }
     const std::u16string_view word = ZuvUdx::modifierWord(date.getModifier());
