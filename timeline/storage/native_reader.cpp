@@ -305,8 +305,12 @@ void ZuvReadHandler12::endDescription(State next) {
 }
 
 void ZuvReadHandler12::endDating() {
-    if (hasDate_) {
-        current_->setWhen(fillStart_ ? EventTime(ZuvTimeRange(start_, end_)) : EventTime(start_));
+    // A single text that gives no date leaves the time unknown, qualifier
+    // and all, as the writer writes such a time: a qualifier without a date
+    // qualifies nothing.
+    const bool single = !fillStart_;
+    if (hasDate_ && (!single || start_.isValid())) {
+        current_->setWhen(single ? EventTime(start_) : EventTime(ZuvTimeRange(start_, end_)));
     }
     if (autoSize_) current_->setAutoSize(true, autoSizeLink_);
     state_ = State::IN_OBJECT;

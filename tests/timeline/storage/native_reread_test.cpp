@@ -67,5 +67,18 @@ TEST(NativeRereadTest, AnObjectWithoutAnIdKeepsItsReferences) {
     EXPECT_EQ(countOf(written, "pid=\"null\""), 2u) << written;
 }
 
+TEST(NativeRereadTest, ADateThatReadsAsNoneLeavesTheTimeUnknown) {
+    const std::string file = udx("<property-set/>" + group("event", R"(<object id="1"><dating>
+        <date-time format="ADYTYY-MM-DD" calendar="julian" mod="around">1700-03-12</date-time>
+        </dating></object>)"));
+    {
+        NativeRead read;
+        ASSERT_TRUE(read.read(file));
+        EXPECT_EQ(read.object(1, ZUV_EVENT)->getWhen().getType(), EventTime::kUnknown);
+    }
+    std::string written;
+    expectReadsAgree(file, written);
+}
+
 }  // namespace
 }  // namespace urdal::test
