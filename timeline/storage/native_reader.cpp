@@ -2,6 +2,7 @@
 
 #include "base/xml_string.h"
 #include "dates/calendar.h"
+#include "dates/stored_date.h"
 #include "timeline/model/database_instance.h"
 #include "timeline/model/media_object.h"
 #include "timeline/model/object_factory.h"
@@ -106,6 +107,17 @@ int ZuvReadHandler12::storableKind(int kind) const {
     return 0;
 }
 
+// An object stored at its end tag and read without an id gets the id that
+// storing it would give now, before its references are recorded under it:
+// under 0 they would be left behind.
+int ZuvReadHandler12::localIdOf(int kind, const Attributes& attributes) const {
+    const int lid = number(attributes, ZuvUdx::kId);
+    if (lid != 0 || isKeptAtStart(kind)) return lid;
+    const auto& folders = getDatabase().getFolders();
+    const auto folder = folders.find(ZuvObjectTypeOf(kind));
+    return folder == folders.end() ? lid : ZuvNextLocalId(folder->second.getObjects());
+}
+
 void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attributes) {
     const int kind = storableKind(groupKind_);
     if (kind == 0) {
@@ -114,7 +126,7 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
         return;
     }
     ZuvDatabaseInstance& database = getDatabase();
-    const ZuvUIdent ident(database.getDbid(), number(attributes, ZuvUdx::kId), kind);
+    const ZuvUIdent ident(database.getDbid(), localIdOf(kind, attributes), kind);
     ZuvObject* object = nullptr;
     if (isKeptAtStart(kind)) {
         object = database.createObject(ident);
@@ -293,8 +305,12 @@ void ZuvReadHandler12::endDescription(State next) {
 }
 
 void ZuvReadHandler12::endDating() {
-    if (hasDate_) {
-        current_->setWhen(fillStart_ ? EventTime(ZuvTimeRange(start_, end_)) : EventTime(start_));
+    // A single text that gives no date leaves the time unknown, qualifier
+    // and all, as the writer writes such a time: a qualifier without a date
+    // qualifies nothing.
+    const bool single = !fillStart_;
+    if (hasDate_ && (!single || start_.isValid())) {
+        current_->setWhen(single ? EventTime(start_) : EventTime(ZuvTimeRange(start_, end_)));
     }
     if (autoSize_) current_->setAutoSize(true, autoSizeLink_);
     state_ = State::IN_OBJECT;
@@ -311,17 +327,8 @@ void ZuvReadHandler12::endDateTime() {
     ZuvTime& target = targetDate();
     // An open end is "now", whatever the text says.
     if (!text_.empty() && target.getModifier() != ZuvTimeModifier::MOD_OPEN) {
-        ZuvTime parsed;
-        parsed.parse(VwXmlChToLocal(text_.data(), text_.size(), dateText_), compiledFormat(),
-                     target.getModifier(), calendar_);
-        // A year 0 that the calendar does not count is refused as any text
-        // that gives no date is.
-        if (parsed.namesYearZero()) {
-            parsed = ZuvTime();
-            parsed.setCalendar(calendar_, false);
-            parsed.setModifier(target.getModifier());
-        }
-        target = parsed;
+        target = ZuvReadStoredDate(VwXmlChToLocal(text_.data(), text_.size(), dateText_),
+                                   compiledFormat(), target.getModifier(), calendar_);
     }
     fillStart_ = !fillStart_;
     state_ = State::IN_DATING;

@@ -65,6 +65,7 @@ class ZuvReadHandler12 : public ZuvNativeReadHandler {
     const ZuvCompiledFormat& compiledFormat();
     // The group's kind when objects of it can be stored, else 0.
     int storableKind(int kind) const;
+    int localIdOf(int kind, const Attributes& attributes) const;
 
     bool ukAsEnglish_;
     State state_ = State::BEFORE_DATABASE;

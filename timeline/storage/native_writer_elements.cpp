@@ -55,6 +55,16 @@ bool isWrittenWithoutDate(ZuvTimeModifier modifier) {
     return modifier == ZuvTimeModifier::MOD_OPEN || modifier == ZuvTimeModifier::MOD_DEATH;
 }
 
+// A relation's link is its last reference; the reader takes an aggregation
+// as the link and records it as a reference as well, so that reference is
+// written once, as the link, or each save would add a copy.
+size_t lastCopyOf(ZuvReferenceSpan references, const ZuvReference& link) {
+    for (size_t index = references.size(); index > 0; --index) {
+        if (references[index - 1] == link) return index - 1;
+    }
+    return references.size();
+}
+
 void writeDating(ZuvElementSink& sink, const ZuvObject& object) {
     sink.start(ZuvUdx::kDating);
     if (object.isAutoSize()) sink.attribute(ZuvUdx::kAutoSize, ZuvUdx::kTrue);
@@ -140,8 +150,9 @@ void ZuvWriteDateTime(ZuvElementSink& sink, const ZuvTime& date) {
     const std::string pattern = date.getDefaultFormat();
     const bool withDate = !isWrittenWithoutDate(date.getModifier());
     if (withDate) sink.localAttribute(ZuvUdx::kFormat, pattern);
+    // An open end or a death has no numbers for a calendar to count.
     const ZuvCalendar* calendar = date.getCalendar();
-    if (calendar && calendar->getName() != ZuvUdx::kDefaultCalendar) {
+    if (withDate && calendar && calendar->getName() != ZuvUdx::kDefaultCalendar) {
         sink.localAttribute(ZuvUdx::kCalendar, calendar->getName());
     }
     const std::u16string_view word = ZuvUdx::modifierWord(date.getModifier());
@@ -190,10 +201,13 @@ void ZuvWriteObjectContent(ZuvElementSink& sink, const ZuvLocalIdent& ident,
         ZuvWriteDescriptions(object.getComments(), sink);
         ZuvWritePropertySet(sink, object.getProperties());
     }
-    for (const ZuvReference& reference : database.getReferences(ident)) {
-        ZuvWriteReference(sink, reference, database);
+    const ZuvReferenceSpan references = database.getReferences(ident);
+    const bool relation = object.getType() == ZUV_TYPE_RELATION;
+    const size_t linkCopy = relation ? lastCopyOf(references, object.getLink()) : references.size();
+    for (size_t index = 0; index < references.size(); ++index) {
+        if (index != linkCopy) ZuvWriteReference(sink, references[index], database);
     }
-    if (object.getType() == ZUV_TYPE_RELATION) ZuvWriteReference(sink, object.getLink(), database);
+    if (relation) ZuvWriteReference(sink, object.getLink(), database);
 }
 
 bool ZuvWriteObjectElements(DOMElement* element, const ZuvLocalIdent& ident,

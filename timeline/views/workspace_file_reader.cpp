@@ -3,13 +3,17 @@
 #include "base/message_sink.h"
 #include "base/xml_attributes.h"
 #include "base/xml_string.h"
+#include "dates/calendar.h"
 #include "dates/language_registry.h"
+#include "dates/stored_date.h"
+#include "dates/time_format.h"
 #include "dates/time_value.h"
 #include "timeline/model/application.h"
 #include "timeline/model/color.h"
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
 #include "timeline/model/property_manager.h"
+#include "timeline/storage/native_format.h"
 #include "timeline/storage/navigation.h"
 #include "timeline/views/workspace.h"
 
@@ -52,13 +56,23 @@ std::string qualifiedPattern(const std::string& property, const std::string& pat
     return definition.getQualifiedValueName(pattern);
 }
 
+// A date pattern as the writer stores it: the date with its default
+// pattern, its calendar and modifier (the Gregorian one and none when absent).
+ZuvTime readDate(AttributeList& attributes, const std::string& pattern) {
+    const ZuvCalendar* calendar = ZuvCalendar::find(text(attributes, ZuvUdx::kCalendar), nullptr);
+    const XMLCh* word = attributes.getValue(ZuvUdx::kModifier);
+    const ZuvTimeModifier modifier =
+        ZuvUdx::modifierOfWord(word ? std::u16string_view(word) : std::u16string_view());
+    return ZuvReadStoredDate(pattern, ZuvCompiledFormat(text(attributes, u"format")), modifier,
+                             calendar);
+}
+
 ZuvFilterPattern readPattern(AttributeList& attributes, const std::string& property) {
     const std::string kind = text(attributes, u"pattern-kind");
     const std::string pattern = text(attributes, u"pattern");
     ZuvFilterPattern result;
     if (kind == "date") {
-        result.setDate(ZuvTime(qualifiedPattern(property, pattern), text(attributes, u"format"),
-                               ZuvTimeModifier::MOD_NONE, nullptr));
+        result.setDate(readDate(attributes, qualifiedPattern(property, pattern)));
     } else if (kind == "object") {
         result.setObject(ZuvUIdent(pattern));
     } else {

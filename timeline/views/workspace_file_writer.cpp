@@ -1,9 +1,11 @@
 #include "timeline/views/workspace_file_writer.h"
 
+#include "dates/calendar.h"
 #include "timeline/model/application.h"
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
 #include "timeline/model/property_manager.h"
+#include "timeline/storage/native_format.h"
 #include "timeline/storage/native_writer_elements.h"
 #include "timeline/storage/navigation.h"
 #include "timeline/storage/property_definition_document.h"
@@ -117,6 +119,17 @@ void writeProfiles(const ZuvWorkspace& workspace, DOMElement* parent, DOMDocumen
     }
 }
 
+// The calendar and the modifier, with the names of the database files, so
+// that the date reads back as itself; the usual ones are left out.
+void writeDateQualifiers(const ZuvTime& date, DOMElement* element) {
+    const ZuvCalendar* calendar = date.getCalendar();
+    if (calendar && calendar->getName() != ZuvUdx::kDefaultCalendar) {
+        ZuvSetAttribute(element, ZuvUdx::kCalendar, calendar->getName());
+    }
+    const std::u16string_view word = ZuvUdx::modifierWord(date.getModifier());
+    if (!word.empty()) element->setAttribute(ZuvUdx::kModifier, std::u16string(word).c_str());
+}
+
 void writePattern(const ZuvFilterPattern& pattern, DOMElement* element) {
     switch (pattern.getKind()) {
         case ZuvFilterPattern::DATE: {
@@ -124,6 +137,7 @@ void writePattern(const ZuvFilterPattern& pattern, DOMElement* element) {
             element->setAttribute(u"pattern-kind", u"date");
             ZuvSetAttribute(element, u"format", format);
             ZuvSetWideAttribute(element, u"pattern", pattern.getDate().format(format));
+            writeDateQualifiers(pattern.getDate(), element);
             break;
         }
         case ZuvFilterPattern::OBJECT:

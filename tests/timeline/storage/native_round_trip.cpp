@@ -284,10 +284,13 @@ void describeFilter(std::ostream& out, const ZuvFilter& filter) {
         const ZuvFilterPattern pattern = basic->getPattern();
         out << "  filter " << basic->getAlgorithm() << ' ' << basic->getProperty() << ' '
             << basic->getOperation() << " kind " << pattern.getKind() << ' '
-            << text(pattern.getWideText()) << ' ' << pattern.getObject().toString() << ' '
-            << text(pattern.getDate().format("ADYYYY-MM-DD")) << '\n';
+            << text(pattern.getWideText()) << ' ' << pattern.getObject().toString();
+        describeTime(out, pattern.getDate());
+        out << '\n';
     }
 }
+
+}  // namespace
 
 void describeWorkspace(std::ostream& out, const ZuvWorkspace& workspace) {
     for (const auto& [dbid, path] : workspace.getDatabases()) {
@@ -310,8 +313,6 @@ void describeWorkspace(std::ostream& out, const ZuvWorkspace& workspace) {
         describeFilter(out, *filter.get());
     }
 }
-
-}  // namespace
 
 void defineClasses() {
     ZuvPropertyManager& manager = *ZuvPropertyManager::instance();

@@ -2,7 +2,10 @@
 
 #include "timeline/model/database_instance.h"
 
+#include <ostream>
 #include <string>
+
+class ZuvWorkspace;
 
 namespace urdal::test {
 
@@ -13,6 +16,9 @@ void fillEveryKind(ZuvDatabaseInstance& database);
 // Every field of the database that a native file keeps, one line each, so
 // that two databases compare field by field with readable differences.
 std::string describeDatabase(ZuvDatabaseInstance& database);
+
+// Every record, profile and filter of the workspace, one line each.
+void describeWorkspace(std::ostream& out, const ZuvWorkspace& workspace);
 
 // The "class" property that the filled database's objects use, defined in
 // the process-wide manager.

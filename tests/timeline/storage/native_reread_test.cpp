@@ -1,0 +1,84 @@
+#include "native_read_support.h"
+#include "native_round_trip.h"
+
+#include "timeline/storage/native_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace urdal::test {
+namespace {
+
+size_t countOf(const std::string& text, const std::string& piece) {
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Read, written, read and written again: both reads give the same model and
+// both writes the same bytes.
+void expectReadsAgree(const std::string& file, std::string& written) {
+    TempDir folder;
+    std::string firstModel;
+    {
+        NativeRead first;
+        ASSERT_TRUE(first.read(file));
+        firstModel = describeDatabase(first.database());
+        ASSERT_TRUE(
+            ZuvWriteDatabase(first.database(), false, (folder.path() / "first.udx").string()));
+    }
+    written = folder.read("first.udx");
+    NativeRead second;
+    ASSERT_TRUE(second.read(written));
+    EXPECT_EQ(describeDatabase(second.database()), firstModel);
+    ASSERT_TRUE(
+        ZuvWriteDatabase(second.database(), false, (folder.path() / "second.udx").string()));
+    EXPECT_EQ(folder.read("second.udx"), written);
+}
+
+TEST(NativeRereadTest, ARelationKeepsItsAggregationOnce) {
+    std::string written;
+    expectReadsAgree(
+        udx("<property-set/>" + group("relation", R"(<object id="1" pid="null"><dating/>
+        <reference type="event" c-kind="agg" id="3"/></object>)")),
+        written);
+    EXPECT_EQ(countOf(written, "c-kind=\"agg\""), 1u) << written;
+}
+
+TEST(NativeRereadTest, AnObjectWithoutAnIdKeepsItsReferences) {
+    const std::string file =
+        udx("<property-set/>" + group("event", R"(<object id="1"><dating/></object>)") +
+            group("person", R"(<object id="1"><dating/>
+        <reference type="event" c-kind="agg" id="1"/></object>
+        <object><dating/><reference type="event" c-kind="agg" id="1"/></object>)"));
+    {
+        NativeRead read;
+        ASSERT_TRUE(read.read(file));
+        ASSERT_NE(read.object(2, ZUV_PERSON), nullptr);
+        EXPECT_EQ(read.database().getReferences(ZuvLocalIdent(2, ZUV_PERSON)).size(), 1u);
+        EXPECT_TRUE(read.database().getReferences(ZuvLocalIdent(0, ZUV_PERSON)).empty());
+        EXPECT_EQ(read.object(1, ZUV_EVENT)->getPOId(), ZuvUIdent(read.dbid(), 1, ZUV_PERSON));
+    }
+    std::string written;
+    expectReadsAgree(file, written);
+    EXPECT_EQ(countOf(written, "pid=\"null\""), 2u) << written;
+}
+
+TEST(NativeRereadTest, ADateThatReadsAsNoneLeavesTheTimeUnknown) {
+    const std::string file = udx("<property-set/>" + group("event", R"(<object id="1"><dating>
+        <date-time format="ADYTYY-MM-DD" calendar="julian" mod="around">1700-03-12</date-time>
+        </dating></object>)"));
+    {
+        NativeRead read;
+        ASSERT_TRUE(read.read(file));
+        EXPECT_EQ(read.object(1, ZUV_EVENT)->getWhen().getType(), EventTime::kUnknown);
+    }
+    std::string written;
+    expectReadsAgree(file, written);
+}
+
+}  // namespace
+}  // namespace urdal::test
