@@ -48,9 +48,8 @@ void appendYear(const ZuvTime& date, std::wstring& text) {
     text += year == 0 ? L"0000" : std::to_wstring(year);
 }
 
-bool hasHour(ZuvTimePrecision precision) {
-    return precision == ZuvTimePrecision::DATE_TIME_HOUR ||
-           precision == ZuvTimePrecision::DATE_TIME_MINUTE ||
+bool hasMinutes(ZuvTimePrecision precision) {
+    return precision == ZuvTimePrecision::DATE_TIME_MINUTE ||
            precision == ZuvTimePrecision::DATE_TIME;
 }
 
@@ -74,7 +73,13 @@ void ZuvGedcomDate(const ZuvTime& date, std::wstring& dateText, std::wstring& ti
     const char* pattern = dayMonthPattern(copy.getPrecision());
     if (*pattern != '\0') dateText += VwToUpper(copy.format(pattern));
     appendYear(copy, dateText);
-    if (hasHour(copy.getPrecision())) timeText = copy.format("HH24:MI");
+    // A time of the hour alone has no minutes to print: it is the hour's
+    // first minute, as the reader takes it back.
+    if (copy.getPrecision() == ZuvTimePrecision::DATE_TIME_HOUR) {
+        timeText = copy.format("HH24") + L":00";
+    } else if (hasMinutes(copy.getPrecision())) {
+        timeText = copy.format("HH24:MI");
+    }
 }
 
 void ZuvGedcomEventDate(const ZuvObject& object, std::wstring& dateText, std::wstring& timeText) {

@@ -105,10 +105,13 @@ struct ParentTie {
 // exported, read back and exported again is the same file.
 class FamilyCollector {
   public:
-    // A later marriage or engagement of the same couple replaces an earlier
-    // one.
-    void addUnion(std::pair<int, int> couple, const wchar_t* tag, const EventTime& when) {
-        unions.push_back({couple, Event{tag, &when}});
+    // In the order that a family's lines list them.
+    enum class UnionKind : std::uint8_t { kMarriage, kEngagement };
+
+    // A couple's family holds its marriage and its engagement; a later one of
+    // the same kind replaces an earlier one.
+    void addUnion(std::pair<int, int> couple, UnionKind kind, const EventTime& when) {
+        unions.push_back({couple, kind, &when});
     }
     void addParentTie(int child, const ParentTie& tie) {
         parentTies.push_back({child, static_cast<std::uint32_t>(parentTies.size()), tie});
@@ -119,13 +122,10 @@ class FamilyCollector {
     using Family = std::pair<int, int>;  // husband and wife, 0 for a missing one
     // The relation's date is made only when its family is written, as few
     // persons are married more than once.
-    struct Event {
-        const wchar_t* tag;
-        const EventTime* when;
-    };
     struct Union {
         Family couple;
-        Event event;
+        UnionKind kind;
+        const EventTime* when;
     };
     // Small, as a file holds one or two for most of its persons.
     struct ChildTie {
@@ -142,9 +142,10 @@ class FamilyCollector {
         std::uint8_t pedigree;
     };
 
-    // Each couple once with its last event, in the order of the couples.
+    // Each couple once with the last event of each kind, in the order of the
+    // couples.
     void keepLastUnions();
-    const Event* unionOf(const Family& couple) const;
+    std::span<const Union> unionsOf(const Family& couple) const;
     bool married(int first, int second) const;
     void pairParents();
     // The ties of one pedigree, the parents in the order of their ids.
@@ -163,12 +164,14 @@ class FamilyCollector {
 };
 
 void FamilyCollector::keepLastUnions() {
-    const auto byCouple = [](const Union& l, const Union& r) { return l.couple < r.couple; };
-    std::stable_sort(unions.begin(), unions.end(), byCouple);
-    // The last of each run of a couple is moved over the first.
+    const auto byCoupleAndKind = [](const Union& l, const Union& r) {
+        return std::tie(l.couple, l.kind) < std::tie(r.couple, r.kind);
+    };
+    std::stable_sort(unions.begin(), unions.end(), byCoupleAndKind);
+    // The last of each run of a couple and a kind is moved over the first.
     auto kept = unions.begin();
     for (auto run = unions.begin(); run != unions.end();) {
-        const auto end = std::upper_bound(run, unions.end(), *run, byCouple);
+        const auto end = std::upper_bound(run, unions.end(), *run, byCoupleAndKind);
         if (kept != end - 1) *kept = std::move(*(end - 1));
         ++kept;
         run = end;
@@ -180,11 +183,8 @@ void FamilyCollector::keepLastUnions() {
     std::sort(spouses.begin(), spouses.end());
 }
 
-const FamilyCollector::Event* FamilyCollector::unionOf(const Family& couple) const {
-    const auto found = std::lower_bound(
-        unions.begin(), unions.end(), couple,
-        [](const Union& made, const Family& wanted) { return made.couple < wanted; });
-    return found != unions.end() && found->couple == couple ? &found->event : nullptr;
+std::span<const FamilyCollector::Union> FamilyCollector::unionsOf(const Family& couple) const {
+    return std::ranges::equal_range(unions, couple, {}, &Union::couple);
 }
 
 bool FamilyCollector::married(int first, int second) const {
@@ -204,7 +204,8 @@ void FamilyCollector::addMember(int child, const ParentTie& tie, const ParentTie
     Family family = rolesOf(tie.role, tie.parent, partner ? partner->parent : Kin());
     // A couple married in the other roles keeps its children with it.
     const Family swapped(family.second, family.first);
-    if (family.first != 0 && family.second != 0 && !unionOf(family) && unionOf(swapped)) {
+    if (family.first != 0 && family.second != 0 && unionsOf(family).empty() &&
+        !unionsOf(swapped).empty()) {
         family = swapped;
     }
     members.push_back({family, child, 0, tie.when, tie.pedigree});
@@ -276,14 +277,19 @@ void FamilyCollector::feed(ZuvGedcomWriter& writer) {
     writer.reserve(families.size(), members.size());
     std::wstring date;
     std::wstring time;
-    std::vector<const Event*> made(families.size());
+    std::vector<std::span<const Union>> made(families.size());
     std::transform(families.begin(), families.end(), made.begin(),
-                   [&](const Family& family) { return unionOf(family); });
+                   [&](const Family& family) { return unionsOf(family); });
     for (std::size_t at = 0; at < families.size(); ++at) {
-        prefetchAhead(made, at, [](const Event* event) { return event ? event->when : nullptr; });
-        dateOf(made[at] ? made[at]->when : nullptr, date, time);
-        ids.push_back(writer.addFamily(families[at].first, families[at].second,
-                                       made[at] ? made[at]->tag : L"", date, time));
+        prefetchAhead(made, at, [](std::span<const Union> events) {
+            return events.empty() ? nullptr : events.front().when;
+        });
+        ids.push_back(writer.addFamily(families[at].first, families[at].second));
+        for (const Union& event : made[at]) {
+            dateOf(event.when, date, time);
+            writer.addFamilyEvent(event.kind == UnionKind::kMarriage ? L"MARR" : L"ENGA", date,
+                                  time);
+        }
     }
     // Children in the order of their ids, each in the order of its families;
     // a child listed twice in one family keeps its lowest pedigree.
@@ -624,7 +630,9 @@ void collectFamilies(const ZuvGedcomExportIndex& index, std::span<const PersonFa
                                       {holder, link.when, link.pedigree, link.role});
             } else if (link.kind != FamilyLink::kNone) {
                 families.addUnion(rolesOf(link.role, holder, link.relative),
-                                  link.kind == FamilyLink::kMarriage ? L"MARR" : L"ENGA",
+                                  link.kind == FamilyLink::kMarriage
+                                      ? FamilyCollector::UnionKind::kMarriage
+                                      : FamilyCollector::UnionKind::kEngagement,
                                   *link.when);
             }
         }

@@ -75,6 +75,15 @@ class ZuvGedcomHeldLines {
 // Splits one line; false when it holds no level number.
 bool ZuvSplitGedcomLine(std::string_view text, ZuvGedcomLine& line);
 
+// False for what no GEDCOM value holds, which a read gives as U+FFFD: the
+// controls but the tab and the line breaks of continued values, and U+FFFE
+// and U+FFFF, which are no characters at all (kept, they would make the
+// database unsaveable in its own XML format).
+constexpr bool ZuvGedcomIsTextCharacter(wchar_t c) {
+    const bool control = c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r';
+    return !control && c != 0xFFFE && c != 0xFFFF;
+}
+
 // Bytes that form UTF-8 are decoded as UTF-8, every other byte as Latin-1, so
 // that files in ANSI or ANSEL still give their texts; "@@" stands for "@".
 std::wstring ZuvGedcomDecode(std::string_view text);

@@ -286,8 +286,7 @@ void ZuvGedcomReader::readFamily() {
     clearProperties(level2);
     std::string husband;
     std::string wife;
-    std::string eventTag;
-    bool eventPending = false;
+    eventsBeforeSpouses.clear();
     while (nextLineAtLevel(1)) {
         const std::string_view tag = line.tag;
         if (tag == "HUSB") {
@@ -298,14 +297,20 @@ void ZuvGedcomReader::readFamily() {
             member = ZuvGedcomTrim(line.value);
             handler.child(id, husband, wife, member, level2);
         } else if (tag == "MARR" || tag == "ENGA") {
-            eventTag = tag;
+            std::string eventTag(tag);
             clearProperties(level2);
             readEventDetails();
-            eventPending = true;
+            if (husband.empty() || wife.empty()) {
+                eventsBeforeSpouses.emplace_back(std::move(eventTag), level2);
+            } else {
+                handler.familyEvent(husband, wife, eventTag, level2);
+            }
         }
-        if (eventPending && !husband.empty() && !wife.empty()) {
-            handler.familyEvent(husband, wife, eventTag, level2);
-            eventPending = false;
+        if (!eventsBeforeSpouses.empty() && !husband.empty() && !wife.empty()) {
+            for (const auto& [eventTag, props] : eventsBeforeSpouses) {
+                handler.familyEvent(husband, wife, eventTag, props);
+            }
+            eventsBeforeSpouses.clear();
         }
     }
 }

@@ -122,6 +122,8 @@ class ZuvGedcomReader {
     std::string joined;    // a value and its continuation lines, as read
     std::wstring decoded;  // a text decoded before it has its place
     std::string member;    // a child's id of a family
+    // A family's events read before both its spouses, with their tags.
+    std::vector<std::pair<std::string, ZuvGedcomProperties>> eventsBeforeSpouses;
 };
 
 // Reads the file into the handler; false when the handler is null, the file

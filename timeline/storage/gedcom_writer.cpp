@@ -1,6 +1,7 @@
 #include "timeline/storage/gedcom_writer.h"
 
 #include "base/text_transcoding.h"
+#include "timeline/storage/gedcom_lines.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,12 +10,14 @@
 
 namespace {
 
-// Appends the character as UTF-8; most characters of a file are ASCII.
+// Appends the character as UTF-8; most characters of a file are ASCII. One
+// that the reader would give as U+FFFD is written so, so that a file read
+// back and written again is the same file.
 void appendLocal(std::string& text, wchar_t c) {
-    if (c >= 0 && c < 0x80) {
+    if (c >= 0x20 && c < 0x80) {
         text += static_cast<char>(c);
     } else {
-        VwAppendLocalChar(static_cast<char32_t>(c), text);
+        VwAppendLocalChar(ZuvGedcomIsTextCharacter(c) ? static_cast<char32_t>(c) : U'\uFFFD', text);
     }
 }
 
@@ -347,9 +350,11 @@ void ZuvGedcomWriter::writeFamilies() {
         writePointer("0 ", 'F', id, " FAM");
         if (family.husband != 0) writePointer("1 HUSB ", 'I', family.husband);
         if (family.wife != 0) writePointer("1 WIFE ", 'I', family.wife);
-        if (family.tag.size != 0) {
-            writeLine("1 ", textOf(family.tag));
-            writeDateTime(family.date, family.time);
+        const std::size_t lastEvent =
+            index + 1 < families.size() ? families[index + 1].firstEvent : familyEvents.size();
+        for (std::size_t event = family.firstEvent; event < lastEvent; ++event) {
+            writeLine("1 ", textOf(familyEvents[event].tag));
+            writeDateTime(familyEvents[event].date, familyEvents[event].time);
         }
         for (; link != links.end() && childLinks[*link].family == id; ++link) {
             writePointer("1 CHIL ", 'I', childLinks[*link].child);
@@ -359,19 +364,24 @@ void ZuvGedcomWriter::writeFamilies() {
 
 void ZuvGedcomWriter::reserve(std::size_t familyCount, std::size_t childCount) {
     families.reserve(familyCount);
+    familyEvents.reserve(familyCount);
     spouseTies.reserve(2 * familyCount);
     childLinks.reserve(childCount);
     childTies.reserve(childCount);
 }
 
-int ZuvGedcomWriter::addFamily(int husband, int wife, const std::wstring& tag,
-                               const std::wstring& date, const std::wstring& time) {
-    families.push_back({husband, wife, keep(tag), keep(date), keep(time)});
+int ZuvGedcomWriter::addFamily(int husband, int wife) {
+    families.push_back({husband, wife, familyEvents.size()});
     const int id = static_cast<int>(families.size());
     if (husband != 0) spouseTies.emplace_back(husband, id);
     if (wife != 0 && wife != husband) spouseTies.emplace_back(wife, id);
     tiesSorted = false;
     return id;
+}
+
+void ZuvGedcomWriter::addFamilyEvent(const std::wstring& tag, const std::wstring& date,
+                                     const std::wstring& time) {
+    familyEvents.push_back({keep(tag), keep(date), keep(time)});
 }
 
 void ZuvGedcomWriter::addChild(int family, int child, const std::wstring& date,

@@ -56,8 +56,11 @@ class ZuvGedcomWriter {
 
     // Makes a family and answers its id: families are numbered from 1 in the
     // order they are made. A missing spouse has the id 0.
-    int addFamily(int husband, int wife, const std::wstring& tag, const std::wstring& date,
-                  const std::wstring& time);
+    int addFamily(int husband, int wife);
+    // An event ("MARR", "ENGA") of the family made last, written after those
+    // added before it.
+    void addFamilyEvent(const std::wstring& tag, const std::wstring& date,
+                        const std::wstring& time);
     // Room for so many families and children's links, so that adding them
     // copies nothing.
     void reserve(std::size_t familyCount, std::size_t childCount);
@@ -93,7 +96,10 @@ class ZuvGedcomWriter {
     struct Family {
         int husband;
         int wife;
-        TextPiece tag;  // "MARR", "ENGA" or empty
+        std::size_t firstEvent;  // its events follow up to the next family's first
+    };
+    struct FamilyEvent {
+        TextPiece tag;
         TextPiece date;
         TextPiece time;
     };
@@ -122,7 +128,8 @@ class ZuvGedcomWriter {
     // The families and their children's links, flat and small, with their
     // dates in one text: an export keeps one or two of each for every person.
     std::string texts;
-    std::vector<Family> families;       // by id less one: the ids are numbered from 1
+    std::vector<Family> families;  // by id less one: the ids are numbered from 1
+    std::vector<FamilyEvent> familyEvents;
     std::vector<ChildLink> childLinks;  // as added, a child listed twice in a family once
     // The persons' ties to their families, looked up for every person written:
     // flat arrays sorted by person, where a hash table's nodes would lie all
