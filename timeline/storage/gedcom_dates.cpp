@@ -48,6 +48,12 @@ void appendYear(const ZuvTime& date, std::wstring& text) {
     text += year == 0 ? L"0000" : std::to_wstring(year);
 }
 
+// Written with its escape; any other calendar is written as the Gregorian
+// day.
+bool isJulian(const ZuvTime& date) {
+    return date.getCalendar() != nullptr && date.getCalendar()->getName() == "julian";
+}
+
 bool hasMinutes(ZuvTimePrecision precision) {
     return precision == ZuvTimePrecision::DATE_TIME_MINUTE ||
            precision == ZuvTimePrecision::DATE_TIME;
@@ -116,6 +122,12 @@ void ZuvGedcomEventDate(const EventTime& when, std::wstring& dateText, std::wstr
         to.setModifier(ZuvTimeModifier::MOD_TO);
         ZuvGedcomDate(to, dateText, timeText);
     } else if (!endText.empty()) {
+        // The reader takes both dates in the calendar of the first: the end
+        // is written in that calendar, the same day.
+        ZuvTime end = when.getBound(1);
+        end.setCalendar(ZuvCalendar::find(isJulian(when.getBound(0)) ? "julian" : "gregorian"),
+                        true);
+        plainDate(end, endText, endTime);
         plainDate(when.getBound(0), dateText, timeText);
         dateText = L"BET " + dateText + L" AND " + endText;
     }

@@ -7,7 +7,7 @@
 #include "timeline/model/database_instance.h"
 #include "timeline/model/person.h"
 #include "timeline/storage/gedcom_export_index.h"
-#include "timeline/storage/gedcom_import.h"
+#include "timeline/storage/gedcom_words.h"
 
 #include <algorithm>
 #include <functional>
@@ -94,7 +94,7 @@ struct ParentTie {
     // The relation's time, read with its class, where its date is made
     // long after.
     const EventTime* when;
-    std::uint8_t pedigree;
+    ZuvChildRelation pedigree;
     FamilyRole role;
 };
 
@@ -139,7 +139,7 @@ class FamilyCollector {
         int number = 0;  // the family's place among the families
         // Of the tie whose date the child's link keeps.
         const EventTime* when;
-        std::uint8_t pedigree;
+        ZuvChildRelation pedigree;
     };
 
     // Each couple once with the last event of each kind, in the order of the
@@ -184,7 +184,16 @@ void FamilyCollector::keepLastUnions() {
 }
 
 std::span<const FamilyCollector::Union> FamilyCollector::unionsOf(const Family& couple) const {
-    return std::ranges::equal_range(unions, couple, {}, &Union::couple);
+    struct ByCouple {
+        bool operator()(const Union& made, const Family& wanted) const {
+            return made.couple < wanted;
+        }
+        bool operator()(const Family& wanted, const Union& made) const {
+            return wanted < made.couple;
+        }
+    };
+    const auto [first, last] = std::equal_range(unions.begin(), unions.end(), couple, ByCouple());
+    return {first, last};
 }
 
 bool FamilyCollector::married(int first, int second) const {
@@ -306,7 +315,8 @@ void FamilyCollector::feed(ZuvGedcomWriter& writer) {
         prefetchAhead(members, at, [](const Member& member) { return member.when; });
         const Member& member = members[at];
         dateOf(member.when, date, time);
-        writer.addChild(ids[member.number], member.child, date, time, member.pedigree, 3);
+        writer.addChild(ids[member.number], member.child, date, time, member.pedigree,
+                        ZuvGedcomAdopter::kBoth);
     }
 }
 
@@ -568,7 +578,7 @@ struct FamilyLink {
     Kin relative;
     const ZuvObject* relation;
     Kind kind = kNone;
-    std::uint8_t pedigree = 0;  // of a parent's tie to a child
+    ZuvChildRelation pedigree = ZuvChildRelation::kNone;  // of a parent's tie to a child
     FamilyRole role = FamilyRole::kUnknown;
     const EventTime* when = nullptr;  // the relation's
 };
@@ -581,7 +591,7 @@ void classify(FamilyLink& link) {
         link.kind = subClass == "mariage" ? FamilyLink::kMarriage : FamilyLink::kEngagement;
     } else if (kind == "genealogy" && ZuvIsChildRelation(subClass)) {
         link.kind = FamilyLink::kParent;
-        link.pedigree = static_cast<std::uint8_t>(ZuvGedcomPedigreeCode(subClass));
+        link.pedigree = ZuvChildRelationOf(subClass);
     }
     link.role = familyRoleOf(relation);
     link.when = &relation.getWhen();

@@ -178,6 +178,8 @@ void ZuvGedcomReader::readIndividual() {
             if (sink) sink->property("occupation", decoded);
         } else if (tag == "ADOP") {
             readAdoption(id);
+        } else if (tag == "FAMC") {
+            readChildFamily(id);
         } else if (tag == "BIRT" || tag == "DEAT") {
             const std::string eventTag(tag);
             clearProperties(level2);
@@ -216,6 +218,15 @@ void ZuvGedcomReader::readContinuedValue(std::wstring& value) {
         }
     }
     ZuvGedcomDecode(joined, value);
+}
+
+void ZuvGedcomReader::readChildFamily(const std::string& individual) {
+    const std::string family(ZuvGedcomTrim(line.value));
+    while (nextLineAtLevel(2)) {
+        if (line.tag == "PEDI") {
+            handler.pedigree(individual, family, std::string(ZuvGedcomTrim(line.value)));
+        }
+    }
 }
 
 void ZuvGedcomReader::readAdoption(const std::string& individual) {

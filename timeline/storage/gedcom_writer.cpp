@@ -77,37 +77,6 @@ std::span<const std::pair<int, Second>> tiesOf(const std::vector<std::pair<int, 
 
 }  // namespace
 
-const char* ZuvGedcomPedigreeName(int code) {
-    switch (code) {
-        case 1:
-            return "adopted";
-        case 2:
-            return "foster";
-        case 3:
-            return "sealing";
-        default:
-            return "child";
-    }
-}
-
-const char* ZuvGedcomAdopterName(int code) {
-    switch (code) {
-        case 1:
-            return "HUSB";
-        case 2:
-            return "WIFE";
-        default:
-            return "BOTH";
-    }
-}
-
-int ZuvGedcomPedigreeCode(const std::string& word) {
-    if (word == "adopted") return 1;
-    if (word == "foster") return 2;
-    if (word == "sealing") return 3;
-    return 0;
-}
-
 ZuvGedcomWriter::ZuvGedcomWriter(const std::string& path)
     : file(std::make_unique<VwSafeFileWriter>(path)) {}
 
@@ -304,7 +273,7 @@ void ZuvGedcomWriter::writeAdoptions(int id) {
     sortTies();
     for (const auto& tie : tiesOf(childTies, childCursor, id)) {
         const ChildLink& link = childLinks[tie.second];
-        if (link.pedigree == 0) continue;
+        if (link.pedigree == ZuvChildRelation::kChild) continue;
         writeLine("1 ADOP");
         writeDateTime(link.date, link.time);
         writePointer("2 FAMC ", 'F', link.family);
@@ -385,7 +354,8 @@ void ZuvGedcomWriter::addFamilyEvent(const std::wstring& tag, const std::wstring
 }
 
 void ZuvGedcomWriter::addChild(int family, int child, const std::wstring& date,
-                               const std::wstring& time, int pedigree, int adopter) {
+                               const std::wstring& time, ZuvChildRelation pedigree,
+                               ZuvGedcomAdopter adopter) {
     // As a child's link has always kept them.
     constexpr std::size_t kLongestDate = 63;
     if (family < 1 || static_cast<std::size_t>(family) > families.size()) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/safe_file.h"
+#include "timeline/storage/gedcom_words.h"
 
 #include <cstddef>
 #include <memory>
@@ -8,13 +9,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-// "child", "adopted", "foster", "sealing"; "child" for any other code.
-const char* ZuvGedcomPedigreeName(int code);
-// "HUSB", "WIFE", "BOTH"; "BOTH" for any other code.
-const char* ZuvGedcomAdopterName(int code);
-// The code of a pedigree word; 0 for any other word.
-int ZuvGedcomPedigreeCode(const std::string& word);
 
 // Collects a GEDCOM 5.5 lineage-linked file in UTF-8 with LF line ends and
 // writes it safely over the path when closed. Texts are escaped ("@" doubled)
@@ -67,7 +61,7 @@ class ZuvGedcomWriter {
     // Lists the child in the family of the id, unless it is listed already;
     // nothing for an id that no family has.
     void addChild(int family, int child, const std::wstring& date, const std::wstring& time,
-                  int pedigree, int adopter);
+                  ZuvChildRelation pedigree, ZuvGedcomAdopter adopter);
 
   private:
     // A line of fixed words, numbers and date texts, written as it is.
@@ -106,8 +100,8 @@ class ZuvGedcomWriter {
     struct ChildLink {
         int child;
         int family;
-        int pedigree;
-        int adopter;
+        ZuvChildRelation pedigree;
+        ZuvGedcomAdopter adopter;
         TextPiece date;
         TextPiece time;
     };

@@ -467,10 +467,12 @@ TEST(GedcomWriterTest, APersonsFamilyLinksWhateverTheOrderOfThePersons) {
     const int first = writer.addFamily(1, 2);
     const int second = writer.addFamily(1, 3);
     writer.addFamilyEvent(L"MARR", L"1900", L"");
-    writer.addChild(second, 4, L"", L"", 0, 3);
-    writer.addChild(first, 4, L"", L"", 0, 3);
-    writer.addChild(first, 4, L"", L"", 1, 3);  // listed already
-    writer.addChild(3, 4, L"", L"", 0, 3);      // no such family
+    constexpr ZuvChildRelation kChild = ZuvChildRelation::kChild;
+    constexpr ZuvGedcomAdopter kBoth = ZuvGedcomAdopter::kBoth;
+    writer.addChild(second, 4, L"", L"", kChild, kBoth);
+    writer.addChild(first, 4, L"", L"", kChild, kBoth);
+    writer.addChild(first, 4, L"", L"", ZuvChildRelation::kAdopted, kBoth);  // listed already
+    writer.addChild(3, 4, L"", L"", kChild, kBoth);                          // no such family
     for (int person : {4, 1, 4, 3, 2, 5}) writer.writeFamilyLinks(person);
     EXPECT_EQ(linesOf(writer.getText()), (std::vector<std::string>{
                                              "1 FAMC @F2@", "2 PEDI child",  // person 4
@@ -670,9 +672,10 @@ TEST(GedcomDateTest, DateTexts) {
         EXPECT_EQ(narrow(date), c.text);
         EXPECT_EQ(narrow(time), c.time);
     }
-    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvGedcomPedigreeCode("sealing")), "sealing");
-    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvGedcomPedigreeCode("friend")), "child");
-    EXPECT_STREQ(ZuvGedcomAdopterName(0), "BOTH");
+    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvGedcomPedigreeOf("sealing")), "sealing");
+    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvGedcomPedigreeOf("birth")), "child");
+    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvChildRelation::kNone), "child");
+    EXPECT_STREQ(ZuvGedcomAdopterName(ZuvGedcomAdopter::kNone), "BOTH");
 }
 
 TEST_F(GedcomWriteTest, AFileWrittenInPiecesHoldsTheWholeText) {
