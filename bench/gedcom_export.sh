@@ -6,11 +6,34 @@
 # times the persons at most eleven times the time. Wall time is what the user
 # waits; processor time is shown beside it, as a busy machine disturbs it less.
 # Each figure is the median of RUNS (9) fresh processes.
+#   bench/gedcom_export.sh [--without prefetching|batching|both]
+# With --without, the export is also built without the tricks named (asking
+# ahead for memory, handling the persons in batches), in build-without-WHAT/,
+# and run in turn with the full one: its figures show what the tricks earn.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+without=()
+if [[ ${1:-} == --without ]]; then
+    case "${2:-}" in
+        prefetching) without=(-DURDAL_NO_PREFETCH) ;;
+        batching) without=(-DURDAL_NO_BATCHING) ;;
+        both) without=(-DURDAL_NO_PREFETCH -DURDAL_NO_BATCHING) ;;
+        *)
+            echo "usage: $0 [--without prefetching|batching|both]" >&2
+            exit 2
+            ;;
+    esac
+fi
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target gedcom_export_bench -j3 >/dev/null
+programs=(build/bin/gedcom_export_bench)
+if ((${#without[@]})); then
+    plain="build-without-$2"
+    cmake -S . -B "$plain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="${without[*]}" >/dev/null
+    cmake --build "$plain" --target gedcom_export_bench -j3 >/dev/null
+    programs+=("$plain/bin/gedcom_export_bench")
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,6 +56,12 @@ for _ in $(seq "$runs"); do
             times[${step}_cpu.$persons]+="$cpu "
         done
         bytes[$persons]=$(awk '/^bytes/ { print $2 }' <<< "$out")
+        if ((${#programs[@]} > 1)); then
+            out=$("${programs[1]}" "$work/people-$persons.ged" "$work/out-$persons.ged")
+            read -r wall cpu < <(awk '$1 == "export" { print $2, $3 }' <<< "$out")
+            times[plain.$persons]+="$wall "
+            times[plain_cpu.$persons]+="$cpu "
+        fi
     done
 done
 for persons in "${sizes[@]}"; do
@@ -46,6 +75,13 @@ for persons in "${sizes[@]}"; do
     printf '  export:            %6d ms (processor %6d ms): %sx the import (processor %sx), target at most 2x\n' \
         "${figure[export]}" "${figure[export_cpu]}" "$(ratio "${figure[export]}" "${figure[import]}")" \
         "$(ratio "${figure[export_cpu]}" "${figure[import_cpu]}")"
+    if ((${#programs[@]} > 1)); then
+        plain=$(median "${times[plain.$persons]% }")
+        plain_cpu=$(median "${times[plain_cpu.$persons]% }")
+        printf '  export without %s: %6d ms (processor %6d ms): the full export takes %sx (processor %sx)\n' \
+            "$2" "$plain" "$plain_cpu" "$(ratio "${figure[export]}" "$plain")" \
+            "$(ratio "${figure[export_cpu]}" "$plain_cpu")"
+    fi
 done
 printf 'growth from 10,000 to 100,000 persons: export %sx (processor %sx), target at most 11x; import %sx (processor %sx)\n' \
     "$(ratio "${figure[export.100000]}" "${figure[export.10000]}")" \

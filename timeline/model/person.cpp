@@ -6,6 +6,7 @@
 #include "timeline/model/visited_set.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace {
@@ -88,13 +89,43 @@ bool otherParentOf(const ZuvObject& person, const ZuvObject& child, const ZuvPer
 
 }  // namespace
 
-bool ZuvIsChildRelation(const std::string& subClass) { return ZuvChildRelationCode(subClass) != 0; }
+namespace {
+
+constexpr std::array<ZuvChildRelation, 4> kChildRelations = {
+    ZuvChildRelation::kChild, ZuvChildRelation::kAdopted, ZuvChildRelation::kFoster,
+    ZuvChildRelation::kSealing};
+
+}  // namespace
+
+const char* ZuvChildRelationName(ZuvChildRelation relation) {
+    switch (relation) {
+        case ZuvChildRelation::kChild:
+            return "child";
+        case ZuvChildRelation::kAdopted:
+            return "adopted";
+        case ZuvChildRelation::kFoster:
+            return "foster";
+        case ZuvChildRelation::kSealing:
+            return "sealing";
+        case ZuvChildRelation::kNone:
+            break;
+    }
+    return "";
+}
+
+ZuvChildRelation ZuvChildRelationOf(const std::string& subClass) {
+    for (const ZuvChildRelation relation : kChildRelations) {
+        if (subClass == ZuvChildRelationName(relation)) return relation;
+    }
+    return ZuvChildRelation::kNone;
+}
+
+bool ZuvIsChildRelation(const std::string& subClass) {
+    return ZuvChildRelationOf(subClass) != ZuvChildRelation::kNone;
+}
 
 int ZuvChildRelationCode(const std::string& subClass) {
-    static const std::map<std::string, int> kCodes = {
-        {"child", 1}, {"adopted", 2}, {"foster", 3}, {"sealing", 4}};
-    auto found = kCodes.find(subClass);
-    return found == kCodes.end() ? 0 : found->second;
+    return static_cast<int>(ZuvChildRelationOf(subClass));
 }
 
 bool ZuvFirstIsHusband(const std::string& firstGender, bool secondIsMale) {

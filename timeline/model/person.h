@@ -10,6 +10,15 @@ class ZuvObject;
 // "sub-class" says what the tie is: the unions "mariage" and "concubinage",
 // or a child relation held by the parent and pointing at the child.
 
+// What a child relation makes of the child, by the relation's sub-class
+// "child", "adopted", "foster" or "sealing"; the numbers are the codes that
+// the family questions answer.
+enum class ZuvChildRelation : std::uint8_t { kNone = 0, kChild, kAdopted, kFoster, kSealing };
+
+// kNone for any text but the four sub-classes, exactly.
+ZuvChildRelation ZuvChildRelationOf(const std::string& subClass);
+// The sub-class; empty for kNone.
+const char* ZuvChildRelationName(ZuvChildRelation relation);
 // "child", "adopted", "foster" or "sealing", exactly.
 bool ZuvIsChildRelation(const std::string& subClass);
 // "child" 1, "adopted" 2, "foster" 3, "sealing" 4; any other text 0.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/prefetch.h"
 #include "timeline/model/reference.h"
 
 #include <algorithm>
@@ -214,16 +215,16 @@ class ZuvReferenceTable {
     // turn; the last asks for the lists' own references.
     void lookup(std::span<const Key> keys, std::span<ZuvReferenceSpan> lists) const {
         if (!slots_.empty()) {
-            for (const Key& key : keys) __builtin_prefetch(&slots_[homeOf(key)]);
+            for (const Key& key : keys) VwPrefetch(&slots_[homeOf(key)]);
             for (const Key& key : keys) {
                 if (const uint32_t index = slots_[homeOf(key)]; index != 0) {
-                    __builtin_prefetch(&entry(index - 1));
+                    VwPrefetch(&entry(index - 1));
                 }
             }
         }
         for (size_t at = 0; at < keys.size(); ++at) {
             lists[at] = lookup(keys[at]);
-            __builtin_prefetch(lists[at].data());
+            VwPrefetch(lists[at].data());
         }
     }
     // Files an empty list under a new key.

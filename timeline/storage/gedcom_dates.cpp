@@ -48,9 +48,14 @@ void appendYear(const ZuvTime& date, std::wstring& text) {
     text += year == 0 ? L"0000" : std::to_wstring(year);
 }
 
-bool hasHour(ZuvTimePrecision precision) {
-    return precision == ZuvTimePrecision::DATE_TIME_HOUR ||
-           precision == ZuvTimePrecision::DATE_TIME_MINUTE ||
+// Written with its escape; any other calendar is written as the Gregorian
+// day.
+bool isJulian(const ZuvTime& date) {
+    return date.getCalendar() != nullptr && date.getCalendar()->getName() == "julian";
+}
+
+bool hasMinutes(ZuvTimePrecision precision) {
+    return precision == ZuvTimePrecision::DATE_TIME_MINUTE ||
            precision == ZuvTimePrecision::DATE_TIME;
 }
 
@@ -74,7 +79,13 @@ void ZuvGedcomDate(const ZuvTime& date, std::wstring& dateText, std::wstring& ti
     const char* pattern = dayMonthPattern(copy.getPrecision());
     if (*pattern != '\0') dateText += VwToUpper(copy.format(pattern));
     appendYear(copy, dateText);
-    if (hasHour(copy.getPrecision())) timeText = copy.format("HH24:MI");
+    // A time of the hour alone has no minutes to print: it is the hour's
+    // first minute, as the reader takes it back.
+    if (copy.getPrecision() == ZuvTimePrecision::DATE_TIME_HOUR) {
+        timeText = copy.format("HH24") + L":00";
+    } else if (hasMinutes(copy.getPrecision())) {
+        timeText = copy.format("HH24:MI");
+    }
 }
 
 void ZuvGedcomEventDate(const ZuvObject& object, std::wstring& dateText, std::wstring& timeText) {
@@ -111,6 +122,12 @@ void ZuvGedcomEventDate(const EventTime& when, std::wstring& dateText, std::wstr
         to.setModifier(ZuvTimeModifier::MOD_TO);
         ZuvGedcomDate(to, dateText, timeText);
     } else if (!endText.empty()) {
+        // The reader takes both dates in the calendar of the first: the end
+        // is written in that calendar, the same day.
+        ZuvTime end = when.getBound(1);
+        end.setCalendar(ZuvCalendar::find(isJulian(when.getBound(0)) ? "julian" : "gregorian"),
+                        true);
+        plainDate(end, endText, endTime);
         plainDate(when.getBound(0), dateText, timeText);
         dateText = L"BET " + dateText + L" AND " + endText;
     }

@@ -105,6 +105,15 @@ void placePieces(std::wstring_view place, std::vector<std::wstring_view>& pieces
     }
 }
 
+// What the child of the link is to the parent in that role: an adoption by
+// one of the two leaves the child born to the other; a pedigree without an
+// adopter holds for both.
+ZuvChildRelation relationTo(const ZuvGedcomChildLink& link, ZuvGedcomAdopter parent) {
+    const bool byOneParent =
+        link.adopter == ZuvGedcomAdopter::kHusband || link.adopter == ZuvGedcomAdopter::kWife;
+    return byOneParent && link.adopter != parent ? ZuvChildRelation::kChild : link.pedigree;
+}
+
 }  // namespace
 
 bool ZuvGedcomSexesGiveRoles(ZuvObject* husband, ZuvObject* wife) {
@@ -331,11 +340,18 @@ void ZuvGedcomImportHandler::familyEvent(const std::string& husband, const std::
 void ZuvGedcomImportHandler::adoption(const std::string& individual, const std::string& family,
                                       const std::string& adopter,
                                       const ZuvGedcomProperties& props) {
-    ZuvGedcomChildLink link;
-    link.pedigree = 1;
-    link.adopter = adopter == "HUSB" ? 1 : adopter == "WIFE" ? 2 : 3;
+    ZuvGedcomChildLink& link = childLinks[individual][family];
+    // A foster or sealing pedigree read before stays.
+    if (link.pedigree == ZuvChildRelation::kChild) link.pedigree = ZuvChildRelation::kAdopted;
+    link.adopter = ZuvGedcomAdopterOf(adopter);
     link.props = props;
-    childLinks[individual][family] = link;
+}
+
+void ZuvGedcomImportHandler::pedigree(const std::string& individual, const std::string& family,
+                                      const std::string& word) {
+    // A birth pedigree does not undo an adoption of the family.
+    const ZuvChildRelation relation = ZuvGedcomPedigreeOf(word);
+    if (relation != ZuvChildRelation::kChild) childLinks[individual][family].pedigree = relation;
 }
 
 void ZuvGedcomImportHandler::child(const std::string& family, const std::string& husband,
@@ -349,13 +365,11 @@ void ZuvGedcomImportHandler::child(const std::string& family, const std::string&
         ZuvObject* mother = findPerson(wife, recentWife);
         const bool keepRoles = !ZuvGedcomSexesGiveRoles(father, mother);
         if (father != nullptr) {
-            const bool adopted = link.adopter == 3 || link.adopter == 1;
-            addChildRelation(*father, *kid, adopted ? "adopted" : "child", link.props,
-                             keepRoles ? "husband" : nullptr);
+            addChildRelation(*father, *kid, relationTo(link, ZuvGedcomAdopter::kHusband),
+                             link.props, keepRoles ? "husband" : nullptr);
         }
         if (mother != nullptr) {
-            const bool adopted = link.adopter == 3 || link.adopter == 2;
-            addChildRelation(*mother, *kid, adopted ? "adopted" : "child", link.props,
+            addChildRelation(*mother, *kid, relationTo(link, ZuvGedcomAdopter::kWife), link.props,
                              keepRoles ? "wife" : nullptr);
         }
     }
@@ -401,14 +415,15 @@ ZuvObject* ZuvGedcomImportHandler::findPerson(int number) {
 }
 
 void ZuvGedcomImportHandler::addChildRelation(ZuvObject& parent, const ZuvObject& child,
-                                              const std::string& subClass,
+                                              ZuvChildRelation childRelation,
                                               const ZuvGedcomProperties& props, const char* role) {
     ZuvReference link = builder.referenceTo(ZUV_REF_PERSON, child.getOId().getLid(), ZUV_LINK);
     database.addReference(parent.getLocalOId(), link, true);
     ZuvObject* relation =
         database.findObject(ZuvUIdent(database.getDbid(), link.getRelid(), ZUV_RELATION));
     if (relation == nullptr) return;
-    builder.giveProperties(*relation, {{"class", "genealogy"}, {"sub-class", subClass}});
+    builder.giveProperties(
+        *relation, {{"class", "genealogy"}, {"sub-class", ZuvChildRelationName(childRelation)}});
     if (role != nullptr) addText(*relation, kZuvGedcomFamilyRole, role);
     ZuvGedcomEventTime(*relation, props);
 }

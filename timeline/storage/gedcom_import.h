@@ -6,6 +6,7 @@
 #include "timeline/model/reference.h"
 #include "timeline/storage/gedcom_ids.h"
 #include "timeline/storage/gedcom_reader.h"
+#include "timeline/storage/gedcom_words.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -21,22 +22,13 @@ class ZuvDatabaseInstance;
 class ZuvObject;
 class ZuvProgress;
 
-// How a child belongs to a family. The import keeps the pedigree, the adopter
-// and the adoption's texts; the export numbers the family and keeps the date.
+// How a child belongs to a family, as its adoption and its pedigree word
+// give it, with the adoption's texts.
 struct ZuvGedcomChildLink {
-    int pedigree = 0;  // 0 child, 1 adopted, 2 foster, 3 sealing
-    int adopter = 0;   // 1 HUSB, 2 WIFE, 3 BOTH, 0 none
-    int family = 0;
-    std::wstring date;
-    std::wstring time;
+    ZuvChildRelation pedigree = ZuvChildRelation::kChild;
+    ZuvGedcomAdopter adopter = ZuvGedcomAdopter::kNone;
     ZuvGedcomProperties props;
 };
-
-// The property of a family tie (a marriage, an engagement, a child relation)
-// that keeps the role, "husband" or "wife", that the tie's holder had in the
-// family read from a file, so that the family is written back with the same
-// roles. Kept only where the sexes alone would not give those roles.
-inline constexpr const char* kZuvGedcomFamilyRole = "family role";
 
 // True when the sexes of the two, either of which may be null, make the first
 // the husband and the second the wife whichever of them comes first.
@@ -110,6 +102,8 @@ class ZuvGedcomImportHandler : public ZuvGedcomHandler {
                const std::string& child, const ZuvGedcomProperties& props) override;
     void adoption(const std::string& individual, const std::string& family,
                   const std::string& adopter, const ZuvGedcomProperties& props) override;
+    void pedigree(const std::string& individual, const std::string& family,
+                  const std::string& word) override;
     bool isCancelled() override;
 
   private:
@@ -130,7 +124,7 @@ class ZuvGedcomImportHandler : public ZuvGedcomHandler {
     bool linksFirstTime(int family, int child);
     const ZuvGedcomChildLink& childLink(const std::string& child, const std::string& family) const;
     // The role is null where the sexes give it.
-    void addChildRelation(ZuvObject& parent, const ZuvObject& child, const std::string& subClass,
+    void addChildRelation(ZuvObject& parent, const ZuvObject& child, ZuvChildRelation relation,
                           const ZuvGedcomProperties& props, const char* role);
     void step();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -87,17 +88,9 @@ std::size_t utf8Length(std::string_view text, std::uint32_t& code) {
     return code < minimum || code > 0x10FFFF || surrogate ? 0 : length;
 }
 
-// GEDCOM allows no control character in a value but the tab and the line
-// breaks of continued values, and U+FFFE and U+FFFF are no characters at all:
-// kept, they would make the database unsaveable in its own XML format. Each
-// becomes U+FFFD, as a malformed sequence would.
-bool isNonTextCharacter(wchar_t c) {
-    const bool control = c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r';
-    return control || c == 0xFFFE || c == 0xFFFF;
-}
-
+// Each becomes U+FFFD, as a malformed sequence would.
 void replaceNonTextCharacters(std::wstring& text) {
-    std::replace_if(text.begin(), text.end(), isNonTextCharacter, L'\uFFFD');
+    std::replace_if(text.begin(), text.end(), std::not_fn(ZuvGedcomIsTextCharacter), L'\uFFFD');
 }
 
 // A value writes "@" as "@@", so that it is not taken for a pointer.

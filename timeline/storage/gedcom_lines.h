@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/text_transcoding.h"
+
 #include <istream>
 #include <string>
 #include <string_view>
@@ -74,6 +76,26 @@ class ZuvGedcomHeldLines {
 
 // Splits one line; false when it holds no level number.
 bool ZuvSplitGedcomLine(std::string_view text, ZuvGedcomLine& line);
+
+// False for what no GEDCOM value holds, which a read gives as U+FFFD: the
+// controls but the tab and the line breaks of continued values, and U+FFFE
+// and U+FFFF, which are no characters at all (kept, they would make the
+// database unsaveable in its own XML format).
+constexpr bool ZuvGedcomIsTextCharacter(wchar_t c) {
+    const bool control = c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r';
+    return !control && c != 0xFFFE && c != 0xFFFF;
+}
+
+// Appends the character as UTF-8; most characters of a file are ASCII. One
+// that a read would give as U+FFFD is written so, so that a file read back
+// and written again is the same file.
+inline void ZuvGedcomAppendUtf8(std::string& text, wchar_t c) {
+    if (c >= 0x20 && c < 0x80) {
+        text += static_cast<char>(c);
+    } else {
+        VwAppendLocalChar(ZuvGedcomIsTextCharacter(c) ? static_cast<char32_t>(c) : U'\uFFFD', text);
+    }
+}
 
 // Bytes that form UTF-8 are decoded as UTF-8, every other byte as Latin-1, so
 // that files in ANSI or ANSEL still give their texts; "@@" stands for "@".

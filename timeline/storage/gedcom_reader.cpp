@@ -178,6 +178,8 @@ void ZuvGedcomReader::readIndividual() {
             if (sink) sink->property("occupation", decoded);
         } else if (tag == "ADOP") {
             readAdoption(id);
+        } else if (tag == "FAMC") {
+            readChildFamily(id);
         } else if (tag == "BIRT" || tag == "DEAT") {
             const std::string eventTag(tag);
             clearProperties(level2);
@@ -216,6 +218,15 @@ void ZuvGedcomReader::readContinuedValue(std::wstring& value) {
         }
     }
     ZuvGedcomDecode(joined, value);
+}
+
+void ZuvGedcomReader::readChildFamily(const std::string& individual) {
+    const std::string family(ZuvGedcomTrim(line.value));
+    while (nextLineAtLevel(2)) {
+        if (line.tag == "PEDI") {
+            handler.pedigree(individual, family, std::string(ZuvGedcomTrim(line.value)));
+        }
+    }
 }
 
 void ZuvGedcomReader::readAdoption(const std::string& individual) {
@@ -286,8 +297,7 @@ void ZuvGedcomReader::readFamily() {
     clearProperties(level2);
     std::string husband;
     std::string wife;
-    std::string eventTag;
-    bool eventPending = false;
+    eventsBeforeSpouses.clear();
     while (nextLineAtLevel(1)) {
         const std::string_view tag = line.tag;
         if (tag == "HUSB") {
@@ -298,14 +308,20 @@ void ZuvGedcomReader::readFamily() {
             member = ZuvGedcomTrim(line.value);
             handler.child(id, husband, wife, member, level2);
         } else if (tag == "MARR" || tag == "ENGA") {
-            eventTag = tag;
+            std::string eventTag(tag);
             clearProperties(level2);
             readEventDetails();
-            eventPending = true;
+            if (husband.empty() || wife.empty()) {
+                eventsBeforeSpouses.emplace_back(std::move(eventTag), level2);
+            } else {
+                handler.familyEvent(husband, wife, eventTag, level2);
+            }
         }
-        if (eventPending && !husband.empty() && !wife.empty()) {
-            handler.familyEvent(husband, wife, eventTag, level2);
-            eventPending = false;
+        if (!eventsBeforeSpouses.empty() && !husband.empty() && !wife.empty()) {
+            for (const auto& [eventTag, props] : eventsBeforeSpouses) {
+                handler.familyEvent(husband, wife, eventTag, props);
+            }
+            eventsBeforeSpouses.clear();
         }
     }
 }

@@ -59,6 +59,9 @@ class ZuvGedcomHandler {
                        const ZuvGedcomProperties& props) = 0;
     virtual void adoption(const std::string& individual, const std::string& family,
                           const std::string& adopter, const ZuvGedcomProperties& props) = 0;
+    // The PEDI word of an individual's FAMC link to a family.
+    virtual void pedigree(const std::string& /*individual*/, const std::string& /*family*/,
+                          const std::string& /*word*/) {}
     virtual bool isCancelled() = 0;
 
   protected:
@@ -93,6 +96,7 @@ class ZuvGedcomReader {
     bool readHeldBackFamilies();
     void readFamily();
     void readAdoption(const std::string& individual);
+    void readChildFamily(const std::string& individual);
     void readEventDetails();
     // The value of the line and its continuation lines, into `value`.
     void readContinuedValue(std::wstring& value);
@@ -122,6 +126,8 @@ class ZuvGedcomReader {
     std::string joined;    // a value and its continuation lines, as read
     std::wstring decoded;  // a text decoded before it has its place
     std::string member;    // a child's id of a family
+    // A family's events read before both its spouses, with their tags.
+    std::vector<std::pair<std::string, ZuvGedcomProperties>> eventsBeforeSpouses;
 };
 
 // Reads the file into the handler; false when the handler is null, the file

@@ -1,25 +1,16 @@
 #include "timeline/storage/gedcom_writer.h"
 
 #include "base/text_transcoding.h"
+#include "timeline/storage/gedcom_lines.h"
 
 #include <algorithm>
 #include <charconv>
-#include <numeric>
 #include <span>
 
 namespace {
 
-// Appends the character as UTF-8; most characters of a file are ASCII.
-void appendLocal(std::string& text, wchar_t c) {
-    if (c >= 0 && c < 0x80) {
-        text += static_cast<char>(c);
-    } else {
-        VwAppendLocalChar(static_cast<char32_t>(c), text);
-    }
-}
-
 void appendLocal(std::string& text, const std::wstring& wide) {
-    for (wchar_t c : wide) appendLocal(text, c);
+    for (wchar_t c : wide) ZuvGedcomAppendUtf8(text, c);
 }
 
 // The end of the line that starts the text: its first CR or LF, or its end.
@@ -47,63 +38,7 @@ std::size_t cutPosition(std::string_view text, std::size_t limit) {
     return cut;
 }
 
-// The person's ties among ties sorted by person. The persons are mostly
-// written in the order of their ids, so the search starts where the last one
-// found its person and leaps forward from there: a search over the whole
-// array would miss the caches at every step for each person of a large file.
-template <class Second>
-std::span<const std::pair<int, Second>> tiesOf(const std::vector<std::pair<int, Second>>& ties,
-                                               std::size_t& cursor, int person) {
-    const auto below = [&](std::size_t at) { return ties[at].first < person; };
-    if (cursor > ties.size() || (cursor > 0 && !below(cursor - 1))) cursor = 0;
-    std::size_t low = cursor;  // every tie before it is below the person
-    std::size_t step = 1;
-    while (low + step <= ties.size() && below(low + step - 1)) {
-        low += step;
-        step *= 2;
-    }
-    const auto order = [](const std::pair<int, Second>& tie, int id) { return tie.first < id; };
-    const auto high = ties.begin() + static_cast<std::ptrdiff_t>(std::min(low + step, ties.size()));
-    cursor = static_cast<std::size_t>(
-        std::lower_bound(ties.begin() + static_cast<std::ptrdiff_t>(low), high, person, order) -
-        ties.begin());
-    std::size_t end = cursor;
-    while (end < ties.size() && ties[end].first == person) ++end;
-    return std::span(ties).subspan(cursor, end - cursor);
-}
-
 }  // namespace
-
-const char* ZuvGedcomPedigreeName(int code) {
-    switch (code) {
-        case 1:
-            return "adopted";
-        case 2:
-            return "foster";
-        case 3:
-            return "sealing";
-        default:
-            return "child";
-    }
-}
-
-const char* ZuvGedcomAdopterName(int code) {
-    switch (code) {
-        case 1:
-            return "HUSB";
-        case 2:
-            return "WIFE";
-        default:
-            return "BOTH";
-    }
-}
-
-int ZuvGedcomPedigreeCode(const std::string& word) {
-    if (word == "adopted") return 1;
-    if (word == "foster") return 2;
-    if (word == "sealing") return 3;
-    return 0;
-}
 
 ZuvGedcomWriter::ZuvGedcomWriter(const std::string& path)
     : file(std::make_unique<VwSafeFileWriter>(path)) {}
@@ -157,7 +92,7 @@ void ZuvGedcomWriter::writeText(int level, std::string_view tag, const std::wstr
     escaped.clear();
     for (wchar_t c : value) {
         if (c == L'@') escaped += '@';
-        appendLocal(escaped, c);
+        ZuvGedcomAppendUtf8(escaped, c);
     }
     std::string_view rest = escaped;
     // Every CONT and CONC line stands one level below the value's own line,
@@ -235,20 +170,11 @@ void ZuvGedcomWriter::writeDateTime(const std::wstring& date, const std::wstring
     if (!time.empty()) writeLine("3 TIME ", time);
 }
 
-void ZuvGedcomWriter::writeDateTime(TextPiece date, TextPiece time) {
+void ZuvGedcomWriter::writeDateTime(ZuvGedcomFamilyStore::Text date,
+                                    ZuvGedcomFamilyStore::Text time) {
     if (date.size == 0) return;
-    writeLine("2 DATE ", textOf(date));
-    if (time.size != 0) writeLine("3 TIME ", textOf(time));
-}
-
-ZuvGedcomWriter::TextPiece ZuvGedcomWriter::keep(std::wstring_view text, std::size_t limit) {
-    const std::size_t at = texts.size();
-    for (wchar_t c : text.substr(0, limit)) appendLocal(texts, c);
-    return {at, texts.size() - at};
-}
-
-std::string_view ZuvGedcomWriter::textOf(TextPiece piece) const {
-    return std::string_view(texts).substr(piece.at, piece.size);
+    writeLine("2 DATE ", store.text(date));
+    if (time.size != 0) writeLine("3 TIME ", store.text(time));
 }
 
 void ZuvGedcomWriter::writePlace(const std::wstring& place) {
@@ -275,33 +201,10 @@ void ZuvGedcomWriter::writeTitle(const std::wstring& name, const std::wstring& d
     writeDateTime(date, time);
 }
 
-void ZuvGedcomWriter::sortTies() {
-    if (tiesSorted) return;
-    std::sort(childTies.begin(), childTies.end());
-    std::sort(spouseTies.begin(), spouseTies.end());
-    // A child has few ties: the first in each family stays.
-    auto kept = childTies.begin();
-    for (auto run = childTies.begin(); run != childTies.end();) {
-        const auto runKept = kept;
-        auto tie = run;
-        for (; tie != childTies.end() && tie->first == run->first; ++tie) {
-            const int family = childLinks[tie->second].family;
-            const auto inFamily = [&](const std::pair<int, std::size_t>& earlier) {
-                return childLinks[earlier.second].family == family;
-            };
-            if (std::none_of(runKept, kept, inFamily)) *kept++ = *tie;
-        }
-        run = tie;
-    }
-    childTies.erase(kept, childTies.end());
-    tiesSorted = true;
-}
-
 void ZuvGedcomWriter::writeAdoptions(int id) {
-    sortTies();
-    for (const auto& tie : tiesOf(childTies, childCursor, id)) {
-        const ChildLink& link = childLinks[tie.second];
-        if (link.pedigree == 0) continue;
+    for (const auto& [child, place] : store.childTiesOf(id)) {
+        const ZuvGedcomFamilyStore::ChildLink& link = store.childLink(place);
+        if (link.pedigree == ZuvChildRelation::kChild) continue;
         writeLine("1 ADOP");
         writeDateTime(link.date, link.time);
         writePointer("2 FAMC ", 'F', link.family);
@@ -310,77 +213,30 @@ void ZuvGedcomWriter::writeAdoptions(int id) {
 }
 
 void ZuvGedcomWriter::writeFamilyLinks(int id) {
-    sortTies();
-    for (const auto& tie : tiesOf(childTies, childCursor, id)) {
-        const ChildLink& link = childLinks[tie.second];
+    for (const auto& [child, place] : store.childTiesOf(id)) {
+        const ZuvGedcomFamilyStore::ChildLink& link = store.childLink(place);
         writePointer("1 FAMC ", 'F', link.family);
         writeLine("2 PEDI ", ZuvGedcomPedigreeName(link.pedigree));
     }
-    for (const auto& tie : tiesOf(spouseTies, spouseCursor, id)) {
-        writePointer("1 FAMS ", 'F', tie.second);
+    for (const auto& [spouse, family] : store.spouseTiesOf(id)) {
+        writePointer("1 FAMS ", 'F', family);
     }
-}
-
-std::vector<std::size_t> ZuvGedcomWriter::linksByFamily() const {
-    std::vector<bool> listed(childLinks.size(), false);
-    for (const auto& tie : childTies) listed[tie.second] = true;
-    // Counted by family, then placed in the order they were added.
-    std::vector<std::size_t> firsts(families.size() + 1, 0);
-    for (std::size_t link = 0; link < childLinks.size(); ++link) {
-        if (listed[link]) ++firsts[childLinks[link].family];
-    }
-    std::partial_sum(firsts.begin(), firsts.end(), firsts.begin());
-    std::vector<std::size_t> links(firsts.back());
-    for (std::size_t link = 0; link < childLinks.size(); ++link) {
-        if (listed[link]) links[firsts[childLinks[link].family - 1]++] = link;
-    }
-    return links;
 }
 
 void ZuvGedcomWriter::writeFamilies() {
-    sortTies();
-    const std::vector<std::size_t> links = linksByFamily();
+    const std::vector<std::size_t> links = store.linksByFamily();
     auto link = links.begin();
-    for (std::size_t index = 0; index < families.size(); ++index) {
-        const Family& family = families[index];
-        const int id = static_cast<int>(index + 1);
+    for (int id = 1; static_cast<std::size_t>(id) <= store.familyCount(); ++id) {
+        const ZuvGedcomFamilyStore::Family& family = store.family(id);
         writePointer("0 ", 'F', id, " FAM");
         if (family.husband != 0) writePointer("1 HUSB ", 'I', family.husband);
         if (family.wife != 0) writePointer("1 WIFE ", 'I', family.wife);
-        if (family.tag.size != 0) {
-            writeLine("1 ", textOf(family.tag));
-            writeDateTime(family.date, family.time);
+        for (const ZuvGedcomFamilyStore::Event& event : store.eventsOf(id)) {
+            writeLine("1 ", store.text(event.tag));
+            writeDateTime(event.date, event.time);
         }
-        for (; link != links.end() && childLinks[*link].family == id; ++link) {
-            writePointer("1 CHIL ", 'I', childLinks[*link].child);
+        for (; link != links.end() && store.childLink(*link).family == id; ++link) {
+            writePointer("1 CHIL ", 'I', store.childLink(*link).child);
         }
     }
-}
-
-void ZuvGedcomWriter::reserve(std::size_t familyCount, std::size_t childCount) {
-    families.reserve(familyCount);
-    spouseTies.reserve(2 * familyCount);
-    childLinks.reserve(childCount);
-    childTies.reserve(childCount);
-}
-
-int ZuvGedcomWriter::addFamily(int husband, int wife, const std::wstring& tag,
-                               const std::wstring& date, const std::wstring& time) {
-    families.push_back({husband, wife, keep(tag), keep(date), keep(time)});
-    const int id = static_cast<int>(families.size());
-    if (husband != 0) spouseTies.emplace_back(husband, id);
-    if (wife != 0 && wife != husband) spouseTies.emplace_back(wife, id);
-    tiesSorted = false;
-    return id;
-}
-
-void ZuvGedcomWriter::addChild(int family, int child, const std::wstring& date,
-                               const std::wstring& time, int pedigree, int adopter) {
-    // As a child's link has always kept them.
-    constexpr std::size_t kLongestDate = 63;
-    if (family < 1 || static_cast<std::size_t>(family) > families.size()) return;
-    childTies.emplace_back(child, childLinks.size());
-    childLinks.push_back(
-        {child, family, pedigree, adopter, keep(date, kLongestDate), keep(time, kLongestDate)});
-    tiesSorted = false;
 }

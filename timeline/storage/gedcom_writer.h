@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/safe_file.h"
+#include "timeline/storage/gedcom_family_store.h"
 
 #include <cstddef>
 #include <memory>
@@ -8,13 +9,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-// "child", "adopted", "foster", "sealing"; "child" for any other code.
-const char* ZuvGedcomPedigreeName(int code);
-// "HUSB", "WIFE", "BOTH"; "BOTH" for any other code.
-const char* ZuvGedcomAdopterName(int code);
-// The code of a pedigree word; 0 for any other word.
-int ZuvGedcomPedigreeCode(const std::string& word);
 
 // Collects a GEDCOM 5.5 lineage-linked file in UTF-8 with LF line ends and
 // writes it safely over the path when closed. Texts are escaped ("@" doubled)
@@ -54,17 +48,20 @@ class ZuvGedcomWriter {
     void writeFamilyLinks(int id);
     void writeFamilies();
 
-    // Makes a family and answers its id: families are numbered from 1 in the
-    // order they are made. A missing spouse has the id 0.
-    int addFamily(int husband, int wife, const std::wstring& tag, const std::wstring& date,
-                  const std::wstring& time);
-    // Room for so many families and children's links, so that adding them
-    // copies nothing.
-    void reserve(std::size_t familyCount, std::size_t childCount);
-    // Lists the child in the family of the id, unless it is listed already;
-    // nothing for an id that no family has.
+    // The families and their children's links, kept until they are written:
+    // see ZuvGedcomFamilyStore.
+    int addFamily(int husband, int wife) { return store.addFamily(husband, wife); }
+    void addFamilyEvent(const std::wstring& tag, const std::wstring& date,
+                        const std::wstring& time) {
+        store.addFamilyEvent(tag, date, time);
+    }
+    void reserve(std::size_t familyCount, std::size_t childCount) {
+        store.reserve(familyCount, childCount);
+    }
     void addChild(int family, int child, const std::wstring& date, const std::wstring& time,
-                  int pedigree, int adopter);
+                  ZuvChildRelation pedigree, ZuvGedcomAdopter adopter) {
+        store.addChild(family, child, date, time, pedigree, adopter);
+    }
 
   private:
     // A line of fixed words, numbers and date texts, written as it is.
@@ -81,56 +78,12 @@ class ZuvGedcomWriter {
     // Hands what is gathered to the file once it is large enough.
     void writeOutWhenFull();
     void writePlace(const std::wstring& place);
-    // Sorts the persons' ties to their families, when some were added since,
-    // and forgets a child listed again in a family.
-    void sortTies();
-
-    // A text kept in `texts`, as it is written in the file.
-    struct TextPiece {
-        std::size_t at = 0;
-        std::size_t size = 0;
-    };
-    struct Family {
-        int husband;
-        int wife;
-        TextPiece tag;  // "MARR", "ENGA" or empty
-        TextPiece date;
-        TextPiece time;
-    };
-    struct ChildLink {
-        int child;
-        int family;
-        int pedigree;
-        int adopter;
-        TextPiece date;
-        TextPiece time;
-    };
-
-    // Appends the first `limit` characters of the text to `texts`.
-    TextPiece keep(std::wstring_view text, std::size_t limit = std::wstring_view::npos);
-    std::string_view textOf(TextPiece piece) const;
-    void writeDateTime(TextPiece date, TextPiece time);
-    // The links as the families list them: the children of each family in
-    // the order they were added, the families in the order of their ids.
-    std::vector<std::size_t> linksByFamily() const;
+    void writeDateTime(ZuvGedcomFamilyStore::Text date, ZuvGedcomFamilyStore::Text time);
 
     std::unique_ptr<VwSafeFileWriter> file;
     std::string text;
     std::string escaped;  // the text being written, kept so that its room is reused
     bool namesSubmitter = false;
     std::wstring submitter;
-    // The families and their children's links, flat and small, with their
-    // dates in one text: an export keeps one or two of each for every person.
-    std::string texts;
-    std::vector<Family> families;       // by id less one: the ids are numbered from 1
-    std::vector<ChildLink> childLinks;  // as added, a child listed twice in a family once
-    // The persons' ties to their families, looked up for every person written:
-    // flat arrays sorted by person, where a hash table's nodes would lie all
-    // over the heap.
-    std::vector<std::pair<int, std::size_t>> childTies;  // child, place in childLinks
-    std::vector<std::pair<int, int>> spouseTies;         // spouse, family
-    bool tiesSorted = true;
-    // Where the last person's ties start in each array.
-    std::size_t childCursor = 0;
-    std::size_t spouseCursor = 0;
+    ZuvGedcomFamilyStore store;
 };

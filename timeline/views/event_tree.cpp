@@ -1,5 +1,6 @@
 #include "timeline/views/event_tree.h"
 
+#include "base/prefetch.h"
 #include "base/trace_scope.h"
 #include "timeline/model/abstract_database.h"
 #include "timeline/model/database_group.h"
@@ -43,9 +44,8 @@ ZuvEventTree::ZuvEventTree(const Rows& rows, const ZuvFilter* filter,
     reserveRows(rows.size());
     // Rows come in date order, their objects scattered in memory: the next
     // ones are fetched while this one is added.
-    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i + kAhead < rows.size()) __builtin_prefetch(rows[i + kAhead].second);
+        if (i + kVwPrefetchDistance < rows.size()) VwPrefetch(rows[i + kVwPrefetchDistance].second);
         add(rows[i].second, database, filter);
     }
 }

@@ -215,6 +215,56 @@ TEST(GedcomExportTest, FilesOnceUnstableExportTheSameTwice) {
     }
 }
 
+// A couple both engaged and married: one family holds both events, each with
+// its date, and they come back as the two relations that they were.
+TEST(GedcomExportTest, ACoupleEngagedAndMarriedKeepsBothEvents) {
+    const std::string text =
+        "0 HEAD\n"
+        "0 @I1@ INDI\n1 NAME Groom\n1 SEX M\n"
+        "0 @I2@ INDI\n1 NAME Bride\n1 SEX F\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+        "1 MARR\n2 DATE 27 MAY 1995\n1 ENGA\n2 DATE 5 OCT 1994\n"
+        "0 TRLR\n";
+    GedcomDatabase first("first");
+    ASSERT_TRUE(first.import(text));
+    const std::string exported = exportedText(first);
+    EXPECT_NE(exported.find("0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+                            "1 MARR\n2 DATE 27 MAY 1995\n1 ENGA\n2 DATE 05 OCT 1994\n"),
+              std::string::npos)
+        << exported;
+    EXPECT_EQ(structureProblems(exported), std::vector<std::string>{}) << exported;
+    GedcomDatabase second("second");
+    ASSERT_TRUE(second.import(exported));
+    EXPECT_EQ(second.ties(second.person(L"Groom")),
+              (std::vector<std::string>{"engagement Bride", "mariage Bride"}));
+    EXPECT_EQ(second.describe(), first.describe());
+    EXPECT_EQ(exportedText(second), exported);
+}
+
+// Texts as the import reads them back: a time of the hour alone has its
+// minutes, and the characters that the import replaces are replaced.
+TEST(GedcomExportTest, HourTimesAndNoncharactersAreWrittenAsTheyReadBack) {
+    GedcomDatabase first("first");
+    ZuvObject& person = first.model().object(first.model().addPerson(L"a\uFFFEb\uFFFFc\001d\te"));
+    const ZuvUIdent death = first.model().addEvent(L"Death");
+    ZuvObject& event = first.model().object(death);
+    for (const auto& [name, text] : {std::pair{"class", "life"}, {"sub-class", "death"}}) {
+        event.getProperties().set(name, ZuvPropertyValue(VwValue(text), false, true, false), true);
+    }
+    event.setWhen(
+        EventTime(ZuvTime("05/06/1750 14", "DD/MM/YYYY HH24", ZuvTimeModifier::MOD_NONE, nullptr)));
+    first.model().aggregate(person.getOId(), death);
+    const std::string exported = exportedText(first);
+    EXPECT_NE(exported.find("1 DEAT\n2 DATE 05 JUN 1750\n3 TIME 14:00\n"), std::string::npos)
+        << exported;
+    const std::string replaced = "a\uFFFDb\uFFFDc\uFFFDd\te";
+    EXPECT_NE(exported.find("1 NAME " + replaced + "\n"), std::string::npos) << exported;
+    GedcomDatabase second("second");
+    ASSERT_TRUE(second.import(exported));
+    EXPECT_NO_THROW(second.person(VwLocalToWide(replaced)));
+    EXPECT_EQ(exportedText(second), exported);
+}
+
 // A database made with the model's own operations, as a user builds one.
 class GedcomWriteTest : public testing::Test {
   protected:
@@ -414,12 +464,15 @@ TEST_F(GedcomWriteTest, AChildTiedTwiceToACoupleIsListedOnceWithItsLowestPedigre
 
 TEST(GedcomWriterTest, APersonsFamilyLinksWhateverTheOrderOfThePersons) {
     ZuvGedcomWriter writer;
-    const int first = writer.addFamily(1, 2, L"", L"", L"");
-    const int second = writer.addFamily(1, 3, L"MARR", L"1900", L"");
-    writer.addChild(second, 4, L"", L"", 0, 3);
-    writer.addChild(first, 4, L"", L"", 0, 3);
-    writer.addChild(first, 4, L"", L"", 1, 3);  // listed already
-    writer.addChild(3, 4, L"", L"", 0, 3);      // no such family
+    const int first = writer.addFamily(1, 2);
+    const int second = writer.addFamily(1, 3);
+    writer.addFamilyEvent(L"MARR", L"1900", L"");
+    constexpr ZuvChildRelation kChild = ZuvChildRelation::kChild;
+    constexpr ZuvGedcomAdopter kBoth = ZuvGedcomAdopter::kBoth;
+    writer.addChild(second, 4, L"", L"", kChild, kBoth);
+    writer.addChild(first, 4, L"", L"", kChild, kBoth);
+    writer.addChild(first, 4, L"", L"", ZuvChildRelation::kAdopted, kBoth);  // listed already
+    writer.addChild(3, 4, L"", L"", kChild, kBoth);                          // no such family
     for (int person : {4, 1, 4, 3, 2, 5}) writer.writeFamilyLinks(person);
     EXPECT_EQ(linesOf(writer.getText()), (std::vector<std::string>{
                                              "1 FAMC @F2@", "2 PEDI child",  // person 4
@@ -601,6 +654,8 @@ TEST(GedcomDateTest, DateTexts) {
          ""},
         {ZuvTime("05/06/1750 14:30", "DD/MM/YYYY HH24:MI", ZuvTimeModifier::MOD_TO, nullptr),
          "TO 05 JUN 1750", "14:30"},
+        {ZuvTime("05/06/1750 14", "DD/MM/YYYY HH24", ZuvTimeModifier::MOD_NONE, nullptr),
+         "05 JUN 1750", "14:00"},
         {ZuvTime("01/01/1400", "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, islamic), "", ""},
         {ZuvTime(), "", ""},
     };
@@ -617,9 +672,10 @@ TEST(GedcomDateTest, DateTexts) {
         EXPECT_EQ(narrow(date), c.text);
         EXPECT_EQ(narrow(time), c.time);
     }
-    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvGedcomPedigreeCode("sealing")), "sealing");
-    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvGedcomPedigreeCode("friend")), "child");
-    EXPECT_STREQ(ZuvGedcomAdopterName(0), "BOTH");
+    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvGedcomPedigreeOf("sealing")), "sealing");
+    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvGedcomPedigreeOf("birth")), "child");
+    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvChildRelation::kNone), "child");
+    EXPECT_STREQ(ZuvGedcomAdopterName(ZuvGedcomAdopter::kNone), "BOTH");
 }
 
 TEST_F(GedcomWriteTest, AFileWrittenInPiecesHoldsTheWholeText) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,24 @@ TEST(GedcomImportTest, AdoptionsMakeAdoptedChildren) {
         }
     }
     EXPECT_EQ(adoptionDates, std::vector<std::string>{"1900"});
+}
+
+TEST(GedcomImportTest, AFamilysEventsBeforeItsSpousesAreEachKept) {
+    const std::string text =
+        "0 @I1@ INDI\n1 NAME Groom\n1 SEX M\n"
+        "0 @I2@ INDI\n1 NAME Bride\n1 SEX F\n"
+        "0 @F1@ FAM\n1 MARR\n2 DATE 1995\n1 ENGA\n2 DATE 1994\n1 HUSB @I1@\n1 WIFE @I2@\n";
+    GedcomDatabase db;
+    ASSERT_TRUE(db.import(text));
+    std::vector<std::string> unions;
+    for (const ZuvReference& reference :
+         db.database().getReferences(db.person(L"Groom").getLocalOId())) {
+        const ZuvObject* relation = reference.getRelation();
+        ASSERT_NE(relation, nullptr);
+        unions.push_back(propertyOf(*relation, "sub-class") + " " + relation->getWhen().toString());
+    }
+    std::sort(unions.begin(), unions.end());
+    EXPECT_EQ(unions, (std::vector<std::string>{"engagement 1994", "mariage 1995"}));
 }
 
 TEST(GedcomImportTest, EachChildGetsTheParentsNamedBeforeIt) {

@@ -1,0 +1,40 @@
+// Random databases of the seed that the input's first bytes give, exported as
+// GEDCOM and read back: what the file carries survives, and the export of
+// what was read back is stable. The tests run a few seeds; this runs many.
+#include "fuzz/fuzz_support.h"
+#include "timeline/model/database_group.h"
+#include "timeline/model/database_instance.h"
+#include "timeline/storage/gedcom_round_trip.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+ZuvDatabaseInstance& emptyDatabase(int dbid) {
+    ZuvDatabaseInstance& database = ZuvGetDatabaseGroup().getDatabase(dbid);
+    const std::string uri = database.getUri();
+    database.clear();
+    database.setUri(uri);
+    return database;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static SilentSink sink;
+    VwSetMessageSink(&sink);
+    static const int original = ZuvGetDatabaseGroup().addDatabase("original.udx");
+    static const int readBack = ZuvGetDatabaseGroup().addDatabase("read-back.ged");
+    uint64_t seed = 0;
+    std::memcpy(&seed, data, std::min(size, sizeof seed));
+    const std::vector<std::string> faults = urdal::test::gedcomRoundTripFaults(
+        seed, emptyDatabase(original), emptyDatabase(readBack));
+    if (faults.empty()) return 0;
+    std::cerr << "seed " << seed << ":\n";
+    for (const std::string& fault : faults) std::cerr << fault << "\n";
+    std::abort();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ZuvDatabaseInstance;
+
+namespace urdal::test {
+
+// The database exported as GEDCOM, in memory, its trailer included.
+std::string gedcomExport(ZuvDatabaseInstance& database);
+// Empties the database and imports the text into it, the slashes of names kept.
+void gedcomImport(ZuvDatabaseInstance& database, const std::string& text);
+
+// Gives some of the events that the persons aggregate the classes that a
+// GEDCOM file carries (births, deaths and titles), as the seed draws them: the
+// random databases give events classes of their own.
+void giveGedcomEvents(ZuvDatabaseInstance& database, uint64_t seed);
+
+// What the database read back from an export of the original lost or changed
+// of what the file carries, one line each; empty when nothing. Persons are
+// matched in the order of their ids, which the export numbers and the import
+// follows.
+std::vector<std::string> gedcomLosses(ZuvDatabaseInstance& original, ZuvDatabaseInstance& readBack);
+
+// Fills the empty database `original` with the random database of the seed,
+// exports it, imports the export into the empty database `readBack` and
+// exports that again: the differences of the two exports and the losses, one
+// line each; empty when the round trip keeps all that it should.
+std::vector<std::string> gedcomRoundTripFaults(uint64_t seed, ZuvDatabaseInstance& original,
+                                               ZuvDatabaseInstance& readBack);
+
+}  // namespace urdal::test
