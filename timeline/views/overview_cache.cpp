@@ -398,7 +398,9 @@ void ZuvOVCache::collectHolders(const ZuvUIdent& ident, std::set<ZuvUIdent>& hol
         holders.insert(next);
         if (next.getKind() == ZUV_RELATION) {
             // A relation shows below the holder of the link that it describes.
-            if (const ZuvObject* owner = group.findOwner(next)) pending.push_back(owner->getOId());
+            const ZuvObject* owner =
+                group.hasDatabase(next.getDbid()) ? group.findOwner(next) : nullptr;
+            if (owner != nullptr) pending.push_back(owner->getOId());
             continue;
         }
         group.collectReferencesTo(referrers, next, true);

@@ -3,6 +3,7 @@
 #include "tests/timeline/model/fixture_database.h"
 #include "tests/timeline/views/overview_cache_support.h"
 #include "tests/timeline/views/random_view_edits.h"
+#include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
@@ -207,6 +208,25 @@ TEST_F(FollowedBirthTest, APersonMovesWhenItsBirthIsDeleted) {
     cache().remap(ZuvGetDatabaseGroup());
     ZuvGetDatabaseGroup().deleteObject(model.birth, true);
     notify(ZUV_OP_DELETE, model.birth, model.anne);
+    expectFresh(cache());
+}
+
+// The listener takes both aggregations of the event away, while the
+// notification names one holder: the other holder's match is known only
+// from the model before the batch.
+TEST_F(FollowedBirthTest, AHolderMovesWhenAnUndatedEventItHeldIsUnhookedFromAnother) {
+    PersonWithBirth model;
+    FixtureDatabase& fixture = model.sample.fixture;
+    fixture.object(model.birth).setWhen(EventTime());
+    fixture.object(model.anne).setWhen(EventTime("1750"));
+    fixture.aggregate(model.other, model.birth);
+    cache().remap(ZuvGetDatabaseGroup());
+    ZuvApplication& application = *ZuvApplication::getInstance(0);
+    application.addListener(&follower, true);
+    application.postAndDispatch(ZuvNotification(ZUV_OP_REMOVE, model.birth, model.other, false),
+                                nullptr);
+    application.removeListener(&follower);
+    ASSERT_TRUE(fixture.database().getReferences(model.anne.getLocalIdent()).empty());
     expectFresh(cache());
 }
 

@@ -3,10 +3,16 @@
 #include "base/value.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
+#include "timeline/model/filter_operators.h"
+#include "timeline/model/filters.h"
 #include "timeline/model/notifications.h"
 #include "timeline/model/object_folder.h"
 #include "timeline/views/event_tree.h"
+#include "timeline/views/gui_context.h"
 #include "timeline/views/overview_cache.h"
+#include "timeline/views/overview_cache_follower.h"
+#include "timeline/views/overview_cache_repository.h"
+#include "timeline/views/workspace.h"
 
 #include <array>
 #include <sstream>
@@ -47,7 +53,114 @@ EventTime timeOf(const TimeText& time) {
     return EventTime(time.text, time.pattern);
 }
 
+struct FollowedView {
+    int criterion;
+    const char* freeFilter;
+};
+
+// Every sort order, and free filters on dates and on conditions. The
+// conditions are "A", names holding an "a", and "R", objects holding an "r"
+// or holding something that does, whose date is then that of what matched.
+constexpr std::array kFollowedViews = {
+    FollowedView{ZUV_SORT_NONE, ""},      FollowedView{ZUV_SORT_DATE, ""},
+    FollowedView{ZUV_SORT_DATE, "r"},     FollowedView{ZUV_SORT_CONDITION, ""},
+    FollowedView{ZUV_SORT_COND_DATE, ""}, FollowedView{ZUV_SORT_COND_DATE, "e"},
+    FollowedView{ZUV_SORT_CONDITION, "i"},
+};
+
+VwRefPtr<ZuvFilter> nameHoldingFilter(const std::wstring& text, bool descend) {
+    const ZuvFilterOperator* like = ZuvFilterOperator::byName("like-ic");
+    const ZuvFilterPattern pattern(L"*" + text + L"*");
+    if (descend) return VwRefPtr<ZuvFilter>(new ZuvChildsFilter("event.name", like, pattern));
+    return VwRefPtr<ZuvFilter>(new ZuvStrictFilter("event.name", like, pattern));
+}
+
+ZuvWorkspace& guiWorkspace() { return ZuvGuiContext::getInstance()->getWorkspace(); }
+
+ZuvOVCache& openView(int number) {
+    return ZuvOVCacheRepository::getInstance()->create(ZuvViewKey("evv", number));
+}
+
+void openFollowedViews() {
+    guiWorkspace().addFilter("A", nameHoldingFilter(L"a", false));
+    guiWorkspace().addFilter("R", nameHoldingFilter(L"r", true));
+    for (int number = 1; number <= static_cast<int>(kFollowedViews.size()); ++number) {
+        for (const char* condition : {"A", "R"}) {
+            guiWorkspace().getViews()["evv"][number].getProfile().addSkin(
+                ZuvSkin(ZuvSkinKey(condition, 0), ZuvColor(1, 2, 3)));
+        }
+        openView(number).setSortCriterion(kFollowedViews[number - 1].criterion);
+        openView(number).setFreeFilter(kFollowedViews[number - 1].freeFilter);
+        openView(number).remap(ZuvGetDatabaseGroup());
+    }
+}
+
+std::string indentedLines(const std::vector<std::string>& texts) {
+    std::string text;
+    for (const std::string& line : texts) text += "  " + line + "\n";
+    return text;
+}
+
+// Both views of the first view that differs from a fresh one; empty when
+// none does.
+std::string firstDrift() {
+    for (int number = 1; number <= static_cast<int>(kFollowedViews.size()); ++number) {
+        ZuvOVCache fresh(ZuvViewKey("evv", number));
+        fresh.remap(ZuvGetDatabaseGroup());
+        const std::vector<std::string> expected = viewShape(fresh);
+        const std::vector<std::string> open = viewShape(openView(number));
+        // A shape holds its counts even when the view is empty.
+        if (expected.size() < 2) return "a fresh view wrote nothing";
+        if (open != expected) {
+            return "view " + std::to_string(number) + ":\n" + indentedLines(open) + " fresh:\n" +
+                   indentedLines(expected);
+        }
+    }
+    return "";
+}
+
+// The follower, registered after the application's own listener as a front
+// end registers it, for the span of a check.
+class RegisteredFollower {
+  public:
+    RegisteredFollower() {
+        application().clearPending();
+        application().addListener(&follower, true);
+    }
+    ~RegisteredFollower() {
+        application().removeListener(&follower);
+        application().clearPending();
+        ZuvOVCacheRepository::releaseInstance();
+        guiWorkspace().clear();
+    }
+    RegisteredFollower(const RegisteredFollower&) = delete;
+    RegisteredFollower& operator=(const RegisteredFollower&) = delete;
+
+  private:
+    ZuvOVCacheFollower follower;
+};
+
 }  // namespace
+
+std::string checkViewsFollowEdits(unsigned seed, int batches) {
+    constexpr int kEditsPerBatch = 6;
+    guiWorkspace().clear();
+    ZuvOVCacheRepository::releaseInstance();
+    FixtureDatabase fixture("random");
+    const RegisteredFollower follower;
+    RandomViewEdits edits(fixture, seed);
+    for (int batch = 0; batch < 4; ++batch) edits.runBatch(kEditsPerBatch);
+    openFollowedViews();
+    for (int batch = 0; batch < batches; ++batch) {
+        edits.runBatch(kEditsPerBatch);
+        const std::string drift = firstDrift();
+        if (!drift.empty()) {
+            return "seed " + std::to_string(seed) + ", batch " + std::to_string(batch) + ", " +
+                   drift + "after the edits\n" + indentedLines(edits.getLog());
+        }
+    }
+    return "";
+}
 
 std::vector<std::string> viewShape(ZuvOVCache& cache) {
     std::vector<std::string> shape;

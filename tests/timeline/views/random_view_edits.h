@@ -12,6 +12,14 @@ class ZuvOVCache;
 
 namespace urdal::test {
 
+// Opens event views in every sort order, some with a free filter, over a
+// database of random content, then makes `batches` batches of random edits;
+// after each batch every open view is compared in full with a view laid out
+// afresh. Answers the empty text when every view stayed equal, otherwise
+// both views and the edits that led there. Uses the GUI context's workspace
+// and the cache repository, and leaves both empty.
+std::string checkViewsFollowEdits(unsigned seed, int batches);
+
 // What a view shows, written out so that two views compare: its rows in
 // order, every item of its tree expanded (depth, object, markers) and its
 // periods in date order. Expands every item of the view.
