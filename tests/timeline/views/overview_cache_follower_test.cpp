@@ -218,7 +218,7 @@ TEST_F(FollowedBirthTest, AHolderMovesWhenAnUndatedEventItHeldIsUnhookedFromAnot
     PersonWithBirth model;
     FixtureDatabase& fixture = model.sample.fixture;
     fixture.object(model.birth).setWhen(EventTime());
-    fixture.object(model.anne).setWhen(EventTime("1750"));
+    fixture.object(model.anne).setWhen(EventTime("1950"));
     fixture.aggregate(model.other, model.birth);
     cache().remap(ZuvGetDatabaseGroup());
     ZuvApplication& application = *ZuvApplication::getInstance(0);
