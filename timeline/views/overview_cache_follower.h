@@ -22,14 +22,15 @@
 // - create an event or a person, with a time or without: the object is
 //   added to its database, then CREATE (the object, no parent);
 // - re-date, rename, set or clear "period", or any other change of the
-//   object itself: the change is made, then MODIFIED (the object, its
-//   parent when it has one); re-dating a person's birth is a MODIFIED of
-//   the birth event with the person as parent;
+//   object itself: the change is made, then MODIFIED (the object, and its
+//   parent when the front end knows it; the views find it without);
+//   re-dating a person's birth is a MODIFIED of the birth event, with the
+//   person as parent;
 // - a time that follows what the object holds: AUTOSIZE (the object, its
 //   parent); the application's listener sizes it and the objects above it;
 // - delete: DELETE (the object, its parent when it has one); the listener
 //   deletes it with every reference to it. What the object held is deleted
-//   first, or unhooked;
+//   first, or unhooked, and its ties undone;
 // - unhook from its parent: REMOVE (the object, the parent); the listener
 //   takes the references to it away, and it stands on its own;
 // - hook under an object: ADD (the object, the new parent), preceded by a

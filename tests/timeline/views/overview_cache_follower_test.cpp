@@ -130,8 +130,9 @@ TEST_F(OverviewCacheFollowerTest, AChildWhoseTimeBecomesUnknownLeavesItsParentsR
     SampleDatabase sample;
     cache().remap(ZuvGetDatabaseGroup());
     ASSERT_NE(cache().getTree()->findItemIdOfObject(sample.battle), 0);
+    // Changed from where the event itself is shown: its parent is not named.
     sample.fixture.object(sample.battle).setWhen(EventTime());
-    notify(ZUV_OP_MODIFIED, sample.battle, sample.war);
+    notify(ZUV_OP_MODIFIED, sample.battle);
     EXPECT_EQ(cache().getTree()->findItemIdOfObject(sample.battle), 0);
     expectFresh(cache());
 }
@@ -205,9 +206,12 @@ TEST_F(FollowedBirthTest, APersonMovesWithItsBirth) {
 
 TEST_F(FollowedBirthTest, APersonMovesWhenItsBirthIsDeleted) {
     PersonWithBirth model;
+    model.sample.fixture.object(model.anne).setWhen(EventTime("1950"));
     cache().remap(ZuvGetDatabaseGroup());
+    ASSERT_EQ(cache().getObjects().front().second->getOId(), model.anne);
     ZuvGetDatabaseGroup().deleteObject(model.birth, true);
     notify(ZUV_OP_DELETE, model.birth, model.anne);
+    EXPECT_EQ(cache().getObjects().back().second->getOId(), model.anne);
     expectFresh(cache());
 }
 
