@@ -420,7 +420,7 @@ bool ZuvOVCache::placePeriod(ZuvObject& object) {
 // Its date, its match of the filter or of the sort conditions, or what it
 // designates may have changed: the object's rows go where a remap would put
 // them now, keeping their numbers and whether they were expanded.
-bool ZuvOVCache::replaceRows(ZuvObject& object) {
+void ZuvOVCache::replaceRows(ZuvObject& object) {
     const ZuvUIdent& ident = object.getOId();
     const auto first = oids.find(ident);
     const int item = first == oids.end() ? 0 : first->second->second.item;
@@ -433,7 +433,6 @@ bool ZuvOVCache::replaceRows(ZuvObject& object) {
             tree->getItem(entry->second->second.item).setExpanded(expanded);
         }
     }
-    return true;
 }
 
 bool ZuvOVCache::removeRow(const ZuvUIdent& ident) {

@@ -225,7 +225,7 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     // Puts the object's rows, with their tree items, where the order wants
     // them; the first rows take the numbers given, the others new ones.
     bool insertRows(ZuvObject& object, const std::vector<int>& numbers);
-    bool replaceRows(ZuvObject& object);
+    void replaceRows(ZuvObject& object);
     // Takes out the object's rows and their tree items; the numbers they had.
     std::vector<int> eraseRows(const ZuvUIdent& ident);
     // Where a row goes in the row list: before the nearer of the next row
