@@ -63,6 +63,11 @@ void ZuvNotifier::dispatch(ZuvListener* sender) {
     const ZuvNotificationBatch batch = pending_;
     for (const Entry& entry : entries) {
         if (entry.listener != sender && isListed(entry.serial)) {
+            entry.listener->prepare(batch, sender);
+        }
+    }
+    for (const Entry& entry : entries) {
+        if (entry.listener != sender && isListed(entry.serial)) {
             entry.listener->update(batch, sender);
         }
     }

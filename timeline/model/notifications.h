@@ -64,11 +64,18 @@ using ZuvNotificationBatch = std::vector<ZuvNotification>;
 class ZuvListener {
   public:
     virtual ~ZuvListener() = default;
+    // Called for every listener before any listener is updated with the
+    // batch, while the model is as it was before the changes that listeners
+    // make from it (the application's own listener applies deletions,
+    // aggregations and links): a listener that must know what they take
+    // away looks here.
+    virtual void prepare(const ZuvNotificationBatch& /*batch*/, ZuvListener* /*sender*/) {}
     virtual void update(const ZuvNotificationBatch& batch, ZuvListener* sender) = 0;
 };
 
 // Collects posted notifications and hands them, as one batch, to every
-// listener but the sender when asked to dispatch. Listeners are not owned.
+// listener but the sender when asked to dispatch: first to each listener's
+// prepare, then to each listener's update. Listeners are not owned.
 class ZuvNotifier {
   public:
     // Dropped while a dispatch runs: a listener's own posts are not delivered.

@@ -116,7 +116,7 @@ void ZuvEventTree::clearMarker(int id, ZuvTreeItem::DataKey key) {
     getItem(id).setData(key, nullptr);
 }
 
-void ZuvEventTree::record(int id, ZuvTreeItem::DataKey key, const ZuvUIdent& ident) {
+void ZuvEventTree::record(int id, int key, const ZuvUIdent& ident) {
     identsOfItem.grow(id + 1);
     identsOfItem[id][key] = ident;
     itemsByObject.emplace(ident, std::pair(key, id));
@@ -124,11 +124,10 @@ void ZuvEventTree::record(int id, ZuvTreeItem::DataKey key, const ZuvUIdent& ide
 
 void ZuvEventTree::releaseItem(int id) {
     if (static_cast<std::size_t>(id) >= identsOfItem.size()) return;
-    for (const ZuvTreeItem::DataKey key :
-         {ZuvTreeItem::OBJECT, ZuvTreeItem::BEGIN, ZuvTreeItem::END}) {
-        ZuvUIdent& ident = identsOfItem[id][key];
-        if (ident.isValid()) forget(ident, key, id);
-        ident = ZuvUIdent();
+    std::array<ZuvUIdent, 4>& idents = identsOfItem[id];
+    for (int key = 0; key < static_cast<int>(idents.size()); ++key) {
+        if (idents[key].isValid()) forget(idents[key], key, id);
+        idents[key] = ZuvUIdent();
     }
 }
 
@@ -146,7 +145,9 @@ void ZuvEventTree::addChildren(const ZuvUIdent& ident, ZuvTreeItem& parent,
     for (const ZuvReference& reference : references) {
         ZuvObject* object = designatedObject(reference, database);
         if (!hasValidTime(object) || insertionPath.count(object->getOId()) != 0) continue;
-        insertObject(object, parent, database, filter, false, true);
+        const int id = insertObject(object, parent, database, filter, false, true);
+        if (id != 0 && !reference.isAggregation())
+            record(id, kLinkTarget, reference.getUIdent(true));
     }
     insertionPath.erase(ident);
 }
@@ -234,6 +235,18 @@ void ZuvEventTree::dropObjects(ZuvTreeItem& item) {
 
 int ZuvEventTree::findItemIdOfObject(const ZuvUIdent& ident) const {
     return std::max(0, firstItemOf(ident, ZuvTreeItem::OBJECT, 1));
+}
+
+void ZuvEventTree::collectRowsShowing(const ZuvUIdent& ident, std::set<ZuvUIdent>& rows) const {
+    const auto [begin, end] = itemsByObject.equal_range(ident);
+    for (auto entry = begin; entry != end; ++entry) {
+        int top = entry->second.second;
+        for (int parent = getItem(top).getParentId(); parent != 0;
+             parent = getItem(parent).getParentId()) {
+            top = parent;
+        }
+        rows.insert(identsOfItem[top][ZuvTreeItem::OBJECT]);
+    }
 }
 
 ZuvTreeItem& ZuvEventTree::getItemOfObject(const ZuvUIdent& ident) {

@@ -68,6 +68,10 @@ class ZuvEventTree : public AbstractZuvTree {
     // is not read.
     void forgetObject(const ZuvUIdent& ident);
     ZuvTreeItem& getItemOfObject(const ZuvUIdent& ident);
+    // The objects of the top-level items under which the object shows: as
+    // an item, a begin or end marker, or the target of a relation shown.
+    // Reads idents only, so the object and those above it may be gone.
+    void collectRowsShowing(const ZuvUIdent& ident, std::set<ZuvUIdent>& rows) const;
     // The objects below the item, parents before their children, that one
     // of the filters accepts by themselves.
     void collectMatching(int itemId, const std::list<const ZuvFilter*>& filters,
@@ -80,6 +84,10 @@ class ZuvEventTree : public AbstractZuvTree {
   private:
     // An item of the object, held by no parent yet.
     int newObjectItem(ZuvObject* object);
+    // Where an item records, beside its data, the target that the relation
+    // it shows links to.
+    static constexpr int kLinkTarget = 3;
+
     void setMarker(ZuvTreeItem& item, ZuvTreeItem::DataKey key, ZuvObject* object);
     void clearMarker(int id, ZuvTreeItem::DataKey key);
     void dropObjects(ZuvTreeItem& item);
@@ -87,18 +95,18 @@ class ZuvEventTree : public AbstractZuvTree {
     // the object; -1 when there is none.
     int firstItemOf(const ZuvUIdent& ident, ZuvTreeItem::DataKey key, int fromId) const;
     void forget(const ZuvUIdent& ident, int key, int id);
-    void record(int id, ZuvTreeItem::DataKey key, const ZuvUIdent& ident);
+    void record(int id, int key, const ZuvUIdent& ident);
 
     // The objects from the top-level row down to the item being filled.
     std::set<ZuvUIdent> insertionPath;
     struct IdentHash {
         std::size_t operator()(const ZuvUIdent& ident) const;
     };
-    // Which objects each item shows and marks, by item id, and the items by
-    // object with the data key that holds it: an object's items are found
-    // without a walk of the tree, and dropped without reading objects that
-    // may be gone. Hashed, as a large view fills it in row order; segmented
-    // like the items, as every row that moves takes a new id.
-    ZuvSegmentedVector<std::array<ZuvUIdent, 3>> identsOfItem;
+    // Which objects each item shows and marks (and the target of the
+    // relation it shows), by item id, and the items by object with the key
+    // that holds it: an object's items are found without a walk of the
+    // tree, and dropped without reading objects that may be gone. Hashed, as a large view fills it
+    // in row order; segmented like the items, as every row that moves takes a new id.
+    ZuvSegmentedVector<std::array<ZuvUIdent, 4>> identsOfItem;
     std::unordered_multimap<ZuvUIdent, std::pair<int, int>, IdentHash> itemsByObject;
 };

@@ -341,60 +341,98 @@ bool ZuvOVCache::update(const ZuvUIdent& ident, const ZuvUIdent& parent) {
     VwTraceScope trace("\"ZuvOVCache::update\"", __FILE__, __LINE__, kTraceLevel);
     vwout() << "id=" << ident << ",pid=" << parent << vwendl;
     if (!acceptsKind(ident.getKind())) return false;
-    ZuvObject* object = ZuvGetDatabaseGroup().findObject(ident);
-    if (object == nullptr) return false;
-    const std::string& stype = object->getProperties().getText("stype");
-    if (!stype.empty() && stype != "standard") {
-        remove(ident, parent);
-        add(ident, parent);
-        return true;
+    if (ZuvGetDatabaseGroup().findObject(ident) == nullptr) return false;
+    refresh({ident, parent});
+    return true;
+}
+
+void ZuvOVCache::refresh(const std::vector<ZuvUIdent>& changed) {
+    std::set<ZuvUIdent> concerned;
+    collectConcerned(changed, concerned);
+    relayout(concerned);
+}
+
+void ZuvOVCache::collectConcerned(const std::vector<ZuvUIdent>& changed,
+                                  std::set<ZuvUIdent>& concerned) const {
+    for (const ZuvUIdent& ident : changed) {
+        if (!ident.isValid()) continue;
+        const ZuvUIdent object(ident.getDbid(), ident.getLid(), ident.getBaseKind());
+        tree->collectRowsShowing(object, concerned);
+        collectHolders(object, concerned);
     }
-    tree->removeSubObject(ident, tree->findItemIdOfObject(parent));
-    const bool period = VwValue(object->getProperties().getText("period")).isTrue();
-    if (!period && periodObjs.count(ident) != 0) {
-        removePeriod(ident);
-        return add(ident, parent);
+}
+
+void ZuvOVCache::relayout(const std::set<ZuvUIdent>& concerned) {
+    VwTraceScope trace("\"ZuvOVCache::relayout\"", __FILE__, __LINE__, kTraceLevel);
+    // What the model no longer has goes first, by identifier alone: the
+    // periods and rows laid out next are read, and must hold nothing freed.
+    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    std::vector<ZuvObject*> present;
+    bool periodsChanged = false;
+    for (const ZuvUIdent& ident : concerned) {
+        if (ZuvObject* object = group.findObject(ident)) {
+            present.push_back(object);
+            continue;
+        }
+        periodsChanged |= takePeriod(ident);
+        eraseRows(ident);
+        tree->forgetObject(ident);
     }
-    if (period && periodObjs.count(ident) == 0) {
-        removeRow(ident);
-        return add(ident, parent);
+    for (ZuvObject* object : present) {
+        periodsChanged |= placePeriod(*object);
+        replaceRows(*object);
     }
-    if (period) {
-        // Its date may have changed: it goes where a remap would put it.
-        removePeriod(ident);
-        if (std::as_const(*object).getWhen().isValid()) addPeriod(object);
-        return true;
+    if (periodsChanged) updatePeriodBand();
+    recompute(false);
+}
+
+void ZuvOVCache::collectHolders(const ZuvUIdent& ident, std::set<ZuvUIdent>& holders) {
+    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    std::set<ZuvUIdent> visited;
+    std::vector<ZuvUIdent> pending{ident};
+    ZuvSourcedReferenceList referrers;
+    while (!pending.empty()) {
+        const ZuvUIdent next = pending.back();
+        pending.pop_back();
+        if (!visited.insert(next).second) continue;
+        holders.insert(next);
+        if (next.getKind() == ZUV_RELATION) {
+            // A relation shows below the holder of the link that it describes.
+            const ZuvObject* owner =
+                group.hasDatabase(next.getDbid()) ? group.findOwner(next) : nullptr;
+            if (owner != nullptr) pending.push_back(owner->getOId());
+            continue;
+        }
+        group.collectReferencesTo(referrers, next, true);
+        for (const ZuvReference& mirror : referrers) pending.push_back(mirror.getUIdent(true));
     }
-    if (object->isTopLevel() || getRow(ident) != 0) return replaceRows(*object);
-    ZuvFilter* filter = getFilter();
-    const bool shown = tree->findItemIdOfObject(ident) != 0;
-    if (filter == nullptr || filter->match(object, false) != nullptr) {
-        if (!shown) return add(ident, parent);
-        if (std::as_const(*object).getWhen().isValid()) return true;
-    } else if (!shown) {
-        return true;
-    }
-    return parent.isValid() ? remove(ident, parent) : remove(ident);
+}
+
+// Its date may have changed: it goes where a remap would put it. Whether
+// the periods changed; the band is measured by the caller.
+bool ZuvOVCache::placePeriod(ZuvObject& object) {
+    const bool held = takePeriod(object.getOId());
+    if (!isPeriodEvent(object) || !std::as_const(object).getWhen().isValid()) return held;
+    putPeriod(object);
+    return true;
 }
 
 // Its date, its match of the filter or of the sort conditions, or what it
 // designates may have changed: the object's rows go where a remap would put
 // them now, keeping their numbers and whether they were expanded.
-bool ZuvOVCache::replaceRows(ZuvObject& object) {
+void ZuvOVCache::replaceRows(ZuvObject& object) {
     const ZuvUIdent& ident = object.getOId();
     const auto first = oids.find(ident);
     const int item = first == oids.end() ? 0 : first->second->second.item;
     const bool expanded = item != 0 && tree->getItem(item).isExpanded();
     const std::vector<int> numbers = eraseRows(ident);
-    if (object.isTopLevel() && accepts(&object)) insertRows(object, numbers);
+    if (makesRows(object, getFilter())) insertRows(object, numbers);
     const auto [placed, last] = oids.equal_range(ident);
     for (auto entry = placed; entry != last; ++entry) {
         if (entry->second->second.item != 0) {
             tree->getItem(entry->second->second.item).setExpanded(expanded);
         }
     }
-    recompute(false);
-    return true;
 }
 
 bool ZuvOVCache::removeRow(const ZuvUIdent& ident) {
@@ -406,18 +444,28 @@ bool ZuvOVCache::removeRow(const ZuvUIdent& ident) {
 
 bool ZuvOVCache::addPeriod(ZuvObject* object) {
     if (object == nullptr || periodObjs.count(object->getOId()) != 0) return false;
-    // Periods of one date stay in identifier order, as a remap puts them.
-    std::list<ZuvObject*>& list = periods[std::as_const(*object).getWhen().getTime()];
-    const auto next = std::find_if(list.begin(), list.end(), [object](const ZuvObject* other) {
-        return object->getOId() < other->getOId();
-    });
-    list.insert(next, object);
-    periodObjs[object->getOId()] = object;
+    putPeriod(*object);
     updatePeriodBand();
     return true;
 }
 
+void ZuvOVCache::putPeriod(ZuvObject& object) {
+    // Periods of one date stay in identifier order, as a remap puts them.
+    std::list<ZuvObject*>& list = periods[std::as_const(object).getWhen().getTime()];
+    const auto next = std::find_if(list.begin(), list.end(), [&object](const ZuvObject* other) {
+        return object.getOId() < other->getOId();
+    });
+    list.insert(next, &object);
+    periodObjs[object.getOId()] = &object;
+}
+
 bool ZuvOVCache::removePeriod(const ZuvUIdent& ident) {
+    if (!takePeriod(ident)) return false;
+    updatePeriodBand();
+    return true;
+}
+
+bool ZuvOVCache::takePeriod(const ZuvUIdent& ident) {
     const auto found = periodObjs.find(ident);
     if (found == periodObjs.end()) return false;
     // Compared by address: the object may be gone already.
@@ -429,7 +477,6 @@ bool ZuvOVCache::removePeriod(const ZuvUIdent& ident) {
         if (entry == list.end()) continue;
         list.erase(entry);
         if (list.empty()) periods.erase(at);
-        updatePeriodBand();
         return true;
     }
     return false;

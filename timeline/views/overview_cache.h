@@ -98,6 +98,11 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     ZuvEventTree* getTree() const { return tree.get(); }
 
     static bool acceptsKind(int kind);
+    // An event kept apart from the rows when its time is known.
+    static bool isPeriodEvent(const ZuvObject& object);
+    // Whether a remap gives the object rows: a top-level event that is no
+    // period, or a top-level person, that the filter (null: none) accepts.
+    static bool makesRows(ZuvObject& object, const ZuvFilter* filter);
     // Keep the cache current as objects are created, deleted or changed:
     // only the rows concerned are put in, taken out or moved, each to where
     // a remap would put it.
@@ -107,7 +112,23 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     // read through a freed pointer.
     bool remove(const ZuvUIdent& ident);
     bool remove(const ZuvUIdent& ident, const ZuvUIdent& parent);
+    // Lays out again what shows the object or its parent (see refresh).
     bool update(const ZuvUIdent& ident, const ZuvUIdent& parent);
+    // Brings the view up to date with the model once the objects named have
+    // changed, in any way: what concerns them now is laid out again where a
+    // remap would put it. A caller that sees the model before a change takes
+    // what goes away (an aggregation, a deleted holder) also collects what
+    // concerns them then, and lays both out.
+    void refresh(const std::vector<ZuvUIdent>& changed);
+    // The objects named, the rows under which the view shows them, and the
+    // objects above them in the model as it is now: what holds them, and on
+    // up, as a filter may match a row by what it holds and date the row by
+    // what matched.
+    void collectConcerned(const std::vector<ZuvUIdent>& changed,
+                          std::set<ZuvUIdent>& concerned) const;
+    // Their periods and rows as a remap would lay them out. An object the
+    // model no longer has is let go by identifier, its pointer never read.
+    void relayout(const std::set<ZuvUIdent>& concerned);
     bool removeRow(const ZuvUIdent& ident);
     bool addPeriod(ZuvObject* object);
     bool removePeriod(const ZuvUIdent& ident);
@@ -188,6 +209,11 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     void setSetting(const std::string& name, const std::string& value);
     bool addWithin(const ZuvUIdent& ident, const ZuvUIdent& parent, std::set<ZuvUIdent>& path);
     bool removeDeleted(const ZuvUIdent& ident);
+    static void collectHolders(const ZuvUIdent& ident, std::set<ZuvUIdent>& holders);
+    bool placePeriod(ZuvObject& object);
+    // Without measuring the period band.
+    void putPeriod(ZuvObject& object);
+    bool takePeriod(const ZuvUIdent& ident);
     // A row's place in the row order, and its item in the tree (0 for none).
     struct RowPlace {
         RowList::iterator row;
@@ -199,7 +225,7 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     // Puts the object's rows, with their tree items, where the order wants
     // them; the first rows take the numbers given, the others new ones.
     bool insertRows(ZuvObject& object, const std::vector<int>& numbers);
-    bool replaceRows(ZuvObject& object);
+    void replaceRows(ZuvObject& object);
     // Takes out the object's rows and their tree items; the numbers they had.
     std::vector<int> eraseRows(const ZuvUIdent& ident);
     // Where a row goes in the row list: before the nearer of the next row

@@ -101,14 +101,6 @@ void numberRows(const KeyedRows& keyed, ZuvOVCache::RowMap& rows, ZuvOVCache::Ro
     ZuvMergeEntries(rowIndex, std::move(index));
 }
 
-bool isCandidate(ZuvObject* object, const ZuvFilter* filter) {
-    return object->isTopLevel() && (filter == nullptr || filter->match(object, false) != nullptr);
-}
-
-bool isPeriodObject(const ZuvObject& object) {
-    return object.getProperties().getText("period") == "true";
-}
-
 }  // namespace
 
 std::string ZuvOVCache::getFilterName() const { return getSetting("filter"); }
@@ -225,6 +217,18 @@ void ZuvOVCache::getRowKeys(ZuvObject& object, std::vector<RowKey>& keys) const 
                  [&](RowKey&& key) { keys.push_back(std::move(key)); });
 }
 
+bool ZuvOVCache::isPeriodEvent(const ZuvObject& object) {
+    return object.getOId().getKind() == ZUV_EVENT &&
+           object.getProperties().getText("period") == "true";
+}
+
+bool ZuvOVCache::makesRows(ZuvObject& object, const ZuvFilter* filter) {
+    const int kind = object.getOId().getKind();
+    const bool rowKind = kind == ZUV_PERSON || (kind == ZUV_EVENT && !isPeriodEvent(object));
+    return rowKind && object.isTopLevel() &&
+           (filter == nullptr || filter->match(&object, false) != nullptr);
+}
+
 void ZuvOVCache::remap(ZuvDatabaseGroup& group) {
     VwTraceScope trace("\"ZuvOVCache::remap\"", __FILE__, __LINE__, kTraceLevel);
     const int criterion = getSortCriterion();
@@ -241,7 +245,7 @@ void ZuvOVCache::remap(ZuvDatabaseGroup& group) {
     for (auto& [dbid, database] : group.getDatabases()) {
         for (const auto& [lid, event] : database.getEvents()) {
             ZuvObject* object = event;
-            if (isPeriodObject(*object)) {
+            if (isPeriodEvent(*object)) {
                 // The band is measured once, after every period is in.
                 if (std::as_const(*object).getWhen().isValid() &&
                     periodObjs.count(object->getOId()) == 0) {
@@ -249,12 +253,12 @@ void ZuvOVCache::remap(ZuvDatabaseGroup& group) {
                     periodObjs[object->getOId()] = object;
                     periodAdded = true;
                 }
-            } else if (isCandidate(object, filter)) {
+            } else if (makesRows(*object, filter)) {
                 candidates.emplace_back(object->getOId(), object);
             }
         }
         for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
-            if (isCandidate(person, filter)) candidates.emplace_back(person->getOId(), person);
+            if (makesRows(*person, filter)) candidates.emplace_back(person->getOId(), person);
         }
     }
     if (periodAdded) updatePeriodBand();

@@ -2,6 +2,8 @@
 
 #include "tests/timeline/model/fixture_database.h"
 #include "tests/timeline/views/overview_cache_support.h"
+#include "tests/timeline/views/random_view_edits.h"
+#include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
@@ -10,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,34 +117,121 @@ TEST_F(OverviewCacheFollowerTest, ObjectsLeavingTheFilterLeaveTheRows) {
     EXPECT_NE(cache().getRow(event), 0);
 }
 
-// What a view shows, written out so that two views compare: its rows in
-// order, every item of its tree expanded (depth, object, markers) and its
-// periods in date order.
-std::vector<std::string> shapeOf(ZuvOVCache& cache) {
-    std::vector<std::string> shape;
-    const auto line = [&shape](const std::string& kind, const auto&... parts) {
-        std::ostringstream text;
-        text << kind;
-        ((text << " " << parts), ...);
-        shape.push_back(text.str());
-    };
-    const auto identOf = [](const ZuvObject* object) {
-        return object == nullptr ? ZuvUIdent() : object->getOId();
-    };
-    for (const auto& [row, object] : cache.getObjects()) line("row", identOf(object));
-    ZuvEventTree& tree = *cache.getTree();
-    tree.expandAll();
-    for (int id = tree.getFirstRow(); id != 0; id = tree.getNextRow(id)) {
-        const ZuvTreeItem& item = tree.getItem(id);
-        line("item", item.getDepth(), identOf(item.getData(ZuvTreeItem::OBJECT)),
-             identOf(item.getData(ZuvTreeItem::BEGIN)), identOf(item.getData(ZuvTreeItem::END)));
+// The view after a change, against a view laid out afresh.
+void expectFresh(ZuvOVCache& open) {
+    ZuvOVCache fresh(open.getKey());
+    fresh.remap(ZuvGetDatabaseGroup());
+    const std::vector<std::string> expected = viewShape(fresh);
+    ASSERT_GT(expected.size(), 2u);
+    EXPECT_EQ(viewShape(open), expected);
+}
+
+TEST_F(OverviewCacheFollowerTest, AChildWhoseTimeBecomesUnknownLeavesItsParentsRow) {
+    SampleDatabase sample;
+    cache().remap(ZuvGetDatabaseGroup());
+    ASSERT_NE(cache().getTree()->findItemIdOfObject(sample.battle), 0);
+    // Changed from where the event itself is shown: its parent is not named.
+    sample.fixture.object(sample.battle).setWhen(EventTime());
+    notify(ZUV_OP_MODIFIED, sample.battle);
+    EXPECT_EQ(cache().getTree()->findItemIdOfObject(sample.battle), 0);
+    expectFresh(cache());
+}
+
+TEST_F(OverviewCacheFollowerTest, APersonCreatedWithoutATimeGetsARow) {
+    SampleDatabase sample;
+    cache().remap(ZuvGetDatabaseGroup());
+    const ZuvUIdent person = sample.fixture.addPerson(L"Anne");
+    notify(ZUV_OP_CREATE, person);
+    EXPECT_NE(cache().getRow(person), 0);
+    expectFresh(cache());
+}
+
+TEST_F(OverviewCacheFollowerTest, AnEventUnhookedFromItsParentBecomesARow) {
+    SampleDatabase sample;
+    cache().remap(ZuvGetDatabaseGroup());
+    // What the application's listener does with the notification.
+    sample.fixture.database().removeReferencesTo(sample.battle.getLocalIdent());
+    notify(ZUV_OP_REMOVE, sample.battle, sample.war);
+    EXPECT_NE(cache().getRow(sample.battle), 0);
+    EXPECT_EQ(cache().getTree()->getItemOfObject(sample.battle).getDepth(), 0);
+    expectFresh(cache());
+}
+
+TEST_F(OverviewCacheFollowerTest, AnEventHookedUnderAnotherLeavesTheRows) {
+    SampleDatabase sample;
+    const ZuvUIdent siege = sample.fixture.addEvent(L"Siege", "1915");
+    cache().remap(ZuvGetDatabaseGroup());
+    ASSERT_NE(cache().getRow(siege), 0);
+    sample.fixture.aggregate(sample.war, siege);
+    notify(ZUV_OP_ADD, siege, sample.war);
+    EXPECT_EQ(cache().getRow(siege), 0);
+    expectFresh(cache());
+}
+
+// A person sorted by the date of the birth it holds, which a condition
+// finds below it.
+struct PersonWithBirth {
+    SampleDatabase sample;
+    ZuvUIdent anne = sample.fixture.addPerson(L"Anne");
+    ZuvUIdent birth = sample.fixture.addEvent(L"birth", "1700");
+    ZuvUIdent other = sample.fixture.addPerson(L"Other");
+
+    PersonWithBirth() {
+        sample.fixture.aggregate(anne, birth);
+        sample.fixture.object(other).setWhen(EventTime("1800"));
     }
-    line("items", tree.countVisible(), tree.getItemCount());
-    for (const auto& [date, list] : cache.getPeriods()) {
-        for (const ZuvObject* object : list) line("period", date, identOf(object));
+};
+
+class FollowedBirthTest : public OverviewCacheFollowerTest {
+  protected:
+    void SetUp() override {
+        OverviewCacheFollowerTest::SetUp();
+        workspace().addFilter("B", VwRefPtr<ZuvFilter>(new ZuvChildsFilter(
+                                       "event.name", ZuvFilterOperator::byName("like-ic"),
+                                       ZuvFilterPattern(L"*birth*"))));
+        record("evv", 1).getProfile().addSkin(ZuvSkin(ZuvSkinKey("B", 0), ZuvColor(1, 2, 3)));
+        cache().setSortCriterion(ZUV_SORT_COND_DATE);
     }
-    line("dates", cache.getPeriods().size());
-    return shape;
+};
+
+TEST_F(FollowedBirthTest, APersonMovesWithItsBirth) {
+    PersonWithBirth model;
+    cache().remap(ZuvGetDatabaseGroup());
+    ASSERT_EQ(cache().getObjects().front().second->getOId(), model.anne);
+    model.sample.fixture.object(model.birth).setWhen(EventTime("1900"));
+    notify(ZUV_OP_MODIFIED, model.birth, model.anne);
+    EXPECT_EQ(cache().getObjects().front().second->getOId(), model.other);
+    expectFresh(cache());
+}
+
+TEST_F(FollowedBirthTest, APersonMovesWhenItsBirthIsDeleted) {
+    PersonWithBirth model;
+    model.sample.fixture.object(model.anne).setWhen(EventTime("1950"));
+    cache().remap(ZuvGetDatabaseGroup());
+    ASSERT_EQ(cache().getObjects().front().second->getOId(), model.anne);
+    ZuvGetDatabaseGroup().deleteObject(model.birth, true);
+    notify(ZUV_OP_DELETE, model.birth, model.anne);
+    EXPECT_EQ(cache().getObjects().back().second->getOId(), model.anne);
+    expectFresh(cache());
+}
+
+// The listener takes both aggregations of the event away, while the
+// notification names one holder: the other holder's match is known only
+// from the model before the batch.
+TEST_F(FollowedBirthTest, AHolderMovesWhenAnUndatedEventItHeldIsUnhookedFromAnother) {
+    PersonWithBirth model;
+    FixtureDatabase& fixture = model.sample.fixture;
+    fixture.object(model.birth).setWhen(EventTime());
+    fixture.object(model.anne).setWhen(EventTime("1950"));
+    fixture.aggregate(model.other, model.birth);
+    cache().remap(ZuvGetDatabaseGroup());
+    ZuvApplication& application = *ZuvApplication::getInstance(0);
+    application.addListener(&follower, true);
+    application.postAndDispatch(ZuvNotification(ZUV_OP_REMOVE, model.birth, model.other, false),
+                                nullptr);
+    application.removeListener(&follower);
+    ASSERT_TRUE(fixture.database().getReferences(model.anne.getLocalIdent()).empty());
+    expectFresh(cache());
 }
 
 // A model to change, beside the sample: rows early and late, one in the
@@ -319,7 +407,7 @@ TEST_F(OverviewCacheFollowerTest, EveryChangeLeavesTheViewAFreshRemapWouldGive) 
             touchEverything(cache());
             ZuvOVCache fresh(ZuvViewKey("evv", 1));
             fresh.remap(ZuvGetDatabaseGroup());
-            EXPECT_EQ(shapeOf(cache()), shapeOf(fresh));
+            EXPECT_EQ(viewShape(cache()), viewShape(fresh));
         }
     }
 }

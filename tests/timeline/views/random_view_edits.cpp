@@ -1,0 +1,366 @@
+#include "tests/timeline/views/random_view_edits.h"
+
+#include "base/value.h"
+#include "timeline/model/application.h"
+#include "timeline/model/database_group.h"
+#include "timeline/model/filter_operators.h"
+#include "timeline/model/filters.h"
+#include "timeline/model/notifications.h"
+#include "timeline/model/object_folder.h"
+#include "timeline/views/event_tree.h"
+#include "timeline/views/gui_context.h"
+#include "timeline/views/overview_cache.h"
+#include "timeline/views/overview_cache_follower.h"
+#include "timeline/views/overview_cache_repository.h"
+#include "timeline/views/workspace.h"
+
+#include <array>
+#include <sstream>
+#include <utility>
+
+namespace urdal::test {
+namespace {
+
+struct TimeText {
+    const char* text;
+    const char* pattern;
+};
+
+// Unknown times, equal years (whose rows keep identifier order), intervals
+// and days.
+constexpr std::array kTimes = {
+    TimeText{"", ""},
+    TimeText{"1700", ""},
+    TimeText{"1850", ""},
+    TimeText{"1850", ""},
+    TimeText{"1916", ""},
+    TimeText{"1990", ""},
+    TimeText{"[1600;1650]", ""},
+    TimeText{"[1914;1918]", ""},
+    TimeText{"1850/05/01", "ADYYYY/MM/DD"},
+    TimeText{"1916/07/14", "ADYYYY/MM/DD"},
+};
+
+// Names the views' free filters and conditions ("a", "e", "r") take or leave.
+constexpr std::array kNames = {L"alpha", L"river", L"early riser", L"Eve", L"",
+                               L"Rome",  L"mist",  L"ÉTÉ",         L"zed", L"Ra"};
+
+ZuvApplication& application() { return *ZuvApplication::getInstance(0); }
+
+EventTime timeOf(const TimeText& time) {
+    if (*time.text == '\0') return EventTime();
+    if (*time.pattern == '\0') return EventTime(time.text);
+    return EventTime(time.text, time.pattern);
+}
+
+struct FollowedView {
+    int criterion;
+    const char* freeFilter;
+};
+
+// Every sort order, and free filters on dates and on conditions. The
+// conditions are "A", names holding an "a", and "R", objects holding an "r"
+// or holding something that does, whose date is then that of what matched.
+constexpr std::array kFollowedViews = {
+    FollowedView{ZUV_SORT_NONE, ""},      FollowedView{ZUV_SORT_DATE, ""},
+    FollowedView{ZUV_SORT_DATE, "r"},     FollowedView{ZUV_SORT_CONDITION, ""},
+    FollowedView{ZUV_SORT_COND_DATE, ""}, FollowedView{ZUV_SORT_COND_DATE, "e"},
+    FollowedView{ZUV_SORT_CONDITION, "i"},
+};
+
+VwRefPtr<ZuvFilter> nameHoldingFilter(const std::wstring& text, bool descend) {
+    const ZuvFilterOperator* like = ZuvFilterOperator::byName("like-ic");
+    const ZuvFilterPattern pattern(L"*" + text + L"*");
+    if (descend) return VwRefPtr<ZuvFilter>(new ZuvChildsFilter("event.name", like, pattern));
+    return VwRefPtr<ZuvFilter>(new ZuvStrictFilter("event.name", like, pattern));
+}
+
+ZuvWorkspace& guiWorkspace() { return ZuvGuiContext::getInstance()->getWorkspace(); }
+
+ZuvOVCache& openView(int number) {
+    return ZuvOVCacheRepository::getInstance()->create(ZuvViewKey("evv", number));
+}
+
+void openFollowedViews() {
+    guiWorkspace().addFilter("A", nameHoldingFilter(L"a", false));
+    guiWorkspace().addFilter("R", nameHoldingFilter(L"r", true));
+    for (int number = 1; number <= static_cast<int>(kFollowedViews.size()); ++number) {
+        for (const char* condition : {"A", "R"}) {
+            guiWorkspace().getViews()["evv"][number].getProfile().addSkin(
+                ZuvSkin(ZuvSkinKey(condition, 0), ZuvColor(1, 2, 3)));
+        }
+        openView(number).setSortCriterion(kFollowedViews[number - 1].criterion);
+        openView(number).setFreeFilter(kFollowedViews[number - 1].freeFilter);
+        openView(number).remap(ZuvGetDatabaseGroup());
+    }
+}
+
+std::string indentedLines(const std::vector<std::string>& texts) {
+    std::string text;
+    for (const std::string& line : texts) text += "  " + line + "\n";
+    return text;
+}
+
+// Both views of the first view that differs from a fresh one; empty when
+// none does.
+std::string firstDrift() {
+    for (int number = 1; number <= static_cast<int>(kFollowedViews.size()); ++number) {
+        ZuvOVCache fresh(ZuvViewKey("evv", number));
+        fresh.remap(ZuvGetDatabaseGroup());
+        const std::vector<std::string> expected = viewShape(fresh);
+        const std::vector<std::string> open = viewShape(openView(number));
+        // A shape holds its counts even when the view is empty.
+        if (expected.size() < 2) return "a fresh view wrote nothing";
+        if (open != expected) {
+            return "view " + std::to_string(number) + ":\n" + indentedLines(open) + " fresh:\n" +
+                   indentedLines(expected);
+        }
+    }
+    return "";
+}
+
+// The follower, registered after the application's own listener as a front
+// end registers it, for the span of a check.
+class RegisteredFollower {
+  public:
+    RegisteredFollower() {
+        application().clearPending();
+        application().addListener(&follower, true);
+    }
+    ~RegisteredFollower() {
+        application().removeListener(&follower);
+        application().clearPending();
+        ZuvOVCacheRepository::releaseInstance();
+        guiWorkspace().clear();
+    }
+    RegisteredFollower(const RegisteredFollower&) = delete;
+    RegisteredFollower& operator=(const RegisteredFollower&) = delete;
+
+  private:
+    ZuvOVCacheFollower follower;
+};
+
+}  // namespace
+
+std::string checkViewsFollowEdits(unsigned seed, int batches) {
+    constexpr int kEditsPerBatch = 6;
+    guiWorkspace().clear();
+    ZuvOVCacheRepository::releaseInstance();
+    FixtureDatabase fixture("random");
+    const RegisteredFollower follower;
+    RandomViewEdits edits(fixture, seed);
+    for (int batch = 0; batch < 4; ++batch) edits.runBatch(kEditsPerBatch);
+    openFollowedViews();
+    for (int batch = 0; batch < batches; ++batch) {
+        edits.runBatch(kEditsPerBatch);
+        const std::string drift = firstDrift();
+        if (!drift.empty()) {
+            return "seed " + std::to_string(seed) + ", batch " + std::to_string(batch) + ", " +
+                   drift + "after the edits\n" + indentedLines(edits.getLog());
+        }
+    }
+    return "";
+}
+
+std::vector<std::string> viewShape(ZuvOVCache& cache) {
+    std::vector<std::string> shape;
+    const auto line = [&shape](const std::string& kind, const auto&... parts) {
+        std::ostringstream text;
+        text << kind;
+        ((text << " " << parts), ...);
+        shape.push_back(text.str());
+    };
+    const auto identOf = [](const ZuvObject* object) {
+        return object == nullptr ? ZuvUIdent() : object->getOId();
+    };
+    for (const auto& [row, object] : cache.getObjects()) line("row", identOf(object));
+    ZuvEventTree& tree = *cache.getTree();
+    tree.expandAll();
+    for (int id = tree.getFirstRow(); id != 0; id = tree.getNextRow(id)) {
+        const ZuvTreeItem& item = tree.getItem(id);
+        line("item", item.getDepth(), identOf(item.getData(ZuvTreeItem::OBJECT)),
+             identOf(item.getData(ZuvTreeItem::BEGIN)), identOf(item.getData(ZuvTreeItem::END)));
+    }
+    line("items", tree.countVisible(), tree.getItemCount());
+    for (const auto& [date, list] : cache.getPeriods()) {
+        for (const ZuvObject* object : list) line("period", date, identOf(object));
+    }
+    line("dates", cache.getPeriods().size());
+    return shape;
+}
+
+RandomViewEdits::RandomViewEdits(FixtureDatabase& fixture, unsigned seed)
+    : fixture(fixture), random(seed) {}
+
+void RandomViewEdits::runBatch(int maxEdits) {
+    const int edits = 1 + pick(maxEdits);
+    for (int i = 0; i < edits; ++i) edit();
+    log.push_back("-- dispatch");
+    application().dispatch(nullptr);
+}
+
+void RandomViewEdits::edit() {
+    using Edit = void (RandomViewEdits::*)();
+    static constexpr std::array<Edit, 11> kEdits = {
+        &RandomViewEdits::createEvent, &RandomViewEdits::createPerson, &RandomViewEdits::redate,
+        &RandomViewEdits::rename,      &RandomViewEdits::togglePeriod, &RandomViewEdits::erase,
+        &RandomViewEdits::unhook,      &RandomViewEdits::hook,         &RandomViewEdits::tieChild,
+        &RandomViewEdits::untieChild,  &RandomViewEdits::redateBirth,
+    };
+    (this->*kEdits[pick(static_cast<int>(kEdits.size()))])();
+}
+
+void RandomViewEdits::post(int op, const ZuvUIdent& id, const ZuvUIdent& pid) {
+    application().post(ZuvNotification(op, id, pid, false));
+    std::ostringstream text;
+    text << ZuvNotificationOpName(op) << " " << id << " " << pid;
+    log.push_back(text.str());
+}
+
+void RandomViewEdits::note(const std::string& what, const ZuvUIdent& id) {
+    std::ostringstream text;
+    text << what << " " << id;
+    log.push_back(text.str());
+}
+
+EventTime RandomViewEdits::randomTime() {
+    return timeOf(kTimes[pick(static_cast<int>(kTimes.size()))]);
+}
+
+std::wstring RandomViewEdits::randomName() { return kNames[pick(static_cast<int>(kNames.size()))]; }
+
+ZuvUIdent RandomViewEdits::randomObject(int kind) {
+    std::vector<ZuvUIdent> objects;
+    ZuvDatabaseInstance& database = fixture.database();
+    if (kind != ZUV_PERSON) {
+        for (const auto& [lid, event] : database.getEvents()) objects.push_back(event->getOId());
+    }
+    if (kind != ZUV_EVENT) {
+        for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
+            objects.push_back(person->getOId());
+        }
+    }
+    return objects.empty() ? ZuvUIdent() : objects[pick(static_cast<int>(objects.size()))];
+}
+
+std::vector<ZuvUIdent> RandomViewEdits::heldBy(const ZuvUIdent& holder, bool aggregations) {
+    std::vector<ZuvUIdent> held;
+    for (const ZuvReference& reference : fixture.database().getReferences(holder)) {
+        if (reference.isAggregation() == aggregations) held.push_back(reference.getUIdent(true));
+    }
+    return held;
+}
+
+void RandomViewEdits::createEvent() {
+    createEventUnder(chance(40) ? randomObject(0) : ZuvUIdent());
+}
+
+void RandomViewEdits::createEventUnder(const ZuvUIdent& holder) {
+    ZuvEvent event;
+    event.setName(0, randomName());
+    event.setWhen(randomTime());
+    const ZuvUIdent created(fixture.dbid(), fixture.database().addEvent(event), ZUV_EVENT);
+    note("create event", created);
+    post(ZUV_OP_CREATE, created, ZuvUIdent());
+    if (holder.isValid()) post(ZUV_OP_ADD, created, holder);
+}
+
+void RandomViewEdits::createPerson() {
+    const ZuvUIdent person = fixture.addPerson(randomName());
+    if (chance(60)) object(person).setWhen(randomTime());
+    note("create person", person);
+    post(ZUV_OP_CREATE, person, ZuvUIdent());
+}
+
+void RandomViewEdits::redate() {
+    const ZuvUIdent target = randomObject(0);
+    if (!target.isValid()) return;
+    object(target).setWhen(randomTime());
+    note("redate", target);
+    post(ZUV_OP_MODIFIED, target, object(target).getPOId());
+}
+
+void RandomViewEdits::rename() {
+    const ZuvUIdent target = randomObject(0);
+    if (!target.isValid()) return;
+    object(target).setName(0, randomName());
+    note("rename", target);
+    post(ZUV_OP_MODIFIED, target, object(target).getPOId());
+}
+
+void RandomViewEdits::togglePeriod() {
+    const ZuvUIdent event = randomObject(ZUV_EVENT);
+    if (!event.isValid()) return;
+    const char* value = chance(50) ? "true" : "false";
+    object(event).getProperties().set("period",
+                                      ZuvPropertyValue(VwValue(value), false, true, false), true);
+    note(std::string("period ") + value, event);
+    post(ZUV_OP_MODIFIED, event, object(event).getPOId());
+}
+
+// What the object holds is unhooked first, and its ties undone.
+void RandomViewEdits::erase() {
+    const ZuvUIdent target = randomObject(0);
+    if (!target.isValid()) return;
+    for (const ZuvUIdent& child : heldBy(target, true)) post(ZUV_OP_REMOVE, child, target);
+    for (const ZuvUIdent& tied : heldBy(target, false)) post(ZUV_OP_UNLINK, tied, target);
+    post(ZUV_OP_DELETE, target, object(target).getPOId());
+    // Later edits of the batch must not pick what is about to go.
+    application().dispatch(nullptr);
+}
+
+void RandomViewEdits::unhook() {
+    const ZuvUIdent event = randomObject(ZUV_EVENT);
+    if (!event.isValid() || !object(event).hasParent()) return;
+    post(ZUV_OP_REMOVE, event, object(event).getPOId());
+}
+
+void RandomViewEdits::hook() {
+    const ZuvUIdent event = randomObject(ZUV_EVENT);
+    const ZuvUIdent holder = randomObject(0);
+    if (!event.isValid() || !holder.isValid() || event == holder) return;
+    if (object(event).hasParent()) post(ZUV_OP_REMOVE, event, object(event).getPOId());
+    post(ZUV_OP_ADD, event, holder);
+}
+
+void RandomViewEdits::tieChild() {
+    const ZuvUIdent parent = randomObject(ZUV_PERSON);
+    const ZuvUIdent child = randomObject(ZUV_PERSON);
+    if (!parent.isValid() || parent == child) return;
+    post(ZUV_OP_LINK, child, parent);
+    application().dispatch(nullptr);
+    const ZuvUIdent relation = fixture.database().findRelationFor(parent, child);
+    if (!relation.isValid()) return;
+    object(relation).getProperties().set(
+        "sub-class", ZuvPropertyValue(VwValue("child"), false, true, false), true);
+    post(ZUV_OP_MODIFIED, relation, parent);
+}
+
+void RandomViewEdits::untieChild() {
+    const ZuvUIdent parent = randomObject(ZUV_PERSON);
+    if (!parent.isValid()) return;
+    const std::vector<ZuvUIdent> tied = heldBy(parent, false);
+    if (tied.empty()) return;
+    post(ZUV_OP_UNLINK, tied[pick(static_cast<int>(tied.size()))], parent);
+}
+
+// A person's birth is an event it holds; the person's time may follow it.
+void RandomViewEdits::redateBirth() {
+    const ZuvUIdent person = randomObject(ZUV_PERSON);
+    if (!person.isValid()) return;
+    std::vector<ZuvUIdent> events = heldBy(person, true);
+    if (events.empty()) {
+        createEventUnder(person);
+        return;
+    }
+    const ZuvUIdent birth = events[pick(static_cast<int>(events.size()))];
+    object(birth).setWhen(randomTime());
+    note("redate birth", birth);
+    post(ZUV_OP_MODIFIED, birth, person);
+    if (chance(50)) {
+        object(person).setAutoSize(true, false);
+        post(ZUV_OP_AUTOSIZE, birth, person);
+    }
+}
+
+}  // namespace urdal::test
