@@ -45,6 +45,22 @@ TEST_F(ChangeNotificationThreadTest, CreatedChangedRenamedAndDeletedFilesReachTh
     EXPECT_GE(changes, 4);
 }
 
+TEST_F(ChangeNotificationThreadTest, AFileRenamedOverAnotherOfTheSameTimeShowsItsSize) {
+    const auto older = makeFile("w/a.txt", std::string(10, 'a'));
+    const auto newer = makeFile("w/b.txt", std::string(20, 'b'));
+    setModificationTime(older, 1247080400);
+    setModificationTime(newer, 1247080400);
+    const auto sizeOfA = [&] {
+        KyxScopedLock lock(KyxCoreLock);
+        const KyxEntry* entry = pool.getEntry(KyxPath(watched + "/a.txt"));
+        return entry ? entry->getSize() : 0u;
+    };
+    ASSERT_TRUE(eventually([&] { return flatNames().count("b.txt") == 1 && sizeOfA() == 10; }));
+    std::filesystem::rename(newer, older);
+    EXPECT_TRUE(eventually([&] { return flatNames() == std::set<std::string>{"a.txt"}; }));
+    EXPECT_TRUE(eventually([&] { return sizeOfA() == 20; }));
+}
+
 TEST_F(ChangeNotificationThreadTest, AWatchedDirectoryThatVanishesLeavesThePool) {
     ASSERT_EQ(pool.getDirectoryCount(), 1u);
     std::filesystem::remove_all(dir.path() / "w");
