@@ -95,6 +95,11 @@ class KyxPhysicalDirs : public KyxUpdater, public KyxEntrySource {
     // Watched, when the pool is, before its first scan: no change made
     // between the two is missed.
     bool watchNewDirectory(const std::string& key, KyxPhysicalDirectory& directory);
+    // When the folder now at the directory's path is not the one it scanned
+    // or the one watched there (another folder was made, moved or renamed to
+    // its name), watches that folder and leaves the directory's time unknown,
+    // so that its next update scans it anew; answers whether it did.
+    bool followFolder(const std::string& key, KyxPhysicalDirectory& directory);
 
     KyxPathMap pathMap_;
     std::string mapName_;
