@@ -286,6 +286,21 @@ bool KyxPhysicalDirs::update(bool force, bool recursive) {
             changed = true;
         }
     }
+    return takeUpPathMapFolders() || changed;
+}
+
+bool KyxPhysicalDirs::takeUpPathMapFolders() {
+    KyxPathMap::Paths paths;
+    pathMap_.getPaths(paths);
+    bool changed = false;
+    for (const auto& [path, recursive] : paths) {
+        const std::string key = path.toString();
+        struct stat status;
+        if (directories_.count(key) != 0 || stat(key.c_str(), &status) != 0 ||
+            !S_ISDIR(status.st_mode))
+            continue;
+        changed = addPhysicalDirectory(key, recursive, false) || changed;
+    }
     return changed;
 }
 
