@@ -153,7 +153,8 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     unsigned char type = DT_UNKNOWN;
     const int descriptor = dirfd(directory.get()->find);
     struct stat status;
-    scanned_ = fstat(descriptor, &status) == 0 ? KyxFolderIdentity::of(status) : KyxFolderIdentity();
+    scanned_ =
+        fstat(descriptor, &status) == 0 ? KyxFolderIdentity::of(status) : KyxFolderIdentity();
     // The directory's path is noted once, when its first entry is made.
     std::uint32_t directoryId = 0;
     const auto noted = [&](std::uint32_t& id) {

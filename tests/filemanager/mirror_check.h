@@ -114,9 +114,8 @@ inline std::vector<std::string> mirrorDifferences(KyxPhysicalDirs& pool,
         if (held == shown.end()) {
             differences.push_back("missing from the pool: " + path);
         } else if (!(held->second == file)) {
-            differences.push_back("differs: " + path + ": the pool has " +
-                                  describe(held->second) + ", the disk " + describe(file) +
-                                  " (times to the nanosecond)");
+            differences.push_back("differs: " + path + ": the pool has " + describe(held->second) +
+                                  ", the disk " + describe(file) + " (times to the nanosecond)");
         }
     }
     for (const auto& [path, file] : shown)
