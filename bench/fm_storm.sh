@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs many seeded storms of disk changes against the file manager's core, the
 # storm test of the suite with more seeds, more actions and a burst of 20,000
-# files that overflows the kernel's event queue: each storm waits until the
+# files, made while the core lock is held, that overflows the kernel's event
+# queue (about a minute a storm under AddressSanitizer): each storm waits until the
 # pool and its views equal a fresh walk of the disk, then changes the disk
 # while the core is down and waits again after the restart. A storm that does
 # not settle prints its seed and the actions that touched each differing path;
@@ -14,7 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitizer=${1:-asan}
-seeds=${2:-100}
+seeds=${2:-20}
 first=${3:-1000}
 actions=${4:-1000}
 burst=${5:-20000}

@@ -45,7 +45,7 @@ bool KyxFileSystemChangeNotificationThread::watch(const std::string& path) {
     if (!isValid()) return false;
     // Watched through a descriptor of the open folder, so that the watch and
     // the identity noted with it are of one folder, whatever is renamed meanwhile.
-    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (folder < 0) return false;
     struct stat status;
     int descriptor = -1;

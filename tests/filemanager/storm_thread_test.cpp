@@ -208,21 +208,21 @@ class Storm {
         for (const std::string& other : files_)
             if (other != file && fs::path(other).parent_path() == folder && chance(30))
                 target = other;
-        fs::rename(path(file), path(target));
-        forgetFile(file);
-        forgetFile(target);
-        files_.push_back(target);
-        note("rename", {file, target});
+        renameFile(file, target, "rename");
     }
     void moveFile() {
         const std::string file = pick(files_);
         const std::string target = join(pick(folders_), fs::path(file).filename().string());
         if (target == file || fs::is_directory(path(target))) return;
+        renameFile(file, target, "move");
+    }
+    // Over the target when it is a file.
+    void renameFile(const std::string& file, const std::string& target, const char* what) {
         fs::rename(path(file), path(target));
         forgetFile(file);
         forgetFile(target);
         files_.push_back(target);
-        note("move", {file, target});
+        note(what, {file, target});
     }
     // Deleted and made again at once: another file of the same name.
     void makeFileAgain() {
@@ -389,8 +389,13 @@ class StormThreadTest : public FacadeFixture {
             storm.act();
             if (held && --heldFor == 0) held.reset();
         }
-        if (burst > 0) storm.burst(burst);
         held.reset();
+        if (burst > 0) {
+            // Held over the burst, the lock keeps the notification thread from
+            // reading: a large one overflows the kernel's event queue.
+            KyxScopedLock lock(KyxCoreLock);
+            storm.burst(burst);
+        }
         ASSERT_FALSE(walkDisk({root_}).empty());
         if (!settles(storm, seed)) return;
         storm.changeInPlace(actions / 5);
