@@ -5,14 +5,16 @@
 #include "base/trace_scope.h"
 #include "filemanager/physical_dirs.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -40,27 +42,65 @@ KyxFileSystemChangeNotificationThread::~KyxFileSystemChangeNotificationThread() 
 }
 
 bool KyxFileSystemChangeNotificationThread::watch(const std::string& path) {
-    if (!isValid() || isWatched(path)) return false;
-    const int watch = inotify_add_watch(notifyDescriptor_, path.c_str(), kWatchMask);
-    if (watch < 0) return false;
+    if (!isValid()) return false;
+    // Watched through a descriptor of the open folder, so that the watch and
+    // the identity noted with it are of one folder, whatever is renamed meanwhile.
+    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (folder < 0) return false;
+    struct stat status;
+    int descriptor = -1;
+    if (fstat(folder, &status) == 0) {
+        const std::string opened = "/proc/self/fd/" + std::to_string(folder);
+        descriptor = inotify_add_watch(notifyDescriptor_, opened.c_str(), kWatchMask);
+    }
+    close(folder);
+    if (descriptor < 0) return false;
     std::lock_guard lock(watchMutex_);
-    pathsByWatch_[watch] = path;
+    return file(path, {descriptor, KyxFolderIdentity::of(status)});
+}
+
+bool KyxFileSystemChangeNotificationThread::file(const std::string& path, const Watch& watch) {
+    const auto held = watchesByPath_.find(path);
+    if (held != watchesByPath_.end() && held->second.descriptor == watch.descriptor) {
+        held->second.folder = watch.folder;
+        return false;
+    }
+    // The folder that had the path is no longer watched for it.
+    if (held != watchesByPath_.end()) {
+        inotify_rm_watch(notifyDescriptor_, held->second.descriptor);
+        forget(held);
+    }
+    // The kernel answers the watch it has of the folder, filed under its old path.
+    const auto moved = pathsByWatch_.find(watch.descriptor);
+    if (moved != pathsByWatch_.end()) forget(watchesByPath_.find(moved->second));
+    pathsByWatch_[watch.descriptor] = path;
+    watchesByPath_[path] = watch;
     return true;
+}
+
+void KyxFileSystemChangeNotificationThread::forget(std::map<std::string, Watch>::iterator watched) {
+    pathsByWatch_.erase(watched->second.descriptor);
+    watchesByPath_.erase(watched);
 }
 
 bool KyxFileSystemChangeNotificationThread::isWatched(const std::string& path) const {
     std::lock_guard lock(watchMutex_);
-    return std::any_of(pathsByWatch_.begin(), pathsByWatch_.end(),
-                       [&](const auto& watched) { return watched.second == path; });
+    return watchesByPath_.count(path) != 0;
+}
+
+bool KyxFileSystemChangeNotificationThread::isWatching(const std::string& path,
+                                                       const KyxFolderIdentity& folder) const {
+    std::lock_guard lock(watchMutex_);
+    const auto watched = watchesByPath_.find(path);
+    return watched != watchesByPath_.end() && watched->second.folder == folder;
 }
 
 void KyxFileSystemChangeNotificationThread::unwatch(const std::string& path) {
     std::lock_guard lock(watchMutex_);
-    const auto watched = std::find_if(pathsByWatch_.begin(), pathsByWatch_.end(),
-                                      [&](const auto& held) { return held.second == path; });
-    if (watched == pathsByWatch_.end()) return;
-    inotify_rm_watch(notifyDescriptor_, watched->first);
-    pathsByWatch_.erase(watched);
+    const auto watched = watchesByPath_.find(path);
+    if (watched == watchesByPath_.end()) return;
+    inotify_rm_watch(notifyDescriptor_, watched->second.descriptor);
+    forget(watched);
 }
 
 void KyxFileSystemChangeNotificationThread::begin() {
@@ -100,8 +140,8 @@ std::set<std::string> KyxFileSystemChangeNotificationThread::readChangedPaths() 
             const auto watched = pathsByWatch_.find(event->wd);
             if (watched == pathsByWatch_.end()) continue;
             paths.insert(watched->second);
-            // The directory went: its watch is gone with it.
-            if (event->mask & IN_IGNORED) pathsByWatch_.erase(watched);
+            // The folder went: its watch is gone with it.
+            if (event->mask & IN_IGNORED) forget(watchesByPath_.find(watched->second));
         }
     }
     return paths;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/thread.h"
+#include "filemanager/folder_identity.h"
 
 #include <map>
 #include <mutex>
@@ -24,9 +25,15 @@ class KyxFileSystemChangeNotificationThread : public KyxThread {
 
     // False when the notification descriptors could not be made.
     bool isValid() const { return notifyDescriptor_ >= 0 && wakeDescriptor_ >= 0; }
-    // False when the directory cannot be watched or is watched already.
+    // Watches the folder now at the path. A watch belongs to a folder, not to
+    // a path: the watch of another folder that had the path before goes, and
+    // the watch of this folder under another path (it was moved or renamed
+    // here) is filed under this path from now on. False when the folder cannot
+    // be watched or is watched there already.
     bool watch(const std::string& path);
     bool isWatched(const std::string& path) const;
+    // Whether the folder watched under the path is that one.
+    bool isWatching(const std::string& path, const KyxFolderIdentity& folder) const;
     // Stops watching the path, when it is watched.
     void unwatch(const std::string& path);
 
@@ -36,13 +43,25 @@ class KyxFileSystemChangeNotificationThread : public KyxThread {
     void stopAndWait();
 
   private:
+    struct Watch {
+        int descriptor;
+        KyxFolderIdentity folder;
+    };
+
+    // Files the watch under the path, in place of what either held; the watch
+    // mutex is held. False when the path held that watch already.
+    bool file(const std::string& path, const Watch& watch);
+    // Forgets the watch filed under the path; the watch mutex is held.
+    void forget(std::map<std::string, Watch>::iterator watched);
     // Reads every queued event; answers the watched paths they concern.
     std::set<std::string> readChangedPaths();
 
     KyxPhysicalDirs* pool_;
     int notifyDescriptor_;
     int wakeDescriptor_;
-    // The watch table is filled by the pool's thread and read by this one.
+    // The watch tables are filled by the pool's thread and read by this one;
+    // each watch is filed under one path, each path holds one watch.
     mutable std::mutex watchMutex_;
     std::map<int, std::string> pathsByWatch_;
+    std::map<std::string, Watch> watchesByPath_;
 };

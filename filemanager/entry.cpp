@@ -242,9 +242,12 @@ bool KyxEntry::refresh(int directory, const std::string& name) {
     }
     status_ = Normal;
     const KyxTime time = KyxTime::fromTimespec(information.st_mtim);
-    if (time == mtime_) return false;
+    const auto size = static_cast<std::uint32_t>(information.st_size);
+    const std::uint64_t inode = information.st_ino;
+    if (time == mtime_ && size == size_ && inode == inode_) return false;
     mtime_ = time;
-    size_ = static_cast<std::uint32_t>(information.st_size);
+    size_ = size;
+    inode_ = inode;
     return true;
 }
 
@@ -272,6 +275,7 @@ void KyxEntry::fromRecord(const unsigned char* bytes, KyxEntryRepository* owner)
     mtime_ = KyxTime(static_cast<std::int32_t>(getWord(bytes + 12)));
     size_ = getWord(bytes + 16);
     status_ = static_cast<std::int32_t>(getWord(bytes + 24));
+    inode_ = 0;
     owner_ = owner;
 }
 

@@ -91,11 +91,15 @@ class KyxEntry {
     static void getAllPropertyIds(std::list<int>& ids);
     static void getAllPropertyNames(std::list<std::string>& names);
 
-    // Reads the file's information again; true when its time changed, to the
-    // nanosecond, and only then are the time and the size stored. A record
-    // read from a file knows its time to the unit only (as the unit's first
-    // instant), so its first refresh almost always counts as a change. The status follows
-    // every read. Never blocks on a FIFO or a device.
+    // Reads the file's information again; true when its time (to the
+    // nanosecond), its size or its inode changed, and only then are they
+    // stored. The size counts apart from the time: a write lands after the
+    // kernel set the time, and a file renamed over this one may carry the same
+    // time; the inode tells such a replacement apart even at the same size. A
+    // record read from a file knows its time to the unit only (as the unit's
+    // first instant) and not its inode, so its first refresh almost always
+    // counts as a change. The status follows every read. Never blocks on a
+    // FIFO or a device.
     bool refresh();
     // The same for a file of the open directory `directory` (a descriptor)
     // named `name` there: a scan reads each file by its name alone.
@@ -117,6 +121,8 @@ class KyxEntry {
     KyxTime mtime_{0};
     std::uint32_t size_ = 0;
     std::int32_t status_ = Normal;
+    // In memory only, as the record file has no room for it; 0 until read.
+    std::uint64_t inode_ = 0;
     // In memory only: the record file keeps four bytes for it, which are not read.
     KyxEntryRepository* owner_ = nullptr;
 };

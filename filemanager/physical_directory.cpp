@@ -152,6 +152,9 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     const std::size_t prefixLength = fullPath.size();
     unsigned char type = DT_UNKNOWN;
     const int descriptor = dirfd(directory.get()->find);
+    struct stat status;
+    scanned_ =
+        fstat(descriptor, &status) == 0 ? KyxFolderIdentity::of(status) : KyxFolderIdentity();
     // The directory's path is noted once, when its first entry is made.
     std::uint32_t directoryId = 0;
     const auto noted = [&](std::uint32_t& id) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filemanager/folder_identity.h"
 #include "filemanager/updater.h"
 
 #include <cstddef>
@@ -46,6 +47,11 @@ class KyxPhysicalDirectory : public KyxUpdater {
     // Brings the entries in line with the disk; true when any was created,
     // changed or freed. Throws the integer 0 when the directory cannot be read.
     bool scan(bool recursive, KyxScanObserver* observer, const KyxFilter* filter);
+    // Whether the last scan read a folder other than that one; false before
+    // the first, as a restored directory waits for its first update.
+    bool hasScannedAnother(const KyxFolderIdentity& folder) const {
+        return scanned_ != KyxFolderIdentity() && scanned_ != folder;
+    }
     void clearEntries();
 
     KyxEntry* getEntry(const std::string& name) const;
@@ -70,6 +76,7 @@ class KyxPhysicalDirectory : public KyxUpdater {
     std::string path_;
     std::map<std::string, KyxEntry*> entries_;
     bool recursive_ = false;
+    KyxFolderIdentity scanned_;
     KyxPhysicalDirs* owner_ = nullptr;
     // Fixed at construction: the destructor must know it, whatever the class.
     bool standAlone_ = false;

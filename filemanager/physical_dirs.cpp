@@ -83,6 +83,14 @@ bool KyxPhysicalDirs::addPhysicalDirectory(const std::string& path, bool recursi
         return true;
     }
     KyxPhysicalDirectory& directory = *held->second;
+    if (followFolder(key, directory)) {
+        try {
+            directory.doUpdate(true, true);
+        } catch (int) {
+            // Gone again: its own next update drops it; the scan that found
+            // it goes on.
+        }
+    }
     if (directory.isRecursive() == recursive) return false;
     if (recursive) {
         directory.setRecursive(true);
@@ -269,6 +277,7 @@ bool KyxPhysicalDirs::update(bool force, bool recursive) {
     // path order, so this walk reaches them too; insertion keeps the iterator good.
     for (auto it = directories_.begin(); it != directories_.end();) {
         try {
+            followFolder(it->first, *it->second);
             changed = it->second->doUpdate(force, recursive) || changed;
             ++it;
         } catch (...) {
@@ -276,6 +285,21 @@ bool KyxPhysicalDirs::update(bool force, bool recursive) {
             it = dropVanished(it);
             changed = true;
         }
+    }
+    return takeUpPathMapFolders() || changed;
+}
+
+bool KyxPhysicalDirs::takeUpPathMapFolders() {
+    KyxPathMap::Paths paths;
+    pathMap_.getPaths(paths);
+    bool changed = false;
+    for (const auto& [path, recursive] : paths) {
+        const std::string key = path.toString();
+        struct stat status;
+        if (directories_.count(key) != 0 || stat(key.c_str(), &status) != 0 ||
+            !S_ISDIR(status.st_mode))
+            continue;
+        changed = addPhysicalDirectory(key, recursive, false) || changed;
     }
     return changed;
 }
@@ -285,6 +309,7 @@ void KyxPhysicalDirs::updateNotifiedDirectory(const std::string& path) {
     const auto held = directories_.find(path);
     if (held == directories_.end()) return;
     try {
+        followFolder(path, *held->second);
         held->second->doUpdate(true, true);
     } catch (...) {
         dropVanished(held);
@@ -314,6 +339,17 @@ bool KyxPhysicalDirs::watchNewDirectory(const std::string& key, KyxPhysicalDirec
     }
     if (notifiedCallback_) directory.addCallback(notifiedCallback_);
     return true;
+}
+
+bool KyxPhysicalDirs::followFolder(const std::string& key, KyxPhysicalDirectory& directory) {
+    struct stat status;
+    // No folder there: the directory's update fails and drops it.
+    if (stat(key.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    const KyxFolderIdentity folder = KyxFolderIdentity::of(status);
+    bool anew = directory.hasScannedAnother(folder);
+    if (notifier_ && !notifier_->isWatching(key, folder)) anew = notifier_->watch(key) || anew;
+    if (anew) directory.resetMTime();
+    return anew;
 }
 
 void KyxPhysicalDirs::stopFileSystemChangeNotification() {

@@ -19,8 +19,9 @@ class KyxWildcard;
 
 // The pool of every mirrored directory, built from a path map or restored from
 // the entry repository saved under the map's name, which holds the records of
-// all its directories. Updating the pool updates each directory and drops
-// those that vanished; change notification updates a directory as soon as the
+// all its directories. Updating the pool updates each directory, drops
+// those that vanished and takes up again the folders of the path map that
+// are back; change notification updates a directory as soon as the
 // disk tells of a change in it.
 //
 // Every operation that changes the pool or reads its directories takes the
@@ -92,9 +93,18 @@ class KyxPhysicalDirs : public KyxUpdater, public KyxEntrySource {
     Directories::iterator removeDirectory(Directories::iterator position);
     // Deletes the directory, no longer watched.
     Directories::iterator eraseDirectory(Directories::iterator position);
+    // Takes up each folder of the path map that is back on disk after it
+    // vanished, or that came after the reset, with all that is in it: the
+    // user who restores a folder expects its files back. True when one was.
+    bool takeUpPathMapFolders();
     // Watched, when the pool is, before its first scan: no change made
     // between the two is missed.
     bool watchNewDirectory(const std::string& key, KyxPhysicalDirectory& directory);
+    // When the folder now at the directory's path is not the one it scanned
+    // or the one watched there (another folder was made, moved or renamed to
+    // its name), watches that folder and leaves the directory's time unknown,
+    // so that its next update scans it anew; answers whether it did.
+    bool followFolder(const std::string& key, KyxPhysicalDirectory& directory);
 
     KyxPathMap pathMap_;
     std::string mapName_;

@@ -1,10 +1,12 @@
 #include "filemanager/change_notification.h"
 
+#include "mirror_check.h"
 #include "pool_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 
 namespace urdal::test {
 namespace {
@@ -43,6 +45,22 @@ TEST_F(ChangeNotificationThreadTest, CreatedChangedRenamedAndDeletedFilesReachTh
     std::filesystem::remove(dir.path() / "w/a.txt");
     EXPECT_TRUE(eventually([&] { return flatNames() == std::set<std::string>{"c.txt"}; }));
     EXPECT_GE(changes, 4);
+}
+
+TEST_F(ChangeNotificationThreadTest, AFileRenamedOverAnotherOfTheSameTimeShowsItsSize) {
+    const auto older = makeFile("w/a.txt", std::string(10, 'a'));
+    const auto newer = makeFile("w/b.txt", std::string(20, 'b'));
+    setModificationTime(older, 1247080400);
+    setModificationTime(newer, 1247080400);
+    const auto sizeOfA = [&] {
+        KyxScopedLock lock(KyxCoreLock);
+        const KyxEntry* entry = pool.getEntry(KyxPath(watched + "/a.txt"));
+        return entry ? entry->getSize() : 0u;
+    };
+    ASSERT_TRUE(eventually([&] { return flatNames().count("b.txt") == 1 && sizeOfA() == 10; }));
+    std::filesystem::rename(newer, older);
+    EXPECT_TRUE(eventually([&] { return flatNames() == std::set<std::string>{"a.txt"}; }));
+    EXPECT_TRUE(eventually([&] { return sizeOfA() == 20; }));
 }
 
 TEST_F(ChangeNotificationThreadTest, AWatchedDirectoryThatVanishesLeavesThePool) {
@@ -156,6 +174,77 @@ TEST_F(RecursiveFolderThreadTest, PollingAloneMirrorsFoldersThatComeAndGo) {
 TEST_F(RecursiveFolderThreadTest, NotificationAndPollingMirrorFoldersThatComeAndGo) {
     mirror(Notification | Polling);
     moveFoldersAndFiles();
+}
+
+// A folder takes the name of another while a front end holds the core lock,
+// with the core as a front end starts it: polling and notification.
+class FolderTakingANameThreadTest : public PoolFixture {
+  protected:
+    FolderTakingANameThreadTest() {
+        pool.subscribeFileSystemChangeNotification(countChange);
+        pool.beginUpdateLoop(1);
+    }
+
+    // Waits until the pool and the views show the files below the root.
+    void expectSettled(const std::string& root) {
+        const std::vector<CheckedView> views = {checkedPhysicalView<KyxPlaceFlat>("Flat"),
+                                                checkedPhysicalView<KyxPlaceBySize>("Size")};
+        std::vector<std::string> differences;
+        EXPECT_TRUE(eventually([&] {
+            differences = mirrorDifferences(pool, {root}, views);
+            return differences.empty();
+        })) << joined(differences);
+    }
+};
+
+TEST_F(FolderTakingANameThreadTest, TheFolderNowAtTheNameIsFollowed) {
+    struct Case {
+        const char* change;
+        void (*make)(const std::filesystem::path& root);
+    };
+    const Case cases[] = {
+        {"removed and made again",
+         [](const std::filesystem::path& root) {
+             std::filesystem::remove_all(root / "x");
+             std::filesystem::create_directory(root / "x");
+         }},
+        {"moved away and made again",
+         [](const std::filesystem::path& root) {
+             std::filesystem::rename(root / "x", root / "old");
+             std::filesystem::create_directory(root / "x");
+         }},
+        {"swapped with another through a third name",
+         [](const std::filesystem::path& root) {
+             std::filesystem::rename(root / "x", root / "z");
+             std::filesystem::rename(root / "y", root / "x");
+             std::filesystem::rename(root / "z", root / "y");
+         }},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::filesystem::path root = makeDirectory("case" + std::to_string(++number));
+        dir.write(root / "x/f.txt", "f");
+        dir.write(root / "y/g.txt", "g");
+        pool.addPhysicalDirectory(root.string(), true, false);
+        ASSERT_EQ(walkDisk({root.string()}).size(), 2u);
+        expectSettled(root.string());
+        {
+            KyxScopedLock lock(KyxCoreLock);
+            c.make(root);
+            dir.write(root / "x/new.txt", "n");
+        }
+        expectSettled(root.string());
+        dir.write(root / "x/new.txt.t", "t");
+        expectSettled(root.string());
+
+        // Changes of files in place, which only a watch of their folder tells.
+        std::ofstream(root / "x/new.txt", std::ios::app) << std::string(100, 'a');
+        setModificationTime(root / "x/new.txt.t", 1247080400);
+        for (const auto& file : std::filesystem::directory_iterator(root / "y"))
+            std::ofstream(file.path(), std::ios::app) << std::string(100, 'b');
+        expectSettled(root.string());
+    }
 }
 
 }  // namespace

@@ -142,6 +142,49 @@ TEST_F(KyxEntryTest, RefreshCountsEveryChangeOfTheTime) {
     EXPECT_EQ(entry->getStatusText(), "Normal");
 }
 
+TEST_F(KyxEntryTest, RefreshCountsANewSizeOrANewFileAtTheSameTime) {
+    struct Case {
+        const char* change;
+        void (*make)(const std::filesystem::path& file, const std::filesystem::path& other);
+        std::uint32_t size;
+    };
+    const Case cases[] = {
+        // A write that lands after the kernel set the time.
+        {"appended",
+         [](const std::filesystem::path& file, const std::filesystem::path&) {
+             std::ofstream(file, std::ios::app) << "67890";
+         },
+         10},
+        {"replaced by a longer file",
+         [](const std::filesystem::path& file, const std::filesystem::path& other) {
+             std::filesystem::rename(other, file);
+         },
+         11},
+        {"replaced by a file of the same size",
+         [](const std::filesystem::path& file, const std::filesystem::path& other) {
+             std::filesystem::resize_file(other, 5);
+             std::filesystem::rename(other, file);
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const auto file = dir.write("a.txt", "12345");
+        const auto other = dir.write("b.txt", "12345678901");
+        setModificationTime(file, kUnitStart + 100);
+        KyxEntry* entry = entryOf("a.txt");
+        ASSERT_TRUE(entry->refresh());
+        const KyxTime time = entry->getMTime();
+
+        c.make(file, other);
+        setModificationTime(file, kUnitStart + 100);
+        EXPECT_TRUE(entry->refresh());
+        EXPECT_EQ(entry->getSize(), c.size);
+        EXPECT_EQ(entry->getMTime(), time);
+        EXPECT_FALSE(entry->refresh());
+    }
+}
+
 TEST_F(KyxEntryTest, RefreshOfWhatCannotBeOpenedKeepsTimeAndSize) {
     const auto file = dir.write("gone.txt", "abc");
     KyxEntry* gone = entryOf("gone.txt");

@@ -110,6 +110,31 @@ TEST_F(PhysicalDirsTest, AVanishedDirectoryLeavesThePoolAndItsEntriesTheViews) {
     EXPECT_NE(log.text().find("The directory does not exist any more: " + b), std::string::npos);
 }
 
+TEST_F(PhysicalDirsTest, AFolderOfThePathMapIsTakenUpAgainOnceItIsBack) {
+    const std::string kept = makeDirectory("kept");
+    const std::string gone = makeDirectory("gone");
+    const std::string later = dir.path() / "later";
+    makeFile("kept/k.txt");
+    makeFile("gone/sub/s.txt");
+    writePathMap("\"" + kept + "\" No\n\"" + gone + "\" Yes\n\"" + later + "\" No\n");
+    pool.reset("m");
+    ASSERT_EQ(flatNames(), (std::set<std::string>{"k.txt", "s.txt"}));
+
+    std::filesystem::remove_all(gone);
+    EXPECT_TRUE(pool.doUpdate(false, true));
+    EXPECT_EQ(flatNames(), std::set<std::string>{"k.txt"});
+    EXPECT_FALSE(pool.doUpdate(false, true));
+
+    makeFile("gone/again.txt");
+    makeFile("gone/sub/s.txt");
+    makeFile("later/l.txt");
+    EXPECT_TRUE(pool.doUpdate(false, true));
+    EXPECT_EQ(flatNames(), (std::set<std::string>{"k.txt", "again.txt", "s.txt", "l.txt"}));
+    EXPECT_EQ(pool.getDirectoryCount(), 4u);
+    EXPECT_TRUE(pool.findPhysicalDirectory(gone + "/sub")->isRecursive());
+    EXPECT_FALSE(pool.findPhysicalDirectory(later)->isRecursive());
+}
+
 TEST_F(PhysicalDirsTest, LookUpsOfEntries) {
     const std::string a = makeDirectory("a");
     makeFile("a/f.txt");

@@ -9,33 +9,21 @@
 #include "filemanager/updater.h"
 #include "filemanager/view_manager.h"
 
+#include "support/eventually.h"
 #include "support/run_program.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <list>
 #include <set>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 namespace urdal::test {
-
-// Polls the condition until it holds or ten seconds went by.
-template <typename Condition>
-bool eventually(Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // Sets a file's modification time to that many seconds after the epoch (a
 // time stamp's value counts in units of about seven minutes).

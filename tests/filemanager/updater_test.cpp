@@ -2,6 +2,7 @@
 
 #include "base/mutex.h"
 
+#include "support/eventually.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +35,6 @@ std::vector<int> fired;
 void first() { fired.push_back(1); }
 void second() { fired.push_back(2); }
 void failing() { throw 7; }
-
-template <typename Condition>
-bool eventually(Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 TEST(UpdaterTest, AnUnchangedDefinedTimeSkipsTheUpdateUnlessForced) {
     LogCapture log;

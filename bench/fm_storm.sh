@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Runs many seeded storms of disk changes against the file manager's core, the
+# storm test of the suite with more seeds, more actions and a burst of 20,000
+# files, made while the core lock is held, that overflows the kernel's event
+# queue (about a minute a storm under AddressSanitizer): each storm waits until the
+# pool and its views equal a fresh walk of the disk, then changes the disk
+# while the core is down and waits again after the restart. A storm that does
+# not settle prints its seed and the actions that touched each differing path;
+# it runs again alone with URDAL_STORM_FIRST_SEED=<seed> URDAL_STORM_SEEDS=1.
+#
+# Usage: bench/fm_storm.sh [asan|tsan] [seeds] [first seed] [actions] [burst] [jobs]
+# The sanitizer build is that of test.sh (build-test/ or build-tsan/); the
+# seeds are shared out among the jobs, one process each. Prints the seeds and
+# actions run without a difference, and each failing seed's report.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+sanitizer=${1:-asan}
+seeds=${2:-20}
+first=${3:-1000}
+actions=${4:-1000}
+burst=${5:-20000}
+jobs=${6:-3}
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
+case "$sanitizer" in
+    asan) build=build-test flag=-DURDAL_SANITIZE=ON ;;
+    tsan) build=build-tsan flag=-DURDAL_TSAN=ON ;;
+    *) echo "usage: $0 [asan|tsan] [seeds] [first seed] [actions] [burst] [jobs]" >&2; exit 2 ;;
+esac
+tools/setup.sh
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DURDAL_TESTS=ON \
+      "$flag" -DURDAL_WERROR=ON "${unity[@]}" >/dev/null
+cmake --build "$build" -j"$jobs" --target filemanager_tests >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+start=$SECONDS
+per_job=$(((seeds + jobs - 1) / jobs))
+for ((job = 0; job < jobs; ++job)); do
+    from=$((first + job * per_job))
+    count=$((seeds - job * per_job < per_job ? seeds - job * per_job : per_job))
+    ((count > 0)) || continue
+    URDAL_STORM_FIRST_SEED=$from URDAL_STORM_SEEDS=$count URDAL_STORM_ACTIONS=$actions \
+    URDAL_STORM_BURST=$burst "$build/bin/filemanager_tests" \
+        --gtest_filter='StormThreadTest.*' >"$work/job$job.log" 2>&1 &
+done
+failed=0
+wait || failed=1
+cat "$work"/job*.log | awk -v sanitizer="$sanitizer" -v seconds=$((SECONDS - start)) '
+    /^storm seed [0-9]+: [0-9]+ actions, no difference$/ { ++settled; actions += $4 }
+    END { printf "%s: %d storms settled with no difference, %d actions, %d s\n",
+                 sanitizer, settled, actions, seconds }'
+if ((failed)) || grep -q -e 'FAILED' -e 'ERROR: .*Sanitizer' -e 'WARNING: ThreadSanitizer' \
+                     "$work"/job*.log; then
+    grep -h -A40 -e 'differs:' -e 'Sanitizer' "$work"/job*.log | head -200
+    exit 1
+fi
