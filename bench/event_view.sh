@@ -2,8 +2,8 @@
 # Lays out and draws an event view with every row on screen, over generated
 # databases of 10,000 and 100,000 events (the overview cache's generator):
 # the event table built over all rows, then attached to a view and rendered
-# into the recording device with its log off; beside a bare sort of the same
-# events by start date. Prints how each grows against n log n.
+# into a device that draws nothing; beside a bare sort of the same events by
+# start date. Prints how each grows against n log n.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

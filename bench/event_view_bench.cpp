@@ -1,15 +1,15 @@
 // Builds a database of n events, maps them into an event view in date order,
 // and times what drawing the view costs once every row is on screen: the
-// event table laid out over all rows, then attached and rendered into the
-// recording device with its log off; beside a bare sort of the same events
-// by their start dates.
+// event table laid out over all rows, then attached and rendered into a
+// device that draws nothing; beside a bare sort of the same events by their
+// start dates.
 #include "bench/event_database.h"
+#include "bench/null_device.h"
 #include "bench/stopwatch.h"
 #include "dates/calendar.h"
 #include "timeline/model/database_group.h"
 #include "timeline/views/event_table.h"
 #include "timeline/views/overview_cache.h"
-#include "timeline/views/recording_device.h"
 #include "timeline/views/time_unit.h"
 #include "timeline/views/view.h"
 
@@ -41,9 +41,7 @@ ViewTimes timeView(ZuvOVCache& cache) {
     auto* table = new GEventTable(params);
     ViewTimes times{millisecondsSince(start), 0};
 
-    auto* device = new urdal::test::GRecordingDevice;
-    device->setLogging(false);
-    GView view(GPoint(1600, 20 * params.rowCount), device);
+    GView view(GPoint(1600, 20 * params.rowCount), new BenchNullDevice);
     const BenchClock::time_point drawStart = BenchClock::now();
     view.addChild(table, GPoint(0, 0), true);
     view.render();

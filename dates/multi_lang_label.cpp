@@ -6,7 +6,6 @@
 #include "dates/language_registry.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,48 +36,37 @@ Text* findText(std::span<Text> texts, int languageId) {
 
 // The texts, sorted by id, lie right after this header in the block's one
 // allocation: a label of one text costs one allocation besides its string.
-class ZuvMultiLangLabel::Block {
+class ZuvMultiLangLabel::Block : public VwCountedBlock {
   public:
-    struct Releaser {
-        void operator()(Block* block) const noexcept { block->release(); }
-    };
-    using Owner = std::unique_ptr<Block, Releaser>;
+    using Holder = VwBlockHolder<Block>;
 
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-
-    // Room for `capacity` texts, none of them made yet; one holder.
-    static Owner make(std::size_t capacity) {
+    // Room for `capacity` texts, none of them made yet.
+    static Holder make(std::size_t capacity) {
         void* memory = ::operator new(sizeof(Block) + capacity * sizeof(Text));
-        return Owner(new (memory) Block());
+        return Holder(new (memory) Block());
     }
 
-    // The texts of `from` (none when null) with `text` put in its place,
-    // replacing the text of the same id. The texts are moved out of a block
-    // that no other label holds.
-    static Owner withText(Block* from, Text text) {
-        const std::span<Text> old = from ? from->texts() : std::span<Text>();
+    // The texts of `from` with `text` put in its place, replacing the text of
+    // the same id. The texts are moved out of a block that no other label
+    // holds.
+    static Holder withText(Holder& from, Text text) {
+        Block* own = from.exclusive();
+        const std::span<const Text> old = from ? from->texts() : std::span<const Text>();
         const auto place = std::lower_bound(old.begin(), old.end(), text.first, idBelow);
         const bool replaces = place != old.end() && place->first == text.first;
-        Owner made = make(old.size() + (replaces ? 0 : 1));
-        const bool steal = from && !from->isShared();
-        const auto take = [&](Text& each) {
-            steal ? made->add(std::move(each)) : made->add(std::as_const(each));
+        Holder made = make(old.size() + (replaces ? 0 : 1));
+        Block& fresh = *made.exclusive();
+        const auto take = [&](std::size_t first, std::size_t last) {
+            for (std::size_t at = first; at < last; ++at) {
+                own ? fresh.add(std::move(own->texts()[at])) : fresh.add(old[at]);
+            }
         };
-        std::for_each(old.begin(), place, take);
-        made->add(std::move(text));
-        std::for_each(replaces ? place + 1 : place, old.end(), take);
+        const auto split = static_cast<std::size_t>(place - old.begin());
+        take(0, split);
+        fresh.add(std::move(text));
+        take(replaces ? split + 1 : split, old.size());
         return made;
     }
-
-    void hold() noexcept { holders_.fetch_add(1, std::memory_order_relaxed); }
-    // The last holder to let go deletes the block.
-    void release() noexcept {
-        if (holders_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-        this->~Block();
-        ::operator delete(this);
-    }
-    bool isShared() const noexcept { return holders_.load(std::memory_order_acquire) != 1; }
 
     std::span<Text> texts() noexcept { return {first(), size_}; }
     std::span<const Text> texts() const noexcept { return {first(), size_}; }
@@ -90,7 +78,12 @@ class ZuvMultiLangLabel::Block {
         ++size_;
     }
 
+    // The block came from `make` as raw memory of its own size.
+    static void operator delete(void* memory) { ::operator delete(memory); }
+
   private:
+    friend Holder;
+
     Block() = default;
     ~Block() { std::destroy(first(), first() + size_); }
 
@@ -100,52 +93,36 @@ class ZuvMultiLangLabel::Block {
         return reinterpret_cast<Text*>(bytes + sizeof(Block));
     }
 
-    std::atomic<std::uint32_t> holders_{1};
     std::uint32_t size_ = 0;
 };
 
-ZuvMultiLangLabel::ZuvMultiLangLabel(const ZuvMultiLangLabel& other) noexcept
-    : block_(other.block_) {
-    if (block_) block_->hold();
-}
-
-ZuvMultiLangLabel& ZuvMultiLangLabel::operator=(const ZuvMultiLangLabel& other) noexcept {
-    if (other.block_) other.block_->hold();
-    replace(other.block_);
-    return *this;
-}
-
-ZuvMultiLangLabel& ZuvMultiLangLabel::operator=(ZuvMultiLangLabel&& other) noexcept {
-    if (this != &other) replace(std::exchange(other.block_, nullptr));
-    return *this;
-}
-
-ZuvMultiLangLabel::~ZuvMultiLangLabel() { replace(nullptr); }
-
-void ZuvMultiLangLabel::replace(Block* block) noexcept {
-    Block* old = std::exchange(block_, block);
-    if (old) old->release();
-}
+// Defined here, where the block is a complete type.
+ZuvMultiLangLabel::ZuvMultiLangLabel() noexcept = default;
+ZuvMultiLangLabel::ZuvMultiLangLabel(const ZuvMultiLangLabel& other) noexcept = default;
+ZuvMultiLangLabel& ZuvMultiLangLabel::operator=(const ZuvMultiLangLabel& other) noexcept = default;
+ZuvMultiLangLabel::ZuvMultiLangLabel(ZuvMultiLangLabel&& other) noexcept = default;
+ZuvMultiLangLabel& ZuvMultiLangLabel::operator=(ZuvMultiLangLabel&& other) noexcept = default;
+ZuvMultiLangLabel::~ZuvMultiLangLabel() = default;
 
 std::span<const ZuvMultiLangLabel::Text> ZuvMultiLangLabel::getTexts() const {
-    return block_ ? std::as_const(*block_).texts() : std::span<const Text>();
+    return block_ ? block_->texts() : std::span<const Text>();
 }
 
 const ZuvMultiLangLabel::Text* ZuvMultiLangLabel::find(int languageId) const {
     return findText(getTexts(), languageId);
 }
 
-void ZuvMultiLangLabel::clear() { replace(nullptr); }
+void ZuvMultiLangLabel::clear() { block_.reset(); }
 
 void ZuvMultiLangLabel::setText(std::wstring text, int languageId) {
     // A label that alone holds its block changes a text in place.
-    if (block_ && !block_->isShared()) {
-        if (Text* found = findText(block_->texts(), languageId)) {
+    if (Block* own = block_.exclusive()) {
+        if (Text* found = findText(own->texts(), languageId)) {
             found->second = std::move(text);
             return;
         }
     }
-    replace(Block::withText(block_, Text(languageId, std::move(text))).release());
+    block_ = Block::withText(block_, Text(languageId, std::move(text)));
 }
 
 void ZuvMultiLangLabel::setText(const std::wstring& text, const std::string& languageCode) {
@@ -183,11 +160,12 @@ void ZuvMultiLangLabel::transform(
     const std::function<std::wstring(const std::wstring&)>& function) {
     if (!block_) return;
     const std::span<const Text> old = getTexts();
-    Block::Owner made = Block::make(old.size());
+    Block::Holder made = Block::make(old.size());
+    Block& fresh = *made.exclusive();
     for (const auto& [id, text] : old) {
-        made->add(id, function(text));
+        fresh.add(id, function(text));
     }
-    replace(made.release());
+    block_ = std::move(made);
 }
 
 bool ZuvMultiLangLabel::operator==(const ZuvMultiLangLabel& other) const {

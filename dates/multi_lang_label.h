@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/counted_block.h"
+
 #include <functional>
 #include <span>
 #include <string>
@@ -11,19 +13,18 @@ class VwOstream;
 // it answers in the current language (ZuvDatesContext).
 //
 // Every object of a database holds labels, and many of them hold copies of
-// another object's: a label is one pointer to an immutable block of texts
-// that its copies share (an empty label points to nothing). A change to a
-// shared block gives the changed label a block of its own. The copies may
-// live on several threads: the count of holders is atomic.
+// another object's: a label is one pointer to a block of texts that its
+// copies share (an empty label points to nothing). A label that alone holds
+// its block changes a text in place; a change to a shared block gives the
+// changed label a block of its own. The copies may live on several threads.
 class ZuvMultiLangLabel {
   public:
     using Text = std::pair<int, std::wstring>;
 
-    ZuvMultiLangLabel() = default;
+    ZuvMultiLangLabel() noexcept;
     ZuvMultiLangLabel(const ZuvMultiLangLabel& other) noexcept;
     ZuvMultiLangLabel& operator=(const ZuvMultiLangLabel& other) noexcept;
-    ZuvMultiLangLabel(ZuvMultiLangLabel&& other) noexcept
-        : block_(std::exchange(other.block_, nullptr)) {}
+    ZuvMultiLangLabel(ZuvMultiLangLabel&& other) noexcept;
     ZuvMultiLangLabel& operator=(ZuvMultiLangLabel&& other) noexcept;
     ~ZuvMultiLangLabel();
 
@@ -50,9 +51,8 @@ class ZuvMultiLangLabel {
     class Block;
 
     const Text* find(int languageId) const;
-    void replace(Block* block) noexcept;
 
-    Block* block_ = nullptr;
+    VwBlockHolder<Block> block_;
 };
 
 // One line a text in id order: "[", the language's name in the current

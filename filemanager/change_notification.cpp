@@ -3,7 +3,6 @@
 #include "base/output_stream.h"
 #include "base/time_and_sleep.h"
 #include "base/trace_scope.h"
-#include "filemanager/physical_dirs.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -27,7 +26,8 @@ constexpr int kStopPollMilliseconds = 5;
 
 }  // namespace
 
-KyxFileSystemChangeNotificationThread::KyxFileSystemChangeNotificationThread(KyxPhysicalDirs* pool)
+KyxFileSystemChangeNotificationThread::KyxFileSystemChangeNotificationThread(
+    KyxNotifiedDirectories* pool)
     : pool_(pool),
       notifyDescriptor_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)),
       wakeDescriptor_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}

@@ -8,7 +8,15 @@
 #include <set>
 #include <string>
 
-class KyxPhysicalDirs;
+// What the thread tells of each watched directory that changed: the pool,
+// which updates it.
+class KyxNotifiedDirectories {
+  public:
+    virtual void updateNotifiedDirectory(const std::string& path) = 0;
+
+  protected:
+    ~KyxNotifiedDirectories() = default;
+};
 
 // The one thread that waits for changes in every watched directory of a pool
 // (one inotify descriptor, one watch a directory, none of them recursive) and
@@ -16,7 +24,7 @@ class KyxPhysicalDirs;
 // stops and waits for it before its directories go.
 class KyxFileSystemChangeNotificationThread : public KyxThread {
   public:
-    explicit KyxFileSystemChangeNotificationThread(KyxPhysicalDirs* pool);
+    explicit KyxFileSystemChangeNotificationThread(KyxNotifiedDirectories* pool);
     // Only once the thread has finished.
     ~KyxFileSystemChangeNotificationThread() override;
     KyxFileSystemChangeNotificationThread(const KyxFileSystemChangeNotificationThread&) = delete;
@@ -56,7 +64,7 @@ class KyxFileSystemChangeNotificationThread : public KyxThread {
     // Reads every queued event; answers the watched paths they concern.
     std::set<std::string> readChangedPaths();
 
-    KyxPhysicalDirs* pool_;
+    KyxNotifiedDirectories* pool_;
     int notifyDescriptor_;
     int wakeDescriptor_;
     // The watch tables are filled by the pool's thread and read by this one;

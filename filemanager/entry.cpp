@@ -3,7 +3,6 @@
 #include "base/environ.h"
 #include "base/output_stream.h"
 #include "base/path.h"
-#include "filemanager/entry_repository.h"
 
 #include <array>
 #include <atomic>
@@ -114,7 +113,7 @@ bool canBeOpened(int directory, const std::string& name, const struct stat& info
 
 void KyxSetEntryTypeSource(KyxEntryTypeSource* source) { typeSource().store(source); }
 
-KyxEntry::KyxEntry(const std::string& name, std::uint32_t parentId, KyxEntryRepository* repository)
+KyxEntry::KyxEntry(const std::string& name, std::uint32_t parentId, KyxEntryTexts* repository)
     : owner_(repository) {
     if (repository) {
         nameId_ = repository->intern(name);
@@ -269,7 +268,7 @@ void KyxEntry::toRecord(unsigned char* bytes) const {
     for (int i = 0; i < 8; ++i) putWord(bytes + 4 * i, words[i]);
 }
 
-void KyxEntry::fromRecord(const unsigned char* bytes, KyxEntryRepository* owner) {
+void KyxEntry::fromRecord(const unsigned char* bytes, KyxEntryTexts* owner) {
     nameId_ = getWord(bytes);
     parentId_ = getWord(bytes + 4);
     mtime_ = KyxTime(static_cast<std::int32_t>(getWord(bytes + 12)));

@@ -13,6 +13,19 @@ class KyxEntry;
 class KyxEntryRepository;
 class KyxPath;
 
+// Where entries keep the texts of their names and directories under numbers:
+// the entry repository that holds them.
+class KyxEntryTexts {
+  public:
+    // The number of the text, added when new: numbers start at 1 and are dense.
+    virtual std::uint32_t intern(const std::string& text) = 0;
+    // The text of that number, "<null>" for one the pool does not hold.
+    virtual const std::string& getString(std::uint32_t id) const = 0;
+
+  protected:
+    ~KyxEntryTexts() = default;
+};
+
 // What the type manager tells entries about their types. Until one is set an
 // entry fits no type.
 class KyxEntryTypeSource {
@@ -57,7 +70,7 @@ class KyxEntry {
     // A free record: every field 0.
     KyxEntry() = default;
     // A record of that name, its text added to the repository's pool.
-    KyxEntry(const std::string& name, std::uint32_t parentId, KyxEntryRepository* repository);
+    KyxEntry(const std::string& name, std::uint32_t parentId, KyxEntryTexts* repository);
 
     bool isInUse() const { return nameId_ != 0; }
     std::uint32_t getNameId() const { return nameId_; }
@@ -110,7 +123,7 @@ class KyxEntry {
     // The 32 bytes of the record file, little-endian; the owner's four bytes
     // are written 0 and never read back: a read record belongs to `owner`.
     void toRecord(unsigned char* bytes) const;
-    void fromRecord(const unsigned char* bytes, KyxEntryRepository* owner);
+    void fromRecord(const unsigned char* bytes, KyxEntryTexts* owner);
 
   private:
     friend class KyxEntryRepository;
@@ -124,7 +137,7 @@ class KyxEntry {
     // In memory only, as the record file has no room for it; 0 until read.
     std::uint64_t inode_ = 0;
     // In memory only: the record file keeps four bytes for it, which are not read.
-    KyxEntryRepository* owner_ = nullptr;
+    KyxEntryTexts* owner_ = nullptr;
 };
 
 // "[name=...,status=...,...,type=...]", a line end, then "[id=...,pid=...]".

@@ -17,7 +17,7 @@
 // "<name>.data" (the records). Repositories are found by name; the one named
 // "0", of the directories outside any pool, is never saved. No lock of its own:
 // callers serialise their updates.
-class KyxEntryRepository {
+class KyxEntryRepository final : public KyxEntryTexts {
   public:
     static constexpr std::uint32_t kCapacity = 200000;
 
@@ -53,10 +53,8 @@ class KyxEntryRepository {
     void removeEntry(KyxEntry* entry);
     KyxEntry* getSlot(std::uint32_t index);
 
-    // The number of the text, added when new: numbers start at 1 and are dense.
-    std::uint32_t intern(const std::string& text);
-    // The text of that number, "<null>" for one the pool does not hold.
-    const std::string& getString(std::uint32_t id) const;
+    std::uint32_t intern(const std::string& text) override;
+    const std::string& getString(std::uint32_t id) const override;
 
     // Hands each record in use of that directory (by its path's number) to
     // `addEntry`, the record made this repository's own first.

@@ -10,7 +10,6 @@
 #include "filemanager/entry_repository.h"
 #include "filemanager/filter.h"
 #include "filemanager/log_stream.h"
-#include "filemanager/physical_dirs.h"
 #include "filemanager/view_manager.h"
 
 #include <sys/stat.h>
@@ -91,7 +90,7 @@ const char* flagText(bool flag) { return flag ? "true" : "false"; }
 KyxPhysicalDirectory::KyxPhysicalDirectory() { clearEntries(); }
 
 KyxPhysicalDirectory::KyxPhysicalDirectory(const KyxPath& path, bool recursive,
-                                           KyxPhysicalDirs* owner)
+                                           KyxDirectoryPool* owner)
     : path_(path.toString()), recursive_(recursive), owner_(owner) {
     clearEntries();
 }

@@ -13,9 +13,21 @@ class KyxEntry;
 class KyxEntryRepository;
 class KyxFilter;
 class KyxPath;
-class KyxPhysicalDirs;
 class KyxScanObserver;
 class KyxWildcard;
+
+// What a directory asks of the pool that holds it.
+class KyxDirectoryPool {
+  public:
+    // The name of the pool's entry repository.
+    virtual const std::string& getRepositoryName() const = 0;
+    virtual bool addPhysicalDirectory(const std::string& path, bool recursive, bool modifyMap) = 0;
+    // Drops the directories right below the path that are no directory on disk any more.
+    virtual void removeVanishedChilds(const std::string& path) = 0;
+
+  protected:
+    ~KyxDirectoryPool() = default;
+};
 
 // One directory of the disk mirrored as an entry for each file in it, keyed
 // by file name. The records live in the entry repository of the owning pool
@@ -27,7 +39,7 @@ class KyxWildcard;
 class KyxPhysicalDirectory : public KyxUpdater {
   public:
     KyxPhysicalDirectory();
-    KyxPhysicalDirectory(const KyxPath& path, bool recursive, KyxPhysicalDirs* owner);
+    KyxPhysicalDirectory(const KyxPath& path, bool recursive, KyxDirectoryPool* owner);
     ~KyxPhysicalDirectory() override;
     // Two directories holding the same records would free them twice.
     KyxPhysicalDirectory(const KyxPhysicalDirectory&) = delete;
@@ -77,7 +89,7 @@ class KyxPhysicalDirectory : public KyxUpdater {
     std::map<std::string, KyxEntry*> entries_;
     bool recursive_ = false;
     KyxFolderIdentity scanned_;
-    KyxPhysicalDirs* owner_ = nullptr;
+    KyxDirectoryPool* owner_ = nullptr;
     // Fixed at construction: the destructor must know it, whatever the class.
     bool standAlone_ = false;
 };

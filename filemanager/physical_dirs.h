@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filemanager/change_notification.h"
 #include "filemanager/filter.h"
 #include "filemanager/path_map.h"
 #include "filemanager/physical_directory.h"
@@ -14,7 +15,6 @@
 #include <string>
 
 class KyxEntryRepository;
-class KyxFileSystemChangeNotificationThread;
 class KyxWildcard;
 
 // The pool of every mirrored directory, built from a path map or restored from
@@ -28,7 +28,10 @@ class KyxWildcard;
 // core lock (it is recursive, so callers may hold it already), except those
 // that wait for the notification thread (clear, reset and the destructor),
 // which must not be called while holding it.
-class KyxPhysicalDirs : public KyxUpdater, public KyxEntrySource {
+class KyxPhysicalDirs : public KyxUpdater,
+                        public KyxEntrySource,
+                        public KyxDirectoryPool,
+                        public KyxNotifiedDirectories {
   public:
     KyxPhysicalDirs();
     ~KyxPhysicalDirs() override;
@@ -41,7 +44,7 @@ class KyxPhysicalDirs : public KyxUpdater, public KyxEntrySource {
     KyxTime getMTime() override { return KyxTime(); }
 
     void reset(const std::string& mapName);
-    bool addPhysicalDirectory(const std::string& path, bool recursive, bool modifyMap);
+    bool addPhysicalDirectory(const std::string& path, bool recursive, bool modifyMap) override;
     bool restorePhysicalDirectory(std::uint32_t pathId, bool recursive,
                                   KyxEntryRepository* repository);
     bool removePhysicalDirectory(const std::string& path, bool recursive, bool modifyMap);
@@ -49,7 +52,7 @@ class KyxPhysicalDirs : public KyxUpdater, public KyxEntrySource {
     bool removeAllChilds(const std::string& path);
     // Removes the directories right below the path that are no directory on
     // disk any more (renamed, moved away or deleted), with all below them.
-    void removeVanishedChilds(const std::string& path);
+    void removeVanishedChilds(const std::string& path) override;
     void clear();
 
     KyxPhysicalDirectory* findPhysicalDirectory(const std::string& path) const;
@@ -63,7 +66,7 @@ class KyxPhysicalDirs : public KyxUpdater, public KyxEntrySource {
 
     const KyxPathMap& getPathMap() const { return pathMap_; }
     // The name of the pool's entry repository, that of its path map.
-    const std::string& getRepositoryName() const { return mapName_; }
+    const std::string& getRepositoryName() const override { return mapName_; }
     void setObserver(KyxScanObserver* observer) { observer_ = observer; }
     KyxScanObserver* getObserver() override { return observer_; }
     void setFilter(const std::string& criterion);
@@ -78,7 +81,7 @@ class KyxPhysicalDirs : public KyxUpdater, public KyxEntrySource {
     // What a notification does: a forced update of the directory, which
     // leaves the pool when it fails. A recursive directory also takes in its
     // new sub-directories and drops those that went, as a poll does.
-    void updateNotifiedDirectory(const std::string& path);
+    void updateNotifiedDirectory(const std::string& path) override;
 
     void dump(std::ostream& os);
     void listAll(std::ostream& os);

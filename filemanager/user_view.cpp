@@ -5,7 +5,6 @@
 #include "base/quoted_text.h"
 #include "base/safe_file.h"
 #include "filemanager/entry.h"
-#include "filemanager/view_manager.h"
 
 #include <fstream>
 #include <sstream>
@@ -32,7 +31,7 @@ KyxUserView::KyxUserView(const std::string& viewName) : KyxView(viewName) {
     if (viewName.empty()) vwerr() << "KyxUserView: Given view name is empty." << vwendl;
 }
 
-KyxPath KyxUserView::getFilePath() const { return KyxViewManager::getViewFilePath(getViewName()); }
+KyxPath KyxUserView::getFilePath() const { return KyxViewFilePath(getViewName()); }
 
 void KyxUserView::readFromFile(KyxEntrySource* pool) {
     std::ifstream file(getFilePath().toString());
@@ -154,4 +153,11 @@ void KyxUserView::writeFolderRecord(std::ostream& os, const KyxPath& path) {
 
 void KyxUserView::writeEntryRecord(std::ostream& os, const KyxPath& path) {
     os << "E " << path << '\n';
+}
+
+KyxPath KyxViewFilePath(const std::string& viewName) {
+    KyxPath path = KyxEnviron::getViewsDirectory();
+    path.append(viewName + ".vw");
+    path.normalize();
+    return path;
 }

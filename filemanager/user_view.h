@@ -37,3 +37,7 @@ class KyxUserView : public KyxView {
     void readRecords(std::istream& is, KyxEntrySource* pool);
     void writeFolder(std::ostream& os, KyxViewFolder& folder, const KyxPath& parentPath);
 };
+
+// The file of the view of that name, "<name>.vw" in the views directory of the
+// preferences, normalised.
+KyxPath KyxViewFilePath(const std::string& viewName);

@@ -4,7 +4,6 @@
 #include "base/output_stream.h"
 #include "base/word_reader.h"
 #include "filemanager/entry.h"
-#include "filemanager/view_manager.h"
 
 #include <vector>
 
@@ -58,9 +57,8 @@ void KyxViewFolder::clearFolder() {
 }
 
 void KyxViewFolder::removeOwnEntries() {
-    KyxViewManager& manager = KyxViewManager::instance();
     for (const auto& [name, list] : entries_)
-        for (KyxEntry* entry : list) manager.removeEntryFolder(entry, this);
+        for (KyxEntry* entry : list) KyxUnindexEntryFolder(entry, this);
     entries_.clear();
     entryCount_ = 0;
 }
@@ -84,7 +82,7 @@ bool KyxViewFolder::addEntry(KyxEntry* entry, KyxScanObserver* listener) {
     }
     entries_[entry->getName()].push_back(entry);
     ++entryCount_;
-    KyxViewManager::instance().addEntryFolder(entry, this);
+    KyxIndexEntryFolder(entry, this);
     return listener == nullptr || listener->entryAdded(this, entry);
 }
 
@@ -99,7 +97,7 @@ void KyxViewFolder::removeEntry(KyxEntry* entry, bool recursive) {
         for (auto it = list->second.begin(); it != list->second.end(); ++it) {
             if (*it != entry) continue;
             list->second.erase(it);
-            KyxViewManager::instance().removeEntryFolder(entry, this);
+            KyxUnindexEntryFolder(entry, this);
             --entryCount_;
             found = true;
             break;

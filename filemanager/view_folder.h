@@ -144,3 +144,9 @@ class KyxView : public KyxViewFolder {
 
 // The path of one folder name, whatever characters it holds.
 KyxPath KyxFolderNamePath(const std::string& name);
+
+// Every (entry, folder) pair that folders hold is recorded in the view
+// manager's entry index; these two are defined with the manager, which folders
+// know no more of.
+void KyxIndexEntryFolder(KyxEntry* entry, KyxViewFolder* folder);
+void KyxUnindexEntryFolder(KyxEntry* entry, KyxViewFolder* folder);

@@ -46,6 +46,14 @@ std::list<KyxViewFolder*> KyxViewManagerImpl::getFolders(KyxEntry* entry) const 
     return it == folders_.end() ? std::list<KyxViewFolder*>{} : it->second;
 }
 
+void KyxIndexEntryFolder(KyxEntry* entry, KyxViewFolder* folder) {
+    KyxViewManager::instance().addEntryFolder(entry, folder);
+}
+
+void KyxUnindexEntryFolder(KyxEntry* entry, KyxViewFolder* folder) {
+    KyxViewManager::instance().removeEntryFolder(entry, folder);
+}
+
 KyxViewManager& KyxViewManager::instance() {
     static KyxViewManager manager;
     return manager;
@@ -140,12 +148,7 @@ void KyxViewManager::deleteView(const std::string& tag) {
     views_.erase(it);
 }
 
-KyxPath KyxViewManager::getViewFilePath(const std::string& tag) {
-    KyxPath path = KyxEnviron::getViewsDirectory();
-    path.append(tag + ".vw");
-    path.normalize();
-    return path;
-}
+KyxPath KyxViewManager::getViewFilePath(const std::string& tag) { return KyxViewFilePath(tag); }
 
 std::int32_t KyxViewManager::getViewKind(const std::string& tag) {
     if (factories_.count(tag) != 0) return KyxViewKind::Physical;

@@ -9,6 +9,7 @@
 #include "timeline/model/reference_table.h"
 #include "timeline/views/workspace.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -16,6 +17,16 @@ class VwOstream;
 class ZuvEvent;
 class ZuvFilter;
 class ZuvPropertyManager;
+
+// A holder's local id as the key of its references, four bytes longer: the
+// size of a target (below).
+struct ZuvReferenceHolder : ZuvLocalIdent {
+    ZuvReferenceHolder() = default;
+    ZuvReferenceHolder(const ZuvLocalIdent& ident) : ZuvLocalIdent(ident) {}
+
+  private:
+    [[maybe_unused]] int32_t unused_ = 0;
+};
 
 // Hashed: a read looks up a holder and a target for every reference, and a
 // tree of a few hundred thousand holders costs a cache miss per level.
@@ -39,6 +50,14 @@ struct ZuvReferenceTargetHash {
 
 // The mirrors of references, filed under what they designate.
 using ZuvReverseReferenceMap = ZuvReferenceTable<ZuvReferenceTarget, ZuvReferenceTargetHash>;
+
+// A list keeps the address of its array four bytes into itself. Behind a key
+// of 12 bytes, in entries of 32, that address lies on an eight-byte boundary
+// in every entry, where a leak checker looks for pointers: a database still
+// alive at the end of a program would otherwise be reported as leaking the
+// arrays of half its lists.
+static_assert(sizeof(ZuvReferenceHolder) == 12 && sizeof(ZuvReferenceTarget) == 12);
+static_assert(sizeof(ZuvReferenceMap::Entry) == 32 && sizeof(ZuvReverseReferenceMap::Entry) == 32);
 using ZuvPositionMap = std::map<int, std::map<int, int>>;
 
 // One open timeline database: an object itself (its properties hold the

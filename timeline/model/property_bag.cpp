@@ -3,7 +3,6 @@
 #include "base/output_stream.h"
 
 #include <algorithm>
-#include <atomic>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -54,49 +53,17 @@ void ZuvPropertyMap::erase(const std::string& name) {
     if (found != entries_.end() && found->first == name) entries_.erase(found);
 }
 
-struct ZuvPropertyBag::Shared {
-    explicit Shared(ZuvPropertyMap map = {}) : map(std::move(map)) {}
-
-    ZuvPropertyMap map;
-    std::atomic<long> holders{1};
-};
-
-ZuvPropertyBag::ZuvPropertyBag(const ZuvPropertyBag& other)
-    : ZuvPropertySet(other), shared_(other.shared_) {
-    if (shared_ != nullptr) shared_->holders.fetch_add(1, std::memory_order_relaxed);
-}
-
-ZuvPropertyBag::ZuvPropertyBag(ZuvPropertyBag&& other) noexcept
-    : ZuvPropertySet(other), shared_(std::exchange(other.shared_, nullptr)) {}
-
-ZuvPropertyBag& ZuvPropertyBag::operator=(ZuvPropertyBag other) noexcept {
-    std::swap(shared_, other.shared_);
-    return *this;
-}
-
-ZuvPropertyBag::~ZuvPropertyBag() { clear(); }
-
-void ZuvPropertyBag::clear() {
-    Shared* shared = std::exchange(shared_, nullptr);
-    if (shared != nullptr && shared->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        delete shared;
-    }
-}
+void ZuvPropertyBag::clear() { shared_.reset(); }
 
 const ZuvPropertyMap& ZuvPropertyBag::getMap() const {
     static const ZuvPropertyMap empty;
-    return shared_ != nullptr ? shared_->map : empty;
+    return shared_ ? shared_->map : empty;
 }
 
 ZuvPropertyMap& ZuvPropertyBag::edit() {
-    if (shared_ == nullptr) {
-        shared_ = new Shared();
-    } else if (shared_->holders.load(std::memory_order_acquire) > 1) {
-        auto* own = new Shared(shared_->map);
-        clear();
-        shared_ = own;
-    }
-    return shared_->map;
+    if (Shared* own = shared_.exclusive()) return own->map;
+    shared_ = VwBlockHolder<Shared>(new Shared(getMap()));
+    return shared_.exclusive()->map;
 }
 
 void ZuvPropertyBag::add(const std::string& name, const ZuvPropertyValue& value) {

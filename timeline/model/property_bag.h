@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/counted_block.h"
 #include "base/value.h"
 
 #include <cstddef>
@@ -91,10 +92,6 @@ class ZuvPropertySet {
 class ZuvPropertyBag : public ZuvPropertySet {
   public:
     ZuvPropertyBag() = default;
-    ZuvPropertyBag(const ZuvPropertyBag& other);
-    ZuvPropertyBag(ZuvPropertyBag&& other) noexcept;
-    ZuvPropertyBag& operator=(ZuvPropertyBag other) noexcept;
-    ~ZuvPropertyBag();
 
     // An empty or present name changes nothing: the first value stays.
     void add(const std::string& name, const ZuvPropertyValue& value) override;
@@ -117,7 +114,11 @@ class ZuvPropertyBag : public ZuvPropertySet {
     void getNames(std::vector<std::string>& names) const;
 
   private:
-    struct Shared;
+    struct Shared : VwCountedBlock {
+        explicit Shared(ZuvPropertyMap map) : map(std::move(map)) {}
+
+        ZuvPropertyMap map;
+    };
 
     // The map itself, no longer shared with any copy.
     ZuvPropertyMap& edit();
@@ -126,7 +127,7 @@ class ZuvPropertyBag : public ZuvPropertySet {
     // birth its class and sub-class): copies share one map until one of them
     // changes. The map counts its holders itself, so that every object pays
     // one pointer. Null when empty.
-    Shared* shared_ = nullptr;
+    VwBlockHolder<Shared> shared_;
 };
 
 // `[name="value"]` for each entry, with no line end.

@@ -29,9 +29,9 @@ class ZuvReferenceSpan : public std::span<const ZuvReference> {
 
 // One list of references. Most objects hold one reference and most targets
 // have one referrer: that one is kept in place, and only a longer list takes
-// an array of its own, grown by half so that it wastes little. A list needs
-// only 4-byte alignment (20 bytes), so that with a holder's key it takes 28
-// bytes and with a target's 32.
+// an array of its own, grown by half so that it wastes little. A list takes
+// 20 bytes and needs only 4-byte alignment, so that it follows its key with
+// no gap: after a key of 12 bytes, an entry of a table takes 32.
 class ZuvReferenceRun {
   public:
     ZuvReferenceRun() = default;
@@ -131,16 +131,6 @@ class ZuvReferenceRun {
 
 static_assert(sizeof(ZuvReferenceRun) == 20 && alignof(ZuvReferenceRun) == 4);
 
-// A holder's local id as the key of its references, four bytes longer, so
-// that its entry has the layout that ZuvReferenceTable::Entry asks for.
-struct ZuvReferenceHolder : ZuvLocalIdent {
-    ZuvReferenceHolder() = default;
-    ZuvReferenceHolder(const ZuvLocalIdent& ident) : ZuvLocalIdent(ident) {}
-
-  private:
-    [[maybe_unused]] int32_t unused_ = 0;
-};
-
 // Lists of references filed under keys, for the hundreds of thousands of
 // holders and targets of a large database: the lists lie side by side in
 // blocks that never move (a list found stays where it is while others are
@@ -154,11 +144,6 @@ class ZuvReferenceTable {
         Key key;
         ZuvReferenceRun list;
     };
-    // A list's array is found through an address that starts four bytes into
-    // the list. Lying on an eight-byte boundary in every entry, it is seen by
-    // a leak checker, which looks for pointers only there: a database alive
-    // at the end of a program would otherwise be reported as leaking arrays.
-    static_assert(sizeof(Key) % 8 == 4 && sizeof(Entry) == sizeof(Key) + sizeof(ZuvReferenceRun));
 
     template <class Table, class Value>
     class Iterator {
@@ -209,22 +194,19 @@ class ZuvReferenceTable {
         const ZuvReferenceRun* list = find(key);
         return list == nullptr ? ZuvReferenceSpan() : list->items();
     }
-    // The lists of many keys, in their order. Each pass asks for the memory
-    // that the next one reads, so that the cache misses of all the keys
-    // overlap, where lookups one after the other would wait for each in
-    // turn; the last asks for the lists' own references.
+    // The lists of many keys into `lists`, which has a place for each key
+    // (std::invalid_argument otherwise), in the keys' order. Each pass over a
+    // run of keys asks for the memory that the next one reads, so that the
+    // cache misses of the run overlap, where lookups one after the other
+    // would wait for each in turn; the last asks for the lists' own
+    // references.
     void lookup(std::span<const Key> keys, std::span<ZuvReferenceSpan> lists) const {
-        if (!slots_.empty()) {
-            for (const Key& key : keys) VwPrefetch(&slots_[homeOf(key)]);
-            for (const Key& key : keys) {
-                if (const uint32_t index = slots_[homeOf(key)]; index != 0) {
-                    VwPrefetch(&entry(index - 1));
-                }
-            }
+        if (keys.size() != lists.size()) {
+            throw std::invalid_argument("ZuvReferenceTable::lookup: not one list for each key");
         }
-        for (size_t at = 0; at < keys.size(); ++at) {
-            lists[at] = lookup(keys[at]);
-            VwPrefetch(lists[at].data());
+        for (size_t first = 0; first < keys.size(); first += kLookupRun) {
+            const size_t count = std::min(kLookupRun, keys.size() - first);
+            lookupRun(keys.subspan(first, count), lists.subspan(first, count));
         }
     }
     // Files an empty list under a new key.
@@ -256,6 +238,12 @@ class ZuvReferenceTable {
 
   private:
     static constexpr size_t kBlockBits = 8;
+    // The keys that a lookup of many hashes at once, their home slots kept on
+    // the stack: enough for the misses of a run to overlap as far as the
+    // processor can have them outstanding. The export of 100,000 persons,
+    // which looks up its holders 512 at a time, takes no longer than with one
+    // run of 512 (370 against 379 ms, medians of 15 alternated processes).
+    static constexpr size_t kLookupRun = 64;
     static constexpr size_t kBlockSize = size_t{1} << kBlockBits;
 
     Entry& entry(size_t index) { return blocks_[index >> kBlockBits][index & (kBlockSize - 1)]; }
@@ -269,13 +257,35 @@ class ZuvReferenceTable {
     }
     size_t mask() const { return slots_.size() - 1; }
     // The slot of the key, or the empty slot where it would go.
-    size_t slotOf(const Key& key) const {
-        if (slots_.empty()) return 0;
-        size_t slot = homeOf(key);
+    size_t slotOf(const Key& key) const { return slots_.empty() ? 0 : probe(key, homeOf(key)); }
+    // The same from the key's home slot, in a table with slots.
+    size_t probe(const Key& key, size_t slot) const {
         while (slots_[slot] != 0 && !(entry(slots_[slot] - 1).key == key)) {
             slot = (slot + 1) & mask();
         }
         return slot;
+    }
+    // A run of at most kLookupRun keys, each hashed once.
+    void lookupRun(std::span<const Key> keys, std::span<ZuvReferenceSpan> lists) const {
+        if (slots_.empty()) {
+            std::fill(lists.begin(), lists.end(), ZuvReferenceSpan());
+            return;
+        }
+        size_t homes[kLookupRun];
+        for (size_t at = 0; at < keys.size(); ++at) {
+            homes[at] = homeOf(keys[at]);
+            VwPrefetch(&slots_[homes[at]]);
+        }
+        for (size_t at = 0; at < keys.size(); ++at) {
+            if (const uint32_t index = slots_[homes[at]]; index != 0) {
+                VwPrefetch(&entry(index - 1));
+            }
+        }
+        for (size_t at = 0; at < keys.size(); ++at) {
+            const uint32_t index = slots_[probe(keys[at], homes[at])];
+            lists[at] = index == 0 ? ZuvReferenceSpan() : entry(index - 1).list.items();
+            VwPrefetch(lists[at].data());
+        }
     }
     void appendEntry(const Entry& added) {
         if ((size_ >> kBlockBits) == blocks_.size()) {

@@ -26,8 +26,9 @@ class ZuvLocalIdTable {
     // The place of the id among the objects, in the order of their ids;
     // kNone when no object has it.
     std::size_t slotOf(int lid) const;
-    ZuvObject* at(std::size_t slot) const { return entries[slot].object; }
-    ZuvObject* operator[](std::size_t slot) const { return at(slot); }
+    // Throws std::out_of_range past the end, as a vector's does.
+    ZuvObject* at(std::size_t slot) const { return entries.at(slot).object; }
+    ZuvObject* operator[](std::size_t slot) const { return entries[slot].object; }
     int lidAt(std::size_t slot) const { return entries[slot].lid; }
     std::size_t size() const { return entries.size(); }
 

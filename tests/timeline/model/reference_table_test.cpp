@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace {
 
-using Table = ZuvReferenceTable<ZuvReferenceHolder, ZuvLocalIdentHash>;
+// Keys of any size: the table makes no rule of its own on them.
+using Table = ZuvReferenceTable<ZuvLocalIdent, ZuvLocalIdentHash>;
 
 ZuvReference referenceTo(int id) { return ZuvReference("db", ZUV_REF_EVENT, id, ZUV_LINK); }
 
@@ -85,7 +88,7 @@ TEST(ReferenceTableTest, AgreesWithAMapThroughFilingAndErasing) {
     EXPECT_TRUE(table.lookup(ZuvLocalIdent(99999, ZUV_EVENT)).empty());
 
     // Many keys at once, absent ones among them, answer as one at a time.
-    std::vector<ZuvReferenceHolder> keys;
+    std::vector<ZuvLocalIdent> keys;
     for (int lid = 1; lid <= 3001; lid += 7) keys.push_back(ZuvLocalIdent(lid, ZUV_EVENT + 1));
     std::vector<ZuvReferenceSpan> lists(keys.size());
     table.lookup(keys, lists);
@@ -96,6 +99,11 @@ TEST(ReferenceTableTest, AgreesWithAMapThroughFilingAndErasing) {
     lists.assign(keys.size(), table.lookup(keys[0]));
     empty.lookup(keys, lists);
     for (const ZuvReferenceSpan& list : lists) EXPECT_TRUE(list.empty());
+    // A list too few or too many is the caller's error, not a write past the end.
+    for (const std::size_t count : {keys.size() - 1, keys.size() + 1}) {
+        lists.assign(count, ZuvReferenceSpan());
+        EXPECT_THROW(table.lookup(keys, lists), std::invalid_argument);
+    }
 }
 
 TEST(ReferenceTableTest, AListStaysInPlaceWhileOthersAreFiled) {

@@ -9,6 +9,7 @@
 #include <climits>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ TEST(LocalIdTableTest, FindsIdsWhereverTheyStand) {
             SCOPED_TRACE(absent);
             EXPECT_EQ(table.slotOf(absent), ZuvLocalIdTable::kNone);
         }
+        EXPECT_THROW(table.at(table.size()), std::out_of_range);
+        EXPECT_THROW(table.at(ZuvLocalIdTable::kNone), std::out_of_range);
     }
     EXPECT_EQ(ZuvLocalIdTable().slotOf(1), ZuvLocalIdTable::kNone);
 }

@@ -57,7 +57,6 @@ std::string GRecordingDevice::text(const ZuvColor& color) {
 }
 
 void GRecordingDevice::record(const std::string& line) {
-    if (!logging_) return;
     calls_.push_back(line);
     if (journal_ != nullptr) journal_->push_back(line);
 }

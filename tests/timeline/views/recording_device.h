@@ -34,9 +34,6 @@ class GRecordingDevice : public GDevice {
 
     const std::vector<std::string>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
-    // With the log off, calls are neither kept nor journaled; resources and
-    // selections are still tracked. Benchmarks draw large scenes so.
-    void setLogging(bool on) { logging_ = on; }
 
     bool hasPen(int id) const { return pens_.count(id) != 0; }
     bool hasBrush(int id) const { return brushes_.count(id) != 0; }
@@ -92,7 +89,6 @@ class GRecordingDevice : public GDevice {
     int lowestFreePen_ = 1;
     int lowestFreeBrush_ = 1;
     int lowestFreeFont_ = 1;
-    bool logging_ = true;
     int selectedPen_ = -1;
     int selectedBrush_ = -1;
     int selectedFont_ = -1;
