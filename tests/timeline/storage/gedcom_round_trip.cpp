@@ -8,6 +8,7 @@
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/storage/gedcom_import.h"
 #include "timeline/storage/gedcom_lines.h"
+#include "support/text_difference.h"
 #include "timeline/support/random_database.h"
 
 #include <algorithm>
@@ -165,21 +166,6 @@ void addMissing(const std::string& word, const std::multiset<std::string>& lines
 std::string unionText(const std::tuple<int, int, std::string>& key) {
     return std::get<2>(key) + " of " + std::to_string(std::get<0>(key)) + " and " +
            std::to_string(std::get<1>(key));
-}
-
-// The first line of the first text that differs from the second's, with
-// the one before it, and the second's.
-std::string firstDifference(const std::string& first, const std::string& second) {
-    const auto [in1, in2] = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
-    const auto lineAround = [](const std::string& text, std::string::const_iterator at) {
-        const std::size_t offset = static_cast<std::size_t>(at - text.begin());
-        const std::size_t end = text.find('\n', offset);
-        std::size_t start = offset == 0 ? 0 : text.rfind('\n', offset - 1);
-        if (start != std::string::npos && start > 0) start = text.rfind('\n', start - 1);
-        start = start == std::string::npos ? 0 : start + 1;
-        return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    };
-    return "\n" + lineAround(first, in1) + "\n--- then\n" + lineAround(second, in2);
 }
 
 }  // namespace

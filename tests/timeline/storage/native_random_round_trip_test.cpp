@@ -1,5 +1,6 @@
 #include "native_read_support.h"
 #include "native_round_trip.h"
+#include "support/text_difference.h"
 #include "timeline/support/random_database.h"
 
 #include "timeline/model/property_manager.h"
@@ -27,22 +28,6 @@ struct ProcessState {
         ZuvPropertyManager::releaseInstance();
     }
 };
-
-// The first line where two long texts part, for a readable failure.
-std::string firstDifference(const std::string& left, const std::string& right) {
-    std::istringstream a(left);
-    std::istringstream b(right);
-    std::string lineA;
-    std::string lineB;
-    for (int number = 1;; ++number) {
-        const bool moreA = static_cast<bool>(std::getline(a, lineA));
-        const bool moreB = static_cast<bool>(std::getline(b, lineB));
-        if (!moreA && !moreB) return {};
-        if (!moreA || !moreB || lineA != lineB) {
-            return "line " + std::to_string(number) + ":\n" + lineA + "\n" + lineB;
-        }
-    }
-}
 
 std::string describe(const ZuvWorkspace& workspace) {
     std::ostringstream out;
