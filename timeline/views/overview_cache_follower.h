@@ -32,7 +32,8 @@
 //   deletes it with every reference to it. What the object held is deleted
 //   first, or unhooked, and its ties undone;
 // - unhook from its parent: REMOVE (the object, the parent); the listener
-//   takes the references to it away, and it stands on its own;
+//   takes away every reference to it that the parent's database holds
+//   (another holder's and ties included), and it stands on its own;
 // - hook under an object: ADD (the object, the new parent), preceded by a
 //   REMOVE from the parent it had; the listener records the aggregation;
 // - tie a child to a parent, or undo the tie: LINK or UNLINK (the child,
