@@ -10,7 +10,9 @@
 
 // How many items ahead of its use a walk asks for an item's memory: far
 // enough for the memory to arrive, near enough that it is still cached when
-// the walk gets there. Measured on the GEDCOM export of 100,000 persons.
+// the walk gets there. On the GEDCOM export of 100,000 persons, asking ahead
+// saves 15 % of the processor time (332 against 390 ms, medians of eleven
+// fresh processes; bench/gedcom_export.sh --without prefetching).
 inline constexpr std::size_t kVwPrefetchDistance = 8;
 
 inline constexpr std::size_t kVwCacheLineSize = 64;

@@ -47,7 +47,10 @@ EventLine::Kind eventKind(const ZuvObject& event) {
 // persons, where a loop that did all for one person after the other waited
 // for each miss in turn; and a batch's arrays are small and used again for
 // the next batch, where arrays for all the persons would take fresh memory in
-// proportion to the file.
+// proportion to the file. Batches save 7 % of the processor time of an export
+// of 100,000 persons (332 against 358 ms, medians of eleven fresh processes;
+// bench/gedcom_export.sh --without batching, which builds it with batches of
+// one person).
 #ifdef URDAL_NO_BATCHING
 constexpr std::size_t kBatchSize = 1;
 #else
