@@ -240,6 +240,12 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // relation object it made.
     void undoReference(const ZuvLocalIdent& holder, const ZuvReference& reference);
     bool designatesThisDatabase(const ZuvReference& reference) const;
+    // False when the reference had no mirror.
+    bool removeMirror(const ZuvLocalIdent& holder, const ZuvReference& reference);
+    // An object that goes takes along what it held, each reference undone,
+    // so that nothing keeps it as a parent and an object that later gets
+    // its lid starts with nothing.
+    void dropReferencesHeldBy(const ZuvLocalIdent& holder);
     void collectReferences(const ZuvLocalIdent& holder, int kind, bool exclude, bool recursive,
                            ZuvSourcedReferenceList& result, ZuvVisitedSet& visited);
     int isReachable(const ZuvUIdent& from, const ZuvUIdent& target, bool recursive,

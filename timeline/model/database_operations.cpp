@@ -186,6 +186,7 @@ void ZuvDatabaseInstance::setEvent(int lid, const ZuvEvent& event) {
 }
 
 void ZuvDatabaseInstance::removeEvent(int lid) {
+    dropReferencesHeldBy(ZuvLocalIdent(lid, ZUV_EVENT));
     delete events_.erase(lid);
     removePosition(lid);
     setModified();
@@ -197,10 +198,12 @@ void ZuvDatabaseInstance::deleteObject(const ZuvUIdent& ident, bool removeRefere
         << "oid=" << ident << ",remove_references=" << (removeReferences ? "true" : "false")
         << vwendl;
     if (removeReferences) removeReferencesTo(ident.getLocalIdent());
+    if (ident.getKind() == ZUV_EVENT) {
+        removeEvent(ident.getLid());
+        return;
+    }
+    dropReferencesHeldBy(ident.getLocalIdent());
     switch (ident.getKind()) {
-        case ZUV_EVENT:
-            removeEvent(ident.getLid());
-            return;
         case ZUV_LOCATION:
             locations_.removeLocation(ident.getLid());
             break;

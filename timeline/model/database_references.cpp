@@ -143,6 +143,12 @@ bool ZuvDatabaseInstance::dissociate(const ZuvLocalIdent& holder, const ZuvRefer
         if (list->empty()) references_.erase(holder);
         setModified();
     }
+    if (!removeMirror(holder, reference)) return false;
+    setModified();
+    return true;
+}
+
+bool ZuvDatabaseInstance::removeMirror(const ZuvLocalIdent& holder, const ZuvReference& reference) {
     const ZuvReferenceTarget key = keyOf(reference);
     ZuvReferenceRun* mirrors = reverse_.find(key);
     if (mirrors == nullptr) return false;
@@ -150,8 +156,16 @@ bool ZuvDatabaseInstance::dissociate(const ZuvLocalIdent& holder, const ZuvRefer
     if (found == mirrors->size()) return false;
     mirrors->erase(found);
     if (mirrors->empty()) reverse_.erase(key);
-    setModified();
     return true;
+}
+
+void ZuvDatabaseInstance::dropReferencesHeldBy(const ZuvLocalIdent& holder) {
+    const ZuvReferenceRun held = references_.take(holder);
+    for (const ZuvReference& reference : held.items()) {
+        undoReference(holder, reference);
+        removeMirror(holder, reference);
+    }
+    if (!held.empty()) setModified();
 }
 
 bool ZuvDatabaseInstance::renameDatabase(const std::string& oldName, const std::string& newName) {

@@ -223,6 +223,15 @@ void ZuvEventTree::forgetObject(const ZuvUIdent& ident) {
     }
 }
 
+void ZuvEventTree::collectObjectsBelow(const ZuvUIdent& ident, std::set<ZuvUIdent>& objects) const {
+    const auto [begin, end] = itemsByObject.equal_range(ident);
+    for (auto entry = begin; entry != end; ++entry) {
+        for (int child : getItem(entry->second.second).getChildren()) {
+            objects.insert(identsOfItem[child][ZuvTreeItem::OBJECT]);
+        }
+    }
+}
+
 // Objects below a deleted one may be gone as well, deleted in the same batch:
 // the items lose them before anything, such as a trace, could read them.
 void ZuvEventTree::dropObjects(ZuvTreeItem& item) {

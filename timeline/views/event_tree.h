@@ -67,6 +67,8 @@ class ZuvEventTree : public AbstractZuvTree {
     // goes, with what is below, and no item keeps it as a marker. The object
     // is not read.
     void forgetObject(const ZuvUIdent& ident);
+    // The objects of the items right below those showing the object.
+    void collectObjectsBelow(const ZuvUIdent& ident, std::set<ZuvUIdent>& objects) const;
     ZuvTreeItem& getItemOfObject(const ZuvUIdent& ident);
     // The objects of the top-level items under which the object shows: as
     // an item, a begin or end marker, or the target of a relation shown.

@@ -1,5 +1,6 @@
 #include "timeline/views/overview_cache_follower.h"
 
+#include "timeline/model/database_group.h"
 #include "timeline/views/overview_cache_repository.h"
 
 #include <vector>
@@ -35,11 +36,25 @@ std::vector<ZuvUIdent> changedObjects(const ZuvNotificationBatch& batch) {
     return changed;
 }
 
+// What a deleted object aggregates goes to the top level when it goes, so
+// it is asked for while the model still holds it.
+void addChildrenOfDeleted(const ZuvNotificationBatch& batch, std::vector<ZuvUIdent>& changed) {
+    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    for (const ZuvNotification& notification : batch) {
+        if (notification.getOp() != ZUV_OP_DELETE || !notification.getId().isValid()) continue;
+        if (!group.hasDatabase(notification.getId().getDbid())) continue;
+        for (const ZuvReference& reference : group.getReferences(notification.getId())) {
+            if (reference.isAggregation()) changed.push_back(reference.getUIdent(true));
+        }
+    }
+}
+
 }  // namespace
 
 void ZuvOVCacheFollower::prepare(const ZuvNotificationBatch& batch, ZuvListener* /*sender*/) {
     concerned.clear();
-    const std::vector<ZuvUIdent> changed = changedObjects(batch);
+    std::vector<ZuvUIdent> changed = changedObjects(batch);
+    addChildrenOfDeleted(batch, changed);
     if (changed.empty()) return;
     for (auto& [key, cache] : ZuvOVCacheRepository::getInstance()->getCaches()) {
         cache.collectConcerned(changed, concerned[key]);

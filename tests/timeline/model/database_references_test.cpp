@@ -107,6 +107,39 @@ TEST(DatabaseReferencesTest, UndoingAReferenceToAnotherDatabaseLeavesLocalObject
     EXPECT_EQ(mirrors.size(), 1u);
 }
 
+// A holder deleted last frees its lid, which the next object of its kind
+// takes: that object must start without the holder's children and ties.
+TEST(DatabaseReferencesTest, ADeletedHolderLeavesNothingToTheObjectThatTakesItsId) {
+    for (const int kind : {ZUV_EVENT, ZUV_PERSON}) {
+        SCOPED_TRACE(ZuvObjectKindName(kind));
+        FixtureDatabase fixture;
+        ZuvDatabaseInstance& database = fixture.database();
+        const ZuvUIdent child = fixture.addEvent(L"birth");
+        const ZuvUIdent tied = fixture.addPerson(L"spouse");
+        const auto addHolder = [&] {
+            return kind == ZUV_EVENT ? fixture.addEvent(L"holder") : fixture.addPerson(L"holder");
+        };
+        const ZuvUIdent holder = addHolder();
+        fixture.aggregate(holder, child);
+        fixture.link(holder, tied);
+        ASSERT_EQ(fixture.object(child).getPOId(), holder);
+
+        database.deleteObject(holder, true);
+        EXPECT_EQ(fixture.object(child).getPOId(), ZuvUIdent());
+        EXPECT_TRUE(database.getFolder(ZUV_TYPE_RELATION).getObjects().empty());
+        for (const ZuvUIdent& target : {child, tied}) {
+            ZuvReferenceList referrers;
+            database.getReferrers(referrers, target);
+            EXPECT_TRUE(referrers.empty()) << target;
+        }
+        ASSERT_EQ(addHolder(), holder);
+        EXPECT_TRUE(database.getReferences(holder).empty());
+        EXPECT_EQ(fixture.object(child).getPOId(), ZuvUIdent());
+        EXPECT_TRUE(database.getReferenceMap().empty());
+        EXPECT_TRUE(database.getReverseReferenceMap().empty());
+    }
+}
+
 TEST(DatabaseReferencesTest, ReferrersAreFiledUnderTheTargetsDatabase) {
     FixtureDatabase local("local");
     FixtureDatabase remote("remote");

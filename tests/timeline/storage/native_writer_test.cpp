@@ -54,5 +54,33 @@ TEST(NativeWriterTest, EveryFieldSurvivesAWriteAndARead) {
     EXPECT_EQ(written.folder.read("second.udx"), firstBytes);
 }
 
+// The file keeps a reference only under an object it writes, so what a
+// deleted holder held must be gone from the model as well.
+TEST(NativeWriterTest, ADatabaseWrittenAfterADeletionReadsBackAsItWas) {
+    TempDir folder;
+    FixtureDatabase written("after deletion");
+    ZuvDatabaseInstance& database = written.database();
+    database.setPath((folder.path() / "deleted.udx").string());
+    const ZuvUIdent holder = written.addPerson(L"holder");
+    written.aggregate(holder, written.addEvent(L"birth", "1850"));
+    written.link(holder, written.addPerson(L"spouse"));
+    database.deleteObject(holder, true);
+    ASSERT_TRUE(ZuvRepository::getInstance()->write(database, "UDX", false, ""));
+    // The reader adds database properties of its own; the objects come after them.
+    const auto objects = [](ZuvDatabaseInstance& described) {
+        const std::string text = describeDatabase(described);
+        return text.substr(text.find("\nobject "));
+    };
+    const std::string expected = objects(database);
+    ASSERT_NE(expected.find("birth"), std::string::npos);
+
+    const std::string path = database.getPath();
+    ZuvGetDatabaseGroup().removeDatabase(written.dbid(), false);
+    FixtureDatabase reading("after deletion");
+    reading.database().setPath(path);
+    ASSERT_TRUE(ZuvRepository::getInstance()->read(reading.database(), nullptr));
+    EXPECT_EQ(objects(reading.database()), expected);
+}
+
 }  // namespace
 }  // namespace urdal::test

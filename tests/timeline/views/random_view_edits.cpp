@@ -298,12 +298,15 @@ void RandomViewEdits::togglePeriod() {
     post(ZUV_OP_MODIFIED, event, object(event).getPOId());
 }
 
-// What the object holds is unhooked first, and its ties undone.
+// What the object holds is sometimes unhooked first, and its ties undone;
+// otherwise the deletion itself lets them go.
 void RandomViewEdits::erase() {
     const ZuvUIdent target = randomObject(0);
     if (!target.isValid()) return;
-    for (const ZuvUIdent& child : heldBy(target, true)) post(ZUV_OP_REMOVE, child, target);
-    for (const ZuvUIdent& tied : heldBy(target, false)) post(ZUV_OP_UNLINK, tied, target);
+    if (chance(50)) {
+        for (const ZuvUIdent& child : heldBy(target, true)) post(ZUV_OP_REMOVE, child, target);
+        for (const ZuvUIdent& tied : heldBy(target, false)) post(ZUV_OP_UNLINK, tied, target);
+    }
     post(ZUV_OP_DELETE, target, object(target).getPOId());
     // Later edits of the batch must not pick what is about to go.
     application().dispatch(nullptr);
