@@ -242,9 +242,12 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     bool designatesThisDatabase(const ZuvReference& reference) const;
     // False when the reference had no mirror.
     bool removeMirror(const ZuvLocalIdent& holder, const ZuvReference& reference);
-    // An object that goes takes along what it held, each reference undone,
-    // so that nothing keeps it as a parent and an object that later gets
-    // its lid starts with nothing.
+    // The one step that takes an object out of its container, whatever
+    // removes it (a deletion, an event removed, a tie undone): it takes
+    // along what it held, each reference undone with its mirror, so that
+    // nothing keeps it as a parent and an object that later gets its lid
+    // starts with nothing. References to it are the caller's choice.
+    void eraseObject(const ZuvLocalIdent& ident);
     void dropReferencesHeldBy(const ZuvLocalIdent& holder);
     void collectReferences(const ZuvLocalIdent& holder, int kind, bool exclude, bool recursive,
                            ZuvSourcedReferenceList& result, ZuvVisitedSet& visited);

@@ -185,12 +185,7 @@ void ZuvDatabaseInstance::setEvent(int lid, const ZuvEvent& event) {
     setModified();
 }
 
-void ZuvDatabaseInstance::removeEvent(int lid) {
-    dropReferencesHeldBy(ZuvLocalIdent(lid, ZUV_EVENT));
-    delete events_.erase(lid);
-    removePosition(lid);
-    setModified();
-}
+void ZuvDatabaseInstance::removeEvent(int lid) { eraseObject(ZuvLocalIdent(lid, ZUV_EVENT)); }
 
 void ZuvDatabaseInstance::deleteObject(const ZuvUIdent& ident, bool removeReferences) {
     VwTraceScope scope("\"ZuvDatabaseInstance::deleteObject\"", __FILE__, __LINE__, VwLevelDebug);
@@ -198,20 +193,25 @@ void ZuvDatabaseInstance::deleteObject(const ZuvUIdent& ident, bool removeRefere
         << "oid=" << ident << ",remove_references=" << (removeReferences ? "true" : "false")
         << vwendl;
     if (removeReferences) removeReferencesTo(ident.getLocalIdent());
-    if (ident.getKind() == ZUV_EVENT) {
-        removeEvent(ident.getLid());
-        return;
-    }
-    dropReferencesHeldBy(ident.getLocalIdent());
+    eraseObject(ident.getLocalIdent());
+}
+
+void ZuvDatabaseInstance::eraseObject(const ZuvLocalIdent& ident) {
+    dropReferencesHeldBy(ident);
+    const int lid = ident.getLid();
     switch (ident.getKind()) {
+        case ZUV_EVENT:
+            delete events_.erase(lid);
+            removePosition(lid);
+            break;
         case ZUV_LOCATION:
-            locations_.removeLocation(ident.getLid());
+            locations_.removeLocation(lid);
             break;
         case ZUV_PICTURE:
-            mobjects_.remove(ident.getLid());
+            mobjects_.remove(lid);
             break;
         default:
-            getFolder(ZuvObjectTypeOf(ident.getKind())).remove(ident.getLid());
+            getFolder(ZuvObjectTypeOf(ident.getKind())).remove(lid);
     }
     setModified();
 }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -96,7 +98,7 @@ ZuvObject* ZuvDatabaseInstance::childOf(const ZuvReference& aggregation) {
 void ZuvDatabaseInstance::undoReference(const ZuvLocalIdent& holder,
                                         const ZuvReference& reference) {
     if (!reference.isAggregation()) {
-        if (reference.hasRelid()) getFolder(ZUV_TYPE_RELATION).remove(reference.getRelid());
+        if (reference.hasRelid()) eraseObject(ZuvLocalIdent(reference.getRelid(), ZUV_RELATION));
         return;
     }
     // The target loses its parent only when that parent is this very
@@ -117,15 +119,20 @@ bool ZuvDatabaseInstance::removeReferencesTo(const ZuvLocalIdent& target) {
         for (const ZuvReference& mirror : mirrors.items()) holders.insert(holderOf(mirror));
     }
     if (holders.empty()) return false;
+    std::vector<std::pair<ZuvLocalIdent, ZuvReference>> removed;
     for (const ZuvLocalIdent& holder : holders) {
         ZuvReferenceRun* list = references_.find(holder);
         if (list == nullptr) continue;
         list->eraseIf([&](const ZuvReference& reference) {
             if (targetOf(reference) != target || !designatesThisDatabase(reference)) return false;
-            undoReference(holder, reference);
+            removed.emplace_back(holder, reference);
             return true;
         });
+        if (list->empty()) references_.erase(holder);
     }
+    // Undone once the lists are settled: a relation that goes with its tie
+    // takes its own list out of the table, which may move the others.
+    for (const auto& [holder, reference] : removed) undoReference(holder, reference);
     setModified();
     return true;
 }
@@ -135,13 +142,14 @@ bool ZuvDatabaseInstance::dissociate(const ZuvLocalIdent& holder, const ZuvRefer
     VwFileLine(vwout(), __FILE__, __LINE__) << "UNLINK " << holder << ", " << reference << vwendl;
     if (ZuvReferenceRun* list = references_.find(holder)) {
         const size_t found = indexOf(*list, reference);
-        if (found != list->size()) {
-            const ZuvReference removed = list->items()[found];
-            list->erase(found);
-            undoReference(holder, removed);
-        }
+        const bool held = found != list->size();
+        const ZuvReference removed = held ? list->items()[found] : ZuvReference();
+        if (held) list->erase(found);
         if (list->empty()) references_.erase(holder);
         setModified();
+        // Undone once the list is settled: a relation that goes takes its
+        // own list out of the table, which may move this one.
+        if (held) undoReference(holder, removed);
     }
     if (!removeMirror(holder, reference)) return false;
     setModified();

@@ -264,6 +264,36 @@ TEST_F(ApplicationListenerTest, ReferencesAddedLinkedAndRemoved) {
     EXPECT_TRUE(database.getReferences(battle).empty());
 }
 
+// The relation object of a tie holds a wedding; undoing the tie removes the
+// relation, and the wedding stays as a top-level event that the next tie,
+// whose relation takes the freed lid, does not hold.
+TEST_F(ApplicationListenerTest, ATieUndoneTakesAlongWhatItsRelationHeld) {
+    FixtureDatabase fixture;
+    const ZuvUIdent parent = fixture.addPerson(L"A");
+    const ZuvUIdent child = fixture.addPerson(L"B");
+    const ZuvUIdent other = fixture.addPerson(L"C");
+    const ZuvUIdent wedding = fixture.addEvent(L"Wedding", "1850");
+    ZuvDatabaseInstance& database = fixture.database();
+    dispatch(ZUV_OP_LINK, child, parent);
+    const ZuvUIdent relation = database.findRelationFor(parent, child);
+    ASSERT_TRUE(relation.isValid());
+    dispatch(ZUV_OP_ADD, wedding, relation);
+    ASSERT_EQ(fixture.object(wedding).getPOId(), relation);
+
+    dispatch(ZUV_OP_UNLINK, child, parent);
+    EXPECT_EQ(database.findObject(relation), nullptr);
+    EXPECT_EQ(fixture.object(wedding).getPOId(), ZuvUIdent());
+    EXPECT_TRUE(database.getReferences(relation).empty());
+    ZuvReferenceList referrers;
+    database.getReferrers(referrers, wedding);
+    EXPECT_TRUE(referrers.empty());
+
+    dispatch(ZUV_OP_LINK, other, parent);
+    ASSERT_EQ(database.findRelationFor(parent, other), relation);
+    EXPECT_TRUE(database.getReferences(relation).empty());
+    EXPECT_EQ(fixture.object(wedding).getPOId(), ZuvUIdent());
+}
+
 TEST_F(ApplicationListenerTest, AutoSizeReachesTheParents) {
     FixtureDatabase fixture;
     const ZuvUIdent war = fixture.addEvent(L"War");
