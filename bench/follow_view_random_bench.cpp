@@ -1,6 +1,7 @@
 // Runs the open-view check of the tests over a range of seeds: event views
 // of a random database follow batches of random edits, and after each batch
-// every view is compared in full with one laid out afresh. Prints each
+// the model is checked to hold together and every view is compared in full
+// with one laid out afresh. Prints each
 // drift found, then the seeds run and how many drifted; fails when any did.
 #include "tests/timeline/views/random_view_edits.h"
 

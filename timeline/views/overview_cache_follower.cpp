@@ -36,15 +36,60 @@ std::vector<ZuvUIdent> changedObjects(const ZuvNotificationBatch& batch) {
     return changed;
 }
 
-// What a deleted object aggregates goes to the top level when it goes, so
-// it is asked for while the model still holds it.
-void addChildrenOfDeleted(const ZuvNotificationBatch& batch, std::vector<ZuvUIdent>& changed) {
+ZuvUIdent baseIdentOf(const ZuvUIdent& ident) {
+    return ZuvUIdent(ident.getDbid(), ident.getLid(), ident.getBaseKind());
+}
+
+// The relations of the ties that the holder has, to the target only when
+// it is valid.
+void addRelationsOfTies(const ZuvUIdent& holder, const ZuvUIdent& target,
+                        std::vector<ZuvUIdent>& relations) {
+    if (!holder.isValid() || !ZuvGetDatabaseGroup().hasDatabase(holder.getDbid())) return;
+    for (const ZuvReference& reference : ZuvGetDatabaseGroup().getReferences(holder)) {
+        if (reference.isAggregation() || !reference.hasRelid()) continue;
+        if (target.isValid() && reference.getUIdent(true) != target) continue;
+        relations.emplace_back(holder.getDbid(), reference.getRelid(), ZUV_RELATION);
+    }
+}
+
+// The relations that go with the ties an edit undoes: a tie that UNLINK
+// names (of the holder's ties to the child, any may be the one undone), and
+// every tie held by or designating an object that is deleted or unhooked.
+std::vector<ZuvUIdent> relationsUndoneBy(const ZuvNotification& notification) {
+    const ZuvUIdent id = baseIdentOf(notification.getId());
+    std::vector<ZuvUIdent> relations;
+    if (notification.getOp() == ZUV_OP_UNLINK) {
+        addRelationsOfTies(baseIdentOf(notification.getPid()), id, relations);
+        return relations;
+    }
+    if (notification.getOp() == ZUV_OP_DELETE) addRelationsOfTies(id, ZuvUIdent(), relations);
+    ZuvSourcedReferenceList mirrors;
+    ZuvGetDatabaseGroup().collectReferencesTo(mirrors, id, true);
+    for (const ZuvReference& mirror : mirrors) {
+        if (!mirror.isAggregation() && mirror.hasRelid()) {
+            relations.emplace_back(mirror.getDbid(), mirror.getRelid(), ZUV_RELATION);
+        }
+    }
+    return relations;
+}
+
+// What a removed object aggregates (a deleted object, or the relation of a
+// tie undone) goes to the top level when it goes, so it is asked for while
+// the model still holds it.
+void addChildrenOfRemoved(const ZuvNotificationBatch& batch, std::vector<ZuvUIdent>& changed) {
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     for (const ZuvNotification& notification : batch) {
-        if (notification.getOp() != ZUV_OP_DELETE || !notification.getId().isValid()) continue;
+        const int op = notification.getOp();
+        if (op != ZUV_OP_DELETE && op != ZUV_OP_UNLINK && op != ZUV_OP_REMOVE) continue;
+        if (!notification.getId().isValid()) continue;
         if (!group.hasDatabase(notification.getId().getDbid())) continue;
-        for (const ZuvReference& reference : group.getReferences(notification.getId())) {
-            if (reference.isAggregation()) changed.push_back(reference.getUIdent(true));
+        std::vector<ZuvUIdent> removed = relationsUndoneBy(notification);
+        if (op == ZUV_OP_DELETE) removed.push_back(notification.getId());
+        for (const ZuvUIdent& ident : removed) {
+            changed.push_back(ident);
+            for (const ZuvReference& reference : group.getReferences(ident)) {
+                if (reference.isAggregation()) changed.push_back(reference.getUIdent(true));
+            }
         }
     }
 }
@@ -54,7 +99,7 @@ void addChildrenOfDeleted(const ZuvNotificationBatch& batch, std::vector<ZuvUIde
 void ZuvOVCacheFollower::prepare(const ZuvNotificationBatch& batch, ZuvListener* /*sender*/) {
     concerned.clear();
     std::vector<ZuvUIdent> changed = changedObjects(batch);
-    addChildrenOfDeleted(batch, changed);
+    addChildrenOfRemoved(batch, changed);
     if (changed.empty()) return;
     for (auto& [key, cache] : ZuvOVCacheRepository::getInstance()->getCaches()) {
         cache.collectConcerned(changed, concerned[key]);

@@ -18,12 +18,12 @@ namespace {
 
 // One date of every calendar, precision and modifier that a stored date has.
 std::vector<ZuvTime> everyKindOfDate() {
-    std::mt19937_64 random(45);
+    Draw draw(45);
     std::vector<ZuvTime> dates;
     for (const ZuvCalendar* calendar : everyCalendar()) {
         for (const ZuvTimePrecision precision : everyPrecision()) {
             for (const ZuvTimeModifier modifier : everyModifier()) {
-                dates.push_back(randomDate(random, calendar, precision, modifier));
+                dates.push_back(randomDate(draw, calendar, precision, modifier));
             }
         }
     }

@@ -10,10 +10,11 @@
 #include "timeline/model/logical_location.h"
 #include "timeline/model/media_object.h"
 #include "timeline/model/property_manager.h"
+#include "timeline/support/model_consistency.h"
 #include "timeline/views/workspace.h"
 
 #include <array>
-#include <iterator>
+#include <stdexcept>
 
 namespace urdal::test {
 namespace {
@@ -50,24 +51,6 @@ CalendarDays daysOf(const ZuvCalendar* calendar) {
     const bool christian = name == "gregorian" || name == "julian";
     return {christian ? kYearMinus2000 : kYear1792, kYear2200};
 }
-
-// A draw from the generator; the distributions of the standard library are
-// not the same on every platform, and a seed must give the same database.
-class Draw {
-  public:
-    explicit Draw(std::mt19937_64& random) : random_(random) {}
-
-    int below(int count) { return static_cast<int>(random_() % static_cast<uint64_t>(count)); }
-    int between(int first, int last) { return first + below(last - first + 1); }
-    bool chance(int percent) { return below(100) < percent; }
-    template <typename Items>
-    const auto& pick(const Items& items) {
-        return items[static_cast<size_t>(below(static_cast<int>(std::size(items))))];
-    }
-
-  private:
-    std::mt19937_64& random_;
-};
 
 ZuvTime dayOf(Draw& draw, const ZuvCalendar* calendar) {
     const CalendarDays days = daysOf(calendar);
@@ -134,11 +117,7 @@ constexpr std::array<const char*, 3> kWorkClasses = {"book", "song", "painting"}
 class RandomDatabaseBuilder {
   public:
     RandomDatabaseBuilder(ZuvDatabaseInstance& database, uint64_t seed, AwkwardTextForm form)
-        : database_(database),
-          random_(seed),
-          draw_(random_),
-          form_(form),
-          calendars_(everyCalendar()) {}
+        : database_(database), draw_(seed), form_(form), calendars_(everyCalendar()) {}
 
     void fill(const RandomDatabaseSize& size) {
         defineClasses();
@@ -202,7 +181,7 @@ class RandomDatabaseBuilder {
     }
 
     ZuvTime date(ZuvTimeModifier modifier) {
-        return randomDate(random_, draw_.pick(calendars_), draw_.pick(everyPrecision()), modifier);
+        return randomDate(draw_, draw_.pick(calendars_), draw_.pick(everyPrecision()), modifier);
     }
 
     // Single dates and spans; an open end only ends a span, a death stands alone.
@@ -397,7 +376,6 @@ class RandomDatabaseBuilder {
     }
 
     ZuvDatabaseInstance& database_;
-    std::mt19937_64 random_;
     Draw draw_;
     AwkwardTextForm form_;
     std::vector<const ZuvCalendar*> calendars_;
@@ -471,7 +449,7 @@ const std::vector<ZuvTimeModifier>& everyModifier() {
     return modifiers;
 }
 
-ZuvTime randomDate(std::mt19937_64& random, const ZuvCalendar* calendar, ZuvTimePrecision precision,
+ZuvTime randomDate(Draw& draw, const ZuvCalendar* calendar, ZuvTimePrecision precision,
                    ZuvTimeModifier modifier) {
     if (modifier == ZuvTimeModifier::MOD_OPEN || modifier == ZuvTimeModifier::MOD_DEATH) {
         ZuvTime time;
@@ -479,7 +457,6 @@ ZuvTime randomDate(std::mt19937_64& random, const ZuvCalendar* calendar, ZuvTime
         time.setModifier(modifier);
         return time;
     }
-    Draw draw(random);
     ZuvTime date = withPrecision(draw, dayOf(draw, calendar), precision);
     date.setModifier(modifier);
     return date;
@@ -488,6 +465,10 @@ ZuvTime randomDate(std::mt19937_64& random, const ZuvCalendar* calendar, ZuvTime
 void fillRandomDatabase(ZuvDatabaseInstance& database, uint64_t seed,
                         const RandomDatabaseSize& size, AwkwardTextForm form) {
     RandomDatabaseBuilder(database, seed, form).fill(size);
+    // Every test that builds on the database would inherit a fault of the build.
+    const std::string faults = modelInconsistencies(database);
+    if (!faults.empty())
+        throw std::logic_error("the random database does not hold together:\n" + faults);
 }
 
 }  // namespace urdal::test

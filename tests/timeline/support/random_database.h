@@ -1,10 +1,10 @@
 #pragma once
 
 #include "dates/time_value.h"
+#include "support/draw.h"
 #include "timeline/model/database_instance.h"
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -30,7 +30,7 @@ const std::vector<ZuvTimeModifier>& everyModifier();
 
 // A date of the calendar at the precision, with the modifier, somewhere in
 // the years the calendar holds (an open end or a death carries no numbers).
-ZuvTime randomDate(std::mt19937_64& random, const ZuvCalendar* calendar, ZuvTimePrecision precision,
+ZuvTime randomDate(Draw& draw, const ZuvCalendar* calendar, ZuvTimePrecision precision,
                    ZuvTimeModifier modifier);
 
 // How many objects of each kind a random database holds.
@@ -53,7 +53,9 @@ enum class AwkwardTextForm { kTyped, kSaved };
 // locations; properties, among them values of the enumerations it defines
 // in the process-wide property manager; names and descriptions in several
 // languages, from the awkward texts; and a workspace with views, profiles
-// and filters. The same seed, size and form always give the same database.
+// and filters. The same seed, size and form always give the same database,
+// on every platform. A database whose objects and references do not hold
+// together throws std::logic_error, which names the faults.
 void fillRandomDatabase(ZuvDatabaseInstance& database, uint64_t seed,
                         const RandomDatabaseSize& size = {},
                         AwkwardTextForm form = AwkwardTextForm::kTyped);

@@ -168,6 +168,43 @@ TEST_F(OverviewCacheFollowerTest, AnEventHookedUnderAnotherLeavesTheRows) {
     expectFresh(cache());
 }
 
+// A wedding held by the relation of a tie becomes a row when the relation
+// goes with its tie, whichever edit undoes the tie; the notifications name
+// the persons only.
+TEST_F(OverviewCacheFollowerTest, EventsOfARelationBecomeRowsWhenItsTieIsUndone) {
+    struct Case {
+        const char* edit;
+        int op;
+        bool childNamed;
+    };
+    constexpr Case kCases[] = {
+        {"tie undone", ZUV_OP_UNLINK, true},
+        {"child deleted", ZUV_OP_DELETE, true},
+        {"parent deleted", ZUV_OP_DELETE, false},
+        {"child unhooked", ZUV_OP_REMOVE, true},
+    };
+    ZuvApplication& application = *ZuvApplication::getInstance(0);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.edit);
+        FixtureDatabase fixture;
+        const ZuvUIdent parent = fixture.addPerson(L"Anne");
+        const ZuvUIdent child = fixture.addPerson(L"Bert");
+        const ZuvUIdent wedding = fixture.addEvent(L"Wedding", "1850");
+        const ZuvReference tie = fixture.link(parent, child);
+        fixture.aggregate(ZuvUIdent(fixture.dbid(), tie.getRelid(), ZUV_RELATION), wedding);
+        cache().remap(ZuvGetDatabaseGroup());
+        ASSERT_EQ(cache().getRow(wedding), 0);
+        application.addListener(&follower, true);
+        const ZuvUIdent named = c.childNamed ? child : parent;
+        application.postAndDispatch(
+            ZuvNotification(c.op, named, c.op == ZUV_OP_DELETE ? ZuvUIdent() : parent, false),
+            nullptr);
+        application.removeListener(&follower);
+        EXPECT_NE(cache().getRow(wedding), 0);
+        expectFresh(cache());
+    }
+}
+
 // A person sorted by the date of the birth it holds, which a condition
 // finds below it.
 struct PersonWithBirth {

@@ -7,6 +7,7 @@
 #include "timeline/model/filters.h"
 #include "timeline/model/notifications.h"
 #include "timeline/model/object_folder.h"
+#include "timeline/support/model_consistency.h"
 #include "timeline/views/event_tree.h"
 #include "timeline/views/gui_context.h"
 #include "timeline/views/overview_cache.h"
@@ -144,19 +145,21 @@ class RegisteredFollower {
 
 std::string checkViewsFollowEdits(unsigned seed, int batches) {
     constexpr int kEditsPerBatch = 6;
+    constexpr int kBatchesBeforeViews = 4;
     guiWorkspace().clear();
     ZuvOVCacheRepository::releaseInstance();
     FixtureDatabase fixture("random");
     const RegisteredFollower follower;
     RandomViewEdits edits(fixture, seed);
-    for (int batch = 0; batch < 4; ++batch) edits.runBatch(kEditsPerBatch);
-    openFollowedViews();
-    for (int batch = 0; batch < batches; ++batch) {
+    for (int batch = -kBatchesBeforeViews; batch < batches; ++batch) {
+        if (batch == 0) openFollowedViews();
         edits.runBatch(kEditsPerBatch);
-        const std::string drift = firstDrift();
-        if (!drift.empty()) {
+        const std::string faults = modelInconsistencies(fixture.database());
+        const std::string drift = faults.empty() && batch >= 0 ? firstDrift() : "";
+        if (!faults.empty() || !drift.empty()) {
             return "seed " + std::to_string(seed) + ", batch " + std::to_string(batch) + ", " +
-                   drift + "after the edits\n" + indentedLines(edits.getLog());
+                   (faults.empty() ? drift : "the model does not hold together:\n" + faults) +
+                   "after the edits\n" + indentedLines(edits.getLog());
         }
     }
     return "";
@@ -190,13 +193,12 @@ std::vector<std::string> viewShape(ZuvOVCache& cache) {
 }
 
 RandomViewEdits::RandomViewEdits(FixtureDatabase& fixture, unsigned seed)
-    : fixture(fixture), random(seed) {}
+    : fixture(fixture), draw(seed) {}
 
 void RandomViewEdits::runBatch(int maxEdits) {
-    const int edits = 1 + pick(maxEdits);
+    const int edits = draw.between(1, maxEdits);
     for (int i = 0; i < edits; ++i) edit();
-    log.push_back("-- dispatch");
-    application().dispatch(nullptr);
+    dispatch();
 }
 
 void RandomViewEdits::edit() {
@@ -207,7 +209,7 @@ void RandomViewEdits::edit() {
         &RandomViewEdits::unhook,      &RandomViewEdits::hook,         &RandomViewEdits::tieChild,
         &RandomViewEdits::untieChild,  &RandomViewEdits::redateBirth,
     };
-    (this->*kEdits[pick(static_cast<int>(kEdits.size()))])();
+    (this->*draw.pick(kEdits))();
 }
 
 void RandomViewEdits::post(int op, const ZuvUIdent& id, const ZuvUIdent& pid) {
@@ -217,19 +219,25 @@ void RandomViewEdits::post(int op, const ZuvUIdent& id, const ZuvUIdent& pid) {
     log.push_back(text.str());
 }
 
+void RandomViewEdits::dispatch() {
+    log.push_back("-- dispatch");
+    application().dispatch(nullptr);
+    doomed.clear();
+}
+
 void RandomViewEdits::note(const std::string& what, const ZuvUIdent& id) {
     std::ostringstream text;
     text << what << " " << id;
     log.push_back(text.str());
 }
 
-EventTime RandomViewEdits::randomTime() {
-    return timeOf(kTimes[pick(static_cast<int>(kTimes.size()))]);
-}
+EventTime RandomViewEdits::randomTime() { return timeOf(draw.pick(kTimes)); }
 
-std::wstring RandomViewEdits::randomName() { return kNames[pick(static_cast<int>(kNames.size()))]; }
+std::wstring RandomViewEdits::randomName() { return draw.pick(kNames); }
 
-ZuvUIdent RandomViewEdits::randomObject(int kind) {
+ZuvUIdent RandomViewEdits::randomObject(int kind) { return randomOf(objectsOf(kind)); }
+
+std::vector<ZuvUIdent> RandomViewEdits::objectsOf(int kind) {
     std::vector<ZuvUIdent> objects;
     ZuvDatabaseInstance& database = fixture.database();
     if (kind != ZUV_PERSON) {
@@ -240,19 +248,47 @@ ZuvUIdent RandomViewEdits::randomObject(int kind) {
             objects.push_back(person->getOId());
         }
     }
-    return objects.empty() ? ZuvUIdent() : objects[pick(static_cast<int>(objects.size()))];
+    return objects;
+}
+
+// Weddings and other events are hooked under the relation of a tie too.
+ZuvUIdent RandomViewEdits::randomHolder() {
+    std::vector<ZuvUIdent> holders = objectsOf(0);
+    for (const auto& [lid, relation] :
+         fixture.database().getFolder(ZUV_TYPE_RELATION).getObjects()) {
+        holders.push_back(relation->getOId());
+    }
+    return randomOf(holders);
+}
+
+ZuvUIdent RandomViewEdits::randomOf(const std::vector<ZuvUIdent>& objects) {
+    std::vector<ZuvUIdent> left;
+    for (const ZuvUIdent& ident : objects) {
+        if (!isDoomed(ident)) left.push_back(ident);
+    }
+    return left.empty() ? ZuvUIdent() : draw.pick(left);
+}
+
+bool RandomViewEdits::isDoomed(const ZuvUIdent& ident) const {
+    if (doomed.count(ident) != 0) return true;
+    if (ident.getKind() != ZUV_RELATION) return false;
+    ZuvDatabaseInstance& database = fixture.database();
+    const ZuvUIdent holder(fixture.dbid(), database.getHolderOfRelation(ident.getLid()));
+    const ZuvUIdent target = fixture.object(ident).getLink().getUIdent(true);
+    return doomed.count(holder) != 0 || doomed.count(target) != 0;
 }
 
 std::vector<ZuvUIdent> RandomViewEdits::heldBy(const ZuvUIdent& holder, bool aggregations) {
     std::vector<ZuvUIdent> held;
     for (const ZuvReference& reference : fixture.database().getReferences(holder)) {
-        if (reference.isAggregation() == aggregations) held.push_back(reference.getUIdent(true));
+        const ZuvUIdent target = reference.getUIdent(true);
+        if (reference.isAggregation() == aggregations && !isDoomed(target)) held.push_back(target);
     }
     return held;
 }
 
 void RandomViewEdits::createEvent() {
-    createEventUnder(chance(40) ? randomObject(0) : ZuvUIdent());
+    createEventUnder(draw.chance(40) ? randomHolder() : ZuvUIdent());
 }
 
 void RandomViewEdits::createEventUnder(const ZuvUIdent& holder) {
@@ -267,7 +303,7 @@ void RandomViewEdits::createEventUnder(const ZuvUIdent& holder) {
 
 void RandomViewEdits::createPerson() {
     const ZuvUIdent person = fixture.addPerson(randomName());
-    if (chance(60)) object(person).setWhen(randomTime());
+    if (draw.chance(60)) object(person).setWhen(randomTime());
     note("create person", person);
     post(ZUV_OP_CREATE, person, ZuvUIdent());
 }
@@ -291,7 +327,7 @@ void RandomViewEdits::rename() {
 void RandomViewEdits::togglePeriod() {
     const ZuvUIdent event = randomObject(ZUV_EVENT);
     if (!event.isValid()) return;
-    const char* value = chance(50) ? "true" : "false";
+    const char* value = draw.chance(50) ? "true" : "false";
     object(event).getProperties().set("period",
                                       ZuvPropertyValue(VwValue(value), false, true, false), true);
     note(std::string("period ") + value, event);
@@ -303,13 +339,12 @@ void RandomViewEdits::togglePeriod() {
 void RandomViewEdits::erase() {
     const ZuvUIdent target = randomObject(0);
     if (!target.isValid()) return;
-    if (chance(50)) {
+    if (draw.chance(50)) {
         for (const ZuvUIdent& child : heldBy(target, true)) post(ZUV_OP_REMOVE, child, target);
         for (const ZuvUIdent& tied : heldBy(target, false)) post(ZUV_OP_UNLINK, tied, target);
     }
     post(ZUV_OP_DELETE, target, object(target).getPOId());
-    // Later edits of the batch must not pick what is about to go.
-    application().dispatch(nullptr);
+    doomed.insert(target);
 }
 
 void RandomViewEdits::unhook() {
@@ -320,7 +355,7 @@ void RandomViewEdits::unhook() {
 
 void RandomViewEdits::hook() {
     const ZuvUIdent event = randomObject(ZUV_EVENT);
-    const ZuvUIdent holder = randomObject(0);
+    const ZuvUIdent holder = randomHolder();
     if (!event.isValid() || !holder.isValid() || event == holder) return;
     if (object(event).hasParent()) post(ZUV_OP_REMOVE, event, object(event).getPOId());
     post(ZUV_OP_ADD, event, holder);
@@ -331,7 +366,7 @@ void RandomViewEdits::tieChild() {
     const ZuvUIdent child = randomObject(ZUV_PERSON);
     if (!parent.isValid() || parent == child) return;
     post(ZUV_OP_LINK, child, parent);
-    application().dispatch(nullptr);
+    dispatch();
     const ZuvUIdent relation = fixture.database().findRelationFor(parent, child);
     if (!relation.isValid()) return;
     object(relation).getProperties().set(
@@ -344,7 +379,14 @@ void RandomViewEdits::untieChild() {
     if (!parent.isValid()) return;
     const std::vector<ZuvUIdent> tied = heldBy(parent, false);
     if (tied.empty()) return;
-    post(ZUV_OP_UNLINK, tied[pick(static_cast<int>(tied.size()))], parent);
+    const ZuvUIdent child = draw.pick(tied);
+    // Of several ties to the child, each undoing takes the first one left.
+    for (const ZuvReference& reference : fixture.database().getReferences(parent)) {
+        const ZuvUIdent relation(fixture.dbid(), reference.getRelid(), ZUV_RELATION);
+        if (reference.isAggregation() || reference.getUIdent(true) != child) continue;
+        if (doomed.insert(relation).second) break;
+    }
+    post(ZUV_OP_UNLINK, child, parent);
 }
 
 // A person's birth is an event it holds; the person's time may follow it.
@@ -356,11 +398,11 @@ void RandomViewEdits::redateBirth() {
         createEventUnder(person);
         return;
     }
-    const ZuvUIdent birth = events[pick(static_cast<int>(events.size()))];
+    const ZuvUIdent birth = draw.pick(events);
     object(birth).setWhen(randomTime());
     note("redate birth", birth);
     post(ZUV_OP_MODIFIED, birth, person);
-    if (chance(50)) {
+    if (draw.chance(50)) {
         object(person).setAutoSize(true, false);
         post(ZUV_OP_AUTOSIZE, birth, person);
     }

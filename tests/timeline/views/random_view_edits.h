@@ -1,10 +1,11 @@
 #pragma once
 
 #include "dates/event_time.h"
+#include "support/draw.h"
 #include "tests/timeline/model/fixture_database.h"
 #include "timeline/model/identifiers.h"
 
-#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,10 @@ namespace urdal::test {
 
 // Opens event views in every sort order, some with a free filter, over a
 // database of random content, then makes `batches` batches of random edits;
-// after each batch every open view is compared in full with a view laid out
-// afresh. Answers the empty text when every view stayed equal, otherwise
-// both views and the edits that led there. Uses the GUI context's workspace
+// after each batch the model is checked to hold together and every open
+// view is compared in full with a view laid out afresh. Answers the empty
+// text when both held, otherwise what did not (the model's faults, or both
+// views) and the edits that led there. Uses the GUI context's workspace
 // and the cache repository, and leaves both empty.
 std::string checkViewsFollowEdits(unsigned seed, int batches);
 
@@ -29,6 +31,7 @@ std::vector<std::string> viewShape(ZuvOVCache& cache);
 // object's own change through the model, and the notifications the front
 // end sends for it posted to the application, whose listener applies the
 // structural ones (deletions, aggregations, links) when the batch goes out.
+// Edits after a deletion in the same batch leave alone what it takes away.
 class RandomViewEdits {
   public:
     RandomViewEdits(FixtureDatabase& fixture, unsigned seed);
@@ -56,19 +59,28 @@ class RandomViewEdits {
     void redateBirth();
 
     void post(int op, const ZuvUIdent& id, const ZuvUIdent& pid);
+    void dispatch();
     void note(const std::string& what, const ZuvUIdent& id);
-    int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); }
-    bool chance(int percent) { return pick(100) < percent; }
     EventTime randomTime();
     std::wstring randomName();
     // An object of the kind (0 for an event or a person), invalid when none.
     ZuvUIdent randomObject(int kind);
+    std::vector<ZuvUIdent> objectsOf(int kind);
+    // An event, a person or a relation, invalid when none.
+    ZuvUIdent randomHolder();
+    ZuvUIdent randomOf(const std::vector<ZuvUIdent>& objects);
+    // Whether a deletion posted in this batch takes the object away, or
+    // the relation with its tie.
+    bool isDoomed(const ZuvUIdent& ident) const;
     std::vector<ZuvUIdent> heldBy(const ZuvUIdent& holder, bool aggregations);
     ZuvObject& object(const ZuvUIdent& ident) { return fixture.object(ident); }
 
     FixtureDatabase& fixture;
-    std::mt19937 random;
+    Draw draw;
     std::vector<std::string> log;
+    // What the deletions and undone ties posted since the last dispatch
+    // take away.
+    std::set<ZuvUIdent> doomed;
 };
 
 }  // namespace urdal::test

@@ -1,0 +1,152 @@
+#include "timeline/support/model_consistency.h"
+
+#include "timeline/model/database_instance.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <tuple>
+#include <vector>
+
+namespace urdal::test {
+namespace {
+
+// One reference as both sides file it: where its mirror is filed (the
+// target's database name and local id), the holder, the connection kind
+// and the relation.
+using Filed = std::tuple<std::string, int, int, int, int, int, int>;
+
+Filed filed(const std::string& database, const ZuvLocalIdent& target, const ZuvLocalIdent& holder,
+            const ZuvReference& reference) {
+    return {database,        target.getKind(),     target.getLid(),     holder.getKind(),
+            holder.getLid(), reference.getCKind(), reference.getRelid()};
+}
+
+// The local id that a reference designates, in whatever database.
+ZuvLocalIdent targetOf(const ZuvReference& reference) {
+    return ZuvLocalIdent(reference.getId(), reference.getUIdentKind(true));
+}
+
+std::ostream& operator<<(std::ostream& stream, const Filed& entry) {
+    const auto& [database, targetKind, targetLid, holderKind, holderLid, ckind, relid] = entry;
+    return stream << "holder " << ZuvObjectKindName(holderKind) << " " << holderLid << ", target "
+                  << database << " " << ZuvObjectKindName(targetKind) << " " << targetLid
+                  << ", ckind " << ckind << ", relid " << relid;
+}
+
+class ConsistencyCheck {
+  public:
+    explicit ConsistencyCheck(ZuvDatabaseInstance& database) : database_(database) {}
+
+    std::string run() {
+        checkHolders();
+        checkMirrors();
+        checkParents();
+        checkRelations();
+        return report_.str();
+    }
+
+  private:
+    bool exists(const ZuvLocalIdent& local) {
+        // A missing location answers as the shared empty one, without an id.
+        const ZuvObject* object =
+            database_.findObjectQuietly(ZuvUIdent(database_.getDbid(), local));
+        return object != nullptr && object->getOId().isValid();
+    }
+
+    bool designatesThisDatabase(const ZuvReference& reference) const {
+        return reference.hasEmptyDatabaseName() ||
+               reference.getDatabaseNameHandle() == database_.getUriName();
+    }
+
+    void checkHolders() {
+        for (const auto& [holder, list] : database_.getReferenceMap()) {
+            if (!exists(holder)) {
+                report_ << "references filed under a gone holder "
+                        << ZuvObjectKindName(holder.getKind()) << " " << holder.getLid() << "\n";
+            }
+        }
+    }
+
+    void checkMirrors() {
+        std::vector<Filed> references;
+        for (const auto& [holder, list] : database_.getReferenceMap()) {
+            for (const ZuvReference& reference : list.items()) {
+                references.push_back(
+                    filed(reference.getDatabaseName(), targetOf(reference), holder, reference));
+            }
+        }
+        std::vector<Filed> mirrors;
+        for (const auto& [target, list] : database_.getReverseReferenceMap()) {
+            for (const ZuvReference& mirror : list.items()) {
+                if (mirror.getDatabaseNameHandle() != database_.getUriName()) {
+                    report_ << "a mirror names another database: " << mirror << "\n";
+                }
+                mirrors.push_back(
+                    filed(target.database.get(), target.local, targetOf(mirror), mirror));
+            }
+        }
+        reportMissing("reference without its mirror", references, mirrors);
+        reportMissing("mirror without its reference", mirrors, references);
+    }
+
+    // What `present` holds more often than `counterpart`.
+    void reportMissing(const char* what, std::vector<Filed> present,
+                       std::vector<Filed> counterpart) {
+        std::ranges::sort(present);
+        std::ranges::sort(counterpart);
+        std::vector<Filed> missing;
+        std::ranges::set_difference(present, counterpart, std::back_inserter(missing));
+        for (const Filed& entry : missing) report_ << what << ": " << entry << "\n";
+    }
+
+    void checkParents() {
+        ZuvObjectMap objects;
+        database_.collectObjects(objects, ZUV_ANY, false);
+        for (const auto& [ident, object] : objects) {
+            const ZuvUIdent& parent = object->getPOId();
+            if (!parent.isValid()) continue;
+            if (!holds(parent, ident)) {
+                report_ << ident << " has as parent " << parent
+                        << ", which is gone or does not aggregate it\n";
+            }
+        }
+    }
+
+    bool holds(const ZuvUIdent& parent, const ZuvUIdent& child) {
+        if (parent.getDbid() != database_.getDbid() || !exists(parent.getLocalIdent())) {
+            return false;
+        }
+        return std::ranges::any_of(
+            database_.getReferences(parent.getLocalIdent()), [&](const ZuvReference& reference) {
+                return reference.isAggregation() && designatesThisDatabase(reference) &&
+                       targetOf(reference) == child.getLocalIdent();
+            });
+    }
+
+    void checkRelations() {
+        std::set<int> tied;
+        for (const auto& [holder, list] : database_.getReferenceMap()) {
+            for (const ZuvReference& reference : list.items()) {
+                if (!reference.isAggregation() && reference.hasRelid()) {
+                    tied.insert(reference.getRelid());
+                }
+            }
+        }
+        for (const auto& [lid, relation] : database_.getFolder(ZUV_TYPE_RELATION).getObjects()) {
+            if (tied.count(lid) == 0) report_ << "relation " << lid << " without its tie\n";
+        }
+    }
+
+    ZuvDatabaseInstance& database_;
+    std::ostringstream report_;
+};
+
+}  // namespace
+
+std::string modelInconsistencies(ZuvDatabaseInstance& database) {
+    return ConsistencyCheck(database).run();
+}
+
+}  // namespace urdal::test

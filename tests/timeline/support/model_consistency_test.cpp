@@ -1,0 +1,52 @@
+#include "timeline/support/model_consistency.h"
+
+#include "tests/timeline/model/fixture_database.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace urdal::test {
+namespace {
+
+// Each fault planted in a sound sample, by hand where the model's own
+// operations no longer make it, is named.
+TEST(ModelConsistencyTest, EachPlantedFaultIsNamed) {
+    struct Case {
+        const char* named;
+        std::function<void(SampleDatabase&)> plant;
+    };
+    const Case cases[] = {
+        {"references filed under a gone holder person 99",
+         [](SampleDatabase& sample) {
+             ZuvReference reference(sample.truce, ZUV_AGG);
+             sample.fixture.database().addReference(ZuvLocalIdent(99, ZUV_PERSON), reference,
+                                                    false);
+         }},
+        {"which is gone or does not aggregate it",
+         [](SampleDatabase& sample) {
+             sample.fixture.object(sample.truce)
+                 .setPOId(ZuvUIdent(sample.fixture.dbid(), 99, ZUV_EVENT));
+         }},
+        {"which is gone or does not aggregate it",
+         [](SampleDatabase& sample) {
+             sample.fixture.object(sample.battle).setPOId(sample.truce);
+         }},
+        {"relation 2 without its tie",
+         [](SampleDatabase& sample) {
+             sample.fixture.database().createObject(
+                 ZuvUIdent(sample.fixture.dbid(), 0, ZUV_RELATION));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        SampleDatabase sample;
+        ASSERT_EQ(modelInconsistencies(sample.fixture.database()), "");
+        c.plant(sample);
+        EXPECT_NE(modelInconsistencies(sample.fixture.database()).find(c.named), std::string::npos)
+            << modelInconsistencies(sample.fixture.database());
+    }
+}
+
+}  // namespace
+}  // namespace urdal::test
