@@ -154,6 +154,24 @@ TEST_F(OverviewCacheFollowerTest, ManyEditsKeepTheTreeInProportionToItsItems) {
     expectFresh(cache());
 }
 
+// "1850" and "1850/01/01" are one date: a fresh layout files both periods
+// under the date of the first one.
+TEST_F(OverviewCacheFollowerTest, PeriodsOfADateWrittenTwoWaysAreFiledAsAfresh) {
+    FixtureDatabase fixture;
+    const ZuvUIdent day = fixture.addEvent(L"day");
+    fixture.object(day).setWhen(EventTime("1850/01/01", "ADYYYY/MM/DD"));
+    const ZuvUIdent year = fixture.addEvent(L"year", "1850");
+    setProperty(fixture.object(year), "period", "true");
+    cache().remap(ZuvGetDatabaseGroup());
+    // The first period comes, then goes.
+    for (const char* value : {"true", "false"}) {
+        SCOPED_TRACE(value);
+        setProperty(fixture.object(day), "period", value);
+        notify(ZUV_OP_MODIFIED, day);
+        expectFresh(cache());
+    }
+}
+
 TEST_F(OverviewCacheFollowerTest, AChildWhoseTimeBecomesUnknownLeavesItsParentsRow) {
     SampleDatabase sample;
     cache().remap(ZuvGetDatabaseGroup());
