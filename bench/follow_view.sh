@@ -5,11 +5,14 @@
 # date), each in a fresh process: 1,000 deletions, 1,000 changes of date,
 # 1,000 dates taken away and 1,000 creations, each with its notification,
 # beside one full remap of the same view. Times are CPU time, as the machine
-# is shared. Each size runs RUNS times (5 by default), the sizes taking turns
-# so that a busy spell of the machine strikes both; the figures are the
-# medians of the runs, with the spread of the remap and of one notification.
-# Prints each batch (model changes and notifications) against the remap, and
-# what one notification costs at each size.
+# is shared. Then 32,000 more changes of date, as in a view open for a long
+# time: the process's resident memory and the tree's slots before and after,
+# beside the items the tree holds. Each size runs RUNS times (5 by default),
+# the sizes taking turns so that a busy spell of the machine strikes both; the
+# figures are the medians of the runs, with the spread of the remap and of one
+# notification. Prints each batch (model changes and notifications) against
+# the remap, what one notification costs at each size, and the memory of the
+# view open for long.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-5}
@@ -40,11 +43,11 @@ function spread(list,    values, n, i, low, high) {
 }
 {
     if (!($1 in seen)) { sizes[++count] = $1; seen[$1] = 1 }
-    for (field = 2; field <= 10; ++field) runsOf[$1, field] = runsOf[$1, field] " " $field
+    for (field = 2; field <= 15; ++field) runsOf[$1, field] = runsOf[$1, field] " " $field
 }
 END {
     for (s = 1; s <= count; ++s) {
-        for (field = 2; field <= 10; ++field) m[s, field] = median(runsOf[sizes[s], field])
+        for (field = 2; field <= 15; ++field) m[s, field] = median(runsOf[sizes[s], field])
     }
     printf "medians of %d fresh processes a size\n", runs
     printf "events     remap (ms)  1000 deletions (ms)  1000 changes (ms)  1000 dates taken (ms)  1000 creations (ms)\n"
@@ -62,6 +65,11 @@ END {
     printf "x%.0f events: one notification costs x%.2f (deletion), x%.2f (change), x%.2f (date taken), x%.2f (creation)\n",
            sizes[count] / sizes[1], m[count, 4] / m[1, 4], m[count, 6] / m[1, 6],
            m[count, 8] / m[1, 8], m[count, 10] / m[1, 10]
+    printf "after 32000 more changes   memory (MB)      tree slots           items\n"
+    for (s = 1; s <= count; ++s) {
+        printf "%-26d %5.1f -> %-7.1f %7d -> %-9d %d\n", sizes[s], m[s, 11] / 1024,
+               m[s, 12] / 1024, m[s, 13], m[s, 14], m[s, 15]
+    }
     printf "spread of the runs     remap (ms)     one change (us)  one date taken (us)\n"
     for (s = 1; s <= count; ++s) {
         printf "%-22d %-14s %-16s %s\n", sizes[s], spread(runsOf[sizes[s], 2]),

@@ -6,7 +6,9 @@
 // one full remap of the same view. Each batch is
 // timed whole (model change and notification) and for its notifications
 // alone. Times are the CPU time of the thread, in milliseconds: the machines
-// that run this are shared, and a notification lasts microseconds.
+// that run this are shared, and a notification lasts microseconds. Then a
+// view open for a long time: 32,000 more changes of date, with the process's
+// resident memory and the tree's slots and items before and after.
 #include "bench/event_database.h"
 #include "dates/event_time.h"
 #include "timeline/model/database_group.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -27,6 +30,8 @@
 namespace {
 
 constexpr int kBatch = 1000;
+// The changes of date made to a view open for a long time.
+constexpr int kLongRun = 32000;
 // Every event whose local id is a multiple of this has no date.
 constexpr int kUndatedEvery = 10;
 
@@ -69,6 +74,16 @@ std::vector<ZuvUIdent> spreadEvents(int dbid, int count, int offset) {
         idents.push_back(ZuvUIdent(dbid, lid, ZUV_EVENT));
     }
     return idents;
+}
+
+// The resident memory of the process, in kilobytes (0 when unknown).
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
 }
 
 void check(bool holds, const char* what) {
@@ -141,9 +156,25 @@ int main(int argc, char** argv) {
         });
     check(cache.getRowCount() == dated - kBatch, "a creation was not followed");
 
-    std::printf("%d %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", count, remap, deleted.total,
-                deleted.notify, modified.total, modified.notify, cleared.total, cleared.notify,
-                added.total, added.notify);
+    // Every change moves a row: its item is freed and made again.
+    const long residentBefore = residentKilobytes();
+    const int slotsBefore = cache.getTree()->getSlotCount();
+    int moved = 0;
+    for (int lid = 1; moved < kLongRun; lid = lid % count + 1) {
+        ZuvObject* object = group.findObject(ZuvUIdent(dbid, lid, ZUV_EVENT));
+        if (object == nullptr || !std::as_const(*object).getWhen().isValid()) continue;
+        object->setWhen(
+            EventTime(std::to_string(1000 + moved * 7 % 1000) + "/09/01", "ADYYYY/MM/DD"));
+        notifier.postAndDispatch(
+            ZuvNotification(ZUV_OP_MODIFIED, object->getOId(), ZuvUIdent(), false), nullptr);
+        ++moved;
+    }
+    check(cache.getRowCount() == dated - kBatch, "a long run of changes was not followed");
+
+    std::printf("%d %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %ld %ld %d %d %d\n", count, remap,
+                deleted.total, deleted.notify, modified.total, modified.notify, cleared.total,
+                cleared.notify, added.total, added.notify, residentBefore, residentKilobytes(),
+                slotsBefore, cache.getTree()->getSlotCount(), cache.getTree()->getItemCount());
     ZuvOVCacheRepository::releaseInstance();
     group.removeDatabase(dbid, false);
     return 0;

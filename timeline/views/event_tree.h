@@ -108,7 +108,7 @@ class ZuvEventTree : public AbstractZuvTree {
     // relation it shows), by item id, and the items by object with the key
     // that holds it: an object's items are found without a walk of the
     // tree, and dropped without reading objects that may be gone. Hashed, as a large view fills it
-    // in row order; segmented like the items, as every row that moves takes a new id.
+    // in row order; segmented like the items, whose ids index it.
     ZuvSegmentedVector<std::array<ZuvUIdent, 4>> identsOfItem;
     std::unordered_multimap<ZuvUIdent, std::pair<int, int>, IdentHash> itemsByObject;
 };

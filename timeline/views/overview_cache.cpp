@@ -489,9 +489,28 @@ bool ZuvOVCache::takePeriod(const ZuvUIdent& ident) {
     return false;
 }
 
+// Every change of the periods ends here, when each one held is live: the
+// band reads them all.
 void ZuvOVCache::updatePeriodBand() {
+    fileUnderFirstDates();
     const GPeriodGroup band(*this, EventTime());
     periodBand = band.getHeight();
+}
+
+// Dates written apart may compare equal ("1850" and "1850/01/01"): their
+// periods share one list, which a remap files under the date of its first
+// period. A list whose first period came or went since is filed again so.
+void ZuvOVCache::fileUnderFirstDates() {
+    for (auto at = periods.begin(); at != periods.end();) {
+        const auto next = std::next(at);
+        const ZuvTime& first = std::as_const(*at->second.front()).getWhen().getTime();
+        if (!(at->first == first) || at->first.getModifier() != first.getModifier()) {
+            auto entry = periods.extract(at);
+            entry.key() = first;
+            periods.insert(next, std::move(entry));
+        }
+        at = next;
+    }
 }
 
 // --- geometry -------------------------------------------------------------

@@ -214,6 +214,7 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     // Without measuring the period band.
     void putPeriod(ZuvObject& object);
     bool takePeriod(const ZuvUIdent& ident);
+    void fileUnderFirstDates();
     // A row's place in the row order, and its item in the tree (0 for none).
     struct RowPlace {
         RowList::iterator row;

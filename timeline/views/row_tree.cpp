@@ -184,8 +184,14 @@ int ZuvTreeItem::countRowsBelow(bool all) const {
 AbstractZuvTree::~AbstractZuvTree() { clear(); }
 
 int AbstractZuvTree::newItem(ZuvObject* object, bool underRoot) {
-    const int id = static_cast<int>(slots.size()) + 1;
-    slots.emplace_back(id, this, object);
+    int id = static_cast<int>(slots.size()) + 1;
+    if (freeIds.empty()) {
+        slots.emplace_back(id, this, object);
+    } else {
+        id = freeIds.top();
+        freeIds.pop();
+        slots[id - 1] = ZuvTreeItem(id, this, object);
+    }
     ++held;
     if (underRoot) root.addChild(id);
     return id;
@@ -234,13 +240,9 @@ bool AbstractZuvTree::deleteItem(int id) {
     releaseItem(id);
     expanded.erase(id);
     slots[id - 1] = ZuvTreeItem();
+    freeIds.push(id);
     --held;
-    trimSlots();
     return true;
-}
-
-void AbstractZuvTree::trimSlots() {
-    while (!slots.empty() && !isHeld(slots.back())) slots.pop_back();
 }
 
 bool AbstractZuvTree::clearItem(int id) {
@@ -261,6 +263,7 @@ bool AbstractZuvTree::clearItem(int id) {
 void AbstractZuvTree::clear() {
     releaseAll();
     slots.clear();
+    freeIds = {};
     held = 0;
     expanded.clear();
     root = ZuvTreeItem();

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <queue>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -135,7 +137,9 @@ class AbstractZuvTree {
     AbstractZuvTree& operator=(const AbstractZuvTree&) = delete;
     virtual ~AbstractZuvTree();
 
-    // The id is the highest in use plus 1, so a deleted last id comes back.
+    // The id is the lowest one freed by a deletion, or the next one past every
+    // id given: a view that follows edits frees and makes items all the time,
+    // and its memory stays in proportion to the items it holds.
     int newItem(ZuvObject* object, bool underRoot);
     // The item of the id (the root for id 0), or an empty item for an id
     // that the tree does not hold; the reference stays valid while the item
@@ -155,6 +159,8 @@ class AbstractZuvTree {
         visitHeld(*this, visit);
     }
     int getItemCount() const { return held; }
+    // The ids given so far, held or free: what the tree's memory grows with.
+    int getSlotCount() const { return static_cast<int>(slots.size()); }
 
     // Removes the item and its whole subtree; false for an id not held.
     bool deleteItem(int id);
@@ -214,15 +220,14 @@ class AbstractZuvTree {
     }
     const ZuvTreeItem* findItem(int id) const;
     ZuvTreeItem* findItem(int id);
-    // Drops the free slots at the end, so that the next id is the highest in
-    // use plus 1.
-    void trimSlots();
 
     // Ids are dense: the item of id n is in slot n - 1, and a free slot holds
     // an item of id 0. Segmented, so that a large view takes a few
     // allocations, and an item never moves while others are added, so that
     // references to it stay valid.
     ZuvSegmentedVector<ZuvTreeItem> slots;
+    // The ids of the free slots, the lowest on top.
+    std::priority_queue<int, std::vector<int>, std::greater<>> freeIds;
     int held = 0;
     // The ids of the held items that are expanded: the rows of a large view
     // whose items are mostly collapsed are counted without a walk over them.

@@ -126,6 +126,52 @@ void expectFresh(ZuvOVCache& open) {
     EXPECT_EQ(viewShape(open), expected);
 }
 
+// Every move of a row frees its items and makes them again: the tree of a
+// view open for a long time stays in proportion to the rows it shows.
+TEST_F(OverviewCacheFollowerTest, ManyEditsKeepTheTreeInProportionToItsItems) {
+    FixtureDatabase fixture;
+    std::vector<std::pair<ZuvUIdent, ZuvUIdent>> persons;
+    for (int i = 0; i < 40; ++i) {
+        const ZuvUIdent person = fixture.addPerson(L"person");
+        fixture.object(person).setWhen(EventTime(std::to_string(1700 + i)));
+        const ZuvUIdent birth = fixture.addEvent(L"birth", std::to_string(1700 + i));
+        fixture.aggregate(person, birth);
+        fixture.aggregate(birth, fixture.addEvent(L"baptism", std::to_string(1700 + i)));
+        persons.emplace_back(person, birth);
+    }
+    cache().setSortCriterion(ZUV_SORT_DATE);
+    cache().remap(ZuvGetDatabaseGroup());
+    const int items = cache().getTree()->getItemCount();
+    ASSERT_EQ(items, 3 * 40);
+    for (int edit = 0; edit < 4000; ++edit) {
+        const auto& [person, birth] = persons[edit * 7 % persons.size()];
+        const ZuvUIdent& changed = edit % 2 == 0 ? person : birth;
+        fixture.object(changed).setWhen(EventTime(std::to_string(1600 + edit % 397)));
+        notify(ZUV_OP_MODIFIED, changed, fixture.object(changed).getPOId());
+    }
+    EXPECT_EQ(cache().getTree()->getItemCount(), items);
+    EXPECT_LE(cache().getTree()->getSlotCount(), 2 * items);
+    expectFresh(cache());
+}
+
+// "1850" and "1850/01/01" are one date: a fresh layout files both periods
+// under the date of the first one.
+TEST_F(OverviewCacheFollowerTest, PeriodsOfADateWrittenTwoWaysAreFiledAsAfresh) {
+    FixtureDatabase fixture;
+    const ZuvUIdent day = fixture.addEvent(L"day");
+    fixture.object(day).setWhen(EventTime("1850/01/01", "ADYYYY/MM/DD"));
+    const ZuvUIdent year = fixture.addEvent(L"year", "1850");
+    setProperty(fixture.object(year), "period", "true");
+    cache().remap(ZuvGetDatabaseGroup());
+    // The first period comes, then goes.
+    for (const char* value : {"true", "false"}) {
+        SCOPED_TRACE(value);
+        setProperty(fixture.object(day), "period", value);
+        notify(ZUV_OP_MODIFIED, day);
+        expectFresh(cache());
+    }
+}
+
 TEST_F(OverviewCacheFollowerTest, AChildWhoseTimeBecomesUnknownLeavesItsParentsRow) {
     SampleDatabase sample;
     cache().remap(ZuvGetDatabaseGroup());

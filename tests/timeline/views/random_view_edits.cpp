@@ -28,7 +28,8 @@ struct TimeText {
 };
 
 // Unknown times, equal years (whose rows keep identifier order), intervals
-// and days.
+// and days, one of them the first day of a year given alone: periods of both
+// share one date, written two ways.
 constexpr std::array kTimes = {
     TimeText{"", ""},
     TimeText{"1700", ""},
@@ -40,6 +41,7 @@ constexpr std::array kTimes = {
     TimeText{"[1914;1918]", ""},
     TimeText{"1850/05/01", "ADYYYY/MM/DD"},
     TimeText{"1916/07/14", "ADYYYY/MM/DD"},
+    TimeText{"1850/01/01", "ADYYYY/MM/DD"},
 };
 
 // Names the views' free filters and conditions ("a", "e", "r") take or leave.

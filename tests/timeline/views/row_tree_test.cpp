@@ -101,6 +101,7 @@ TEST_F(RowTreeTest, RowCountFollowsEveryExpansionAdditionAndDeletion) {
         return std::uniform_int_distribution<int>(0, count)(random);
     };
     std::vector<int> ids;
+    int peak = 0;
     for (int step = 0; step < 2000; ++step) {
         SCOPED_TRACE(step);
         const int last = ids.empty() ? 0 : ids[pick(static_cast<int>(ids.size()) - 1)];
@@ -136,6 +137,10 @@ TEST_F(RowTreeTest, RowCountFollowsEveryExpansionAdditionAndDeletion) {
                 if (step % 500 == 0) tree.getRoot().toggleExpanded();
                 break;
         }
+        // Freed ids are taken before new ones: the tree never holds more
+        // slots than it once held items.
+        peak = std::max(peak, tree.getItemCount());
+        ASSERT_EQ(tree.getSlotCount(), peak);
         const int rows = walkedRows(tree, tree.getRoot());
         ASSERT_EQ(tree.countVisible(), rows);
         ASSERT_EQ(tree.countVisible(rows / 2 + 1), std::min(rows, rows / 2 + 1));
@@ -170,10 +175,10 @@ TEST_F(RowTreeTest, IdsComeBackButPositionsDoNot) {
     const int added = child(parent);
     const ZuvTreeItem& item = tree.getItem(parent);
     EXPECT_EQ(children(item), (std::vector<int>{first, last, added}));
+    EXPECT_EQ(added, middle);
     EXPECT_EQ(item.getChildPosition(added), 3);  // not the freed 1
     EXPECT_EQ(item.getNextChild(first), last);
     EXPECT_EQ(item.getNextChild(added), 0);
-    EXPECT_EQ(item.getNextChild(middle), 0);
     EXPECT_EQ(tree.getItem(added).getParentId(), parent);
 }
 
@@ -192,10 +197,18 @@ TEST_F(RowTreeTest, ManyItemsStayInPlaceAndKeepTheirPositionsThroughGaps) {
         ASSERT_EQ(item.getNextChild(children[i]), children[i + 2]);
     }
     EXPECT_EQ(item.getChildPosition(children[1]), -1);
-    // The last id was deleted: ids start again after the highest left.
-    EXPECT_EQ(tree.newItem(nullptr, false), children[4998] + 1);
     tree.expandAll();
     EXPECT_EQ(tree.countVisible(), 1 + 2500);
+    // The freed ids come back lowest first, before any new one, each child
+    // appended after the one before it.
+    int last = children[4998];
+    for (std::size_t i = 1; i < children.size(); i += 2) {
+        ASSERT_EQ(child(parent), children[i]);
+        ASSERT_EQ(item.getNextChild(last), children[i]);
+        last = children[i];
+    }
+    EXPECT_EQ(tree.newItem(nullptr, false), children.back() + 1);
+    EXPECT_EQ(tree.getSlotCount(), children.back() + 1);
 }
 
 TEST_F(RowTreeTest, ChildrenAddedWithFallingIdsFollowTheirPositions) {
