@@ -2,6 +2,7 @@
 
 #include "timeline/model/database_group.h"
 #include "timeline/views/overview_cache_repository.h"
+#include "timeline/views/view_dependents.h"
 
 #include <vector>
 
@@ -26,14 +27,21 @@ bool changesObjects(int op) {
     }
 }
 
-std::vector<ZuvUIdent> changedObjects(const ZuvNotificationBatch& batch) {
-    std::vector<ZuvUIdent> changed;
+// A change of the object itself (its name, its date, its settings, the time
+// it takes from what it holds) leaves every reference to it as it was.
+bool changesItself(int op) { return op == ZUV_OP_MODIFIED || op == ZUV_OP_AUTOSIZE; }
+
+// The objects a batch names, as its id or its parent.
+ZuvOVCacheFollower::Named namedObjects(const ZuvNotificationBatch& batch) {
+    ZuvOVCacheFollower::Named named;
     for (const ZuvNotification& notification : batch) {
         if (!changesObjects(notification.getOp())) continue;
-        changed.push_back(notification.getId());
-        changed.push_back(notification.getPid());
+        for (const ZuvUIdent& ident : {notification.getId(), notification.getPid()}) {
+            named.all.push_back(ident);
+            if (!changesItself(notification.getOp())) named.relinked.push_back(ident);
+        }
     }
-    return changed;
+    return named;
 }
 
 // What a deleted object aggregates goes to the top level when it goes, so
@@ -51,24 +59,28 @@ void addChildrenOfDeleted(const ZuvNotificationBatch& batch, std::vector<ZuvUIde
 
 }  // namespace
 
+void ZuvOVCacheFollower::collectConcerned(const Named& named) {
+    // One walk of the model for every view; each view adds what its tree shows.
+    ZuvViewDependents dependents(named.all, named.relinked);
+    for (auto& [key, cache] : ZuvOVCacheRepository::getInstance()->getCaches()) {
+        cache.collectConcerned(dependents, concerned[key]);
+    }
+}
+
 void ZuvOVCacheFollower::prepare(const ZuvNotificationBatch& batch, ZuvListener* /*sender*/) {
     concerned.clear();
-    std::vector<ZuvUIdent> changed = changedObjects(batch);
-    addChildrenOfDeleted(batch, changed);
-    if (changed.empty()) return;
-    for (auto& [key, cache] : ZuvOVCacheRepository::getInstance()->getCaches()) {
-        cache.collectConcerned(changed, concerned[key]);
-    }
+    Named named = namedObjects(batch);
+    addChildrenOfDeleted(batch, named.all);
+    if (!named.all.empty()) collectConcerned(named);
 }
 
 void ZuvOVCacheFollower::update(const ZuvNotificationBatch& batch, ZuvListener* /*sender*/) {
     // The model holds the whole batch now: each view is laid out again once.
-    const std::vector<ZuvUIdent> changed = changedObjects(batch);
-    if (changed.empty()) return;
+    const Named named = namedObjects(batch);
+    if (named.all.empty()) return;
+    collectConcerned(named);
     for (auto& [key, cache] : ZuvOVCacheRepository::getInstance()->getCaches()) {
-        std::set<ZuvUIdent>& objects = concerned[key];
-        cache.collectConcerned(changed, objects);
-        cache.relayout(objects);
+        cache.relayout(concerned[key]);
     }
     concerned.clear();
 }
