@@ -24,4 +24,7 @@ class ZuvFilter {
     // a cycle of aggregations in a file ends.
     virtual ZuvObject* match(ZuvObject* object, bool noDescent, Visited& visited) const = 0;
     virtual std::string getText() const { return {}; }
+    // Whether a match may read the links between objects, beside the
+    // objects and what they aggregate.
+    virtual bool readsLinks() const { return false; }
 };

@@ -10,6 +10,7 @@
 #include "timeline/model/property_manager.h"
 #include "timeline/model/reference.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -180,6 +181,12 @@ ZuvObject* ZuvFilterGroup::match(ZuvObject* object, bool noDescent, Visited& vis
         if (child != nullptr) return child;
     }
     return matchEach(object, noDescent);
+}
+
+bool ZuvFilterGroup::readsLinks() const {
+    return std::ranges::any_of(filters_, [](const VwRefPtr<ZuvFilter>& filter) {
+        return filter.get() != nullptr && filter->readsLinks();
+    });
 }
 
 ZuvObject* ZuvFilterGroup::matchEach(ZuvObject* object, bool noDescent) const {

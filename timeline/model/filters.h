@@ -79,6 +79,7 @@ class ZuvRelationFilter : public ZuvPropertyFilter {
     using ZuvPropertyFilter::ZuvPropertyFilter;
     ZuvObject* match(ZuvObject* object, bool noDescent, Visited& visited) const override;
     std::string getAlgorithm() const override { return "relation"; }
+    bool readsLinks() const override { return true; }
 };
 
 // Accepts an object that the pattern's object links to; the operator plays no part.
@@ -88,6 +89,7 @@ class ZuvRelationFromFilter : public ZuvPropertyFilter {
     using ZuvPropertyFilter::ZuvPropertyFilter;
     ZuvObject* match(ZuvObject* object, bool noDescent, Visited& visited) const override;
     std::string getAlgorithm() const override { return "relation-from"; }
+    bool readsLinks() const override { return true; }
 };
 
 // Filters combined with "and" or "or"; unless strict, the group as a whole
@@ -107,6 +109,7 @@ class ZuvFilterGroup : public ZuvFilter {
 
     using ZuvFilter::match;
     ZuvObject* match(ZuvObject* object, bool noDescent, Visited& visited) const override;
+    bool readsLinks() const override;
 
   private:
     ZuvObject* matchEach(ZuvObject* object, bool noDescent) const;

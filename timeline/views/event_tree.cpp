@@ -246,9 +246,11 @@ int ZuvEventTree::findItemIdOfObject(const ZuvUIdent& ident) const {
     return std::max(0, firstItemOf(ident, ZuvTreeItem::OBJECT, 1));
 }
 
-void ZuvEventTree::collectRowsShowing(const ZuvUIdent& ident, std::set<ZuvUIdent>& rows) const {
+void ZuvEventTree::collectRowsShowing(const ZuvUIdent& ident, bool asTarget,
+                                      std::set<ZuvUIdent>& rows) const {
     const auto [begin, end] = itemsByObject.equal_range(ident);
     for (auto entry = begin; entry != end; ++entry) {
+        if (entry->second.first == kLinkTarget && !asTarget) continue;
         int top = entry->second.second;
         for (int parent = getItem(top).getParentId(); parent != 0;
              parent = getItem(parent).getParentId()) {

@@ -71,9 +71,10 @@ class ZuvEventTree : public AbstractZuvTree {
     void collectObjectsBelow(const ZuvUIdent& ident, std::set<ZuvUIdent>& objects) const;
     ZuvTreeItem& getItemOfObject(const ZuvUIdent& ident);
     // The objects of the top-level items under which the object shows: as
-    // an item, a begin or end marker, or the target of a relation shown.
-    // Reads idents only, so the object and those above it may be gone.
-    void collectRowsShowing(const ZuvUIdent& ident, std::set<ZuvUIdent>& rows) const;
+    // an item or a begin or end marker, and with `asTarget` as the target of
+    // a relation shown. Reads idents only, so the object and those above it
+    // may be gone.
+    void collectRowsShowing(const ZuvUIdent& ident, bool asTarget, std::set<ZuvUIdent>& rows) const;
     // The objects below the item, parents before their children, that one
     // of the filters accepts by themselves.
     void collectMatching(int itemId, const std::list<const ZuvFilter*>& filters,

@@ -12,6 +12,7 @@
 #include "timeline/views/gui_context.h"
 #include "timeline/views/period_group.h"
 #include "timeline/views/time_unit.h"
+#include "timeline/views/view_dependents.h"
 #include "timeline/views/workspace.h"
 
 #include <algorithm>
@@ -347,18 +348,19 @@ bool ZuvOVCache::update(const ZuvUIdent& ident, const ZuvUIdent& parent) {
 }
 
 void ZuvOVCache::refresh(const std::vector<ZuvUIdent>& changed) {
+    ZuvViewDependents dependents(changed, changed);
     std::set<ZuvUIdent> concerned;
-    collectConcerned(changed, concerned);
+    collectConcerned(dependents, concerned);
     relayout(concerned);
 }
 
-void ZuvOVCache::collectConcerned(const std::vector<ZuvUIdent>& changed,
-                                  std::set<ZuvUIdent>& concerned) const {
-    for (const ZuvUIdent& ident : changed) {
-        if (!ident.isValid()) continue;
-        const ZuvUIdent object(ident.getDbid(), ident.getLid(), ident.getBaseKind());
-        tree->collectRowsShowing(object, concerned);
-        collectHolders(object, concerned);
+void ZuvOVCache::collectConcerned(ZuvViewDependents& dependents, std::set<ZuvUIdent>& concerned) {
+    for (const ZuvUIdent& object : dependents.get(readsLinks())) {
+        concerned.insert(object);
+        tree->collectRowsShowing(object, false, concerned);
+    }
+    for (const ZuvUIdent& object : dependents.getRelinked()) {
+        tree->collectRowsShowing(object, true, concerned);
     }
 }
 
@@ -391,28 +393,6 @@ void ZuvOVCache::relayout(const std::set<ZuvUIdent>& concerned) {
     }
     if (periodsChanged) updatePeriodBand();
     recompute(false);
-}
-
-void ZuvOVCache::collectHolders(const ZuvUIdent& ident, std::set<ZuvUIdent>& holders) {
-    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
-    std::set<ZuvUIdent> visited;
-    std::vector<ZuvUIdent> pending{ident};
-    ZuvSourcedReferenceList referrers;
-    while (!pending.empty()) {
-        const ZuvUIdent next = pending.back();
-        pending.pop_back();
-        if (!visited.insert(next).second) continue;
-        holders.insert(next);
-        if (next.getKind() == ZUV_RELATION) {
-            // A relation shows below the holder of the link that it describes.
-            const ZuvObject* owner =
-                group.hasDatabase(next.getDbid()) ? group.findOwner(next) : nullptr;
-            if (owner != nullptr) pending.push_back(owner->getOId());
-            continue;
-        }
-        group.collectReferencesTo(referrers, next, true);
-        for (const ZuvReference& mirror : referrers) pending.push_back(mirror.getUIdent(true));
-    }
 }
 
 // Its date may have changed: it goes where a remap would put it. Whether

@@ -23,6 +23,7 @@ class ZuvCalendar;
 class ZuvDatabaseGroup;
 class ZuvFilter;
 class ZuvObject;
+class ZuvViewDependents;
 class ZuvWorkspace;
 class ZuvWorkspaceView;
 
@@ -120,12 +121,11 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     // what goes away (an aggregation, a deleted holder) also collects what
     // concerns them then, and lays both out.
     void refresh(const std::vector<ZuvUIdent>& changed);
-    // The objects named, the rows under which the view shows them, and the
-    // objects above them in the model as it is now: what holds them, and on
-    // up, as a filter may match a row by what it holds and date the row by
-    // what matched.
-    void collectConcerned(const std::vector<ZuvUIdent>& changed,
-                          std::set<ZuvUIdent>& concerned) const;
+    // What may depend on a change in this view: the objects that the model
+    // gives (see ZuvViewDependents), with those at the other end of links
+    // when the view reads links, and the rows under which the view shows
+    // them; for the relinked also as the target of a link.
+    void collectConcerned(ZuvViewDependents& dependents, std::set<ZuvUIdent>& concerned);
     // Their periods and rows as a remap would lay them out. An object the
     // model no longer has is let go by identifier, its pointer never read.
     void relayout(const std::set<ZuvUIdent>& concerned);
@@ -207,9 +207,10 @@ class ZuvOVCache : public ZuvViewKeyHolder {
 
     std::string getSetting(const std::string& name) const;
     void setSetting(const std::string& name, const std::string& value);
+    // Whether the filter or the sort conditions may read links.
+    bool readsLinks();
     bool addWithin(const ZuvUIdent& ident, const ZuvUIdent& parent, std::set<ZuvUIdent>& path);
     bool removeDeleted(const ZuvUIdent& ident);
-    static void collectHolders(const ZuvUIdent& ident, std::set<ZuvUIdent>& holders);
     bool placePeriod(ZuvObject& object);
     // Without measuring the period band.
     void putPeriod(ZuvObject& object);

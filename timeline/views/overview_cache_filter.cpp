@@ -202,6 +202,18 @@ void ZuvOVCache::getSortConditions(FilterList& conditions) const {
     getViewRecord(true).getProfile().getFilters(conditions, getProfileWorkspace(false));
 }
 
+bool ZuvOVCache::readsLinks() {
+    const auto reads = [](const ZuvFilter* filter) {
+        return filter != nullptr && filter->readsLinks();
+    };
+    if (reads(getFilter())) return true;
+    const int criterion = getSortCriterion();
+    if (criterion != ZUV_SORT_CONDITION && criterion != ZUV_SORT_COND_DATE) return false;
+    FilterList conditions;
+    getSortConditions(conditions);
+    return std::ranges::any_of(conditions, reads);
+}
+
 bool ZuvOVCache::RowKey::operator<(const RowKey& other) const {
     if (group != other.group) return group < other.group;
     if (date < other.date) return true;

@@ -2,6 +2,7 @@
 
 #include "timeline/model/database_group.h"
 #include "timeline/views/overview_cache_repository.h"
+#include "timeline/views/view_dependents.h"
 
 #include <vector>
 
@@ -26,14 +27,21 @@ bool changesObjects(int op) {
     }
 }
 
-std::vector<ZuvUIdent> changedObjects(const ZuvNotificationBatch& batch) {
-    std::vector<ZuvUIdent> changed;
+// A change of the object itself (its name, its date, its settings, the time
+// it takes from what it holds) leaves every reference to it as it was.
+bool changesItself(int op) { return op == ZUV_OP_MODIFIED || op == ZUV_OP_AUTOSIZE; }
+
+// The objects a batch names, as its id or its parent.
+ZuvOVCacheFollower::Named namedObjects(const ZuvNotificationBatch& batch) {
+    ZuvOVCacheFollower::Named named;
     for (const ZuvNotification& notification : batch) {
         if (!changesObjects(notification.getOp())) continue;
-        changed.push_back(notification.getId());
-        changed.push_back(notification.getPid());
+        for (const ZuvUIdent& ident : {notification.getId(), notification.getPid()}) {
+            named.all.push_back(ident);
+            if (!changesItself(notification.getOp())) named.relinked.push_back(ident);
+        }
     }
-    return changed;
+    return named;
 }
 
 ZuvUIdent baseIdentOf(const ZuvUIdent& ident) {
@@ -75,8 +83,9 @@ std::vector<ZuvUIdent> relationsUndoneBy(const ZuvNotification& notification) {
 
 // What a removed object aggregates (a deleted object, or the relation of a
 // tie undone) goes to the top level when it goes, so it is asked for while
-// the model still holds it.
-void addChildrenOfRemoved(const ZuvNotificationBatch& batch, std::vector<ZuvUIdent>& changed) {
+// the model still holds it. Both lose references, so rows that show them
+// as a link's target are asked for too.
+void addChildrenOfRemoved(const ZuvNotificationBatch& batch, ZuvOVCacheFollower::Named& named) {
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     for (const ZuvNotification& notification : batch) {
         const int op = notification.getOp();
@@ -86,9 +95,12 @@ void addChildrenOfRemoved(const ZuvNotificationBatch& batch, std::vector<ZuvUIde
         std::vector<ZuvUIdent> removed = relationsUndoneBy(notification);
         if (op == ZUV_OP_DELETE) removed.push_back(notification.getId());
         for (const ZuvUIdent& ident : removed) {
-            changed.push_back(ident);
+            named.all.push_back(ident);
+            named.relinked.push_back(ident);
             for (const ZuvReference& reference : group.getReferences(ident)) {
-                if (reference.isAggregation()) changed.push_back(reference.getUIdent(true));
+                if (!reference.isAggregation()) continue;
+                named.all.push_back(reference.getUIdent(true));
+                named.relinked.push_back(reference.getUIdent(true));
             }
         }
     }
@@ -96,24 +108,28 @@ void addChildrenOfRemoved(const ZuvNotificationBatch& batch, std::vector<ZuvUIde
 
 }  // namespace
 
+void ZuvOVCacheFollower::collectConcerned(const Named& named) {
+    // One walk of the model for every view; each view adds what its tree shows.
+    ZuvViewDependents dependents(named.all, named.relinked);
+    for (auto& [key, cache] : ZuvOVCacheRepository::getInstance()->getCaches()) {
+        cache.collectConcerned(dependents, concerned[key]);
+    }
+}
+
 void ZuvOVCacheFollower::prepare(const ZuvNotificationBatch& batch, ZuvListener* /*sender*/) {
     concerned.clear();
-    std::vector<ZuvUIdent> changed = changedObjects(batch);
-    addChildrenOfRemoved(batch, changed);
-    if (changed.empty()) return;
-    for (auto& [key, cache] : ZuvOVCacheRepository::getInstance()->getCaches()) {
-        cache.collectConcerned(changed, concerned[key]);
-    }
+    Named named = namedObjects(batch);
+    addChildrenOfRemoved(batch, named);
+    if (!named.all.empty()) collectConcerned(named);
 }
 
 void ZuvOVCacheFollower::update(const ZuvNotificationBatch& batch, ZuvListener* /*sender*/) {
     // The model holds the whole batch now: each view is laid out again once.
-    const std::vector<ZuvUIdent> changed = changedObjects(batch);
-    if (changed.empty()) return;
+    const Named named = namedObjects(batch);
+    if (named.all.empty()) return;
+    collectConcerned(named);
     for (auto& [key, cache] : ZuvOVCacheRepository::getInstance()->getCaches()) {
-        std::set<ZuvUIdent>& objects = concerned[key];
-        cache.collectConcerned(changed, objects);
-        cache.relayout(objects);
+        cache.relayout(concerned[key]);
     }
     concerned.clear();
 }

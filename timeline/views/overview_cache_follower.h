@@ -6,14 +6,16 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 // Keeps every cache of the overview-cache repository equal to a fresh remap
-// of the model as the model changes: for each batch, every object that a
-// notification names, as its id or its parent, is looked up where the views
-// show it, and where the model puts it before and after the batch; those
-// rows and periods are laid out again (`ZuvOVCache::relayout`). The model
-// before the batch tells which rows depended on what the batch takes away,
-// such as an object without a time that a filter found below a row.
+// of the model as the model changes: for each batch, the objects that its
+// notifications name, as id or parent, and what may depend on them in the
+// model before and after the batch (`ZuvViewDependents`, one walk for every
+// view) are looked up where each view shows them; those rows and periods
+// are laid out again (`ZuvOVCache::relayout`). The model before the batch
+// tells which rows depended on what the batch takes away, such as an object
+// without a time that a filter found below a row.
 //
 // A front end registers it with the application (the model's notifier)
 // after the application's own listener, so that a batch reaches the views
@@ -50,6 +52,17 @@ class ZuvOVCacheFollower : public ZuvListener {
     // What holds them now; both laid out again.
     void update(const ZuvNotificationBatch& batch, ZuvListener* sender) override;
 
+    // The objects that a batch names, and among them those to which it may
+    // add or take away references held by others.
+    struct Named {
+        std::vector<ZuvUIdent> all;
+        std::vector<ZuvUIdent> relinked;
+    };
+
   private:
+    // Adds, for every view, what the objects named concern in the model as
+    // it stands.
+    void collectConcerned(const Named& named);
+
     std::map<ZuvViewKey, std::set<ZuvUIdent>> concerned;
 };

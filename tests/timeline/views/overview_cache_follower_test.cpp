@@ -8,10 +8,12 @@
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
 #include "timeline/views/event_tree.h"
+#include "timeline/views/view_dependents.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -314,6 +316,98 @@ TEST_F(FollowedBirthTest, AHolderMovesWhenAnUndatedEventItHeldIsUnhookedFromAnot
                                 nullptr);
     application.removeListener(&follower);
     ASSERT_TRUE(fixture.database().getReferences(model.anne.getLocalIdent()).empty());
+    expectFresh(cache());
+}
+
+// Gus is Paul's parent and Paul Anne's, each tie made through the
+// application with its relation object; Anne holds her birth.
+class FollowedFamilyTest : public OverviewCacheFollowerTest {
+  protected:
+    void SetUp() override {
+        OverviewCacheFollowerTest::SetUp();
+        for (const ZuvUIdent& person : {gus, paul, anne}) {
+            fixture.object(person).setWhen(EventTime("1800"));
+        }
+        fixture.aggregate(anne, birth);
+        application().addListener(&follower, true);
+        tie(gus, paul);
+        tie(paul, anne);
+        cache().setSortCriterion(ZUV_SORT_DATE);
+    }
+    void TearDown() override {
+        application().removeListener(&follower);
+        OverviewCacheFollowerTest::TearDown();
+    }
+    static ZuvApplication& application() { return *ZuvApplication::getInstance(0); }
+    void tie(const ZuvUIdent& parent, const ZuvUIdent& child) {
+        application().postAndDispatch(ZuvNotification(ZUV_OP_LINK, child, parent, false), nullptr);
+    }
+    // Shown below the parent's row, with the child as its target.
+    ZuvObject& relation(const ZuvUIdent& parent, const ZuvUIdent& child) {
+        return fixture.object(fixture.database().findRelationFor(parent, child));
+    }
+    // The rows of the view that a change of the objects named concerns.
+    std::set<ZuvUIdent> rowsConcerned(const std::vector<ZuvUIdent>& named,
+                                      const std::vector<ZuvUIdent>& relinked) {
+        ZuvViewDependents dependents(named, relinked);
+        std::set<ZuvUIdent> concerned;
+        cache().collectConcerned(dependents, concerned);
+        std::set<ZuvUIdent> rows;
+        for (const auto& [row, object] : cache().getObjects()) {
+            if (concerned.count(object->getOId()) != 0) rows.insert(object->getOId());
+        }
+        return rows;
+    }
+
+    FixtureDatabase fixture{"family"};
+    ZuvUIdent gus = fixture.addPerson(L"Gus");
+    ZuvUIdent paul = fixture.addPerson(L"Paul");
+    ZuvUIdent anne = fixture.addPerson(L"Anne");
+    ZuvUIdent birth = fixture.addEvent(L"birth", "1800");
+};
+
+// A person's parents and their parents make rows of their own, which a change
+// of the person leaves as they are; only a link that goes takes the row
+// that shows it.
+TEST_F(FollowedFamilyTest, AChangeConcernsTheRowsThatHoldOrShowWhatChanged) {
+    relation(paul, anne).setWhen(EventTime("1830"));
+    relation(gus, paul).setWhen(EventTime("1810"));
+    cache().remap(ZuvGetDatabaseGroup());
+    const ZuvUIdent tie = fixture.database().findRelationFor(paul, anne);
+    struct Case {
+        const char* edit;
+        std::vector<ZuvUIdent> named;
+        std::vector<ZuvUIdent> relinked;
+        std::set<ZuvUIdent> rows;
+    };
+    const Case cases[] = {
+        {"rename", {anne, ZuvUIdent()}, {}, {anne}},
+        {"re-date the birth", {birth, anne}, {}, {anne}},
+        {"change the tie", {tie, paul}, {}, {paul}},
+        {"delete", {anne, ZuvUIdent()}, {anne, ZuvUIdent()}, {anne, paul}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        EXPECT_EQ(rowsConcerned(c.named, c.relinked), c.rows);
+    }
+}
+
+// The filter (Gus, or who links to Anne) reads Paul's link to Anne, which no
+// row shows once its relation has no time: the deletion of Anne takes Paul's
+// row, found one link away.
+TEST_F(FollowedFamilyTest, ARowThatAFilterFindsByItsLinkFollowsTheOtherEnd) {
+    auto* either = new ZuvFilterGroup(false, true);
+    workspace().addFilter("L", VwRefPtr<ZuvFilter>(either));
+    either->addFilter(containing(L"Gus"));
+    either->addFilter(
+        VwRefPtr<ZuvFilter>(new ZuvRelationFilter("event.name", nullptr, ZuvFilterPattern(anne))));
+    cache().setFilterName("L");
+    relation(paul, anne).setWhen(EventTime());
+    cache().remap(ZuvGetDatabaseGroup());
+    ASSERT_NE(cache().getRow(paul), 0);
+    application().postAndDispatch(ZuvNotification(ZUV_OP_DELETE, anne, ZuvUIdent(), false),
+                                  nullptr);
+    EXPECT_EQ(cache().getRow(paul), 0);
     expectFresh(cache());
 }
 

@@ -1,0 +1,174 @@
+// Imports a family-tree GEDCOM file, opens an event view over it in date
+// order, shown in a window at its last rows, and times what the view does to
+// follow single edits as a front end sends them: 1,000 renamed persons and
+// 1,000 re-dated births, each its own batch through the application's
+// notifier, beside a fresh layout of the whole view. After the edits the
+// open view must hold the rows and the items of a view laid out afresh.
+// Prints "PERSONS LAYOUT EDITS COUNT": the fresh layout and the edits whole
+// (model changes and notifications), in milliseconds of thread CPU time, as
+// the machine is shared. The edits are timed as one span: reading the clock
+// around each would cost as much as a notification.
+#include "timeline/model/application.h"
+#include "timeline/model/database_group.h"
+#include "timeline/model/database_instance.h"
+#include "timeline/model/notifications.h"
+#include "timeline/model/object.h"
+#include "timeline/model/object_folder.h"
+#include "timeline/model/reference.h"
+#include "timeline/storage/gedcom_import.h"
+#include "timeline/storage/gedcom_reader.h"
+#include "timeline/views/event_tree.h"
+#include "timeline/views/overview_cache_follower.h"
+#include "timeline/views/overview_cache_repository.h"
+#include "timeline/views/time_unit.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kEdits = 1000;
+
+double cpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+void check(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+ZuvApplication& application() { return *ZuvApplication::getInstance(0); }
+
+int importFile(const char* path) {
+    std::ifstream input(path, std::ios::binary);
+    check(input.good(), "the GEDCOM file cannot be read");
+    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    const int dbid = group.addDatabase(path);
+    ZuvGedcomImportHandler handler(group.getDatabase(dbid), false, nullptr);
+    ZuvGedcomReader(handler, input, path).read();
+    return dbid;
+}
+
+// The import leaves persons without a time: each gets the span of the events
+// it holds, as a front end sizes them, so that each person is a dated row.
+void sizePersons(ZuvDatabaseInstance& database) {
+    for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
+        person->setAutoSize(true, false);
+        person->autoSize(false, false);
+    }
+}
+
+// `count` of the objects, spread over them.
+std::vector<ZuvObject*> spread(const std::vector<ZuvObject*>& all, int count) {
+    std::vector<ZuvObject*> picked;
+    for (int i = 0; i < count; ++i)
+        picked.push_back(all[static_cast<long long>(i) * all.size() / count]);
+    return picked;
+}
+
+// The event of the person's birth; null when it has none with a date.
+ZuvObject* birthOf(const ZuvObject& person) {
+    for (const ZuvReference& reference : ZuvGetDatabaseGroup().getReferences(person.getOId())) {
+        if (!reference.isAggregation()) continue;
+        ZuvObject* event = reference.getObject();
+        if (event != nullptr && event->getProperties().getText("sub-class") == "birth") {
+            return std::as_const(*event).getWhen().isValid() ? event : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void dispatchAlone(int op, const ZuvUIdent& id, const ZuvUIdent& pid) {
+    application().postAndDispatch(ZuvNotification(op, id, pid, false), nullptr);
+}
+
+void renamePersons(const std::vector<ZuvObject*>& persons) {
+    int renamed = 0;
+    for (ZuvObject* person : persons) {
+        person->setName(0, L"Renamed " + std::to_wstring(++renamed));
+        dispatchAlone(ZUV_OP_MODIFIED, person->getOId(), ZuvUIdent());
+    }
+}
+
+// Each birth moves by one to seven years.
+void redateBirths(const std::vector<ZuvObject*>& persons) {
+    int redated = 0;
+    for (ZuvObject* person : persons) {
+        ZuvObject* birth = birthOf(*person);
+        const int year = std::as_const(*birth).getWhen().getStart(ZuvTimeUnit::YEAR).getYear() + 1 +
+                         redated++ % 7;
+        birth->setWhen(EventTime(std::to_string(year) + "/03/21", "ADYYYY/MM/DD"));
+        dispatchAlone(ZUV_OP_MODIFIED, birth->getOId(), person->getOId());
+    }
+}
+
+std::vector<std::pair<ZuvUIdent, int>> shape(ZuvOVCache& cache) {
+    std::vector<std::pair<ZuvUIdent, int>> rows;
+    for (const auto& [row, object] : cache.getObjects()) rows.emplace_back(object->getOId(), 0);
+    ZuvEventTree& tree = *cache.getTree();
+    tree.expandAll();
+    for (int id = tree.getFirstRow(); id != 0; id = tree.getNextRow(id)) {
+        const ZuvObject* object = tree.getItem(id).getData(ZuvTreeItem::OBJECT);
+        rows.emplace_back(object == nullptr ? ZuvUIdent() : object->getOId(),
+                          tree.getItem(id).getDepth());
+    }
+    return rows;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: follow_family_view_bench FILE.ged\n");
+        return 2;
+    }
+    const int dbid = importFile(argv[1]);
+    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
+    ZuvDatabaseInstance& database = group.getDatabase(dbid);
+    sizePersons(database);
+    GTimeUnit::createUnits();
+    ZuvOVCache& cache = ZuvOVCacheRepository::getInstance()->create(ZuvViewKey("evv", 1));
+    cache.setSortCriterion(ZUV_SORT_DATE);
+    ZuvOVCacheFollower follower;
+    application().addListener(&follower, true);
+
+    const double start = cpuMilliseconds();
+    cache.remap(group);
+    const double layout = cpuMilliseconds() - start;
+    check(cache.getRowCount() > 0, "the view shows nothing");
+    cache.setSize(800, 600);
+    cache.setFirstRow(cache.getRowCount() - cache.getVisibleRows());
+
+    std::vector<ZuvObject*> all;
+    std::vector<ZuvObject*> born;
+    for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
+        all.push_back(person);
+        if (birthOf(*person) != nullptr) born.push_back(person);
+    }
+    check(born.size() >= kEdits, "too few persons have a dated birth");
+    const std::vector<ZuvObject*> renamed = spread(all, kEdits);
+    const std::vector<ZuvObject*> redated = spread(born, kEdits);
+    const double editsStart = cpuMilliseconds();
+    renamePersons(renamed);
+    redateBirths(redated);
+    const double edits = cpuMilliseconds() - editsStart;
+
+    ZuvOVCache fresh(ZuvViewKey("evv", 1));
+    fresh.remap(group);
+    check(shape(cache) == shape(fresh), "the open view differs from a fresh one");
+
+    std::printf("%zu %.3f %.3f %d\n", all.size(), layout, edits, 2 * kEdits);
+    application().removeListener(&follower);
+    ZuvOVCacheRepository::releaseInstance();
+    group.removeDatabase(dbid, false);
+    return 0;
+}
