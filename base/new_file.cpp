@@ -65,7 +65,7 @@ VwNewFile::VwNewFile(const std::string& target) : target_(target) {
     const mode_t mode = modeFor(target);
     std::string suffix;
     for (int attempt = 0; attempt < kAttempts && descriptor_ < 0; ++attempt) {
-        if (!randomSuffix(suffix)) return;
+        if (!randomSuffix(suffix)) break;
         path_ = target + suffix;
         descriptor_ =
             ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

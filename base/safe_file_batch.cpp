@@ -35,10 +35,7 @@ VwSafeFileBatch::~VwSafeFileBatch() = default;
 
 bool VwSafeFileBatch::write(const std::string& path, std::string_view content) {
     if (!good_) return false;
-    if (!VwCheckReplaceable(path)) {
-        good_ = false;
-        return false;
-    }
+    if (!VwCheckReplaceable(path)) return giveUp();
     removeLeftoversOf(path);
     auto file = std::make_unique<VwNewFile>(path);
     if (!file->isOpen()) return fail(path, "create");
@@ -63,6 +60,10 @@ bool VwSafeFileBatch::commit() {
 // Reports the step's failure and gives every new file up.
 bool VwSafeFileBatch::fail(const std::string& path, const char* step) {
     VwReportFailedWrite(path, step);
+    return giveUp();
+}
+
+bool VwSafeFileBatch::giveUp() {
     pending_.clear();
     good_ = false;
     return false;

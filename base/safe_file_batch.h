@@ -36,6 +36,7 @@ class VwSafeFileBatch {
 
   private:
     bool fail(const std::string& path, const char* step);
+    bool giveUp();
     void removeLeftoversOf(const std::string& path);
     std::set<std::string> folders() const;
     bool syncFileSystems();
