@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/new_file.h"
+
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -7,8 +10,9 @@
 // renamed over the path by commit(), so that a failure at any step, or a
 // writer that ends without committing, leaves the previous file as it was.
 // A path that names anything but a regular file (a device, a pipe, a folder)
-// is refused. Failures are reported to the user-message sink once, and every
-// later call then answers false.
+// is refused. What killed saves of the path left beside it is removed first.
+// Failures are reported to the user-message sink once, and every later call
+// then answers false.
 class VwSafeFileWriter {
   public:
     explicit VwSafeFileWriter(const std::string& path);
@@ -18,7 +22,7 @@ class VwSafeFileWriter {
     VwSafeFileWriter& operator=(const VwSafeFileWriter&) = delete;
 
     // False once a step has failed, and once the file is committed.
-    bool isGood() const { return descriptor_ >= 0; }
+    bool isGood() const { return file_ && file_->isOpen(); }
     bool write(std::string_view content);
     // Flushes, closes and renames the new file over the path.
     bool commit();
@@ -27,8 +31,7 @@ class VwSafeFileWriter {
     bool fail(const char* step);
 
     std::string path_;
-    std::string temporary_;
-    int descriptor_ = -1;
+    std::unique_ptr<VwNewFile> file_;
 };
 
 // Writes the whole content through a VwSafeFileWriter; true on success.

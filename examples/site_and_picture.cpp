@@ -11,6 +11,7 @@
 // The words of the pages' headings and the names of life events come from the
 // English dictionary and the property definitions in the example's "config"
 // folder.
+#include "base/safe_file_batch.h"
 #include "dates/calendar.h"
 #include "dates/dictionary_repository.h"
 #include "dates/multi_lang_label.h"
@@ -251,21 +252,24 @@ std::vector<ZuvUIdent> linkedPages(const std::string& page) {
 }
 
 // The database's page, then every page that a written page links to, until
-// no link is new.
-void writePages(int dbid) {
+// no link is new. The pages replace those of an earlier export all at once,
+// with one disk sync; false after a reported failure.
+bool writePages(int dbid) {
     ZuvHtmlLinkList links;
     ZuvHtmlMapper mapper;
+    VwSafeFileBatch batch;
     std::set<ZuvUIdent> written;
     std::deque<ZuvUIdent> waiting{ZuvUIdent(dbid, 0, ZUV_DB)};
-    while (!waiting.empty()) {
+    while (!waiting.empty() && batch.isGood()) {
         const ZuvUIdent page = waiting.front();
         waiting.pop_front();
         if (!written.insert(page).second) continue;
-        mapper.doMapping({page, nullptr, nullptr, &links});
-        for (const ZuvUIdent& linked : linkedPages(ZuvHtmlPagePath(page, ""))) {
+        mapper.doMapping({page, nullptr, nullptr, &links, &batch});
+        for (const ZuvUIdent& linked : linkedPages(batch.pendingFile(ZuvHtmlPagePath(page, "")))) {
             if (written.count(linked) == 0) waiting.push_back(linked);
         }
     }
+    return batch.commit();
 }
 
 void writeFile(const fs::path& path, const std::string& text) {
@@ -313,7 +317,7 @@ int main(int argc, char** argv) {
     std::printf("%zu events read from %s\n", database.getEvents().size(), argv[1]);
 
     writeSiteFrame("Timeline pages");
-    writePages(dbid);
+    if (!writePages(dbid)) return 1;
     std::printf("web site: %s\n", ZuvHtmlPagePath(ZuvUIdent(dbid, 0, ZUV_DB), "").c_str());
 
     const YearSpan span = spanOfEvents(database);

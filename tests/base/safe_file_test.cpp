@@ -1,15 +1,25 @@
 #include "base/safe_file.h"
 
+#include "base/safe_file_batch.h"
 #include "support/capturing_sink.h"
 #include "support/run_program.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using urdal::test::CapturingSink;
 using urdal::test::TempDir;
@@ -19,6 +29,93 @@ size_t entryCount(const std::filesystem::path& directory) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory))
         ++count;
     return count;
+}
+
+std::set<std::string> entryNames(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A save killed after writing part of its new file: the file stays, as after a
+// crash or a SIGKILL.
+void killedSave(const std::string& target) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        VwNewFile file(target);
+        file.write("half of the new");
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+// Names that a save of "a.htm" leaves and names that only look alike.
+TEST(SafeFileTest, LeftoversAreKnownByTheirTargetsName) {
+    struct Case {
+        const char* name;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"a.htm.new-Xy3kP0aB9cDe", "a.htm"},
+        {"a.new-b.new-Xy3kP0aB9cDe", "a.new-b"},
+        {"a.htm.new-Xy3kP0aB9cDe.new-000000000000", "a.htm.new-Xy3kP0aB9cDe"},
+        {"a.htm.new-Xy3kP0aB9cD", ""},
+        {"a.htm.new-Xy3kP0aB9cDef", ""},
+        {"a.htm.new-Xy3kP0aB9c.e", ""},
+        {"a.htm.old-Xy3kP0aB9cDe", ""},
+        {".new-Xy3kP0aB9cDe", ""},
+        {"a.htm.Xy3kP0", ""},
+        {"a.htm", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VwNewFileTarget(c.name), c.target);
+    }
+}
+
+// The next save removes the files of killed saves of its path, and nothing
+// that merely looks like one: not another file's, not a link, a folder or a
+// file with a second name, not the file of a save still under way.
+TEST(SafeFileTest, TheNextSaveRemovesWhatKilledSavesOfItLeft) {
+    TempDir dir;
+    const std::string path = (dir.path() / "data.xml").string();
+    ASSERT_TRUE(VwWriteFileSafely(path, "old"));
+    for (int i = 0; i < 3; ++i) killedSave(path);
+    const std::set<std::string> killed = entryNames(dir.path());
+    ASSERT_EQ(killed.size(), 4u);
+    killedSave((dir.path() / "other.xml").string());
+
+    dir.write("data.xml.new-short", "mine");
+    dir.write("data.xml.backup", "mine");
+    fs::create_symlink("data.xml.backup", dir.path() / "data.xml.new-LinkLinkLink");
+    fs::create_directory(dir.path() / "data.xml.new-FolderFolder");
+    dir.write("data.xml.new-HardLinkHard", "mine");
+    fs::create_hard_link(dir.path() / "data.xml.new-HardLinkHard", dir.path() / "second.name");
+    VwSafeFileWriter underWay(path);
+    ASSERT_TRUE(underWay.write("under way"));
+    std::set<std::string> kept = entryNames(dir.path());
+    for (const std::string& name : killed) {
+        if (name != "data.xml") kept.erase(name);
+    }
+    ASSERT_EQ(kept.size(), 9u);
+
+    ASSERT_TRUE(VwWriteFileSafely(path, "new"));
+    EXPECT_EQ(dir.read("data.xml"), "new");
+    EXPECT_EQ(entryNames(dir.path()), kept);
+    EXPECT_EQ(dir.read("data.xml.backup"), "mine");
+
+    ASSERT_TRUE(underWay.commit());
+    EXPECT_EQ(dir.read("data.xml"), "under way");
+    EXPECT_EQ(entryCount(dir.path()), 8u);
 }
 
 TEST(SafeFileTest, CreatesAndReplacesKeepingPermissions) {
@@ -93,6 +190,129 @@ TEST(SafeFileTest, APipeIsNeverReplaced) {
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     EXPECT_EQ(entryCount(dir.path()), 1u);
     EXPECT_EQ(sink.errors.size(), 1u);
+}
+
+// A batch puts nothing in place before its commit, then every file at once;
+// what it holds for a path can be read before.
+TEST(SafeFileBatchTest, CommitPutsEveryNewFileInPlaceAndNothingBefore) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "a");
+    fs::create_directory(dir.path() / "b");
+    const std::string one = (dir.path() / "a" / "1").string();
+    const std::string two = (dir.path() / "a" / "2").string();
+    const std::string three = (dir.path() / "b" / "3").string();
+    ASSERT_TRUE(VwWriteFileSafely(one, "old 1") && VwWriteFileSafely(two, "old 2"));
+    killedSave(two);
+
+    VwSafeFileBatch batch;
+    EXPECT_TRUE(batch.write(one, "first"));
+    EXPECT_TRUE(batch.write(two, "new 2"));
+    EXPECT_TRUE(batch.write(three, std::string("new\0 3", 6)));
+    EXPECT_TRUE(batch.write(one, "new 1"));
+    EXPECT_EQ(readFile(one), "old 1");
+    EXPECT_FALSE(fs::exists(three));
+    EXPECT_EQ(readFile(batch.pendingFile(one)), "new 1");
+    EXPECT_EQ(batch.pendingFile((dir.path() / "a" / "4").string()),
+              (dir.path() / "a" / "4").string());
+    // Beside each path waits its one new file; the killed save's is gone.
+    EXPECT_EQ(entryCount(dir.path() / "a"), 4u);
+
+    ASSERT_TRUE(batch.commit());
+    EXPECT_EQ(readFile(one), "new 1");
+    EXPECT_EQ(readFile(two), "new 2");
+    EXPECT_EQ(readFile(three), std::string("new\0 3", 6));
+    EXPECT_EQ(entryNames(dir.path() / "a"), (std::set<std::string>{"1", "2"}));
+    EXPECT_EQ(entryNames(dir.path() / "b"), (std::set<std::string>{"3"}));
+}
+
+// A batch given up, or one that fails part way, leaves every old file and no
+// new one; its failure is reported once and nothing more is written.
+TEST(SafeFileBatchTest, AFailedOrAbandonedBatchLeavesEveryOldFile) {
+    struct Case {
+        const char* name;
+        const char* failing;  // a path that cannot be written, or none
+    };
+    const Case cases[] = {
+        {"abandoned", nullptr}, {"missing folder", "missing/page"}, {"folder in the way", "taken"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        CapturingSink sink;
+        fs::create_directory(dir.path() / "taken");
+        const std::string first = (dir.path() / "first").string();
+        const std::string last = (dir.path() / "last").string();
+        ASSERT_TRUE(VwWriteFileSafely(first, "old"));
+        {
+            VwSafeFileBatch batch;
+            EXPECT_TRUE(batch.write(first, "new"));
+            if (c.failing != nullptr) {
+                EXPECT_FALSE(batch.write((dir.path() / c.failing).string(), "new"));
+                EXPECT_FALSE(batch.isGood());
+                EXPECT_FALSE(batch.write(last, "new"));
+                EXPECT_FALSE(batch.commit());
+                EXPECT_EQ(sink.errors.size(), 1u);
+                EXPECT_NE(sink.errors.at(0).find(c.failing), std::string::npos);
+            }
+        }
+        EXPECT_EQ(dir.read("first"), "old");
+        EXPECT_EQ(entryNames(dir.path()), (std::set<std::string>{"first", "taken"}));
+        EXPECT_TRUE(fs::is_empty(dir.path() / "taken"));
+    }
+}
+
+// Writes up to seven files under a/ and b/ in one batch, now and then a
+// path that cannot be written, and mostly commits; expected follows.
+void randomBatch(std::mt19937& random, const fs::path& root,
+                 std::map<std::string, std::string>& expected) {
+    std::map<std::string, std::string> written;
+    VwSafeFileBatch batch;
+    bool broken = false;
+    for (int writes = static_cast<int>(random() % 8); writes > 0; --writes) {
+        const std::string path =
+            std::string(random() % 2 ? "a" : "b") + "/p" + std::to_string(random() % 5);
+        const std::string content = std::to_string(random());
+        if (random() % 20 == 0) {
+            broken = true;
+            batch.write((root / "missing" / "x").string(), content);
+        } else if (batch.write((root / path).string(), content)) {
+            written[path] = content;
+        }
+    }
+    if (random() % 4 == 0) return;
+    EXPECT_EQ(batch.commit(), !broken);
+    if (!broken) {
+        for (const auto& [path, content] : written) expected[path] = content;
+    }
+}
+
+std::map<std::string, std::string> filesIn(const fs::path& root,
+                                           const std::vector<std::string>& folders) {
+    std::map<std::string, std::string> found;
+    for (const std::string& folder : folders) {
+        for (const std::string& name : entryNames(root / folder))
+            found[folder + "/" + name] = readFile(root / folder / name);
+    }
+    return found;
+}
+
+// Random batches of writes over a few paths in two folders, committed,
+// abandoned or broken by a path that cannot be written, against what the
+// files should hold: a walk of both folders after each batch.
+TEST(SafeFileBatchTest, RandomBatchesEndWhereTheirCommitsSay) {
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        TempDir dir;
+        CapturingSink sink;
+        const std::vector<std::string> folders = {"a", "b"};
+        for (const std::string& folder : folders) fs::create_directory(dir.path() / folder);
+        std::map<std::string, std::string> expected;  // relative path to content
+        for (int round = 0; round < 30; ++round) {
+            randomBatch(random, dir.path(), expected);
+            ASSERT_EQ(filesIn(dir.path(), folders), expected) << "round " << round;
+        }
+        EXPECT_FALSE(expected.empty());
+    }
 }
 
 }  // namespace

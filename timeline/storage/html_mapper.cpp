@@ -3,6 +3,7 @@
 #include "base/markup_escape.h"
 #include "base/message_sink.h"
 #include "base/safe_file.h"
+#include "base/safe_file_batch.h"
 #include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
@@ -184,9 +185,15 @@ bool makeTmpFolder() {
     return !error;
 }
 
+bool writePage(const std::string& path, const std::string& page, VwSafeFileBatch* batch) {
+    return batch != nullptr ? batch->write(path, page) : VwWriteFileSafely(path, page);
+}
+
 }  // namespace
 
 void ZuvHtmlMapper::doMapping(const ZuvHtmlPageRequest& request) {
+    // The batch has reported its failure, and its commit will answer it.
+    if (request.batch != nullptr && !request.batch->isGood()) return;
     const ZuvUIdent& ident = request.ident;
     ZuvDatabaseInstance& database = ZuvGetDatabaseGroup().findDatabase(ident.getDbid());
     const std::string path = ZuvHtmlPagePath(ident, "");
@@ -218,7 +225,7 @@ void ZuvHtmlMapper::doMapping(const ZuvHtmlPageRequest& request) {
         writeDatabasePage(page, database, request.links);
     }
     ZuvHtmlWriteFoot(page);
-    if (!VwWriteFileSafely(path, page.str())) {
+    if (!writePage(path, page.str(), request.batch)) {
         VwGetMessageSink()->error("Cannot create file on local disk: " + path, 0);
     }
 }

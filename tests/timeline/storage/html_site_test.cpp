@@ -1,3 +1,4 @@
+#include "base/safe_file_batch.h"
 #include "base/value.h"
 #include "support/capturing_sink.h"
 #include "support/run_program.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -104,6 +106,15 @@ class HtmlSiteTest : public ::testing::Test {
     std::filesystem::path tmp() const { return home.path() / "web" / "tmp"; }
     std::string page(const ZuvUIdent& ident) const {
         return home.read("web/tmp/" + ZuvHtmlPageName(ident, ""));
+    }
+    // Every entry of the pages' folder with its content ("<folder>" for a folder).
+    std::map<std::string, std::string> site() const {
+        std::map<std::string, std::string> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(tmp())) {
+            const std::string name = entry.path().filename().string();
+            entries[name] = entry.is_directory() ? "<folder>" : home.read("web/tmp/" + name);
+        }
+        return entries;
     }
     ZuvUIdent picture(const std::string& path) {
         ZuvObject* media =
@@ -235,6 +246,52 @@ TEST_F(HtmlSiteTest, ADatabasePageListsItsObjectsAndAFailedPageIsReported) {
     ZuvHtmlMapper().doMapping({ZuvUIdent(fixture.dbid(), 0, ZUV_DB), nullptr, nullptr, &links});
     ASSERT_FALSE(sink.errors.empty());
     EXPECT_EQ(sink.errors.back().rfind("Cannot create file on local disk: ", 0), 0u);
+}
+
+// Pages written through a batch replace the old site at its commit, all of
+// them; a batch that fails keeps every old page and leaves no new file.
+TEST_F(HtmlSiteTest, ABatchOfPagesReplacesTheSiteAtItsCommitOrNotAtAll) {
+    const ZuvUIdent book(fixture.dbid(), 0, ZUV_DB);
+    const ZuvUIdent war = fixture.addEvent(L"War", "1914");
+    const ZuvUIdent jean = fixture.addPerson(L"Jean");
+    const ZuvUIdent pages[] = {book, war, jean};
+    ZuvHtmlMapper mapper;
+    for (const ZuvUIdent& page : pages) mapper.doMapping({page, nullptr, nullptr, nullptr});
+    fixture.object(war).setComment(0, L"Changed.");
+    fixture.object(jean).setComment(0, L"Changed.");
+    const std::map<std::string, std::string> oldSite = site();
+    ASSERT_EQ(oldSite.size(), 3u);
+    {
+        VwSafeFileBatch batch;
+        for (const ZuvUIdent& page : pages)
+            mapper.doMapping({page, nullptr, nullptr, nullptr, &batch});
+        EXPECT_EQ(site().size(), 6u);
+        const std::string pending = batch.pendingFile(ZuvHtmlPagePath(war, ""));
+        EXPECT_NE(pending, ZuvHtmlPagePath(war, ""));
+        EXPECT_NE(home.read("web/tmp/" + std::filesystem::path(pending).filename().string())
+                      .find("Changed."),
+                  std::string::npos);
+        EXPECT_EQ(page(war), oldSite.at(ZuvHtmlPageName(war, "")));
+        ASSERT_TRUE(batch.commit());
+    }
+    const std::map<std::string, std::string> newSite = site();
+    ASSERT_EQ(newSite.size(), 3u);
+    EXPECT_NE(page(war).find("Changed."), std::string::npos);
+    EXPECT_NE(page(jean).find("Changed."), std::string::npos);
+
+    // A folder where Jean's page should be stops the batch there.
+    CapturingSink sink;
+    fixture.object(war).setComment(0, L"Lost.");
+    std::filesystem::remove(tmp() / ZuvHtmlPageName(jean, ""));
+    std::filesystem::create_directory(tmp() / ZuvHtmlPageName(jean, ""));
+    const std::map<std::string, std::string> before = site();
+    VwSafeFileBatch batch;
+    for (const ZuvUIdent& page : {war, jean, book})
+        mapper.doMapping({page, nullptr, nullptr, nullptr, &batch});
+    EXPECT_FALSE(batch.commit());
+    EXPECT_EQ(site(), before);
+    ASSERT_FALSE(sink.errors.empty());
+    EXPECT_NE(sink.errors.front().find(ZuvHtmlPageName(jean, "")), std::string::npos);
 }
 
 TEST_F(HtmlSiteTest, ATablePageListsTheEventsOfTheFiltersSubClassByDate) {

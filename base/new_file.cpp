@@ -1,0 +1,171 @@
+#include "base/new_file.h"
+
+#include "base/message_sink.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view kMark = ".new-";
+constexpr std::size_t kRandomLength = 12;
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// A taken name is drawn again; after this many the folder is not sane.
+constexpr int kAttempts = 100;
+
+bool randomSuffix(std::string& suffix) {
+    std::array<unsigned char, kRandomLength> bytes{};
+    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+        return false;
+    suffix.assign(kMark);
+    for (unsigned char byte : bytes) suffix += kAlphabet[byte % kAlphabet.size()];
+    return true;
+}
+
+// The new file keeps the permissions of the file that it replaces.
+mode_t modeFor(const std::string& target) {
+    struct stat status {};
+    return ::stat(target.c_str(), &status) == 0 ? status.st_mode & 07777 : 0644;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the entry only if it is a dead save's file: a regular file of this
+// user with one link whose lock no open save holds, still under its name.
+void removeIfDead(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return;
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        opened.st_uid == ::geteuid() && opened.st_nlink == 1 &&
+        ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        sameFile(opened, named)) {
+        ::unlink(path.c_str());
+    }
+    ::close(descriptor);
+}
+
+}  // namespace
+
+VwNewFile::VwNewFile(const std::string& target) : target_(target) {
+    const mode_t mode = modeFor(target);
+    std::string suffix;
+    for (int attempt = 0; attempt < kAttempts && descriptor_ < 0; ++attempt) {
+        if (!randomSuffix(suffix)) break;
+        path_ = target + suffix;
+        descriptor_ =
+            ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor_ < 0 && errno != EEXIST) break;
+    }
+    if (descriptor_ < 0) {
+        path_.clear();
+        return;
+    }
+    if (::flock(descriptor_, LOCK_EX) != 0 || ::fchmod(descriptor_, mode) != 0) {
+        const int reason = errno;
+        close();
+        ::unlink(path_.c_str());
+        path_.clear();
+        errno = reason;
+    }
+}
+
+VwNewFile::~VwNewFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+bool VwNewFile::write(std::string_view content) {
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t count =
+            ::write(descriptor_, content.data() + written, content.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return false;
+        if (count == 0) {
+            errno = EIO;
+            return false;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+bool VwNewFile::sync() { return ::fsync(descriptor_) == 0; }
+
+bool VwNewFile::close() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    return ::close(descriptor) == 0;
+}
+
+bool VwNewFile::renameOverTarget() {
+    if (std::rename(path_.c_str(), target_.c_str()) != 0) return false;
+    path_.clear();
+    return true;
+}
+
+std::string VwNewFileTarget(std::string_view entryName) {
+    const std::size_t suffixLength = kMark.size() + kRandomLength;
+    if (entryName.size() <= suffixLength) return {};
+    const std::string_view suffix = entryName.substr(entryName.size() - suffixLength);
+    if (!suffix.starts_with(kMark) ||
+        suffix.find_first_not_of(kAlphabet, kMark.size()) != std::string_view::npos)
+        return {};
+    return std::string(entryName.substr(0, entryName.size() - suffixLength));
+}
+
+VwSaveLeftovers::VwSaveLeftovers(const std::string& folder) : folder_(folder) {
+    DIR* entries = ::opendir(folder.c_str());
+    // A folder that cannot be read has no leftovers that this user could remove.
+    if (entries == nullptr) return;
+    while (const dirent* entry = ::readdir(entries)) {
+        std::string target = VwNewFileTarget(entry->d_name);
+        if (!target.empty()) byTarget_[std::move(target)].emplace_back(entry->d_name);
+    }
+    ::closedir(entries);
+}
+
+void VwSaveLeftovers::removeFor(const std::string& targetName) {
+    const auto found = byTarget_.find(targetName);
+    if (found == byTarget_.end()) return;
+    for (const std::string& name : found->second) removeIfDead(folder_ + "/" + name);
+    byTarget_.erase(found);
+}
+
+std::string VwFolderOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? "." : folder.string();
+}
+
+bool VwCheckReplaceable(const std::string& path) {
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0 || S_ISREG(target.st_mode)) return true;
+    VwGetMessageSink()->error("Cannot write \"" + path + "\": it is not a regular file", 0);
+    return false;
+}
+
+void VwRemoveLeftoversOf(const std::string& target) {
+    VwSaveLeftovers(VwFolderOf(target))
+        .removeFor(std::filesystem::path(target).filename().string());
+}
+
+bool VwReportFailedWrite(const std::string& path, const char* step) {
+    const std::string reason = std::strerror(errno);
+    VwGetMessageSink()->error("Cannot write \"" + path + "\" (" + step + "): " + reason, 0);
+    return false;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The file that a save writes beside its target before renaming it over the
+// target. Its name is the target's, then ".new-" and twelve random letters and
+// digits: no one can plant a file or a link under it in advance, and what a
+// killed save leaves is known by its name alone. It is created exclusively,
+// with the target's permissions, and locked while it is open, so that a later
+// save takes only a dead save's file for a leftover.
+class VwNewFile {
+  public:
+    // Check isOpen(); on failure errno tells why.
+    explicit VwNewFile(const std::string& target);
+    // Closes the file and removes it unless it was renamed over the target.
+    ~VwNewFile();
+    VwNewFile(const VwNewFile&) = delete;
+    VwNewFile& operator=(const VwNewFile&) = delete;
+
+    bool isOpen() const { return descriptor_ >= 0; }
+    const std::string& path() const { return path_; }
+    // Each answers false, with errno set, when the step fails.
+    bool write(std::string_view content);
+    bool sync();
+    bool close();
+    bool renameOverTarget();
+
+  private:
+    std::string target_;
+    std::string path_;
+    int descriptor_ = -1;
+};
+
+// The name of the target that a folder entry is the new file of ("a.htm" for
+// "a.htm.new-Xy3kP0aB9cDe"); empty for every other name.
+std::string VwNewFileTarget(std::string_view entryName);
+
+// What killed saves left in one folder, found by one reading of the folder and
+// removed target by target. An entry is removed only when it is certainly such
+// a leftover: its name has the pattern, it is a regular file of this user with
+// no other link, and no open save holds its lock.
+class VwSaveLeftovers {
+  public:
+    explicit VwSaveLeftovers(const std::string& folder);
+    void removeFor(const std::string& targetName);
+
+  private:
+    std::string folder_;
+    std::unordered_map<std::string, std::vector<std::string>> byTarget_;
+};
+
+// Removes what earlier saves of the file left beside it.
+void VwRemoveLeftoversOf(const std::string& target);
+
+// The folder that holds the path: "." for a bare name.
+std::string VwFolderOf(const std::string& path);
+
+// False, reported to the user-message sink, when the path names anything but a
+// regular file: renaming over a device, a pipe or a folder would replace it,
+// not write to it. A path that names nothing may be written.
+bool VwCheckReplaceable(const std::string& path);
+
+// Reports to the user-message sink that a step of writing the path failed,
+// with errno's reason; answers false.
+bool VwReportFailedWrite(const std::string& path, const char* step);
