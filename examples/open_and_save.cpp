@@ -4,6 +4,8 @@
 // exports it as GEDCOM into OUTPUT/NAME.ged.
 //
 //   open_and_save FILE OUTPUT
+#include "examples/output_folder.h"
+
 #include "base/text_transcoding.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
     }
     const fs::path file = argv[1];
     const fs::path output = argv[2];
-    fs::create_directories(output);
+    if (!makeOutputFolder(output)) return 1;
 
     // A database is added to the group under a name, given the path of its
     // file, then read by the repository, which chooses the format by the

@@ -15,6 +15,7 @@
 #include "dates/calendar.h"
 #include "dates/dictionary_repository.h"
 #include "dates/multi_lang_label.h"
+#include "examples/output_folder.h"
 #include "timeline/devices/cairo_device.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
@@ -42,6 +43,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -105,8 +107,16 @@ struct Ruler {
     int divisions;
 
     int yearsPerDivision() const { return divisionUnit == ZuvTimeUnit::DECADE ? 10 : 100; }
-    int width() const { return divisions * 10 * subDivisionWidth; }
+    int divisionWidth() const { return 10 * subDivisionWidth; }
+    int width() const { return divisions * divisionWidth(); }
     int last() const { return first + divisions * yearsPerDivision() - 1; }
+    // The part of the ruler from its division `from`, `count` divisions long.
+    Ruler slice(int from, int count) const {
+        Ruler part = *this;
+        part.first += from * yearsPerDivision();
+        part.divisions = count;
+        return part;
+    }
 };
 
 // Decades and centuries run from their year 1 (1801 to 1900).
@@ -155,14 +165,29 @@ std::vector<const ZuvObject*> lifeEventsOf(const ZuvObject& person) {
     return events;
 }
 
-// One row for each person with dated life events, by name: a bar from the
-// start of the first to the end of the last, with the person's name.
+// The persons with dated life events, by name; persons are kept under their
+// object type (ZUV_PERSON is the kind of their identifiers).
+std::vector<ZuvObject*> personsWithLifeEvents(const ZuvDatabaseInstance& database) {
+    const int language = ZuvApplication::getInstance(0)->getCurrentLanguage();
+    std::vector<ZuvObject*> persons;
+    for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
+        if (!lifeEventsOf(*person).empty()) persons.push_back(person);
+    }
+    std::stable_sort(persons.begin(), persons.end(), [language](auto* a, auto* b) {
+        return a->getDisplayName(language) < b->getDisplayName(language);
+    });
+    return persons;
+}
+
+// One row for each of the persons: a bar from the start of the first life
+// event to the end of the last, with the person's name.
 class PersonRows : public GGroup {
   public:
-    PersonRows(const ZuvDatabaseInstance& database, const GEventTableGrid& grid,
+    PersonRows(std::span<ZuvObject* const> persons, const GEventTableGrid& grid,
                const ZuvOVCache& cache) {
         const int language = ZuvApplication::getInstance(0)->getCurrentLanguage();
-        for (ZuvObject* person : personsByName(database, language)) {
+        int row = 0;
+        for (ZuvObject* person : persons) {
             int left = INT_MAX;
             int right = INT_MIN;
             for (const ZuvObject* event : lifeEventsOf(*person)) {
@@ -170,62 +195,124 @@ class PersonRows : public GGroup {
                 left = std::min(left, grid.getItemX(when));
                 right = std::max(right, grid.getItemX(when) + grid.getItemWidth(when));
             }
-            if (left > right) continue;
             const std::wstring name = person->getDisplayName(language);
             ZuvColor colour;
             cache.getObjectColor(person, colour);
             addChild(new GEventItem(kRowHeight + 1, right - left, 0, G_ITEM_PLAIN, person->getOId(),
                                     name, name, 0, -1, 0, colour, kBlackPen),
-                     GPoint(left, rows++ * kRowHeight + 2), true);
+                     GPoint(left, row++ * kRowHeight + 2), true);
         }
     }
-
-    int countRows() const { return rows; }
-
-  private:
-    // Persons are kept under their object type; ZUV_PERSON is the kind of
-    // their identifiers.
-    static std::vector<ZuvObject*> personsByName(const ZuvDatabaseInstance& database,
-                                                 int language) {
-        std::vector<ZuvObject*> persons;
-        for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
-            persons.push_back(person);
-        }
-        std::stable_sort(persons.begin(), persons.end(), [language](auto* a, auto* b) {
-            return a->getDisplayName(language) < b->getDisplayName(language);
-        });
-        return persons;
-    }
-
-    int rows = 0;
 };
 
-// The ruler, the events that stand on their own and the persons, one row
-// each. The cache gives the view's settings.
-bool drawEventView(const ZuvDatabaseInstance& database, const ZuvOVCache& cache,
-                   const ZuvEventTree& events, const YearSpan& span, const std::string& file) {
-    const Ruler ruler = rulerOver(span);
-    const int width = ruler.width() + kNameMargin;
-    const GEventTableParams params = tableParams(ruler, cache, events, ruler.width());
-    auto* persons = new PersonRows(database,
-                                   GEventTableGrid(*ruler.timeUnit, ruler.subDivisionUnit,
-                                                   ruler.subDivisionWidth, params.range),
-                                   cache);
-    const int rows = params.rowCount + persons->countRows();
-    const int height = kRulerHeight + kRowHeight * (rows + 1);
-    GView view(GPoint(width, height), new GCairoDevice(width, height));
+// The rows of the event view: the dated events that no other object holds,
+// then the persons (a GEDCOM file's events belong to its persons).
+struct ViewRows {
+    const ZuvEventTree& events;
+    std::vector<ZuvObject*> persons;
+
+    int eventCount() const { return events.countVisible(); }
+    int count() const { return eventCount() + static_cast<int>(persons.size()); }
+};
+
+// A page of the picture: a run of the ruler's divisions over a run of rows.
+struct Page {
+    Ruler ruler;
+    int firstRow;
+    int rowCount;
+
+    int width() const { return ruler.width() + kNameMargin; }
+    int height() const { return kRulerHeight + kRowHeight * (rowCount + 1); }
+};
+
+// The picture on one page when the device can draw it whole; else on pages of
+// as many divisions and rows as the device can draw, each under its part of
+// the ruler, down the rows and then across the years.
+std::vector<Page> pagesOf(const Ruler& ruler, int rows) {
+    const int divisionsPerPage =
+        std::max(1, (GCairoDevice::kMaxSize - kNameMargin) / ruler.divisionWidth());
+    const int rowsPerPage = (GCairoDevice::kMaxSize - kRulerHeight) / kRowHeight - 1;
+    std::vector<Page> pages;
+    for (int division = 0; division < ruler.divisions; division += divisionsPerPage) {
+        const Ruler part =
+            ruler.slice(division, std::min(divisionsPerPage, ruler.divisions - division));
+        for (int row = 0; row == 0 || row < rows; row += rowsPerPage) {
+            pages.push_back({part, row, std::min(rowsPerPage, rows - row)});
+        }
+    }
+    return pages;
+}
+
+// The page's part of the ruler, and under it the page's rows: events first,
+// then persons. The cache gives the view's settings.
+bool drawPage(const ViewRows& rows, const ZuvOVCache& cache, const Page& page,
+              const std::string& file) {
+    const Ruler& ruler = page.ruler;
+    GEventTableParams params = tableParams(ruler, cache, rows.events, ruler.width());
+    params.firstRow = std::min(page.firstRow, rows.eventCount());
+    params.rowCount = std::clamp(rows.eventCount() - page.firstRow, 0, page.rowCount);
+    const auto persons = std::span(rows.persons)
+                             .subspan(std::max(page.firstRow - rows.eventCount(), 0),
+                                      page.rowCount - params.rowCount);
+    GView view(GPoint(page.width(), page.height()), new GCairoDevice(page.width(), page.height()));
     view.createFont(GFontDescriptor("----swiss.sans+10+5"), kTextFont);
 
     const GFontDescriptor font("----swiss.sans+8+4");
-    auto* scale = new GTimeScale({kRulerHeight, width, 10 * ruler.subDivisionWidth, 20, 10, 0},
+    auto* scale = new GTimeScale({kRulerHeight, page.width(), ruler.divisionWidth(), 20, 10, 0},
                                  ZuvColor(255, 255, 200), false, false, ruler.timeUnit,
                                  ruler.divisionUnit, font, font);
     scale->setFirstDivision(ZuvTime(ruler.first, ZuvTimeModifier::MOD_NONE));
     view.addChild(scale, GPoint(0, 0), true);
-    view.addChild(new GEventTable(params), GPoint(0, kRulerHeight), true);
-    view.addChild(persons, GPoint(0, kRulerHeight + params.rowCount * kRowHeight), true);
+    // The rows of events above the page that reach into it are drawn from
+    // above it: they must not cover the ruler.
+    auto* table = new GEventTable(params);
+    table->setClip(GRect(GPoint(0, kRulerHeight), GPoint(page.width(), page.height())));
+    view.addChild(table, GPoint(0, kRulerHeight), true);
+    const GEventTableGrid grid(*ruler.timeUnit, ruler.subDivisionUnit, ruler.subDivisionWidth,
+                               params.range);
+    view.addChild(new PersonRows(persons, grid, cache),
+                  GPoint(0, kRulerHeight + params.rowCount * kRowHeight), true);
     view.render();
     return view.save(file, GCairoDevice::kPngFormat);
+}
+
+// Draws one page into the file and says so, with what the page holds.
+bool drawPicture(const ViewRows& rows, const ZuvOVCache& cache, const Page& page,
+                 const fs::path& file, const std::string& holding) {
+    if (!drawPage(rows, cache, page, file.string())) {
+        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        return false;
+    }
+    std::printf("event view: %s%s\n", file.c_str(), holding.c_str());
+    return true;
+}
+
+// Draws the event view into OUTPUT/events.png; a view larger than the device
+// can draw goes on pages, OUTPUT/events-1.png and on, and the user is told
+// why and what each page holds.
+bool drawEventView(ZuvDatabaseInstance& database, const YearSpan& span, const fs::path& output) {
+    const ZuvOVCache cache(ZuvViewKey("example", 1));
+    const ZuvEventTree events(database);
+    const ViewRows rows{events, personsWithLifeEvents(database)};
+    const Ruler ruler = rulerOver(span);
+    const std::vector<Page> pages = pagesOf(ruler, rows.count());
+    if (pages.size() == 1) return drawPicture(rows, cache, pages[0], output / "events.png", "");
+
+    const Page whole{ruler, 0, rows.count()};
+    std::printf(
+        "the event view is %d x %d pixels, larger than the %d pixels a picture may have "
+        "each way: it is drawn on %zu pages\n",
+        whole.width(), whole.height(), GCairoDevice::kMaxSize, pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const Page& page = pages[i];
+        char holding[96];
+        std::snprintf(holding, sizeof holding, " (rows %d to %d, years %d to %d)",
+                      page.firstRow + 1, page.firstRow + page.rowCount, page.ruler.first,
+                      page.ruler.last());
+        const fs::path file = output / ("events-" + std::to_string(i + 1) + ".png");
+        if (!drawPicture(rows, cache, page, file, holding)) return false;
+    }
+    return true;
 }
 
 // The identifier of a page that a written page links to ("./_ev_db1id3.htm");
@@ -272,28 +359,42 @@ bool writePages(int dbid) {
     return batch.commit();
 }
 
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
+// False, having said so, when the file cannot be written.
+bool writeFile(const fs::path& path, const std::string& text) {
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    if (!error) {
+        std::ofstream file(path);
+        file << text;
+        file.close();
+        if (file) return true;
+    }
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return false;
+}
+
+// A header or footer frame: a page of its own, in the site's style.
+bool writeFrame(const fs::path& path, const std::string& body) {
+    return writeFile(path,
+                     "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                     "<link rel=\"stylesheet\" type=\"text/css\" "
+                     "href=\"../common/commonstyle.css\"></head>\n<body>" +
+                         body + "</body></html>\n");
 }
 
 // What the pages expect around them: the style sheet and the header and
 // footer frames, beside the folder of the pages.
-void writeSiteFrame(const std::string& title) {
+bool writeSiteFrame(const std::string& title) {
     const fs::path web = ZuvHtmlWebFolder();
-    writeFile(web / "common" / "commonstyle.css",
-              "body { font-family: sans-serif; margin: 1em 3em; }\n"
-              "iframe.header, iframe.footer { width: 100%; height: 3em; border: none; }\n"
-              ".floating-list { border: 1px solid #ccc; padding: 0.5em; }\n"
-              ".right { float: right; }\n.left { float: left; }\n"
-              "li.list1 { list-style: none; }\n");
-    const std::string frame =
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-        "<link rel=\"stylesheet\" type=\"text/css\" href=\"../common/commonstyle.css\">"
-        "</head>\n<body>";
-    writeFile(web / "en" / "header.html", frame + "<b>" + title + "</b></body></html>\n");
-    writeFile(web / "en" / "footer.html",
-              frame + "<small>Written by the site_and_picture example</small></body></html>\n");
+    return writeFile(web / "common" / "commonstyle.css",
+                     "body { font-family: sans-serif; margin: 1em 3em; }\n"
+                     "iframe.header, iframe.footer { width: 100%; height: 3em; border: none; }\n"
+                     ".floating-list { border: 1px solid #ccc; padding: 0.5em; }\n"
+                     ".right { float: right; }\n.left { float: left; }\n"
+                     "li.list1 { list-style: none; }\n") &&
+           writeFrame(web / "en" / "header.html", "<b>" + title + "</b>") &&
+           writeFrame(web / "en" / "footer.html",
+                      "<small>Written by the site_and_picture example</small>");
 }
 
 }  // namespace
@@ -304,7 +405,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path output = argv[2];
-    fs::create_directories(output);
+    if (!makeOutputFolder(output)) return 1;
     setUpEnglish(output);
     GTimeUnit::createUnits();
 
@@ -316,7 +417,7 @@ int main(int argc, char** argv) {
     if (!ZuvRepository::getInstance()->read(database, nullptr)) return 1;
     std::printf("%zu events read from %s\n", database.getEvents().size(), argv[1]);
 
-    writeSiteFrame("Timeline pages");
+    if (!writeSiteFrame("Timeline pages")) return 1;
     if (!writePages(dbid)) return 1;
     std::printf("web site: %s\n", ZuvHtmlPagePath(ZuvUIdent(dbid, 0, ZUV_DB), "").c_str());
 
@@ -325,17 +426,7 @@ int main(int argc, char** argv) {
         std::printf("no dated event: no picture drawn\n");
         return 0;
     }
-    // The rows are the dated events that no other object holds, then the
-    // persons: a GEDCOM file's events belong to its persons.
-    const ZuvOVCache cache(ZuvViewKey("example", 1));
-    const ZuvEventTree events(database);
-    const std::string picture = (output / "events.png").string();
-    const bool drawn = drawEventView(database, cache, events, span, picture);
+    const bool drawn = drawEventView(database, span, output);
     GCairoDevice::releaseFontCaches();
-    if (!drawn) {
-        std::fprintf(stderr, "cannot write %s\n", picture.c_str());
-        return 1;
-    }
-    std::printf("event view: %s\n", picture.c_str());
-    return 0;
+    return drawn ? 0 : 1;
 }

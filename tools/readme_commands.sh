@@ -5,6 +5,9 @@
 # the README keeps working. Run it after the release build: `./run.sh`
 # stands for the release build's converter, which is all that run.sh runs
 # once the converter is built, so that the check builds no tree of its own.
+# Paths that start with /tmp/, in the commands and in the lines shown, are
+# taken in a fresh temporary folder that is removed after, so that two users,
+# or two runs at once, never meet in the system's temporary folder.
 #
 #   tools/readme_commands.sh [README]
 set -euo pipefail
@@ -12,14 +15,25 @@ cd "$(dirname "$0")/.."
 readme=${1:-README.md}
 checked=0
 failed=0
-errors=$(mktemp)
-trap 'rm -f "$errors"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+errors=$scratch/errors
+# The fresh folder as the replacement text of sed's s command.
+fresh=$(printf '%s' "$scratch/tmp" | sed 's/[\\&#]/\\&/g')
+mkdir "$scratch/tmp"
+
+# The text with each path that starts with /tmp/ moved into the fresh folder;
+# a /tmp/ inside a path ("web/tmp/") stays.
+inFreshFolder() {
+    printf '%s\n' "$1" | sed -E "s#(^|[[:space:]\"'=:])/tmp/#\\1$fresh/#g"
+}
 
 # Runs one command and compares its output with the expected lines.
 check() {
-    local command=$1 expected=$2 actual status=0
+    local command=$1 expected actual status=0
+    expected=$(inFreshFolder "$2")
     local run=${command/#.\/run.sh /build-release/bin/urdal-calendar }
-    actual=$(bash -c "$run" 2>"$errors") || status=$?
+    actual=$(bash -c "$(inFreshFolder "$run")" 2>"$errors") || status=$?
     checked=$((checked + 1))
     if ((status == 0)) && [[ $actual == "$expected" ]]; then
         echo "ok: $command"

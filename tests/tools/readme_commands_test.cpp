@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -43,6 +46,23 @@ TEST(ReadmeCommandsTest, EachPromptedCommandMustPrintTheLinesShownUnderIt) {
         EXPECT_EQ(result.status, c.status) << result.out << result.err;
         EXPECT_NE(result.out.find(c.said), std::string::npos) << result.out;
     }
+}
+
+// Commands that write in the temporary folder write in a fresh one of each
+// run, which goes away after: a second run, or another user's, finds nothing
+// left there.
+TEST(ReadmeCommandsTest, CommandsWriteInAFreshTemporaryFolderThatIsRemovedAfter) {
+    const std::string folder = "/tmp/urdal-readme-check-" + std::to_string(getpid());
+    const std::string readme =
+        "```sh\n$ mkdir " + folder + " && echo made " + folder + "\nmade " + folder + "\n```\n";
+    for (const char* run : {"first run", "second run"}) {
+        SCOPED_TRACE(run);
+        const ProgramResult result = checkReadme(readme);
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_NE(result.out.find("1 of 1 commands of"), std::string::npos) << result.out;
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
+    std::filesystem::remove(folder);
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ void GCairoDevice::SurfaceDeleter::operator()(cairo_surface_t* surface) const {
 void GCairoDevice::ContextDeleter::operator()(cairo_t* context) const { cairo_destroy(context); }
 
 GCairoDevice::GCairoDevice(int width, int height)
-    : width(std::max(width, 1)),
-      height(std::max(height, 1)),
+    : width(std::clamp(width, 1, kMaxSize)),
+      height(std::clamp(height, 1, kMaxSize)),
       surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, this->width, this->height)),
       context(cairo_create(surface.get())) {
     cairo_set_source_rgb(context.get(), 1, 1, 1);

@@ -23,8 +23,11 @@ typedef struct _cairo_surface cairo_surface_t;
 class GCairoDevice : public GDevice {
   public:
     static constexpr int kPngFormat = 3;
+    // The most pixels that a picture may have each way (cairo's image limit).
+    static constexpr int kMaxSize = 32767;
 
-    // A picture of that many pixels; sizes below 1 are taken as 1.
+    // A picture of that many pixels; sizes below 1 are taken as 1 and sizes
+    // above kMaxSize as kMaxSize, so a larger picture keeps its top-left part.
     GCairoDevice(int width, int height);
     ~GCairoDevice() override;
     GCairoDevice(const GCairoDevice&) = delete;

@@ -124,6 +124,34 @@ TEST(CairoDeviceTest, OnlyPngIsSavedAndAFailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(PngPicture(file).isValid());
 }
 
+// A picture asked for beyond the limit keeps the part that fits, which is
+// drawn and saved like any other.
+TEST(CairoDeviceTest, SizesAreTakenWithinOneAndTheLimit) {
+    const struct {
+        int width, height, keptWidth, keptHeight;
+    } kCases[] = {
+        {0, -5, 1, 1},
+        {3, GCairoDevice::kMaxSize + 1, 3, GCairoDevice::kMaxSize},
+        {40000, 2, GCairoDevice::kMaxSize, 2},
+    };
+    TempDir folder;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        GCairoDevice device(c.width, c.height);
+        ASSERT_EQ(device.getWidth(), c.keptWidth);
+        ASSERT_EQ(device.getHeight(), c.keptHeight);
+        const GPoint corner(c.keptWidth - 1, c.keptHeight - 1);
+        device.selectBrush(device.createBrush(kRed, -1));
+        device.drawRectangle(corner, corner + GPoint(1, 1), true);
+        EXPECT_EQ(text(device.getPixel(corner.x(), corner.y())), text(kRed));
+        const std::filesystem::path file = folder.path() / "limit.png";
+        ASSERT_TRUE(device.save(file.string(), GCairoDevice::kPngFormat));
+        const PngPicture picture(file);
+        EXPECT_EQ(picture.width(), c.keptWidth);
+        EXPECT_EQ(picture.height(), c.keptHeight);
+    }
+}
+
 TEST(CairoDeviceTest, ShapesUseTheSelectedPenAndBrush) {
     GCairoDevice device(20, 20);
     EXPECT_EQ(device.createPen(kBlack, -1), 1);

@@ -1,0 +1,148 @@
+#include "support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace urdal::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The most pixels a picture of the PNG device may have each way.
+constexpr int kMostPixels = 32767;
+
+// The width and height that a PNG file's header gives.
+struct PictureSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+PictureSize pictureSize(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    const auto at = [&header](int offset) {
+        return std::uint32_t(header[offset]) << 24 | std::uint32_t(header[offset + 1]) << 16 |
+               std::uint32_t(header[offset + 2]) << 8 | std::uint32_t(header[offset + 3]);
+    };
+    return in ? PictureSize{at(16), at(20)} : PictureSize{};
+}
+
+// A GEDCOM file of persons, each born in the year given for it.
+std::string personsBorn(const std::vector<std::string>& years) {
+    std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+    for (std::size_t i = 0; i < years.size(); ++i) {
+        const std::string id = std::to_string(i + 1);
+        text += "0 @I" + id + "@ INDI\n1 NAME Person" + id + " /Tall/\n1 BIRT\n2 DATE " + years[i] +
+                "\n";
+    }
+    return text + "0 TRLR\n";
+}
+
+// The pages that site_and_picture says it drew, in its order.
+std::vector<fs::path> pagesSaid(const std::string& out) {
+    static const std::regex kPage("event view: (\\S+)");
+    std::vector<fs::path> pages;
+    for (auto match = std::sregex_iterator(out.begin(), out.end(), kPage);
+         match != std::sregex_iterator(); ++match) {
+        pages.emplace_back((*match)[1].str());
+    }
+    return pages;
+}
+
+// Runs site_and_picture on a GEDCOM file of the text, into OUTPUT "out",
+// expecting success and each of the texts in what it prints; answers the
+// pictures that it says it drew.
+std::vector<fs::path> drawnPages(const TempDir& dir, const std::string& gedcom,
+                                 const std::vector<std::string>& said) {
+    const fs::path file = dir.write("persons.ged", gedcom);
+    const ProgramResult result =
+        runProgram(URDAL_SITE_AND_PICTURE, {file.string(), (dir.path() / "out").string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (const std::string& text : said) {
+        EXPECT_NE(result.out.find(text), std::string::npos) << text << " not in\n" << result.out;
+    }
+    return pagesSaid(result.out);
+}
+
+TEST(ExamplesTest, AnOutputFolderThatCannotBeMadeIsReported) {
+    TempDir dir;
+    const fs::path file = dir.write("file", "kept");
+    const fs::path readOnly = dir.path() / "read-only";
+    fs::create_directory(readOnly);
+    chmod(readOnly.c_str(), 0555);
+    const struct {
+        const char* what;
+        fs::path output;
+    } kCases[] = {
+        {"an existing file", file},
+        {"a folder under a file", file / "sub"},
+        {"a folder under a read-only folder", readOnly / "sub"},
+    };
+    for (const char* example : {URDAL_OPEN_AND_SAVE, URDAL_SITE_AND_PICTURE}) {
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(std::string(example) + ", " + c.what);
+            // The superuser writes anywhere.
+            if (geteuid() == 0 && c.output.parent_path() == readOnly) continue;
+            const ProgramResult result =
+                runProgram(example, {sourcePath("examples/family.ged"), c.output.string()});
+            EXPECT_EQ(result.status, 1) << result.err;
+            EXPECT_NE(
+                result.err.find("cannot use " + c.output.string() + " as the output folder: "),
+                std::string::npos)
+                << result.err;
+            EXPECT_EQ(dir.read("file"), "kept");
+        }
+    }
+    chmod(readOnly.c_str(), 0755);
+}
+
+// More persons than rows fit into the tallest picture: the view goes on
+// pages of whole rows, each no taller than the limit, and the user is told
+// the view's size and the limit.
+TEST(ExamplesTest, AnEventViewTallerThanAPictureMayBeIsDrawnOnPages) {
+    TempDir dir;
+    // A ruler of 44 pixels, then 20 a row and a row's room below the last.
+    const std::vector<fs::path> pages =
+        drawnPages(dir, personsBorn(std::vector<std::string>(1640, "1900")),
+                   {" x 32864 pixels, larger than the 32767 pixels a picture may have each way: "
+                    "it is drawn on 2 pages",
+                    "events-1.png (rows 1 to 1635, years 1891 to 1900)",
+                    "events-2.png (rows 1636 to 1640, years 1891 to 1900)"});
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pictureSize(pages[0]).height, 44u + 20 * 1636);
+    EXPECT_EQ(pictureSize(pages[1]).height, 44u + 20 * 6);
+    EXPECT_FALSE(fs::exists(dir.path() / "out" / "events.png"));
+}
+
+// One date far in the future makes the ruler too long for one picture: the
+// years go on pages side by side, the first and the last holding a person.
+TEST(ExamplesTest, AnEventViewWiderThanAPictureMayBeIsDrawnOnPages) {
+    TempDir dir;
+    const std::vector<fs::path> pages =
+        drawnPages(dir, personsBorn({"12 MAR 1852", "1 JAN 99999"}),
+                   {"larger than the 32767 pixels a picture may have each way: it is drawn on "
+                    "10 pages",
+                    "events-1.png (rows 1 to 2, years 1801 to 12600)",
+                    "events-10.png (rows 1 to 2, years 99001 to 100000)"});
+    ASSERT_EQ(pages.size(), 10u);
+    for (const fs::path& page : pages) {
+        SCOPED_TRACE(page.string());
+        const PictureSize size = pictureSize(page);
+        EXPECT_GT(size.width, 0u);
+        EXPECT_LE(size.width, std::uint32_t(kMostPixels));
+        EXPECT_EQ(size.height, 44u + 20 * 3);
+    }
+}
+
+}  // namespace
+}  // namespace urdal::test

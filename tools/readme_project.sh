@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the outside CMake project that README.md shows, as a library user
+# would, in a fresh temporary folder that it removes after: its
+# CMakeLists.txt is the README's `cmake` block, with this tree's root in
+# place of path/to/urdal, and its my_program.cpp the README's `cpp` block.
+# Then runs the program on examples/family.ged. The project is built alone,
+# reusing no other build, without a build type as a newcomer would, and as a
+# unity build (given on the command line, so the project's files stay the
+# README's): what its program links, urdal_timeline and what it stands on,
+# is built, nothing else. CMAKE_BUILD_PARALLEL_LEVEL sets the jobs (default:
+# one a core).
+#
+#   tools/readme_project.sh [README]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+readme=$(realpath "${1:-README.md}")
+project=$(mktemp -d)
+trap 'rm -rf "$project"' EXIT
+
+# The lines of the README's one block of the given language; fails unless
+# there is exactly one, so that the check cannot pass on nothing.
+block() {
+    awk -v fence='```'"$1" '
+        $0 == fence { inside = 1; blocks++; next }
+        inside && $0 == "```" { inside = 0; next }
+        inside { print }
+        END { exit blocks == 1 ? 0 : 1 }' "$readme"
+}
+
+if ! cmake_lists=$(block cmake) || ! program=$(block cpp); then
+    echo "FAILED: $readme must show one \`cmake\` block and one \`cpp\` block"
+    exit 1
+fi
+printf '%s\n' "${cmake_lists//path\/to\/urdal/$root}" >"$project/CMakeLists.txt"
+printf '%s\n' "$program" >"$project/my_program.cpp"
+
+if ! cmake -S "$project" -B "$project/build" \
+        -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 >"$project/log" 2>&1 ||
+    ! cmake --build "$project/build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >>"$project/log" 2>&1; then
+    echo "FAILED: the README's CMake project does not build:"
+    sed 's/^/    /' "$project/log"
+    exit 1
+fi
+mkdir "$project/saved"
+if ! "$project/build/my_program" examples/family.ged "$project/saved" >"$project/log" 2>&1 ||
+    [[ ! -s $project/saved/family.udx || ! -s $project/saved/family.ged ]]; then
+    echo "FAILED: the README's program does not save examples/family.ged:"
+    sed 's/^/    /' "$project/log"
+    exit 1
+fi
+echo "the README's CMake project builds, and its program saves examples/family.ged"
