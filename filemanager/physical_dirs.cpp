@@ -10,7 +10,6 @@
 #include "filemanager/entry_repository.h"
 #include "filemanager/log_stream.h"
 
-#include <iterator>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -20,6 +19,12 @@ namespace {
 // The key of a directory: its path as the directory itself writes it, so that
 // a directory is found under the text that its entries give.
 std::string keyOf(const std::string& path) { return KyxPath(path).toString(); }
+
+// The least key after those of every directory below the key: the
+// separator's successor follows the key there.
+std::string pastAllBelow(const std::string& key) {
+    return key + static_cast<char>(KyxEnviron::getPathSeparator()[0] + 1);
+}
 
 const char* dirsFlagText(bool flag) { return flag ? "true" : "false"; }
 
@@ -160,8 +165,28 @@ void KyxPhysicalDirs::removeVanishedChilds(const std::string& path) {
     while (it != directories_.end() && it->first.compare(0, prefix.size(), prefix) == 0) {
         const std::string child =
             it->first.substr(0, it->first.find(KyxEnviron::getPathSeparator(), prefix.size()));
-        it = folderAt(child) ? std::next(it) : dropVanished(it);
+        if (!folderAt(child)) {
+            it = dropVanished(it);
+        } else if (it->first == child) {
+            ++it;
+        } else {
+            // The child is there: what lies below it is for its own scan.
+            it = directories_.lower_bound(pastAllBelow(child));
+        }
     }
+}
+
+bool KyxPhysicalDirs::reachedWithoutLink(const std::string& key) const {
+    const std::string& separator = KyxEnviron::getPathSeparator();
+    for (std::string path = key; !pathMap_.holds(path);) {
+        struct stat status;
+        if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+        const std::size_t last = path.rfind(separator);
+        // No folder of the path map holds it: nothing tells where links may be.
+        if (last == 0 || last == std::string::npos) return true;
+        path.resize(last);
+    }
+    return true;
 }
 
 std::optional<KyxFolderIdentity> KyxPhysicalDirs::folderAt(const std::string& key) const {
@@ -337,7 +362,7 @@ bool KyxPhysicalDirs::watchNewDirectory(const std::string& key, KyxPhysicalDirec
     if (!notifier_) return false;
     VwFileLine(vwout(), __FILE__, __LINE__)
         << "Subscribe for change notification for: \"" << key << "\"" << vwendl;
-    if (!notifier_->watch(key)) {
+    if (!reachedWithoutLink(key) || !notifier_->watch(key)) {
         VwFileLine(vwerr(), __FILE__, __LINE__)
             << "Cannot subscribe: IVALID_HANDLE_VALUE. Skip it." << vwendl;
         return false;
@@ -350,7 +375,12 @@ bool KyxPhysicalDirs::followFolder(const std::string& key, KyxPhysicalDirectory&
     const std::optional<KyxFolderIdentity> folder = folderAt(key);
     if (!folder) throw 0;
     bool anew = directory.hasScannedAnother(*folder);
-    if (notifier_ && !notifier_->isWatching(key, *folder)) anew = notifier_->watch(key) || anew;
+    if (notifier_ && !notifier_->isWatching(key, *folder)) {
+        // Reached through a link, the kernel's one watch of the folder would
+        // be taken from the path that is its own.
+        if (!reachedWithoutLink(key)) throw 0;
+        anew = notifier_->watch(key) || anew;
+    }
     if (anew) directory.resetMTime();
     return anew;
 }

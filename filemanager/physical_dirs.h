@@ -108,6 +108,9 @@ class KyxPhysicalDirs : public KyxUpdater,
     // The folder at the key that the pool may mirror: none where a link is,
     // unless the path map names the key.
     std::optional<KyxFolderIdentity> folderAt(const std::string& key) const;
+    // Whether each folder on the way from the path-map folder that holds the
+    // key down to it is a folder itself, no link.
+    bool reachedWithoutLink(const std::string& key) const;
     // When the folder now at the directory's path is not the one it scanned
     // or the one watched there (another folder was made, moved or renamed to
     // its name), watches that folder and leaves the directory's time unknown,

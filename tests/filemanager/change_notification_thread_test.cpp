@@ -295,6 +295,21 @@ TEST_F(NotificationAloneThreadTest, AFolderReplacedByALinkIsNotFollowed) {
     EXPECT_TRUE(eventually([&] { return (left = differences()).empty(); })) << joined(left);
 }
 
+TEST_F(NotificationAloneThreadTest, AFolderThatALinkReplacedAsItWasFoundTakesNoWatch) {
+    ASSERT_TRUE(differences().empty());
+    {
+        KyxScopedLock lock(KyxCoreLock);
+        std::filesystem::create_directory_symlink(root, root + "/l");
+        // As a scan that found a folder there a moment before does.
+        pool.addPhysicalDirectory(root + "/l", true, false);
+    }
+    EXPECT_TRUE(eventually([&] { return !pool.findPhysicalDirectory(root + "/l"); }));
+    // Only the root's own watch tells of a file made there.
+    dir.write(std::filesystem::path(root) / "new.txt", "n");
+    std::vector<std::string> left;
+    EXPECT_TRUE(eventually([&] { return (left = differences()).empty(); })) << joined(left);
+}
+
 TEST_F(NotificationAloneThreadTest, ARootMovedAwayTakesAllItHeldAlong) {
     changeBehindTheLock([&] { std::filesystem::rename(root, dir.path() / "moved"); });
     EXPECT_TRUE(eventually([&] { return pool.getDirectoryCount() == 0; }));
