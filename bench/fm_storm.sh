@@ -4,8 +4,10 @@
 # files, made while the core lock is held, that overflows the kernel's event
 # queue (about a minute a storm under AddressSanitizer): each storm waits until the
 # pool and its views equal a fresh walk of the disk, then changes the disk
-# while the core is down and waits again after the restart. A storm that does
-# not settle prints its seed and the actions that touched each differing path;
+# while the core is down and waits again after the restart; a last phase
+# restarts the core with notifications alone, no polling, and storms again
+# (half the actions, half the burst). A storm that does not settle prints its
+# seed and the actions that touched each differing path;
 # it runs again alone with URDAL_STORM_FIRST_SEED=<seed> URDAL_STORM_SEEDS=1.
 #
 # Usage: bench/fm_storm.sh [asan|tsan] [seeds] [first seed] [actions] [burst] [jobs]

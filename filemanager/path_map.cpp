@@ -90,6 +90,10 @@ bool KyxPathMap::isRecursive(const std::string& path) const {
     return found != paths_.end() && found->second;
 }
 
+bool KyxPathMap::holds(const std::string& path) const {
+    return paths_.count(parsedPath(path)) != 0;
+}
+
 void KyxPathMap::add(const std::string& path, bool recursive) {
     paths_[parsedPath(path)] = recursive;
 }

@@ -28,6 +28,7 @@ class KyxPathMap {
     void save() const;
 
     bool isRecursive(const std::string& path) const;
+    bool holds(const std::string& path) const;
     void add(const std::string& path, bool recursive);
     void remove(const std::string& path);
     // False, leaving `paths` alone, for a map without file.

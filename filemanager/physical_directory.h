@@ -22,7 +22,8 @@ class KyxDirectoryPool {
     // The name of the pool's entry repository.
     virtual const std::string& getRepositoryName() const = 0;
     virtual bool addPhysicalDirectory(const std::string& path, bool recursive, bool modifyMap) = 0;
-    // Drops the directories right below the path that are no directory on disk any more.
+    // Drops the directories below the path that are no folder of their own
+    // on disk any more.
     virtual void removeVanishedChilds(const std::string& path) = 0;
 
   protected:

@@ -20,6 +20,12 @@ namespace {
 // a directory is found under the text that its entries give.
 std::string keyOf(const std::string& path) { return KyxPath(path).toString(); }
 
+// The least key after those of every directory below the key: the
+// separator's successor follows the key there.
+std::string pastAllBelow(const std::string& key) {
+    return key + static_cast<char>(KyxEnviron::getPathSeparator()[0] + 1);
+}
+
 const char* dirsFlagText(bool flag) { return flag ? "true" : "false"; }
 
 void logPoolAddress(const KyxPhysicalDirs* pool, int line) {
@@ -83,13 +89,11 @@ bool KyxPhysicalDirs::addPhysicalDirectory(const std::string& path, bool recursi
         return true;
     }
     KyxPhysicalDirectory& directory = *held->second;
-    if (followFolder(key, directory)) {
-        try {
-            directory.doUpdate(true, true);
-        } catch (int) {
-            // Gone again: its own next update drops it; the scan that found
-            // it goes on.
-        }
+    try {
+        if (followFolder(key, directory)) directory.doUpdate(true, true);
+    } catch (int) {
+        // Gone again: its own next update drops it; the scan that found it
+        // goes on.
     }
     if (directory.isRecursive() == recursive) return false;
     if (recursive) {
@@ -155,19 +159,45 @@ bool KyxPhysicalDirs::removeAllChilds(const std::string& path) {
 void KyxPhysicalDirs::removeVanishedChilds(const std::string& path) {
     KyxScopedLock lock(KyxCoreLock);
     const std::string prefix = keyOf(path) + KyxEnviron::getPathSeparator();
+    // Every directory below is looked at through the child that leads to it:
+    // one restored from a saved repository may have no parent in the pool.
     auto it = directories_.lower_bound(prefix);
     while (it != directories_.end() && it->first.compare(0, prefix.size(), prefix) == 0) {
-        const bool child =
-            it->first.find(KyxEnviron::getPathSeparator(), prefix.size()) == std::string::npos;
-        struct stat status;
-        if (!child || (stat(it->first.c_str(), &status) == 0 && S_ISDIR(status.st_mode))) {
+        const std::string child =
+            it->first.substr(0, it->first.find(KyxEnviron::getPathSeparator(), prefix.size()));
+        if (!folderAt(child)) {
+            it = dropVanished(it);
+        } else if (it->first == child) {
             ++it;
-            continue;
+        } else {
+            // The child is there: what lies below it is for its own scan.
+            it = directories_.lower_bound(pastAllBelow(child));
         }
-        // Only what lies below the child goes: the iterator on it stays good.
-        removeAllChilds(it->first);
-        it = dropVanished(it);
     }
+}
+
+bool KyxPhysicalDirs::reachedWithoutLink(const std::string& key) const {
+    const std::string& separator = KyxEnviron::getPathSeparator();
+    for (std::string path = key; !pathMap_.holds(path);) {
+        struct stat status;
+        if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+        const std::size_t last = path.rfind(separator);
+        // No folder of the path map holds it: nothing tells where links may be.
+        if (last == 0 || last == std::string::npos) return true;
+        path.resize(last);
+    }
+    return true;
+}
+
+std::optional<KyxFolderIdentity> KyxPhysicalDirs::folderAt(const std::string& key) const {
+    struct stat status;
+    // A folder that the path map names is the user's choice, even through a
+    // link; any other is mirrored only where it is itself, so that a link
+    // that takes a folder's place leads nowhere.
+    const int result =
+        pathMap_.holds(key) ? stat(key.c_str(), &status) : lstat(key.c_str(), &status);
+    if (result != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
+    return KyxFolderIdentity::of(status);
 }
 
 KyxPhysicalDirs::Directories::iterator KyxPhysicalDirs::eraseDirectory(
@@ -186,6 +216,9 @@ KyxPhysicalDirs::Directories::iterator KyxPhysicalDirs::dropVanished(
     Directories::iterator position) {
     VwFileLine(vwerr(), __FILE__, __LINE__)
         << "The directory does not exist any more: " << position->first << vwendl;
+    // What was below it went with it, wherever it is now; only what lies
+    // below goes first, so the iterator on it stays good.
+    removeAllChilds(position->first);
     KyxLog() << "ok. Removed directory: " << position->first << std::endl;
     return eraseDirectory(position);
 }
@@ -295,10 +328,7 @@ bool KyxPhysicalDirs::takeUpPathMapFolders() {
     bool changed = false;
     for (const auto& [path, recursive] : paths) {
         const std::string key = path.toString();
-        struct stat status;
-        if (directories_.count(key) != 0 || stat(key.c_str(), &status) != 0 ||
-            !S_ISDIR(status.st_mode))
-            continue;
+        if (directories_.count(key) != 0 || !folderAt(key)) continue;
         changed = addPhysicalDirectory(key, recursive, false) || changed;
     }
     return changed;
@@ -332,7 +362,7 @@ bool KyxPhysicalDirs::watchNewDirectory(const std::string& key, KyxPhysicalDirec
     if (!notifier_) return false;
     VwFileLine(vwout(), __FILE__, __LINE__)
         << "Subscribe for change notification for: \"" << key << "\"" << vwendl;
-    if (!notifier_->watch(key)) {
+    if (!reachedWithoutLink(key) || !notifier_->watch(key)) {
         VwFileLine(vwerr(), __FILE__, __LINE__)
             << "Cannot subscribe: IVALID_HANDLE_VALUE. Skip it." << vwendl;
         return false;
@@ -342,12 +372,15 @@ bool KyxPhysicalDirs::watchNewDirectory(const std::string& key, KyxPhysicalDirec
 }
 
 bool KyxPhysicalDirs::followFolder(const std::string& key, KyxPhysicalDirectory& directory) {
-    struct stat status;
-    // No folder there: the directory's update fails and drops it.
-    if (stat(key.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
-    const KyxFolderIdentity folder = KyxFolderIdentity::of(status);
-    bool anew = directory.hasScannedAnother(folder);
-    if (notifier_ && !notifier_->isWatching(key, folder)) anew = notifier_->watch(key) || anew;
+    const std::optional<KyxFolderIdentity> folder = folderAt(key);
+    if (!folder) throw 0;
+    bool anew = directory.hasScannedAnother(*folder);
+    if (notifier_ && !notifier_->isWatching(key, *folder)) {
+        // Reached through a link, the kernel's one watch of the folder would
+        // be taken from the path that is its own.
+        if (!reachedWithoutLink(key)) throw 0;
+        anew = notifier_->watch(key) || anew;
+    }
     if (anew) directory.resetMTime();
     return anew;
 }

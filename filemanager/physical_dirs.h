@@ -11,6 +11,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -50,8 +51,9 @@ class KyxPhysicalDirs : public KyxUpdater,
     bool removePhysicalDirectory(const std::string& path, bool recursive, bool modifyMap);
     // Removes every directory below the path.
     bool removeAllChilds(const std::string& path);
-    // Removes the directories right below the path that are no directory on
-    // disk any more (renamed, moved away or deleted), with all below them.
+    // Removes the directories below the path that the child leading to them
+    // no longer reaches (renamed, moved away, deleted or replaced by a link),
+    // with all below them.
     void removeVanishedChilds(const std::string& path) override;
     void clear();
 
@@ -91,7 +93,7 @@ class KyxPhysicalDirs : public KyxUpdater,
   private:
     using Directories = std::map<std::string, std::unique_ptr<KyxPhysicalDirectory>>;
 
-    // Deletes the directory and logs it; answers the next one.
+    // Deletes the directory with all below it and logs it; answers the next one.
     Directories::iterator dropVanished(Directories::iterator position);
     Directories::iterator removeDirectory(Directories::iterator position);
     // Deletes the directory, no longer watched.
@@ -103,10 +105,17 @@ class KyxPhysicalDirs : public KyxUpdater,
     // Watched, when the pool is, before its first scan: no change made
     // between the two is missed.
     bool watchNewDirectory(const std::string& key, KyxPhysicalDirectory& directory);
+    // The folder at the key that the pool may mirror: none where a link is,
+    // unless the path map names the key.
+    std::optional<KyxFolderIdentity> folderAt(const std::string& key) const;
+    // Whether each folder on the way from the path-map folder that holds the
+    // key down to it is a folder itself, no link.
+    bool reachedWithoutLink(const std::string& key) const;
     // When the folder now at the directory's path is not the one it scanned
     // or the one watched there (another folder was made, moved or renamed to
     // its name), watches that folder and leaves the directory's time unknown,
-    // so that its next update scans it anew; answers whether it did.
+    // so that its next update scans it anew; answers whether it did. Throws
+    // the integer 0 when no folder that the pool may mirror is there.
     bool followFolder(const std::string& key, KyxPhysicalDirectory& directory);
 
     KyxPathMap pathMap_;

@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace urdal::test {
 namespace {
@@ -245,6 +250,71 @@ TEST_F(FolderTakingANameThreadTest, TheFolderNowAtTheNameIsFollowed) {
             std::ofstream(file.path(), std::ios::app) << std::string(100, 'b');
         expectSettled(root.string());
     }
+}
+
+// Notifications alone keep a recursive folder up to date, as after the
+// core's start, when no polling runs; a change waits for the core lock
+// while a folder leaves.
+class NotificationAloneThreadTest : public PoolFixture {
+  protected:
+    NotificationAloneThreadTest() : root(makeDirectory("root")) {
+        for (const char* file : {"p/f.txt", "p/q/g.txt", "a/x/in/i.txt", "b/h.txt", "b/sub/k.txt"})
+            dir.write(std::filesystem::path(root) / file, "f");
+        pool.addPhysicalDirectory(root, true, false);
+        pool.subscribeFileSystemChangeNotification(countChange);
+    }
+
+    // Changes p/f.txt, then the disk, while the core lock is held.
+    void changeBehindTheLock(const std::function<void()>& change) {
+        KyxScopedLock lock(KyxCoreLock);
+        std::ofstream(std::filesystem::path(root) / "p/f.txt", std::ios::app) << "more";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        change();
+    }
+
+    std::vector<std::string> differences() {
+        return mirrorDifferences(pool, {root}, {checkedPhysicalView<KyxPlaceFlat>("Flat")});
+    }
+
+    std::string root;
+};
+
+TEST_F(NotificationAloneThreadTest, AFolderThatLeavesTakesItsSubFoldersAlong) {
+    ASSERT_TRUE(differences().empty());
+    changeBehindTheLock([&] { std::filesystem::rename(root + "/p", dir.path() / "p"); });
+    std::vector<std::string> left;
+    EXPECT_TRUE(eventually([&] { return (left = differences()).empty(); })) << joined(left);
+}
+
+TEST_F(NotificationAloneThreadTest, AFolderReplacedByALinkIsNotFollowed) {
+    changeBehindTheLock([&] {
+        std::filesystem::remove_all(root + "/a/x");
+        std::filesystem::create_directory_symlink("../b", root + "/a/x");
+    });
+    std::vector<std::string> left;
+    EXPECT_TRUE(eventually([&] { return (left = differences()).empty(); })) << joined(left);
+}
+
+TEST_F(NotificationAloneThreadTest, AFolderThatALinkReplacedAsItWasFoundTakesNoWatch) {
+    ASSERT_TRUE(differences().empty());
+    {
+        KyxScopedLock lock(KyxCoreLock);
+        std::filesystem::create_directory_symlink(root, root + "/l");
+        // As a scan that found a folder there a moment before does.
+        pool.addPhysicalDirectory(root + "/l", true, false);
+    }
+    EXPECT_TRUE(eventually([&] { return !pool.findPhysicalDirectory(root + "/l"); }));
+    // Only the root's own watch tells of a file made there.
+    dir.write(std::filesystem::path(root) / "new.txt", "n");
+    std::vector<std::string> left;
+    EXPECT_TRUE(eventually([&] { return (left = differences()).empty(); })) << joined(left);
+}
+
+TEST_F(NotificationAloneThreadTest, ARootMovedAwayTakesAllItHeldAlong) {
+    changeBehindTheLock([&] { std::filesystem::rename(root, dir.path() / "moved"); });
+    EXPECT_TRUE(eventually([&] { return pool.getDirectoryCount() == 0; }));
+    EXPECT_EQ(pool.getEntryCount(), 0u);
+    EXPECT_EQ(flatNames(), std::set<std::string>{});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "filemanager/view_folder.h"
 #include "filemanager/view_manager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,7 +28,7 @@ namespace urdal::test {
 // A file as an entry should show it.
 struct MirroredFile {
     std::uint32_t size = 0;
-    KyxTime time;
+    KyxTime time{0};
     friend bool operator==(const MirroredFile&, const MirroredFile&) = default;
 };
 using MirroredFiles = std::map<std::string, MirroredFile>;
@@ -39,19 +40,46 @@ inline std::string describe(const MirroredFile& file) {
 }
 
 // Every file below the roots, read afresh: sub-folders are walked, links are
-// not followed.
+// not followed. A link is a file unless it leads to a folder; one that leads
+// nowhere shows neither size nor time.
 inline MirroredFiles walkDisk(const std::vector<std::string>& roots) {
     MirroredFiles files;
     for (const std::string& root : roots) {
         for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
-            if (item.is_directory() || item.is_symlink()) continue;
+            if (item.is_directory()) continue;
             struct stat status;
-            if (stat(item.path().c_str(), &status) != 0) continue;
+            if (stat(item.path().c_str(), &status) != 0) {
+                if (item.is_symlink()) files[item.path().string()] = {};
+                continue;
+            }
             files[item.path().string()] = {static_cast<std::uint32_t>(status.st_size),
                                            KyxTime::fromTimespec(status.st_mtim)};
         }
     }
     return files;
+}
+
+// Every folder at and below the roots, links not followed.
+inline std::set<std::string> walkFolders(const std::vector<std::string>& roots) {
+    std::set<std::string> folders;
+    for (const std::string& root : roots) {
+        folders.insert(root);
+        for (const auto& item : std::filesystem::recursive_directory_iterator(root))
+            if (item.is_directory() && !item.is_symlink()) folders.insert(item.path().string());
+    }
+    return folders;
+}
+
+// The path of every directory of the pool, read from its stream text, one a
+// line as "<path> nb=<count> (...)": folder names hold no line break here.
+inline std::set<std::string> poolFolders(KyxPhysicalDirs& pool) {
+    std::ostringstream text;
+    pool.print(text);
+    std::istringstream lines(text.str());
+    std::set<std::string> folders;
+    for (std::string line; std::getline(lines, line);)
+        folders.insert(line.substr(0, line.rfind(" nb=")));
+    return folders;
 }
 
 // A view as the followed one should be, built from the pool's entries alone.
@@ -86,14 +114,15 @@ inline std::multiset<std::string> viewContent(KyxViewFolder& view) {
 
 // One line for each difference between the pool's entries below the roots
 // and the files there (a file missing, extra, doubled, or of another size or
-// time), and
-// between each followed view and a fresh one; none when they agree. Takes
-// the core lock, as a front end reads.
+// time), between the pool's directories there and the folders, and between
+// each followed view and a fresh one; none when they agree. Takes the core
+// lock, as a front end reads.
 inline std::vector<std::string> mirrorDifferences(KyxPhysicalDirs& pool,
                                                   const std::vector<std::string>& roots,
                                                   const std::vector<CheckedView>& views) {
     std::vector<std::string> differences;
     const MirroredFiles disk = walkDisk(roots);
+    const std::set<std::string> diskFolders = walkFolders(roots);
     KyxScopedLock lock(KyxCoreLock);
     std::list<KyxEntry*> entries;
     pool.getEntries(entries);
@@ -102,6 +131,14 @@ inline std::vector<std::string> mirrorDifferences(KyxPhysicalDirs& pool,
             if (path.compare(0, root.size() + 1, root + "/") == 0) return true;
         return false;
     };
+    const std::set<std::string> pooled = poolFolders(pool);
+    for (const std::string& folder : pooled)
+        if ((below(folder) || std::count(roots.begin(), roots.end(), folder) != 0) &&
+            diskFolders.count(folder) == 0)
+            differences.push_back("folder not on disk: " + folder);
+    for (const std::string& folder : diskFolders)
+        if (pooled.count(folder) == 0)
+            differences.push_back("folder missing from the pool: " + folder);
     MirroredFiles shown;
     for (const KyxEntry* entry : entries) {
         const std::string path = entry->getFullName();

@@ -1,11 +1,16 @@
 #include "filemanager/physical_dirs.h"
 
+#include "mirror_check.h"
 #include "pool_fixture.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace urdal::test {
 namespace {
@@ -14,6 +19,12 @@ class PhysicalDirsTest : public PoolFixture {
   protected:
     // A path map "m" naming the directories.
     void writePathMap(const std::string& content) { dir.write("conf/m.fpm", content); }
+    // As the shut-down does: every entry freed, then the repository saved.
+    void saveAndClear() {
+        pool.clear();
+        ASSERT_TRUE(KyxEntryRepository::get("m")->save());
+        KyxEntryRepository::removeAll();
+    }
 
     LogCapture log;
 };
@@ -43,10 +54,7 @@ TEST_F(PhysicalDirsTest, ASavedRepositoryIsRestoredWithoutReadingTheDisk) {
     makeFile("a/sub/2.txt");
     writePathMap("\"" + a + "\" Yes\n");
     pool.reset("m");
-    // As the shut-down does: every entry freed, then the repository saved.
-    pool.clear();
-    ASSERT_TRUE(KyxEntryRepository::get("m")->save());
-    KyxEntryRepository::removeAll();
+    saveAndClear();
     writePathMap("");
     log.clear();
 
@@ -133,6 +141,115 @@ TEST_F(PhysicalDirsTest, AFolderOfThePathMapIsTakenUpAgainOnceItIsBack) {
     EXPECT_EQ(pool.getDirectoryCount(), 4u);
     EXPECT_TRUE(pool.findPhysicalDirectory(gone + "/sub")->isRecursive());
     EXPECT_FALSE(pool.findPhysicalDirectory(later)->isRecursive());
+}
+
+// A folder of a recursive root gives its place to a link to a folder, which
+// the pool must not follow, whatever it mirrored there before.
+class FolderReplacedByALinkTest : public PhysicalDirsTest {
+  protected:
+    struct Case {
+        const char* change;
+        void (*make)(const std::filesystem::path& root);
+    };
+    static constexpr Case kCases[] = {
+        {"replaced by a link to another folder",
+         [](const std::filesystem::path& root) {
+             std::filesystem::remove_all(root / "a/x");
+             std::filesystem::create_directory_symlink("../b", root / "a/x");
+         }},
+        {"renamed away, a link to it taking its name",
+         [](const std::filesystem::path& root) {
+             std::filesystem::rename(root / "a/x", root / "a/y");
+             std::filesystem::create_directory_symlink("y", root / "a/x");
+         }},
+        {"replaced by a link to the root",
+         [](const std::filesystem::path& root) {
+             std::filesystem::remove_all(root / "a/x");
+             std::filesystem::create_directory_symlink(root, root / "a/x");
+         }},
+        {"a link made under a new name",
+         [](const std::filesystem::path& root) {
+             std::filesystem::create_directory_symlink("../b", root / "a/new");
+         }},
+    };
+
+    // A root holding a/x/f.txt, a/x/in/g.txt, b/h.txt and b/sub/k.txt, the
+    // path map "m" naming it.
+    std::filesystem::path makeRoot(int number) {
+        const std::filesystem::path root = makeDirectory("root" + std::to_string(number));
+        for (const char* file : {"a/x/f.txt", "a/x/in/g.txt", "b/h.txt", "b/sub/k.txt"})
+            dir.write(root / file, "f");
+        writePathMap("\"" + root.string() + "\" Yes\n");
+        return root;
+    }
+
+    void expectMirrored(const std::filesystem::path& root) {
+        const std::vector<std::string> differences =
+            mirrorDifferences(pool, {root.string()}, {checkedPhysicalView<KyxPlaceFlat>("Flat")});
+        EXPECT_TRUE(differences.empty()) << joined(differences);
+    }
+};
+
+TEST_F(FolderReplacedByALinkTest, APollDropsTheFolderAndWhatWasBelowIt) {
+    int number = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.change);
+        const std::filesystem::path root = makeRoot(++number);
+        pool.reset("m");
+        ASSERT_EQ(pool.getEntryCount(), 4u);
+        c.make(root);
+        pool.doUpdate(false, true);
+        expectMirrored(root);
+        pool.doUpdate(true, true);
+        expectMirrored(root);
+        pool.clear();
+        KyxEntryRepository::removeAll();
+    }
+}
+
+TEST_F(FolderReplacedByALinkTest, AFreshStartDoesNotFollowTheLinkWhereTheSavedFolderWas) {
+    int number = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.change);
+        const std::filesystem::path root = makeRoot(++number);
+        pool.reset("m");
+        saveAndClear();
+        c.make(root);
+        pool.reset("m");
+        pool.doUpdate(true, true);
+        expectMirrored(root);
+        pool.clear();
+        KyxEntryRepository::removeAll();
+        for (const char* file : {"m.txt", "m.data"}) std::filesystem::remove(dir.path() / file);
+    }
+}
+
+TEST_F(PhysicalDirsTest, ADirectoryRestoredBelowALinkIsDropped) {
+    // The saved repository knows a/x/in, which held a file, but not a/x,
+    // which held none; a/x is a link now.
+    const std::filesystem::path root = makeDirectory("root");
+    dir.write(root / "a/x/in/g.txt", "g");
+    dir.write(root / "b/in/h.txt", "h");
+    writePathMap("\"" + root.string() + "\" Yes\n");
+    pool.reset("m");
+    saveAndClear();
+    std::filesystem::remove_all(root / "a/x");
+    std::filesystem::create_directory_symlink("../b", root / "a/x");
+    pool.reset("m");
+    pool.doUpdate(true, true);
+    EXPECT_EQ(pool.findPhysicalDirectory((root / "a/x/in").string()), nullptr);
+    EXPECT_EQ(pool.getEntryCount(), 1u);
+}
+
+TEST_F(PhysicalDirsTest, AFolderOfThePathMapIsFollowedThroughALink) {
+    makeFile("real/sub/f.txt");
+    const std::string linked = dir.path() / "linked";
+    std::filesystem::create_directory_symlink(dir.path() / "real", linked);
+    writePathMap("\"" + linked + "\" Yes\n");
+    pool.reset("m");
+    pool.doUpdate(true, true);
+    EXPECT_EQ(flatNames(), std::set<std::string>{"f.txt"});
+    EXPECT_NE(pool.findPhysicalDirectory(linked + "/sub"), nullptr);
 }
 
 TEST_F(PhysicalDirsTest, LookUpsOfEntries) {

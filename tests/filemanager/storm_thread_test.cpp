@@ -57,8 +57,14 @@ struct StormAction {
 // their path below the root, the root itself by "".
 class Storm {
   public:
+    // Links may lead to the folder "outside" beside the root, which holds a
+    // file and a sub-folder that the core must never show.
     Storm(const fs::path& root, std::uint32_t seed) : root_(root), random_(seed) {
         folders_.push_back("");
+        const fs::path outside = root_.parent_path() / "outside";
+        fs::create_directories(outside / "sub");
+        std::ofstream(outside / "o.txt") << "o";
+        std::ofstream(outside / "sub/s.txt") << "s";
     }
 
     void act() {
@@ -77,7 +83,8 @@ class Storm {
         if (roll < 84) return removeFolder();
         if (roll < 89) return makeFolderAgain();
         if (roll < 93) return swapFolders();
-        return burst(20);
+        if (roll < 96) return burst(20);
+        return linkAction();
     }
 
     // Changes in place, of the content or the time of files, which the
@@ -231,6 +238,50 @@ class Storm {
         write(file, std::ios::trunc, below(3000));
         note("remove and make again", {file});
     }
+    // A link to a folder, which the core must not follow, where a folder was
+    // or under a new name. A link leads to the root, to the folder outside
+    // it or to a folder beside it: what becomes of the one it leads to shows
+    // in the link's own folder, so that a link left leading nowhere, which
+    // is a file, is seen.
+    void linkAction() {
+        const int roll = below(3);
+        if (roll == 0) return replaceFolderByLink();
+        if (roll == 1) return renameFolderLinkingToIt();
+        const std::string folder = pick(folders_);
+        const std::string link = newFolderIn(folder);
+        if (link.empty()) return;
+        fs::create_directory_symlink(linkTarget(folder), path(link));
+        note("link to a folder", {link});
+    }
+    fs::path linkTarget(const std::string& folder) {
+        const int roll = below(4);
+        if (roll == 0) return root_;
+        if (roll == 1) return root_.parent_path() / "outside";
+        for (const std::string& other : folders_)
+            if (!other.empty() && fs::path(other).parent_path() == folder && chance(50))
+                return fs::path(other).filename();
+        return root_;
+    }
+    void replaceFolderByLink() {
+        const std::string folder = pick(folders_);
+        if (folder.empty()) return;
+        fs::remove_all(path(folder));
+        forgetBelow(folder);
+        fs::create_directory_symlink(linkTarget(fs::path(folder).parent_path().string()),
+                                     path(folder));
+        note("replace by a link the folder", {folder});
+    }
+    // Within its folder, a link to it taking its old name.
+    void renameFolderLinkingToIt() {
+        const std::string folder = pick(folders_);
+        if (folder.empty()) return;
+        const std::string parent = fs::path(folder).parent_path().string();
+        const std::string target = join(parent, "r" + std::to_string(serial_++));
+        fs::rename(path(folder), path(target));
+        renameBelow(folder, target);
+        fs::create_directory_symlink(fs::path(target).filename(), path(folder));
+        note("rename, a link taking its name, the folder", {folder, target});
+    }
     void moveTime() {
         const std::string file = pick(files_);
         // Into the past or the future, now and then to a time another file has.
@@ -272,9 +323,11 @@ class Storm {
         const auto [now, before] = movedAway_.back();
         movedAway_.pop_back();
         const std::string parent = fs::path(before).parent_path().string();
-        if (!fs::is_directory(path(now)) || exists(before) || !fs::is_directory(path(parent)) ||
-            isIn(before, now))
-            return;
+        // Folders of the model only: a link may have taken the name of either.
+        const auto held = [&](const std::string& folder) {
+            return std::find(folders_.begin(), folders_.end(), folder) != folders_.end();
+        };
+        if (!held(now) || exists(before) || !held(parent) || isIn(before, now)) return;
         fs::rename(path(now), path(before));
         renameBelow(now, before);
         note("move folder back", {now, before});
@@ -337,17 +390,21 @@ class Storm {
 };
 
 // The core as a front end starts it on one recursive folder: polling and
-// notification running, a recursive view, a physical view and a filter view open.
+// notification running, then after a restart notification alone; a
+// recursive view, a physical view and a filter view open.
 class StormThreadTest : public FacadeFixture {
   protected:
     StormThreadTest() : root_((dir.path() / "data").string()) {
         dir.write("conf/views/Kinds.vw", kKindsView);
     }
 
-    void startCore() {
+    // Without polling, as the core stands after its start, one update takes
+    // in what changed while it was down.
+    void startCore(bool polling) {
         Kyx::init();
-        Kyx::getEnviron().setPreference("DynamicUpdate", "true");
+        if (polling) Kyx::getEnviron().setPreference("DynamicUpdate", "true");
         Kyx::getPhysicalDirs().subscribeFileSystemChangeNotification(nullptr);
+        if (!polling) Kyx::update("");
         KyxScopedLock lock(KyxCoreLock);
         for (const CheckedView& view : views_) Kyx::getViewManager().get(view.tag, true);
     }
@@ -377,8 +434,27 @@ class StormThreadTest : public FacadeFixture {
         usePathMap("\"" + root_ + "\" Yes\n", "DynamicUpdatePollingPeriod 1\n");
         Storm storm(root_, seed);
         for (int i = 0; i < 10; ++i) storm.act();
-        startCore();
+        startCore(true);
+        if (!storms(storm, seed, actions, burst)) return;
 
+        Kyx::shutdown();
+        for (int i = 0; i < actions / 10 + 1; ++i) storm.act();
+        startCore(true);
+        if (!settles(storm, seed)) return;
+
+        // Notifications alone keep the core up to date after a restart.
+        Kyx::shutdown();
+        for (int i = 0; i < actions / 10 + 1; ++i) storm.act();
+        startCore(false);
+        if (!settles(storm, seed) || !storms(storm, seed, actions / 2, burst / 2)) return;
+        std::cout << "storm seed " << seed << ": " << storm.actionCount()
+                  << " actions, no difference\n";
+    }
+
+    // Random actions, now and then while a front end holds the core lock,
+    // and a burst behind it; true once the core has settled after them and
+    // after changes in place.
+    bool storms(Storm& storm, std::uint32_t seed, int actions, int burst) {
         std::optional<KyxScopedLock> held;
         int heldFor = 0;
         for (int i = 0; i < actions; ++i) {
@@ -396,17 +472,10 @@ class StormThreadTest : public FacadeFixture {
             KyxScopedLock lock(KyxCoreLock);
             storm.burst(burst);
         }
-        ASSERT_FALSE(walkDisk({root_}).empty());
-        if (!settles(storm, seed)) return;
+        EXPECT_FALSE(walkDisk({root_}).empty());
+        if (!settles(storm, seed)) return false;
         storm.changeInPlace(actions / 5);
-        if (!settles(storm, seed)) return;
-
-        Kyx::shutdown();
-        for (int i = 0; i < actions / 10 + 1; ++i) storm.act();
-        startCore();
-        settles(storm, seed);
-        std::cout << "storm seed " << seed << ": " << storm.actionCount()
-                  << " actions, no difference\n";
+        return settles(storm, seed);
     }
 
     std::string root_;
