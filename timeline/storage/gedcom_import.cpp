@@ -62,6 +62,24 @@ ZuvTime parseDate(const std::wstring& text, ZuvTimeModifier modifier, const ZuvC
     return date;
 }
 
+// The calendar that the key names; Gregorian when it names none.
+const ZuvCalendar* calendarOf(const ZuvGedcomProperties& props, int key) {
+    const std::wstring& name = textOf(props, key);
+    return ZuvCalendar::find(name.empty() ? "gregorian" : VwWideToLocal(name));
+}
+
+// The end of a range, read in the calendar that it names and given as the
+// same day in the calendar of the start, as the export writes it.
+ZuvTime endIn(const ZuvCalendar* startCalendar, const ZuvGedcomProperties& props,
+              ZuvTimeModifier modifier) {
+    const ZuvCalendar* calendar = calendarOf(props, ZuvGedcomKey::kEndCalendar);
+    ZuvTime end = parseDate(textOf(props, ZuvGedcomKey::kEndDate), modifier, calendar);
+    if (calendar == startCalendar || !end.isValid()) return end;
+    end.setCalendar(startCalendar, true);
+    end.setModifier(modifier);
+    return end;
+}
+
 // A day date with its TIME: "HH:MM" or "HH:MM:SS".
 ZuvTime parseDateTime(const std::wstring& text, const std::wstring& time, ZuvTimeModifier modifier,
                       const ZuvCalendar* calendar) {
@@ -129,9 +147,7 @@ bool ZuvGedcomSexesGiveRoles(ZuvObject* husband, ZuvObject* wife) {
 }
 
 bool ZuvGedcomEventTime(ZuvObject& object, const ZuvGedcomProperties& props) {
-    const std::wstring& calendarName = textOf(props, ZuvGedcomKey::kCalendar);
-    const ZuvCalendar* calendar =
-        ZuvCalendar::find(calendarName.empty() ? "gregorian" : VwWideToLocal(calendarName));
+    const ZuvCalendar* calendar = calendarOf(props, ZuvGedcomKey::kCalendar);
     if (calendar == nullptr) return false;
     const std::wstring& startText = textOf(props, ZuvGedcomKey::kDate);
     if (startText.empty()) return true;
@@ -145,7 +161,7 @@ bool ZuvGedcomEventTime(ZuvObject& object, const ZuvGedcomProperties& props) {
     }
     const ZuvTime end = endText == L"death" ? ZuvTime(0, 0, ZuvTimePrecision::NONE,
                                                       ZuvTimeModifier::MOD_DEATH, calendar)
-                                            : parseDate(endText, modifier, calendar);
+                                            : endIn(calendar, props, modifier);
     object.setWhen(EventTime(ZuvTimeRange(start, end)));
     return true;
 }
