@@ -11,7 +11,6 @@
 #include "timeline/views/front_end.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace {
@@ -104,10 +103,30 @@ ZuvMultiLangLabel lifeEventLabel(const std::string& name) {
     return label;
 }
 
+bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// The name without the slashes that mark its surname. A slash that stood
+// between two words leaves one blank, so that "Arthur/Windsor/" reads
+// "Arthur Windsor", not "ArthurWindsor".
+std::wstring withoutSurnameSlashes(std::wstring_view name) {
+    std::wstring words;
+    words.reserve(name.size());
+    bool afterSlash = false;
+    for (const wchar_t c : name) {
+        if (c == L'/') {
+            afterSlash = true;
+            continue;
+        }
+        if (afterSlash && !words.empty() && !isBlank(words.back()) && !isBlank(c)) words += L' ';
+        afterSlash = false;
+        words += c;
+    }
+    return words;
+}
+
 std::wstring_view trimmed(std::wstring_view text) {
-    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     return text;
 }
 
@@ -255,15 +274,7 @@ void ZuvGedcomPersonBuilder::end(const ZuvGedcomProperties& props) {
     if (person == nullptr) return;
     const int language = currentLanguage();
     const std::wstring& given = textOf(props, ZuvGedcomKey::kName);
-    if (keepSlashes) {
-        person->setName(language, given);
-    } else {
-        std::wstring name;
-        name.reserve(given.size());
-        std::copy_if(given.begin(), given.end(), std::back_inserter(name),
-                     [](wchar_t c) { return c != L'/'; });
-        person->setName(language, std::move(name));
-    }
+    person->setName(language, keepSlashes ? given : withoutSurnameSlashes(given));
     const std::wstring& note = textOf(props, ZuvGedcomKey::kNote);
     if (!note.empty()) person->setComment(language, note);
     const std::wstring& sex = textOf(props, ZuvGedcomKey::kSex);
