@@ -11,7 +11,6 @@
 #include "timeline/views/front_end.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace {
@@ -62,6 +61,24 @@ ZuvTime parseDate(const std::wstring& text, ZuvTimeModifier modifier, const ZuvC
     return date;
 }
 
+// The calendar that the key names; Gregorian when it names none.
+const ZuvCalendar* calendarOf(const ZuvGedcomProperties& props, int key) {
+    const std::wstring& name = textOf(props, key);
+    return ZuvCalendar::find(name.empty() ? "gregorian" : VwWideToLocal(name));
+}
+
+// The end of a range, read in the calendar that it names and given as the
+// same day in the calendar of the start, as the export writes it.
+ZuvTime endIn(const ZuvCalendar* startCalendar, const ZuvGedcomProperties& props,
+              ZuvTimeModifier modifier) {
+    const ZuvCalendar* calendar = calendarOf(props, ZuvGedcomKey::kEndCalendar);
+    ZuvTime end = parseDate(textOf(props, ZuvGedcomKey::kEndDate), modifier, calendar);
+    if (calendar == startCalendar || !end.isValid()) return end;
+    end.setCalendar(startCalendar, true);
+    end.setModifier(modifier);
+    return end;
+}
+
 // A day date with its TIME: "HH:MM" or "HH:MM:SS".
 ZuvTime parseDateTime(const std::wstring& text, const std::wstring& time, ZuvTimeModifier modifier,
                       const ZuvCalendar* calendar) {
@@ -86,10 +103,30 @@ ZuvMultiLangLabel lifeEventLabel(const std::string& name) {
     return label;
 }
 
+bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// The name without the slashes that mark its surname. A slash that stood
+// between two words leaves one blank, so that "Arthur/Windsor/" reads
+// "Arthur Windsor", not "ArthurWindsor".
+std::wstring withoutSurnameSlashes(std::wstring_view name) {
+    std::wstring words;
+    words.reserve(name.size());
+    bool afterSlash = false;
+    for (const wchar_t c : name) {
+        if (c == L'/') {
+            afterSlash = true;
+            continue;
+        }
+        if (afterSlash && !words.empty() && !isBlank(words.back()) && !isBlank(c)) words += L' ';
+        afterSlash = false;
+        words += c;
+    }
+    return words;
+}
+
 std::wstring_view trimmed(std::wstring_view text) {
-    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     return text;
 }
 
@@ -129,9 +166,7 @@ bool ZuvGedcomSexesGiveRoles(ZuvObject* husband, ZuvObject* wife) {
 }
 
 bool ZuvGedcomEventTime(ZuvObject& object, const ZuvGedcomProperties& props) {
-    const std::wstring& calendarName = textOf(props, ZuvGedcomKey::kCalendar);
-    const ZuvCalendar* calendar =
-        ZuvCalendar::find(calendarName.empty() ? "gregorian" : VwWideToLocal(calendarName));
+    const ZuvCalendar* calendar = calendarOf(props, ZuvGedcomKey::kCalendar);
     if (calendar == nullptr) return false;
     const std::wstring& startText = textOf(props, ZuvGedcomKey::kDate);
     if (startText.empty()) return true;
@@ -145,7 +180,7 @@ bool ZuvGedcomEventTime(ZuvObject& object, const ZuvGedcomProperties& props) {
     }
     const ZuvTime end = endText == L"death" ? ZuvTime(0, 0, ZuvTimePrecision::NONE,
                                                       ZuvTimeModifier::MOD_DEATH, calendar)
-                                            : parseDate(endText, modifier, calendar);
+                                            : endIn(calendar, props, modifier);
     object.setWhen(EventTime(ZuvTimeRange(start, end)));
     return true;
 }
@@ -239,15 +274,7 @@ void ZuvGedcomPersonBuilder::end(const ZuvGedcomProperties& props) {
     if (person == nullptr) return;
     const int language = currentLanguage();
     const std::wstring& given = textOf(props, ZuvGedcomKey::kName);
-    if (keepSlashes) {
-        person->setName(language, given);
-    } else {
-        std::wstring name;
-        name.reserve(given.size());
-        std::copy_if(given.begin(), given.end(), std::back_inserter(name),
-                     [](wchar_t c) { return c != L'/'; });
-        person->setName(language, std::move(name));
-    }
+    person->setName(language, keepSlashes ? given : withoutSurnameSlashes(given));
     const std::wstring& note = textOf(props, ZuvGedcomKey::kNote);
     if (!note.empty()) person->setComment(language, note);
     const std::wstring& sex = textOf(props, ZuvGedcomKey::kSex);

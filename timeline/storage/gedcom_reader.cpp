@@ -352,12 +352,20 @@ void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
         property(props, ZuvGedcomKey::kQualifier) = L"TO";
         start = text;
     }
-    // Each date of a range or a period may carry its own escape; the first
-    // one names the calendar of both.
+    // Each date of a range or a period may name its own calendar, and one
+    // that names none is in the default calendar; an escape before the range
+    // words names the calendar of both.
     const CalendarEscape* startEscape = takeCalendarEscape(start);
-    takeCalendarEscape(end);
-    if (!escape) escape = startEscape;
+    const CalendarEscape* endEscape = takeCalendarEscape(end);
+    if (!escape) {
+        escape = startEscape;
+    } else if (!endEscape) {
+        endEscape = escape;
+    }
     if (escape && escape->calendar) property(props, ZuvGedcomKey::kCalendar) = escape->calendar;
+    if (range && endEscape && endEscape->calendar) {
+        property(props, ZuvGedcomKey::kEndCalendar) = endEscape->calendar;
+    }
     ZuvGedcomDecode(start, property(props, ZuvGedcomKey::kDate));
     // Decoded before the next line replaces the text that it views.
     ZuvGedcomDecode(end, decoded);

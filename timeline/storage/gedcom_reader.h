@@ -27,6 +27,8 @@ constexpr int kPlace = 12;
 constexpr int kGedcom = 13;   // header GEDC
 constexpr int kCharset = 14;  // header CHAR
 constexpr int kDest = 15;     // header DEST
+// The calendar of the end of a range, as key 9 is that of its start.
+constexpr int kEndCalendar = 16;
 }  // namespace ZuvGedcomKey
 
 // Receives the events and texts of one individual.

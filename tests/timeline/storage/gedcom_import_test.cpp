@@ -3,6 +3,7 @@
 #include "base/string_utils.h"
 #include "dates/calendar.h"
 #include "gedcom_fixture.h"
+#include "gedcom_round_trip.h"
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/views/front_end.h"
 
@@ -190,6 +191,40 @@ TEST(GedcomImportTest, NamesGendersTitlesAndDates) {
         EXPECT_EQ(hers[0]->getWhen().getBound(1).getPrecision(), ZuvTimePrecision::DATE_MONTH);
         EXPECT_EQ(hers[1]->getWhen().getPrecision(), ZuvTimePrecision::DATE_TIME_MINUTE);
         EXPECT_EQ(propertyOf(db.person(L"Nobody"), "gender"), "undetermined");
+    }
+}
+
+// The slashes that mark a surname go, but the words beside them stay apart;
+// the export writes the name as read, and reading it again keeps it.
+TEST(GedcomImportTest, ASurnameKeepsItsBlanksWhenItsSlashesGo) {
+    const struct {
+        const char* name;
+        const char* read;
+    } kCases[] = {
+        {"Charles Philip Arthur/Windsor/", "Charles Philip Arthur Windsor"},
+        {"/Windsor/Charles", "Windsor Charles"},
+        {"/Windsor/ Charles", "Windsor Charles"},
+        {"Charles /Windsor/", "Charles Windsor"},
+        {"/Windsor/", "Windsor"},
+        {"Anne/Mountbatten-Windsor/Jr", "Anne Mountbatten-Windsor Jr"},
+        {"Anne//Jr", "Anne Jr"},
+    };
+    const auto onlyName = [](const GedcomDatabase& db) {
+        const auto& persons = db.database().getFolder(ZUV_TYPE_PERSON).getObjects();
+        return persons.size() == 1 ? narrow(persons.begin()->second->getName(0)) : "";
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = "0 @I1@ INDI\n1 NAME " + std::string(c.name) + "\n0 TRLR\n";
+        GedcomDatabase slashes;
+        ASSERT_TRUE(slashes.import(file, true));
+        EXPECT_EQ(onlyName(slashes), c.name);
+        GedcomDatabase db;
+        ASSERT_TRUE(db.import(file));
+        EXPECT_EQ(onlyName(db), c.read);
+        GedcomDatabase again;
+        ASSERT_TRUE(again.import(urdal::test::gedcomExport(db.database())));
+        EXPECT_EQ(onlyName(again), c.read);
     }
 }
 

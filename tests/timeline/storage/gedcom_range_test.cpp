@@ -56,22 +56,40 @@ TEST(GedcomRangeTest, QualifiersOfTheBoundsStayOutOfTheRange) {
 namespace urdal::test {
 namespace {
 
-// Each date of a range or a period may carry its calendar escape, as the
-// export writes them: the range is read whole, in that calendar.
-TEST(GedcomRangeTest, CalendarEscapesInsideARangeAreRead) {
-    for (const char* date :
-         {"BET @#DJULIAN@ 1700 AND @#DJULIAN@ MAR 1702",
-          "FROM @#DJULIAN@ 1700 TO @#DJULIAN@ MAR 1702", "@#DJULIAN@ BET 1700 AND MAR 1702"}) {
-        SCOPED_TRACE(date);
+// Each date of a range or a period may name its own calendar, and one that
+// names none is in the default calendar; an escape before the range words
+// names the calendar of both. The end is the same day in the calendar of the
+// start, as the export writes it.
+TEST(GedcomRangeTest, EachDateOfARangeIsReadInItsOwnCalendar) {
+    const struct {
+        const char* date;
+        const char* exported;
+    } kCases[] = {
+        {"BET @#DJULIAN@ 1700 AND @#DJULIAN@ MAR 1702",
+         "BET @#DJULIAN@ 1700 AND @#DJULIAN@ MAR 1702"},
+        {"FROM @#DJULIAN@ 1700 TO @#DJULIAN@ MAR 1702",
+         "BET @#DJULIAN@ 1700 AND @#DJULIAN@ MAR 1702"},
+        {"@#DJULIAN@ BET 1700 AND MAR 1702", "BET @#DJULIAN@ 1700 AND @#DJULIAN@ MAR 1702"},
+        {"BET @#DFRENCH R@ 10 AND @#DGREGORIAN@ 1810", "BET 23 SEP 1801 AND 01 JAN 1810"},
+        {"BET @#DFRENCH R@ 10 AND 1810", "BET 23 SEP 1801 AND 01 JAN 1810"},
+        {"FROM @#DJULIAN@ 1700 TO @#DFRENCH R@ 3",
+         "BET @#DJULIAN@ 1700 AND @#DJULIAN@ 11 SEP 1794"},
+        {"BET @#DJULIAN@ 1700 AND 1710", "BET @#DJULIAN@ 1700 AND @#DJULIAN@ 21 DEC 1709"},
+        {"BET 1700 AND @#DJULIAN@ 1710", "BET 1700 AND 12 JAN 1710"},
+        {"@#DJULIAN@ BET 1700 AND @#DGREGORIAN@ 1710",
+         "BET @#DJULIAN@ 1700 AND @#DJULIAN@ 21 DEC 1709"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.date);
         GedcomDatabase gedcom;
-        ASSERT_TRUE(gedcom.import("0 @I1@ INDI\n1 NAME Ann\n1 BIRT\n2 DATE " + std::string(date) +
+        ASSERT_TRUE(gedcom.import("0 @I1@ INDI\n1 NAME Ann\n1 BIRT\n2 DATE " + std::string(c.date) +
                                   "\n0 TRLR\n"));
         const std::vector<ZuvObject*> events = gedcom.events(gedcom.person(L"Ann"));
         ASSERT_EQ(events.size(), 1u);
         std::wstring text;
         std::wstring time;
         ZuvGedcomEventDate(*events[0], text, time);
-        EXPECT_EQ(narrow(text), "BET @#DJULIAN@ 1700 AND @#DJULIAN@ MAR 1702");
+        EXPECT_EQ(narrow(text), c.exported);
     }
 }
 

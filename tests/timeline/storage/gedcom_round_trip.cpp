@@ -238,9 +238,20 @@ std::vector<std::string> gedcomLosses(ZuvDatabaseInstance& original,
     return losses;
 }
 
+RandomDatabaseSize gedcomPastTwoBatches() {
+    constexpr int kPersons = 1100;
+    const RandomDatabaseSize defaults;
+    RandomDatabaseSize size;
+    size.persons = kPersons;
+    size.events = defaults.events * kPersons / defaults.persons;
+    size.relations = defaults.relations * kPersons / defaults.persons;
+    return size;
+}
+
 std::vector<std::string> gedcomRoundTripFaults(uint64_t seed, ZuvDatabaseInstance& original,
-                                               ZuvDatabaseInstance& readBack) {
-    fillRandomDatabase(original, seed);
+                                               ZuvDatabaseInstance& readBack,
+                                               const RandomDatabaseSize& size) {
+    fillRandomDatabase(original, seed, size);
     giveGedcomEvents(original, seed);
     const std::string exported = gedcomExport(original);
     gedcomImport(readBack, exported);

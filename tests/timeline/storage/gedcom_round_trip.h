@@ -1,10 +1,10 @@
 #pragma once
 
+#include "timeline/support/random_database.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class ZuvDatabaseInstance;
 
 namespace urdal::test {
 
@@ -24,11 +24,18 @@ void giveGedcomEvents(ZuvDatabaseInstance& database, uint64_t seed);
 // follows.
 std::vector<std::string> gedcomLosses(ZuvDatabaseInstance& original, ZuvDatabaseInstance& readBack);
 
-// Fills the empty database `original` with the random database of the seed,
-// exports it, imports the export into the empty database `readBack` and
-// exports that again: the differences of the two exports and the losses, one
-// line each; empty when the round trip keeps all that it should.
+// A family tree of 1,100 persons, with events and ties in the proportions of
+// the default size: the export handles persons 512 at a time, and a fault at
+// the edge of a batch shows only past the first.
+RandomDatabaseSize gedcomPastTwoBatches();
+
+// Fills the empty database `original` with the random database of the seed
+// and size, exports it, imports the export into the empty database
+// `readBack` and exports that again: the differences of the two exports and
+// the losses, one line each; empty when the round trip keeps all that it
+// should.
 std::vector<std::string> gedcomRoundTripFaults(uint64_t seed, ZuvDatabaseInstance& original,
-                                               ZuvDatabaseInstance& readBack);
+                                               ZuvDatabaseInstance& readBack,
+                                               const RandomDatabaseSize& size = {});
 
 }  // namespace urdal::test
