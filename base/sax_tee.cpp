@@ -14,6 +14,14 @@ void VwSaxTee::addAlongside(std::unique_ptr<VwSaxHandler> reader, std::u16string
     alongside_.push_back({std::move(reader), std::move(part)});
 }
 
+std::vector<std::u16string> VwSaxTee::failedParts() const {
+    std::vector<std::u16string> failed;
+    for (const Alongside& other : alongside_) {
+        if (!other.reader) failed.push_back(other.part);
+    }
+    return failed;
+}
+
 template <typename Event, typename Concerned>
 void VwSaxTee::dispatch(const Event& event, const Concerned& concerned) {
     event(*main_);

@@ -13,13 +13,16 @@
 // element and, under it, the elements of one name with their content; the
 // other subtrees, which it would only skip, never reach it. A reader alongside
 // that throws is reported as a failed read of its own and dropped, while the
-// others read on: each part fails as it would in a parse of its own.
+// others read on: each part fails as it would in a parse of its own, and the
+// owner of the tee learns which parts failed.
 class VwSaxTee : public VwSaxHandler {
   public:
     VwSaxTee(XERCES_CPP_NAMESPACE::SAXParser* parser, std::unique_ptr<VwSaxHandler> main);
 
     // `part` names the children of the root element that the reader reads.
     void addAlongside(std::unique_ptr<VwSaxHandler> reader, std::u16string part);
+    // The parts whose readers failed, in the order they were added.
+    std::vector<std::u16string> failedParts() const;
 
     void setDocumentLocator(const XERCES_CPP_NAMESPACE::Locator* const locator) override;
     void startDocument() override;

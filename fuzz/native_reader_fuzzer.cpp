@@ -62,7 +62,9 @@ class ScratchDatabase {
         get().clear();
         ZuvPropertyManager definitions;
         ZuvDatabaseFileReadHandlerFactory factory(definitions);
-        return VwXmlParseMemory(content, "fuzz.udx", &get(), factory, nullptr, true);
+        // As the repository: a file with a part that failed is not opened.
+        return VwXmlParseMemory(content, "fuzz.udx", &get(), factory, nullptr, true) &&
+               factory.failedParts().empty();
     }
 
   private:

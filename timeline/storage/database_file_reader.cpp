@@ -1,6 +1,7 @@
 #include "timeline/storage/database_file_reader.h"
 
 #include "base/sax_tee.h"
+#include "base/xml_string.h"
 #include "gis/xml_reader.h"
 #include "timeline/model/database_instance.h"
 #include "timeline/model/property_reader.h"
@@ -27,7 +28,17 @@ void ZuvDatabaseFileReadHandler::startElement(const XMLCh* const name, Attribute
                       ZuvUdx::kPropertyManager);
     tee->addAlongside(std::make_unique<ZuvWorkspaceReadHandler>(database_.getWorkspace(), parser),
                       ZuvUdx::kWorkspace);
+    tee_ = tee.get();
     setSubHandler(std::move(tee));
+}
+
+std::vector<std::string> ZuvDatabaseFileReadHandler::failedParts() const {
+    std::vector<std::string> names;
+    if (!tee_) return names;
+    for (const std::u16string& part : tee_->failedParts()) {
+        names.push_back(VwLocalString(part.c_str()).getText());
+    }
+    return names;
 }
 
 VwSaxHandler* ZuvDatabaseFileReadHandlerFactory::createHandler(void* target, SAXParser* parser,
@@ -36,4 +47,9 @@ VwSaxHandler* ZuvDatabaseFileReadHandlerFactory::createHandler(void* target, SAX
                                           parser, static_cast<ZuvProgress*>(context));
 }
 
-void ZuvDatabaseFileReadHandlerFactory::destroyHandler(VwSaxHandler* handler) { delete handler; }
+void ZuvDatabaseFileReadHandlerFactory::destroyHandler(VwSaxHandler* handler) {
+    // Every handler given to destroy is one that `createHandler` made.
+    auto* reader = static_cast<ZuvDatabaseFileReadHandler*>(handler);
+    failedParts_ = reader->failedParts();
+    delete reader;
+}

@@ -2,6 +2,10 @@
 
 #include "base/sax_handler.h"
 
+#include <string>
+#include <vector>
+
+class VwSaxTee;
 class ZuvDatabaseInstance;
 class ZuvProgress;
 class ZuvPropertyManager;
@@ -11,8 +15,8 @@ class ZuvPropertyManager;
 // hands the document to it and, in the same pass, to the readers of the
 // file's GIS part, of the property definitions it brings and of its
 // workspace: the file is parsed once for all its parts. The database's reader
-// decides whether the read succeeds; a failing part is reported and ends only
-// that part's read.
+// decides whether the parse succeeds; a failing part is reported, ends only
+// that part's read and is named by `failedParts`.
 class ZuvDatabaseFileReadHandler : public VwSaxHandler {
   public:
     ZuvDatabaseFileReadHandler(ZuvDatabaseInstance& database, ZuvPropertyManager& definitions,
@@ -21,15 +25,21 @@ class ZuvDatabaseFileReadHandler : public VwSaxHandler {
     void startElement(const XMLCh* const name,
                       XERCES_CPP_NAMESPACE::AttributeList& attributes) override;
 
+    // The element names of the parts that could not be read.
+    std::vector<std::string> failedParts() const;
+
   private:
     ZuvDatabaseInstance& database_;
     ZuvPropertyManager& definitions_;
     ZuvProgress* progress_;
+    // Owned as the sub-handler, once the root element has been met.
+    const VwSaxTee* tee_ = nullptr;
 };
 
 // Makes the root handler for one file: the target is the database, the context
 // the caller's progress object (may be null); the definitions that the file
-// brings go into the manager given here.
+// brings go into the manager given here. Once the parse is over, the factory
+// tells which parts of the file failed.
 class ZuvDatabaseFileReadHandlerFactory : public VwSaxHandlerFactory {
   public:
     explicit ZuvDatabaseFileReadHandlerFactory(ZuvPropertyManager& definitions)
@@ -39,6 +49,9 @@ class ZuvDatabaseFileReadHandlerFactory : public VwSaxHandlerFactory {
                                 void* context) override;
     void destroyHandler(VwSaxHandler* handler) override;
 
+    const std::vector<std::string>& failedParts() const { return failedParts_; }
+
   private:
     ZuvPropertyManager& definitions_;
+    std::vector<std::string> failedParts_;
 };

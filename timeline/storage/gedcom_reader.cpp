@@ -1,5 +1,11 @@
 #include "timeline/storage/gedcom_reader.h"
 
+#include "base/message_sink.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
@@ -18,6 +24,24 @@ constexpr CalendarEscape kCalendarEscapes[] = {
 };
 
 constexpr std::string_view kQualifiers[] = {"ABT", "CAL", "EST", "BEF", "AFT"};
+
+constexpr std::size_t kLongestTag = 31;
+
+// GEDCOM tags are letters, digits and underscores: a level-0 line of junk that
+// happens to start with "0" is no record.
+bool isTag(std::string_view tag) {
+    const auto tagCharacter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    };
+    return !tag.empty() && tag.size() <= kLongestTag &&
+           std::all_of(tag.begin(), tag.end(), tagCharacter);
+}
+
+bool refuseFile(const std::string& path, const std::string& cause) {
+    VwGetMessageSink()->error("Cannot read GEDCOM file " + path + ": " + cause, 0);
+    return false;
+}
 
 // True when the text starts with the word, followed by its end, a blank or
 // (for abbreviations such as "ABT.") a full stop; the rest follows the blanks.
@@ -104,6 +128,7 @@ bool ZuvGedcomReader::read() {
     handler.begin();
     while (nextLineAtLevel(0)) {
         if (handler.isCancelled()) return false;
+        recordFound = recordFound || isTag(line.tag);
         id = line.id;
         if (line.tag == "INDI") {
             readIndividual();
@@ -377,9 +402,19 @@ void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
 
 bool ZuvReadGedcomFile(const std::string& path, ZuvGedcomHandler* handler) {
     if (!handler) return false;
+    std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+    // A folder fails only at its first read, and a FIFO would wait for a writer.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return refuseFile(path, "not a regular file");
+    }
     std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) return false;
-    return ZuvGedcomReader(*handler, file, path).read();
+    if (!file.is_open()) return refuseFile(path, std::strerror(errno));
+    ZuvGedcomReader reader(*handler, file, path);
+    if (!reader.read()) return false;
+    if (file.bad()) return refuseFile(path, "the read failed before the end of the file");
+    if (!reader.heldRecord()) return refuseFile(path, "it holds no GEDCOM record");
+    return true;
 }
 
 const std::string& ZuvGedcomDateFormat(const std::wstring& date) {

@@ -81,6 +81,10 @@ class ZuvGedcomReader {
 
     // True when the whole text was read; false when the handler cancelled.
     bool read();
+    // Whether the text read held a record: a line of level 0 whose tag is a
+    // GEDCOM tag. A text without one, such as an empty file or binary junk, is
+    // no GEDCOM file, while a file cut short still holds its first records.
+    bool heldRecord() const { return recordFound; }
 
     // The next line of the level; false at a line of a lower level (left
     // pending for the caller) or at the end. Deeper lines are skipped.
@@ -116,6 +120,7 @@ class ZuvGedcomReader {
     // The held lines being read again in place of the file's, or null.
     ZuvGedcomHeldLines* replaying = nullptr;
     std::string path;
+    bool recordFound = false;
     ZuvGedcomLine line;
     std::string id;
     ZuvGedcomProperties level1;
@@ -132,8 +137,9 @@ class ZuvGedcomReader {
     std::vector<std::pair<std::string, ZuvGedcomProperties>> eventsBeforeSpouses;
 };
 
-// Reads the file into the handler; false when the handler is null, the file
-// cannot be opened or the handler cancelled.
+// Reads the file into the handler; false when the handler is null or
+// cancelled, and false after an error that names the file and the cause when
+// it is not a regular file, cannot be read or holds no GEDCOM record.
 bool ZuvReadGedcomFile(const std::string& path, ZuvGedcomHandler* handler);
 
 // The date pattern for a GEDCOM date text by its number of words: "YYYY",

@@ -19,6 +19,8 @@
 #include <cctype>
 #include <filesystem>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -112,12 +114,26 @@ void offerPropertyDefinitions(const ZuvDatabaseInstance& database,
     if (VwGetMessageSink()->ask(question, 0)) shared->merge(local);
 }
 
+// A database opened without a part of its file would lose that part at its
+// next save: it is not opened at all, as when its own part is damaged.
+bool refuseIncomplete(const std::string& localName, const std::vector<std::string>& parts) {
+    std::string names;
+    for (const std::string& part : parts) names += (names.empty() ? "\"" : ", \"") + part + "\"";
+    VwGetMessageSink()->error("The database in " + localName + " is incomplete: its " + names +
+                                  (parts.size() == 1 ? " part" : " parts") +
+                                  " could not be read. It is not opened, so that no save "
+                                  "drops what could not be read.",
+                              0);
+    return false;
+}
+
 bool readNative(ZuvDatabaseInstance& database, const std::string& localName,
                 ZuvProgress* progress) {
     database.getWorkspace().setPath(localName);
     ZuvPropertyManager definitions;
     ZuvDatabaseFileReadHandlerFactory factory(definitions);
     if (!VwXmlParseFile(localName, &database, factory, progress, true)) return false;
+    if (!factory.failedParts().empty()) return refuseIncomplete(localName, factory.failedParts());
     // The workspace read counts as saved too.
     database.setSaved();
     vwout() << "Load database properties:" << vwendl;

@@ -24,9 +24,12 @@ class ZuvRepository {
     // Always false.
     virtual bool check(ZuvDatabaseInstance& database);
     // Reads the file named by the database's path into the emptied database.
-    // A failed read leaves it empty, saved, not new and unloaded. The
-    // progress object (may be null) is told when a read that had a path ends.
+    // A native file fails as a whole when any of its parts cannot be read, a
+    // GEDCOM file when it holds no record. A failed read leaves the database
+    // empty, saved, not new and unloaded. The progress object (may be null)
+    // is told when a read that had a path ends.
     virtual bool read(ZuvDatabaseInstance& database, ZuvProgress* progress);
+    // Refuses to write an unloaded database over its own file.
     // `format` "UDX", "GEDCOM" or empty (the database's own format); the
     // archive flag goes unchanged to the native writer, which refuses it; an
     // empty `path` means the database's own path, kept through ".new" and

@@ -96,6 +96,14 @@ bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& form
         VwGetMessageSink()->error("Must select a path.", 0);
         return false;
     }
+    // An unloaded database holds nothing of its file, which a save would empty.
+    if (path.empty() && database.isUnloaded()) {
+        VwGetMessageSink()->error("The database " + database.getUri() +
+                                      " is not loaded: saving it would empty " +
+                                      database.getPath() + ".",
+                                  0);
+        return false;
+    }
     database.updateModificationDate();
     const bool native =
         format == "UDX" || (format.empty() && startsWith(database.getFormat(), "UDX"));

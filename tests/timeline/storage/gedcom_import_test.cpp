@@ -102,7 +102,6 @@ TEST(GedcomImportTest, FilesAsRealProgramsWriteThemGiveTheirCounts) {
          kFamily.substr(0, kFamily.find("2 PLAC Village") + 10),
          {2, 0, 0, 2, 3}},
         {"no header", kFamily.substr(kFamily.find("0 @I1@")), kFamilyCounts},
-        {"nothing", "", {0, 0, 0, 0, 0}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "timeline/storage/gedcom_reader.h"
 
 #include "base/text_transcoding.h"
+#include "support/capturing_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -394,8 +395,12 @@ TEST(GedcomReaderTest, ReadsFilesByPath) {
     EXPECT_EQ(handler.calls, expected);
     EXPECT_FALSE(ZuvReadGedcomFile(path, nullptr));
     RecordingHandler unused;
-    EXPECT_FALSE(ZuvReadGedcomFile((folder / "missing.ged").string(), &unused));
+    urdal::test::CapturingSink sink;
+    const std::string missing = (folder / "missing.ged").string();
+    EXPECT_FALSE(ZuvReadGedcomFile(missing, &unused));
     EXPECT_TRUE(unused.calls.empty());
+    EXPECT_EQ(sink.errors, std::vector<std::string>{"Cannot read GEDCOM file " + missing +
+                                                    ": No such file or directory"});
     std::filesystem::remove_all(folder);
 }
 
@@ -416,6 +421,18 @@ TEST(GedcomReaderTest, DateFormatByNumberOfWords) {
         SCOPED_TRACE(VwWideToLocal(c.date));
         EXPECT_EQ(ZuvGedcomDateFormat(c.date), c.pattern);
     }
+}
+
+TEST(GedcomReaderTest, AFileWhoseReadFailsMidwayIsNoSuccess) {
+    // Reading this process's memory from address 0 fails at the first byte.
+    const std::string path = "/proc/self/mem";
+    if (!std::filesystem::is_regular_file(path)) GTEST_SKIP() << "no " << path;
+    RecordingHandler handler;
+    urdal::test::CapturingSink sink;
+    EXPECT_FALSE(ZuvReadGedcomFile(path, &handler));
+    EXPECT_EQ(sink.errors,
+              std::vector<std::string>{"Cannot read GEDCOM file " + path +
+                                       ": the read failed before the end of the file"});
 }
 
 }  // namespace

@@ -13,16 +13,6 @@ const std::string kEvents =
           "<date-time format=\"ADYYYY\">1900</date-time></dating></object>"
           "<object id=\"2\"><name lg=\"en\" val=\"Two\"/><dating/></object>");
 
-std::string nested(int depth) {
-    std::string open;
-    std::string close;
-    for (int i = 0; i < depth; ++i) {
-        open += "<a>";
-        close += "</a>";
-    }
-    return open + close;
-}
-
 std::string laughs() {
     std::string doctype = "<!DOCTYPE database [<!ENTITY l0 \"lol\">";
     for (int i = 1; i <= 12; ++i) {

@@ -52,6 +52,17 @@ inline std::string udx(const std::string& content, const std::string& version = 
            version + "\" ur-dal-version=\"1.1.5.4\">" + content + "</database>";
 }
 
+// The element `depth` times, each inside the one before.
+inline std::string nested(int depth, const std::string& tag = "a") {
+    std::string open;
+    std::string close;
+    for (int i = 0; i < depth; ++i) {
+        open += "<" + tag + ">";
+        close += "</" + tag + ">";
+    }
+    return open + close;
+}
+
 // One group of objects of the type.
 inline std::string group(const std::string& type, const std::string& objects) {
     return "<group object-type-name=\"" + type + "\">" + objects + "</group>";

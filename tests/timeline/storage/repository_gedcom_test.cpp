@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 namespace urdal::test {
 namespace {
@@ -41,7 +46,10 @@ class AnsweringSink : public CapturingSink {
 // A GEDCOM file read through the repository, as the application opens one.
 struct GedcomFile {
     bool read(const std::string& text, const std::string& name = "family.ged") {
-        db.database().setPath(db.folder.write(name, text).string());
+        return readPath(db.folder.write(name, text).string());
+    }
+    bool readPath(const std::string& path) {
+        db.database().setPath(path);
         return ZuvRepository::getInstance()->read(db.database(), &progress);
     }
     bool write(const std::string& format, const std::string& path = "") {
@@ -171,6 +179,108 @@ TEST(RepositoryGedcomTest, AnExportThatCannotBeWrittenFails) {
     EXPECT_FALSE(file.write(""));
     EXPECT_TRUE(file.db.database().isModified());
     EXPECT_FALSE(sink.errors.empty());
+}
+
+// Bytes of no text at all, the same on every run.
+std::string binaryJunk(std::size_t size) {
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string junk(size, '\0');
+    for (char& c : junk) c = static_cast<char>(byte(random));
+    return junk;
+}
+
+// A file without a record is no GEDCOM file, even with the extension: it is
+// refused rather than opened as an empty database that a save would then
+// write over the file.
+TEST(RepositoryGedcomTest, WhatHoldsNoGedcomRecordIsRefusedWithItsCause) {
+    constexpr char kNoRecord[] = "it holds no GEDCOM record";
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* cause;
+    };
+    const Case kCases[] = {
+        {"empty", "", kNoRecord},
+        {"one byte", "0", kNoRecord},
+        {"binary junk", binaryJunk(64 * 1024), kNoRecord},
+        {"text with levels but no record", "Dear cousin,\n1 NAME John\n2 DATE 1900\n", kNoRecord},
+        {"folder", "", "not a regular file"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        GedcomFile file;
+        AnsweringSink sink(true);
+        const std::filesystem::path path = file.db.folder.path() / "x.ged";
+        if (c.cause == std::string("not a regular file")) {
+            std::filesystem::create_directory(path);
+        } else {
+            file.db.folder.write("x.ged", c.content);
+        }
+        EXPECT_FALSE(file.readPath(path.string()));
+        EXPECT_EQ(sink.errors, std::vector<std::string>{"Cannot read GEDCOM file " + path.string() +
+                                                        ": " + c.cause});
+        EXPECT_TRUE(file.db.database().isUnloaded());
+        EXPECT_EQ(file.db.counts(), GedcomCounts{});
+        EXPECT_EQ(file.progress.finishes, 1);
+        for (const char* format : {"", "GEDCOM", "UDX"}) {
+            EXPECT_FALSE(file.write(format));
+        }
+        EXPECT_TRUE(sink.questions.empty());
+        if (!std::filesystem::is_directory(path)) {
+            EXPECT_EQ(file.db.folder.read("x.ged"), c.content);
+        }
+        EXPECT_FALSE(std::filesystem::exists(path.string() + ".bck"));
+    }
+}
+
+TEST(RepositoryGedcomTest, AFileCutShortReadsTheRecordsItHolds) {
+    GedcomFile file;
+    CapturingSink sink;
+    ASSERT_TRUE(file.read(kCouple.substr(0, kCouple.find("0 @I2@") + 5)));
+    EXPECT_EQ(file.db.counts().persons, 1);
+    EXPECT_TRUE(sink.errors.empty());
+}
+
+// Root reads whatever the permission bits say; a file-system identity of
+// another user makes them count for this thread.
+class NobodysFileAccess {
+  public:
+    NobodysFileAccess() : previous_(static_cast<uid_t>(::setfsuid(kNobody))) {}
+    ~NobodysFileAccess() { ::setfsuid(previous_); }
+    NobodysFileAccess(const NobodysFileAccess&) = delete;
+    NobodysFileAccess& operator=(const NobodysFileAccess&) = delete;
+
+  private:
+    static constexpr uid_t kNobody = 65534;
+    uid_t previous_;
+};
+
+bool canOpen(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY);
+    if (descriptor >= 0) ::close(descriptor);
+    return descriptor >= 0;
+}
+
+TEST(RepositoryGedcomTest, AFileThatCannotBeReadIsReportedWithItsCause) {
+    GedcomFile file;
+    const std::string path = file.db.folder.write("locked.ged", kCouple).string();
+    std::filesystem::permissions(file.db.folder.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    CapturingSink sink;
+    bool read = false;
+    bool locked = false;
+    {
+        const NobodysFileAccess nobody;
+        locked = !canOpen(path);
+        if (locked) read = file.readPath(path);
+    }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    if (!locked) GTEST_SKIP() << "permission bits do not stop this user's reads";
+    EXPECT_FALSE(read);
+    EXPECT_EQ(sink.errors,
+              std::vector<std::string>{"Cannot read GEDCOM file " + path + ": Permission denied"});
+    EXPECT_TRUE(file.db.database().isUnloaded());
 }
 
 }  // namespace

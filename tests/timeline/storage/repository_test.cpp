@@ -3,9 +3,11 @@
 #include "timeline/model/application.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/views/internet_session.h"
+#include "timeline/views/workspace_file_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -115,35 +117,54 @@ class AnsweringSink : public CapturingSink {
     bool answer_;
 };
 
-TEST(Repository, AFailingPartIsReportedAndEndsOnlyItsOwnRead) {
+// A part of the file that cannot be read would be missing from the database,
+// and a save would drop it from the file: the file is not opened at all.
+TEST(Repository, AFailingPartFailsTheReadAndNoSaveWritesOverTheFile) {
     struct Case {
-        const char* gis;
+        const char* name;
+        std::string part;
         const char* firstError;
-        int gisObjects;
+        const char* failedPart;
     };
     const Case kCases[] = {
-        {"<gis id=\"1\"><nl id=\"1\" la=\"1\" lo=\"2\"/><nl id=\"2\" lo=\"2\"/>"
-         "<nl id=\"3\" la=\"1\" lo=\"2\"/></gis>",
-         "Missing attribute \"la\" in the GIS data.", 1},
-        {"<gis id=\"1\" version=\"2.0\"><nl id=\"1\" la=\"1\" lo=\"2\"/></gis>",
-         "Invalid database version: 2.0", 0},
+        {"GIS number that is a word",
+         "<gis id=\"1\"><nl id=\"1\" la=\"1\" lo=\"2\"/><nl id=\"3\" la=\"north\" "
+         "lo=\"2\"/><gt id=\"2\"/></gis>",
+         "error during parsing : (NumberFormatException)", "gis"},
+        {"GIS attribute missing", "<gis id=\"1\"><nl id=\"1\" lo=\"2\"/></gis>",
+         "Missing attribute \"la\" in the GIS data.", "gis"},
+        {"GIS of an unknown version", "<gis id=\"1\" version=\"2.0\"/>",
+         "Invalid database version: 2.0", "gis"},
+        {"workspace nested too deeply",
+         "<workspace><databases><db id=\"2\" path=\"own.udx\"/></databases>" +
+             nested(ZuvWorkspaceReadHandler::kMaxDepth + 1, "views") + "</workspace>",
+         "", "workspace"},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.gis);
+        SCOPED_TRACE(c.name);
         ZuvPropertyManager::releaseInstance();
         NativeRead r;
-        AnsweringSink sink(false);
-        ASSERT_TRUE(r.read(udx(group("event", "<object id=\"1\"><dating/></object>") + c.gis +
-                               "<property-manager version=\"1.1\"><property name=\"mood\" "
-                               "type=\"string\"/></property-manager><workspace><databases>"
-                               "<db id=\"2\" path=\"own.udx\"/></databases></workspace>")));
-        EXPECT_EQ(r.database().getEvents().size(), 1u);
-        EXPECT_EQ(sink.errors, (std::vector<std::string>{c.firstError, "Invalid file format."}));
-        EXPECT_EQ(r.database().getGis().getContainer().getCount(), c.gisObjects);
-        EXPECT_EQ(sink.questions.size(), 1u);
-        EXPECT_EQ(r.database().getWorkspace().getDatabases(),
-                  (std::map<int, std::string>{{2, "own.udx"}}));
-        EXPECT_FALSE(r.database().isModified());
+        AnsweringSink sink(true);
+        const std::string file =
+            udx(group("event", "<object id=\"1\"><dating/></object>") + c.part +
+                "<property-manager version=\"1.1\"><property name=\"mood\" "
+                "type=\"string\"/></property-manager>");
+        EXPECT_FALSE(r.read(file));
+        ASSERT_GE(sink.errors.size(), 2u);
+        EXPECT_EQ(sink.errors.front().rfind(c.firstError, 0), 0u) << sink.errors.front();
+        EXPECT_EQ(sink.errors.back(), "The database in " + r.database().getPath() +
+                                          " is incomplete: its \"" + c.failedPart +
+                                          "\" part could not be read. It is not opened, so "
+                                          "that no save drops what could not be read.");
+        EXPECT_TRUE(sink.questions.empty());
+        EXPECT_TRUE(r.database().isUnloaded());
+        EXPECT_TRUE(r.database().getEvents().empty());
+        EXPECT_TRUE(r.database().getWorkspace().getDatabases().empty());
+        for (const char* format : {"", "UDX", "GEDCOM"}) {
+            EXPECT_FALSE(ZuvRepository::getInstance()->write(r.database(), format, false, ""));
+        }
+        EXPECT_EQ(r.folder.read("db.udx"), file);
+        EXPECT_FALSE(std::filesystem::exists(r.database().getPath() + ".bck"));
     }
     ZuvPropertyManager::releaseInstance();
 }
