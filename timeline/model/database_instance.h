@@ -248,6 +248,10 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // nothing keeps it as a parent and an object that later gets its lid
     // starts with nothing. References to it are the caller's choice.
     void eraseObject(const ZuvLocalIdent& ident);
+    // An object stored under an id in use takes the place of the one there,
+    // which goes through the removal step first, so that nothing it held
+    // passes on to the newcomer.
+    void eraseDisplaced(const ZuvUIdent& ident, const ZuvObject* newcomer);
     void dropReferencesHeldBy(const ZuvLocalIdent& holder);
     void collectReferences(const ZuvLocalIdent& holder, int kind, bool exclude, bool recursive,
                            ZuvSourcedReferenceList& result, ZuvVisitedSet& visited);

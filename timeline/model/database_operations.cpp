@@ -83,7 +83,13 @@ void ZuvDatabaseInstance::storeEvent(int lid, ZuvEvent* event) {
     if (displaced != event) delete displaced;
 }
 
+void ZuvDatabaseInstance::eraseDisplaced(const ZuvUIdent& ident, const ZuvObject* newcomer) {
+    const ZuvObject* present = findObjectQuietly(ident);
+    if (present != nullptr && present != newcomer) eraseObject(ident.getLocalIdent());
+}
+
 ZuvObject* ZuvDatabaseInstance::createObject(const ZuvUIdent& ident) {
+    eraseDisplaced(ident, nullptr);
     ZuvUIdent id = ident;
     ZuvObject* object = nullptr;
     int storedId = 0;
@@ -128,6 +134,7 @@ int ZuvDatabaseInstance::addObject(ZuvObject* raw) {
     std::unique_ptr<ZuvObject> object(raw);
     const int type = object->getType();
     if (type == ZUV_TYPE_EVENT || type == ZUV_TYPE_LOCATION || type == ZUV_TYPE_GIS) return 0;
+    eraseDisplaced(object->getOId(), object.get());
     const int id = type == ZUV_TYPE_MOBJECT ? mobjects_.add(static_cast<MObject*>(object.release()))
                                             : getFolder(type).add(object.release());
     if (id != 0) setModified();
@@ -169,6 +176,7 @@ int ZuvDatabaseInstance::addEvent(ZuvEvent& event) {
     VwTraceScope scope("ZuvDatabaseInstance::addEvent", __FILE__, __LINE__, VwLevelDebug);
     VwFileLine(vwout(), __FILE__, __LINE__) << "ev=\"" << event << "\" " << vwendl;
     if (!event.getOId().isValid()) event.setOId(ZuvUIdent(dbid_, nextEventLid(), ZUV_EVENT));
+    eraseDisplaced(event.getOId(), nullptr);
     const int lid = event.getOId().getLid();
     storeEvent(lid, new ZuvEvent(event));
     setModified();

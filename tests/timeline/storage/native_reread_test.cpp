@@ -1,5 +1,6 @@
 #include "native_read_support.h"
 #include "native_round_trip.h"
+#include "timeline/support/model_consistency.h"
 
 #include "timeline/storage/native_writer.h"
 
@@ -65,6 +66,27 @@ TEST(NativeRereadTest, AnObjectWithoutAnIdKeepsItsReferences) {
     std::string written;
     expectReadsAgree(file, written);
     EXPECT_EQ(countOf(written, "pid=\"null\""), 2u) << written;
+}
+
+// A file that holds one id twice in a group: the second object takes the
+// place of the first, and what the first held goes with it, so that the
+// model holds together and a save and a read give it back.
+TEST(NativeRereadTest, AnIdReadTwiceKeepsOnlyWhatItsLastObjectHolds) {
+    const std::string file =
+        udx("<property-set/>" + group("location", R"(<object id="9"><dating/></object>)") +
+            group("person", R"(<object id="5"><dating/>
+        <reference type="location" c-kind="agg" id="9"/></object>
+        <object id="5"><dating/></object>)"));
+    {
+        NativeRead read;
+        ASSERT_TRUE(read.read(file));
+        EXPECT_TRUE(read.database().getReferences(ZuvLocalIdent(5, ZUV_PERSON)).empty());
+        EXPECT_FALSE(read.object(9, ZUV_LOCATION)->getPOId().isValid());
+        EXPECT_EQ(modelInconsistencies(read.database()), "");
+    }
+    std::string written;
+    expectReadsAgree(file, written);
+    EXPECT_EQ(countOf(written, "c-kind=\"agg\""), 0u) << written;
 }
 
 TEST(NativeRereadTest, ADateThatReadsAsNoneLeavesTheTimeUnknown) {
