@@ -121,7 +121,11 @@ VwDate VwDate::toLocal() const {
     return fromSecondsSinceEpoch(secondsSinceEpoch(*this), false);
 }
 
-VwOstream& operator<<(VwOstream& stream, const VwDate& date) { return stream << date.toString(); }
+// Log lines stamp every notification with the time: formatting it for an
+// inactive stream would cost more than what the line reports.
+VwOstream& operator<<(VwOstream& stream, const VwDate& date) {
+    return stream.isActive() ? stream << date.toString() : stream;
+}
 
 VwDate operator+(const VwDate& left, const VwDate& right) { return combine(left, right, 1); }
 
