@@ -231,7 +231,10 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     int nextEventLid() const;
     void storeEvent(int lid, ZuvEvent* event);
     void deleteEvents();
-    void setParentFromReferrers(ZuvObject& object, const ZuvUIdent& ident);
+    // The first holder that still aggregates the object is its parent, the
+    // holder leaving excepted; without one it is top-level.
+    void setParentFromReferrers(ZuvObject& object, const ZuvUIdent& ident,
+                                const ZuvLocalIdent& leaving = ZuvLocalIdent());
     // The object that an aggregation takes as its child, looked for in its
     // own database: one without a name is this one, for the parent it gets
     // as for the parent it loses.
@@ -251,7 +254,8 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // An object stored under an id in use takes the place of the one there,
     // which goes through the removal step first, so that nothing it held
     // passes on to the newcomer.
-    void eraseDisplaced(const ZuvUIdent& ident, const ZuvObject* newcomer);
+    // True when an object was displaced.
+    bool eraseDisplaced(const ZuvUIdent& ident, const ZuvObject* newcomer);
     void dropReferencesHeldBy(const ZuvLocalIdent& holder);
     void collectReferences(const ZuvLocalIdent& holder, int kind, bool exclude, bool recursive,
                            ZuvSourcedReferenceList& result, ZuvVisitedSet& visited);

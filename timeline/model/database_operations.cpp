@@ -83,9 +83,11 @@ void ZuvDatabaseInstance::storeEvent(int lid, ZuvEvent* event) {
     if (displaced != event) delete displaced;
 }
 
-void ZuvDatabaseInstance::eraseDisplaced(const ZuvUIdent& ident, const ZuvObject* newcomer) {
+bool ZuvDatabaseInstance::eraseDisplaced(const ZuvUIdent& ident, const ZuvObject* newcomer) {
     const ZuvObject* present = findObjectQuietly(ident);
-    if (present != nullptr && present != newcomer) eraseObject(ident.getLocalIdent());
+    if (present == nullptr || present == newcomer) return false;
+    eraseObject(ident.getLocalIdent());
+    return true;
 }
 
 ZuvObject* ZuvDatabaseInstance::createObject(const ZuvUIdent& ident) {
@@ -119,14 +121,6 @@ ZuvObject* ZuvDatabaseInstance::createObject(const ZuvUIdent& ident) {
     if (object != nullptr) setParentFromReferrers(*object, id);
     setModified();
     return object;
-}
-
-void ZuvDatabaseInstance::setParentFromReferrers(ZuvObject& object, const ZuvUIdent& ident) {
-    for (const ZuvReference& mirror : reverse_.lookup(ownTarget(ident.getLocalIdent()))) {
-        if (!mirror.isAggregation()) continue;
-        object.setPOId(ZuvUIdent(dbid_, mirror.getId(), mirror.getUIdentKind(true)));
-        return;
-    }
 }
 
 int ZuvDatabaseInstance::addObject(ZuvObject* raw) {
@@ -176,9 +170,12 @@ int ZuvDatabaseInstance::addEvent(ZuvEvent& event) {
     VwTraceScope scope("ZuvDatabaseInstance::addEvent", __FILE__, __LINE__, VwLevelDebug);
     VwFileLine(vwout(), __FILE__, __LINE__) << "ev=\"" << event << "\" " << vwendl;
     if (!event.getOId().isValid()) event.setOId(ZuvUIdent(dbid_, nextEventLid(), ZUV_EVENT));
-    eraseDisplaced(event.getOId(), nullptr);
+    const bool displaced = eraseDisplaced(event.getOId(), nullptr);
     const int lid = event.getOId().getLid();
-    storeEvent(lid, new ZuvEvent(event));
+    auto* stored = new ZuvEvent(event);
+    storeEvent(lid, stored);
+    // A parent taken from what the displaced event's holders held went with it.
+    if (displaced) setParentFromReferrers(*stored, stored->getOId());
     setModified();
     return lid;
 }

@@ -106,7 +106,17 @@ void ZuvDatabaseInstance::undoReference(const ZuvLocalIdent& holder,
     // kind and lid is left alone.
     ZuvObject* child = childOf(reference);
     if (child != nullptr && child->getPOId() == ZuvUIdent(dbid_, holder)) {
-        child->setPOId(ZuvUIdent());
+        setParentFromReferrers(*child, child->getOId(), holder);
+    }
+}
+
+void ZuvDatabaseInstance::setParentFromReferrers(ZuvObject& object, const ZuvUIdent& ident,
+                                                 const ZuvLocalIdent& leaving) {
+    object.setPOId(ZuvUIdent());
+    for (const ZuvReference& mirror : reverse_.lookup(ownTarget(ident.getLocalIdent()))) {
+        if (!mirror.isAggregation() || holderOf(mirror) == leaving) continue;
+        object.setPOId(ZuvUIdent(dbid_, mirror.getId(), mirror.getUIdentKind(true)));
+        return;
     }
 }
 

@@ -89,6 +89,44 @@ TEST(NativeRereadTest, AnIdReadTwiceKeepsOnlyWhatItsLastObjectHolds) {
     EXPECT_EQ(countOf(written, "c-kind=\"agg\""), 0u) << written;
 }
 
+// An object held by two holders passes to the other when its parent lets it
+// go, here as a person read twice under one id takes the place of the first.
+TEST(NativeRereadTest, AnObjectLetGoByItsParentPassesToItsOtherHolder) {
+    const std::string file =
+        udx("<property-set/>" + group("location", R"(<object id="1"><dating/>
+        <reference type="location" c-kind="agg" id="4"/></object>
+        <object id="4"><dating/></object>)") +
+            group("person", R"(<object id="3"><dating/>
+        <reference type="location" c-kind="agg" id="4"/></object>
+        <object id="3"><dating/></object>)"));
+    {
+        NativeRead read;
+        ASSERT_TRUE(read.read(file));
+        EXPECT_EQ(read.object(4, ZUV_LOCATION)->getPOId(),
+                  ZuvUIdent(read.dbid(), 1, ZUV_LOCATION));
+        EXPECT_EQ(modelInconsistencies(read.database()), "");
+    }
+    std::string written;
+    expectReadsAgree(file, written);
+}
+
+// An event of an old file read twice under one id, the first holding
+// itself: the second takes no parent from what went with the first, and
+// keeps what it holds itself.
+TEST(NativeRereadTest, AnOldEventReadTwiceTakesNoParentFromTheFirst) {
+    const std::string file = R"(<database version="1.1"><events>
+        <event id="2"><references><child-ev id="2"/></references></event>
+        <event id="2"><references><ev id="3"/></references></event>
+        <event id="3"></event></events></database>)";
+    NativeRead read;
+    ASSERT_TRUE(read.read(file));
+    EXPECT_FALSE(read.object(2, ZUV_EVENT)->getPOId().isValid());
+    const ZuvReferenceSpan held = read.database().getReferences(ZuvLocalIdent(2, ZUV_EVENT));
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].getId(), 3);
+    EXPECT_EQ(modelInconsistencies(read.database()), "");
+}
+
 TEST(NativeRereadTest, ADateThatReadsAsNoneLeavesTheTimeUnknown) {
     const std::string file = udx("<property-set/>" + group("event", R"(<object id="1"><dating>
         <date-time format="ADYTYY-MM-DD" calendar="julian" mod="around">1700-03-12</date-time>
