@@ -231,8 +231,9 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     int nextEventLid() const;
     void storeEvent(int lid, ZuvEvent* event);
     void deleteEvents();
-    // The first holder that still aggregates the object is its parent, the
-    // holder leaving excepted; without one it is top-level.
+    // The least holder that still aggregates the object is its parent, as a
+    // read of the saved file gives it, the holder leaving excepted; without
+    // one it is top-level.
     void setParentFromReferrers(ZuvObject& object, const ZuvUIdent& ident,
                                 const ZuvLocalIdent& leaving = ZuvLocalIdent());
     // The object that an aggregation takes as its child, looked for in its

@@ -112,12 +112,13 @@ void ZuvDatabaseInstance::undoReference(const ZuvLocalIdent& holder,
 
 void ZuvDatabaseInstance::setParentFromReferrers(ZuvObject& object, const ZuvUIdent& ident,
                                                  const ZuvLocalIdent& leaving) {
-    object.setPOId(ZuvUIdent());
+    ZuvUIdent least;
     for (const ZuvReference& mirror : reverse_.lookup(ownTarget(ident.getLocalIdent()))) {
         if (!mirror.isAggregation() || holderOf(mirror) == leaving) continue;
-        object.setPOId(ZuvUIdent(dbid_, mirror.getId(), mirror.getUIdentKind(true)));
-        return;
+        const ZuvUIdent holder(dbid_, mirror.getId(), mirror.getUIdentKind(true));
+        if (!least.isValid() || holder < least) least = holder;
     }
+    object.setPOId(least);
 }
 
 bool ZuvDatabaseInstance::removeReferencesTo(const ZuvLocalIdent& target) {

@@ -139,6 +139,7 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
             mobject->setPath(localText(attributes, ZuvUdx::kUrl), false);
         }
     } else {
+        discardEarlier(ident);
         pending_.reset(ZuvCreateObject(ident));
         object = pending_.get();
     }

@@ -118,7 +118,7 @@ void ZuvReadHandler11::startElement(const XMLCh* const name, AttributeList& attr
             if (element == kEvent) {
                 int id = number(attributes, kId);
                 if (id == 0) id = ZuvNextLocalId(getDatabase().getEvents());
-                discardEarlierEvent(id);
+                discardEarlier(ZuvUIdent(getDatabase().getDbid(), id, ZUV_EVENT));
                 current_ = std::make_unique<ZuvEvent>(id, getDatabase().getDbid());
                 state_ = State::IN_OBJECT;
             }
@@ -340,16 +340,6 @@ void ZuvReadHandler11::endElement(const XMLCh* const name) {
             break;
         case State::TOP:
             break;
-    }
-}
-
-// An event read again under its id takes the place of the first, which
-// goes with all it held before the newcomer's references are filed under
-// the same id.
-void ZuvReadHandler11::discardEarlierEvent(int id) {
-    ZuvDatabaseInstance& database = getDatabase();
-    if (database.findObjectQuietly(ZuvUIdent(database.getDbid(), id, ZUV_EVENT)) != nullptr) {
-        database.removeEvent(id);
     }
 }
 

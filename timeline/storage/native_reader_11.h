@@ -48,7 +48,6 @@ class ZuvReadHandler11 : public ZuvNativeReadHandler {
     void record(const std::string& dbname, int kind, int id, int ckind);
     // The "dbname" attribute, the URI of this database when it is missing or empty.
     std::string databaseName(const Attributes& attributes) const;
-    void discardEarlierEvent(int id);
     void endObject();
     void endPicture();
 

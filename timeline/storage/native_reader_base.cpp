@@ -56,6 +56,10 @@ ZuvObject* ZuvNativeReadHandler::childOf(const ZuvReference& aggregation) const 
         ZuvUIdent(database_.getDbid(), aggregation.getId(), aggregation.getUIdentKind(true)));
 }
 
+void ZuvNativeReadHandler::discardEarlier(const ZuvUIdent& ident) const {
+    if (database_.findObjectQuietly(ident) != nullptr) database_.deleteObject(ident, false);
+}
+
 void ZuvNativeReadHandler::adoptParent(ZuvObject& object) const {
     const ZuvReverseReferenceMap& reverse = database_.getReverseReferenceMap();
     ZuvUIdent least;

@@ -16,6 +16,7 @@ class ZuvLocalIdent;
 class ZuvObject;
 class ZuvProgress;
 class ZuvReference;
+class ZuvUIdent;
 
 // What the readers of every version of native database files share: the
 // database they fill, the caller's progress, and the checked reading of the
@@ -37,6 +38,10 @@ class ZuvNativeReadHandler : public VwSaxHandler {
     // An object stored after those that aggregate it gets the least of them
     // as its parent, as if the references had been recorded after it.
     void adoptParent(ZuvObject& object) const;
+    // An object read again under an id in use takes the place of the first,
+    // which goes with all it held before the newcomer's references are
+    // filed under the same id.
+    void discardEarlier(const ZuvUIdent& ident) const;
 
     // The attribute's text; empty when it is missing.
     static std::u16string_view text(const Attributes& attributes, const XMLCh* name);

@@ -127,6 +127,28 @@ TEST(NativeRereadTest, AnOldEventReadTwiceTakesNoParentFromTheFirst) {
     EXPECT_EQ(modelInconsistencies(read.database()), "");
 }
 
+// A relation is stored at its end, after its references are filed: read
+// again under its id, it keeps what it holds itself and nothing of the first.
+TEST(NativeRereadTest, ARelationReadTwiceKeepsWhatItsSecondCopyHolds) {
+    const std::string file =
+        udx("<property-set/>" + group("location", R"(<object id="3"><dating/></object>
+        <object id="4"><dating/></object>)") +
+            group("relation", R"(<object id="2"><dating/>
+        <reference type="location" c-kind="agg" id="4"/></object>
+        <object id="2"><dating/><reference type="location" c-kind="agg" id="3"/></object>)"));
+    {
+        NativeRead read;
+        ASSERT_TRUE(read.read(file));
+        const ZuvReferenceSpan held =
+            read.database().getReferences(ZuvLocalIdent(2, ZUV_RELATION));
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_EQ(held[0].getId(), 3);
+        EXPECT_FALSE(read.object(4, ZUV_LOCATION)->getPOId().isValid());
+    }
+    std::string written;
+    expectReadsAgree(file, written);
+}
+
 TEST(NativeRereadTest, ADateThatReadsAsNoneLeavesTheTimeUnknown) {
     const std::string file = udx("<property-set/>" + group("event", R"(<object id="1"><dating>
         <date-time format="ADYTYY-MM-DD" calendar="julian" mod="around">1700-03-12</date-time>
