@@ -82,8 +82,8 @@ std::vector<ZuvUIdent> relationsUndoneBy(const ZuvNotification& notification) {
 }
 
 // What a removed object aggregates (a deleted object, or the relation of a
-// tie undone) goes to the top level when it goes, so it is asked for while
-// the model still holds it. Both lose references, so rows that show them
+// tie undone) passes to another holder, or to the top level, when it goes,
+// so it is asked for while the model still holds it. Both lose references, so rows that show them
 // as a link's target are asked for too.
 void addChildrenOfRemoved(const ZuvNotificationBatch& batch, ZuvOVCacheFollower::Named& named) {
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
