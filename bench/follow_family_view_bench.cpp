@@ -67,9 +67,10 @@ void sizePersons(ZuvDatabaseInstance& database) {
     }
 }
 
-// `count` of the objects, spread over them.
-std::vector<ZuvObject*> spread(const std::vector<ZuvObject*>& all, int count) {
-    std::vector<ZuvObject*> picked;
+// `count` of the entries, spread over them.
+template <typename Entry>
+std::vector<Entry> spread(const std::vector<Entry>& all, int count) {
+    std::vector<Entry> picked;
     for (int i = 0; i < count; ++i)
         picked.push_back(all[static_cast<long long>(i) * all.size() / count]);
     return picked;
@@ -100,10 +101,9 @@ void renamePersons(const std::vector<ZuvObject*>& persons) {
 }
 
 // Each birth moves by one to seven years.
-void redateBirths(const std::vector<ZuvObject*>& persons) {
+void redateBirths(const std::vector<std::pair<ZuvObject*, ZuvObject*>>& births) {
     int redated = 0;
-    for (ZuvObject* person : persons) {
-        ZuvObject* birth = birthOf(*person);
+    for (const auto& [person, birth] : births) {
         const int year = std::as_const(*birth).getWhen().getStart(ZuvTimeUnit::YEAR).getYear() + 1 +
                          redated++ % 7;
         birth->setWhen(EventTime(std::to_string(year) + "/03/21", "ADYYYY/MM/DD"));
@@ -148,15 +148,18 @@ int main(int argc, char** argv) {
     cache.setSize(800, 600);
     cache.setFirstRow(cache.getRowCount() - cache.getVisibleRows());
 
+    // The births are found in one pass over every person, as a front end
+    // has the event at hand when its date is edited: the edits time what
+    // an edit costs, and leave no person fresher in the cache than another.
     std::vector<ZuvObject*> all;
-    std::vector<ZuvObject*> born;
+    std::vector<std::pair<ZuvObject*, ZuvObject*>> births;
     for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
         all.push_back(person);
-        if (birthOf(*person) != nullptr) born.push_back(person);
+        if (ZuvObject* birth = birthOf(*person)) births.emplace_back(person, birth);
     }
-    check(born.size() >= kEdits, "too few persons have a dated birth");
+    check(births.size() >= kEdits, "too few persons have a dated birth");
     const std::vector<ZuvObject*> renamed = spread(all, kEdits);
-    const std::vector<ZuvObject*> redated = spread(born, kEdits);
+    const auto redated = spread(births, kEdits);
     const double editsStart = cpuMilliseconds();
     renamePersons(renamed);
     redateBirths(redated);

@@ -42,9 +42,13 @@ struct ZuvReferenceTarget {
     bool operator==(const ZuvReferenceTarget& other) const = default;
 };
 
+// The database's handle above the kind and the local id, as the table's
+// Fibonacci hashing spreads keys by their high bits: a multiple of the local
+// hash would bunch dense local ids, and a large database's lookups would
+// probe long runs of slots.
 struct ZuvReferenceTargetHash {
     size_t operator()(const ZuvReferenceTarget& target) const noexcept {
-        return ZuvLocalIdentHash()(target.local) * 31 + target.database.hash();
+        return ZuvLocalIdentHash()(target.local) ^ (size_t{target.database.hash()} << 40);
     }
 };
 

@@ -136,6 +136,17 @@ class ZuvUIdent {
     ZuvLocalIdent local_;
 };
 
+// For hashed maps of objects across databases: the parts side by side,
+// as ZuvLocalIdentHash does.
+struct ZuvUIdentHash {
+    size_t operator()(const ZuvUIdent& ident) const noexcept {
+        return std::hash<unsigned long long>()(
+            (static_cast<unsigned long long>(static_cast<unsigned>(ident.getDbid())) << 40) ^
+            (static_cast<unsigned long long>(static_cast<unsigned>(ident.getKind())) << 32) ^
+            static_cast<unsigned>(ident.getLid()));
+    }
+};
+
 // "[dbid=N,lid=[lid,kind=NAME]]".
 std::ostream& operator<<(std::ostream& stream, const ZuvUIdent& ident);
 VwOstream& operator<<(VwOstream& stream, const ZuvUIdent& ident);

@@ -11,7 +11,6 @@
 #include "timeline/model/reference.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -30,6 +29,14 @@ ZuvObject* designatedObject(const ZuvReference& reference, ZuvAbstractDatabase& 
         return reference.getRelation();
     }
     return nullptr;
+}
+
+// Where the object stands below its parent's row: as the row's begin or end
+// marker, or as a child item.
+ZuvTreeItem::DataKey placeBelowParent(const ZuvObject& object) {
+    const std::string& marker = object.getProperties().getText("stype");
+    if (marker == "begin") return ZuvTreeItem::BEGIN;
+    return marker == "end" ? ZuvTreeItem::END : ZuvTreeItem::OBJECT;
 }
 
 bool hasValidTime(const ZuvObject* object) {
@@ -79,13 +86,74 @@ int ZuvEventTree::addRow(ZuvObject* object, ZuvAbstractDatabase& database, const
     return id;
 }
 
+void ZuvEventTree::refillRow(int id, ZuvObject* object, ZuvAbstractDatabase& database,
+                             const ZuvFilter* filter, const std::set<ZuvUIdent>& changed) {
+    ZuvTreeItem& item = getItem(id);
+    item.setData(ZuvTreeItem::OBJECT, object);
+    refreshChildren(object->getOId(), item, database, filter, changed);
+}
+
+// Where the children are the same objects as before, their items stay and
+// only their pointers are taken again (an object may have been replaced
+// under its identifier); elsewhere what is below is laid out afresh.
+void ZuvEventTree::refreshChildren(const ZuvUIdent& ident, ZuvTreeItem& parent,
+                                   ZuvAbstractDatabase& database, const ZuvFilter* filter,
+                                   const std::set<ZuvUIdent>& changed) {
+    const ChildPlan plan = planChildren(ident, database);
+    if (!holdsPlan(parent, plan)) {
+        clearMarker(parent.getId(), ZuvTreeItem::BEGIN);
+        clearMarker(parent.getId(), ZuvTreeItem::END);
+        clearItem(parent.getId());
+        // Children are placed afresh, as in a new item.
+        parent.clearChildren();
+        placeChildren(ident, plan, parent, database, filter);
+        return;
+    }
+    if (plan.empty()) return;
+    insertionPath.insert(ident);
+    auto child = parent.getChildren().begin();
+    for (const PlannedChild& planned : plan) {
+        if (planned.key != ZuvTreeItem::OBJECT) {
+            parent.setData(planned.key, planned.object);
+            continue;
+        }
+        const int id = *child++;
+        if (changed.count(planned.object->getOId()) == 0) continue;
+        ZuvTreeItem& item = getItem(id);
+        item.setData(ZuvTreeItem::OBJECT, planned.object);
+        refreshChildren(planned.object->getOId(), item, database, filter, changed);
+    }
+    insertionPath.erase(ident);
+}
+
+bool ZuvEventTree::holdsPlan(const ZuvTreeItem& parent, const ChildPlan& plan) const {
+    std::array<ZuvUIdent, 3> markers;
+    auto child = parent.getChildren().begin();
+    const auto children = parent.getChildren().end();
+    for (const PlannedChild& planned : plan) {
+        if (planned.key != ZuvTreeItem::OBJECT) {
+            markers[planned.key] = planned.object->getOId();
+            continue;
+        }
+        if (child == children) return false;
+        const std::array<ZuvUIdent, 4>& idents = identsOfItem[*child++];
+        if (idents[ZuvTreeItem::OBJECT] != planned.object->getOId() ||
+            idents[kLinkTarget] != planned.target) {
+            return false;
+        }
+    }
+    const std::array<ZuvUIdent, 4>& held = identsOfItem[parent.getId()];
+    return child == children && held[ZuvTreeItem::BEGIN] == markers[ZuvTreeItem::BEGIN] &&
+           held[ZuvTreeItem::END] == markers[ZuvTreeItem::END];
+}
+
 int ZuvEventTree::insertObject(ZuvObject* object, ZuvTreeItem& parent,
                                ZuvAbstractDatabase& database, const ZuvFilter* filter, bool expand,
                                bool recurse) {
     if (object == nullptr) return 0;
-    const std::string& marker = object->getProperties().getText("stype");
-    if (marker == "begin" || marker == "end") {
-        setMarker(parent, marker == "begin" ? ZuvTreeItem::BEGIN : ZuvTreeItem::END, object);
+    if (const ZuvTreeItem::DataKey place = placeBelowParent(*object);
+        place != ZuvTreeItem::OBJECT) {
+        setMarker(parent, place, object);
         return 0;
     }
     const int id = newObjectItem(object);
@@ -119,7 +187,7 @@ void ZuvEventTree::clearMarker(int id, ZuvTreeItem::DataKey key) {
 void ZuvEventTree::record(int id, int key, const ZuvUIdent& ident) {
     identsOfItem.grow(id + 1);
     identsOfItem[id][key] = ident;
-    itemsByObject.emplace(ident, std::pair(key, id));
+    itemsByObject[ident].emplace_back(key, id);
 }
 
 void ZuvEventTree::releaseItem(int id) {
@@ -138,16 +206,39 @@ void ZuvEventTree::releaseAll() {
 
 void ZuvEventTree::addChildren(const ZuvUIdent& ident, ZuvTreeItem& parent,
                                ZuvAbstractDatabase& database, const ZuvFilter* filter) {
-    if (!ident.isValid()) return;
-    const ZuvReferenceSpan references = database.getReferences(ident);
-    // Most rows designate nothing; they need no step on the insertion path.
-    if (references.empty() || !insertionPath.insert(ident).second) return;
-    for (const ZuvReference& reference : references) {
+    placeChildren(ident, planChildren(ident, database), parent, database, filter);
+}
+
+ZuvEventTree::ChildPlan ZuvEventTree::planChildren(const ZuvUIdent& ident,
+                                                   ZuvAbstractDatabase& database) const {
+    ChildPlan plan;
+    if (!ident.isValid() || insertionPath.count(ident) != 0) return plan;
+    for (const ZuvReference& reference : database.getReferences(ident)) {
         ZuvObject* object = designatedObject(reference, database);
-        if (!hasValidTime(object) || insertionPath.count(object->getOId()) != 0) continue;
-        const int id = insertObject(object, parent, database, filter, false, true);
-        if (id != 0 && !reference.isAggregation())
-            record(id, kLinkTarget, reference.getUIdent(true));
+        if (!hasValidTime(object)) continue;
+        const ZuvUIdent& oid = object->getOId();
+        if (oid == ident || insertionPath.count(oid) != 0) continue;
+        const ZuvTreeItem::DataKey place = placeBelowParent(*object);
+        const bool linked = place == ZuvTreeItem::OBJECT && !reference.isAggregation();
+        plan.push_back({object, place, linked ? reference.getUIdent(true) : ZuvUIdent()});
+    }
+    return plan;
+}
+
+void ZuvEventTree::placeChildren(const ZuvUIdent& ident, const ChildPlan& plan, ZuvTreeItem& parent,
+                                 ZuvAbstractDatabase& database, const ZuvFilter* filter) {
+    // Most rows designate nothing; they need no step on the insertion path.
+    if (plan.empty()) return;
+    insertionPath.insert(ident);
+    for (const PlannedChild& planned : plan) {
+        if (planned.key != ZuvTreeItem::OBJECT) {
+            setMarker(parent, planned.key, planned.object);
+            continue;
+        }
+        const int id = newObjectItem(planned.object);
+        parent.addChild(id);
+        if (planned.target.isValid()) record(id, kLinkTarget, planned.target);
+        addChildren(planned.object->getOId(), getItem(id), database, filter);
     }
     insertionPath.erase(ident);
 }
@@ -172,27 +263,28 @@ bool ZuvEventTree::removeSubObject(const ZuvUIdent& ident, int itemId) {
 
 int ZuvEventTree::firstItemOf(const ZuvUIdent& ident, ZuvTreeItem::DataKey key, int fromId) const {
     int first = -1;
-    const auto [begin, end] = itemsByObject.equal_range(ident);
-    for (auto entry = begin; entry != end; ++entry) {
-        const auto [held, id] = entry->second;
+    for (const auto& [held, id] : itemsOf(ident)) {
         if (held == key && id >= fromId && (first < 0 || id < first)) first = id;
     }
     return first;
 }
 
 void ZuvEventTree::forget(const ZuvUIdent& ident, int key, int id) {
-    const auto [begin, end] = itemsByObject.equal_range(ident);
-    const auto entry = std::find_if(
-        begin, end, [&](const auto& held) { return held.second == std::pair(key, id); });
-    if (entry != end) itemsByObject.erase(entry);
+    const auto found = itemsByObject.find(ident);
+    if (found == itemsByObject.end()) return;
+    ObjectItems& items = found->second;
+    const auto entry = std::ranges::find(items, std::pair(key, id));
+    if (entry == items.end()) return;
+    // Their order is never read.
+    *entry = items.back();
+    items.pop_back();
+    if (items.empty()) itemsByObject.erase(found);
 }
 
-std::size_t ZuvEventTree::IdentHash::operator()(const ZuvUIdent& ident) const {
-    const auto word =
-        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ident.getDbid())) << 40) ^
-        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ident.getKind())) << 32) ^
-        static_cast<std::uint32_t>(ident.getLid());
-    return std::hash<std::uint64_t>()(word);
+const ZuvEventTree::ObjectItems& ZuvEventTree::itemsOf(const ZuvUIdent& ident) const {
+    static const ObjectItems none;
+    const auto found = itemsByObject.find(ident);
+    return found == itemsByObject.end() ? none : found->second;
 }
 
 void ZuvEventTree::findItemsOfObject(const ZuvUIdent& ident, std::list<int>& ids) const {
@@ -202,9 +294,8 @@ void ZuvEventTree::findItemsOfObject(const ZuvUIdent& ident, std::list<int>& ids
         return;
     }
     std::vector<int> found;
-    const auto [begin, end] = itemsByObject.equal_range(ident);
-    for (auto entry = begin; entry != end; ++entry) {
-        if (entry->second.first == ZuvTreeItem::OBJECT) found.push_back(entry->second.second);
+    for (const auto& [key, id] : itemsOf(ident)) {
+        if (key == ZuvTreeItem::OBJECT) found.push_back(id);
     }
     std::ranges::sort(found);
     ids.assign(found.begin(), found.end());
@@ -224,9 +315,8 @@ void ZuvEventTree::forgetObject(const ZuvUIdent& ident) {
 }
 
 void ZuvEventTree::collectObjectsBelow(const ZuvUIdent& ident, std::set<ZuvUIdent>& objects) const {
-    const auto [begin, end] = itemsByObject.equal_range(ident);
-    for (auto entry = begin; entry != end; ++entry) {
-        for (int child : getItem(entry->second.second).getChildren()) {
+    for (const auto& [key, id] : itemsOf(ident)) {
+        for (int child : getItem(id).getChildren()) {
             objects.insert(identsOfItem[child][ZuvTreeItem::OBJECT]);
         }
     }
@@ -248,10 +338,9 @@ int ZuvEventTree::findItemIdOfObject(const ZuvUIdent& ident) const {
 
 void ZuvEventTree::collectRowsShowing(const ZuvUIdent& ident, bool asTarget,
                                       std::set<ZuvUIdent>& rows) const {
-    const auto [begin, end] = itemsByObject.equal_range(ident);
-    for (auto entry = begin; entry != end; ++entry) {
-        if (entry->second.first == kLinkTarget && !asTarget) continue;
-        int top = entry->second.second;
+    for (const auto& [key, id] : itemsOf(ident)) {
+        if (key == kLinkTarget && !asTarget) continue;
+        int top = id;
         for (int parent = getItem(top).getParentId(); parent != 0;
              parent = getItem(parent).getParentId()) {
             top = parent;

@@ -43,6 +43,16 @@ class ZuvEventTree : public AbstractZuvTree {
     // the last); the new item's id, 0 when the object makes no row.
     int addRow(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter,
                int before);
+    // Lays out again what is below a row item of the object, as addRow would,
+    // keeping the item, its place and whether it is expanded: a row whose
+    // place stays is not taken out of a large view and put back. Items whose
+    // children are still the same objects are kept. Below the row, only the
+    // items of the objects changed are looked at again: every item above
+    // one of them shows an object that holds it, which a change concerns as
+    // well (ZuvViewDependents), so below an item of an unchanged object
+    // nothing changed.
+    void refillRow(int id, ZuvObject* object, ZuvAbstractDatabase& database,
+                   const ZuvFilter* filter, const std::set<ZuvUIdent>& changed);
     // Puts the object below the parent: as its begin or end marker (answer
     // 0), or as a new child item whose id is the answer. The filter is only
     // handed on.
@@ -85,6 +95,23 @@ class ZuvEventTree : public AbstractZuvTree {
     void releaseAll() override;
 
   private:
+    // What an object's references put below its item, in their order: a
+    // child item (with the target of its link, invalid for an aggregation)
+    // or a begin or end marker, of which the last of each kind holds.
+    struct PlannedChild {
+        ZuvObject* object = nullptr;
+        ZuvTreeItem::DataKey key = ZuvTreeItem::OBJECT;
+        ZuvUIdent target;
+    };
+    using ChildPlan = std::vector<PlannedChild>;
+    // Reads the insertion path, which the object is taken to be on.
+    ChildPlan planChildren(const ZuvUIdent& ident, ZuvAbstractDatabase& database) const;
+    void placeChildren(const ZuvUIdent& ident, const ChildPlan& plan, ZuvTreeItem& parent,
+                       ZuvAbstractDatabase& database, const ZuvFilter* filter);
+    // Whether the item holds the children and markers of the plan.
+    bool holdsPlan(const ZuvTreeItem& parent, const ChildPlan& plan) const;
+    void refreshChildren(const ZuvUIdent& ident, ZuvTreeItem& parent, ZuvAbstractDatabase& database,
+                         const ZuvFilter* filter, const std::set<ZuvUIdent>& changed);
     // An item of the object, held by no parent yet.
     int newObjectItem(ZuvObject* object);
     // Where an item records, beside its data, the target that the relation
@@ -102,14 +129,17 @@ class ZuvEventTree : public AbstractZuvTree {
 
     // The objects from the top-level row down to the item being filled.
     std::set<ZuvUIdent> insertionPath;
-    struct IdentHash {
-        std::size_t operator()(const ZuvUIdent& ident) const;
-    };
+    // The keys and ids of the items that show or mark an object.
+    using ObjectItems = std::vector<std::pair<int, int>>;
+    const ObjectItems& itemsOf(const ZuvUIdent& ident) const;
+
     // Which objects each item shows and marks (and the target of the
     // relation it shows), by item id, and the items by object with the key
     // that holds it: an object's items are found without a walk of the
-    // tree, and dropped without reading objects that may be gone. Hashed, as a large view fills it
-    // in row order; segmented like the items, whose ids index it.
+    // tree, and dropped without reading objects that may be gone. Segmented
+    // like the items, whose ids index it; hashed by object, with the items
+    // of one object side by side, as an edit of a large view looks up those
+    // of a person shown in all its relatives' rows.
     ZuvSegmentedVector<std::array<ZuvUIdent, 4>> identsOfItem;
-    std::unordered_multimap<ZuvUIdent, std::pair<int, int>, IdentHash> itemsByObject;
+    std::unordered_map<ZuvUIdent, ObjectItems, ZuvUIdentHash> itemsByObject;
 };

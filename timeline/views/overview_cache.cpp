@@ -151,10 +151,10 @@ void ZuvOVCache::resetTree() {
 void ZuvOVCache::setAside(RowOrder::iterator place) {
     // Rows of the object set aside before are held by the itemless: compared
     // by address, not as iterators of different maps.
-    const auto [first, last] = oids.equal_range(place->first.ident);
+    std::vector<RowOrder::iterator>& places = oids.at(place->first.ident);
     const auto entry =
-        std::find_if(first, last, [&](const auto& held) { return &*held.second == &*place; });
-    entry->second = itemless.insert(itemless.end(), order.extract(place));
+        std::ranges::find_if(places, [&](RowOrder::iterator held) { return &*held == &*place; });
+    *entry = itemless.insert(itemless.end(), order.extract(place));
 }
 
 void ZuvOVCache::clear() {
@@ -180,30 +180,22 @@ bool ZuvOVCache::acceptsKind(int kind) {
 int ZuvOVCache::getNextRowNumber() const { return objs.empty() ? 1 : lastRow + 1; }
 
 int ZuvOVCache::getRow(const ZuvUIdent& ident) const {
-    const auto last = oids.upper_bound(ident);
-    if (last == oids.begin() || std::prev(last)->first != ident) return 0;
-    return std::prev(last)->second->second.row->first;
+    const auto held = oids.find(ident);
+    return held == oids.end() ? 0 : held->second.back()->second.row->first;
 }
 
 void ZuvOVCache::fillRows(std::vector<std::pair<RowKey, ZuvObject*>>&& keyed) {
-    std::vector<std::pair<ZuvUIdent, RowOrder::iterator>> places;
-    places.reserve(keyed.size());
+    oids.reserve(keyed.size());
     for (auto& [key, object] : keyed) {
         objs.emplace_back(++lastRow, object);
         const auto placed =
             order.emplace_hint(order.end(), std::move(key), RowPlace{std::prev(objs.end()), 0});
-        places.emplace_back(placed->first.ident, placed);
+        oids[placed->first.ident].push_back(placed);
     }
-    // Filled in identifier order, each entry lands last with no search; the
-    // rows of one object keep their order.
-    std::ranges::stable_sort(places, std::less<>(),
-                             &std::pair<ZuvUIdent, RowOrder::iterator>::first);
-    for (const auto& [ident, place] : places) oids.emplace_hint(oids.end(), ident, place);
 }
 
-bool ZuvOVCache::insertRows(ZuvObject& object, const std::vector<int>& numbers) {
-    std::vector<RowKey> keys;
-    getRowKeys(object, keys);
+bool ZuvOVCache::insertRows(ZuvObject& object, std::vector<RowKey>&& keys,
+                            const std::vector<int>& numbers) {
     const ZuvFilter* filter = getFilter();
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -216,7 +208,7 @@ bool ZuvOVCache::insertRows(ZuvObject& object, const std::vector<int>& numbers) 
         const auto placed =
             item != 0 ? order.emplace_hint(next, std::move(keys[i]), RowPlace{row, item})
                       : itemless.emplace_hint(nextItemless, std::move(keys[i]), RowPlace{row, 0});
-        oids.emplace(object.getOId(), placed);
+        oids[object.getOId()].push_back(placed);
     }
     return !keys.empty();
 }
@@ -230,16 +222,19 @@ ZuvOVCache::RowList::iterator ZuvOVCache::nextRow(RowOrder::iterator next,
 }
 
 std::vector<int> ZuvOVCache::eraseRows(const ZuvUIdent& ident) {
+    const auto held = oids.find(ident);
+    return held == oids.end() ? std::vector<int>() : eraseRows(held);
+}
+
+std::vector<int> ZuvOVCache::eraseRows(RowsByObject::iterator held) {
     std::vector<int> numbers;
-    const auto [first, last] = oids.equal_range(ident);
-    for (auto entry = first; entry != last; ++entry) {
-        const RowOrder::iterator place = entry->second;
+    for (const RowOrder::iterator place : held->second) {
         numbers.push_back(place->second.row->first);
         if (place->second.item != 0) tree->deleteItem(place->second.item);
         objs.erase(place->second.row);
         (place->second.item != 0 ? order : itemless).erase(place);
     }
-    oids.erase(first, last);
+    oids.erase(held);
     return numbers;
 }
 
@@ -273,7 +268,11 @@ bool ZuvOVCache::addWithin(const ZuvUIdent& ident, const ZuvUIdent& parent,
         return addWithin(parent, parentObject->getPOId(), path);
     }
     if (topLevel) {
-        if (getRow(ident) == 0) insertRows(*object, {});
+        if (getRow(ident) == 0) {
+            std::vector<RowKey> keys;
+            getRowKeys(*object, keys);
+            insertRows(*object, std::move(keys), {});
+        }
     } else {
         ZuvDatabaseInstance& database = group.findDatabase(ident.getDbid());
         for (int itemId : parentItems) {
@@ -389,7 +388,7 @@ void ZuvOVCache::relayout(const std::set<ZuvUIdent>& concerned) {
     }
     for (ZuvObject* object : present) {
         periodsChanged |= placePeriod(*object);
-        replaceRows(*object);
+        replaceRows(*object, concerned);
     }
     if (periodsChanged) updatePeriodBand();
     recompute(false);
@@ -407,26 +406,48 @@ bool ZuvOVCache::placePeriod(ZuvObject& object) {
 // Its date, its match of the filter or of the sort conditions, or what it
 // designates may have changed: the object's rows go where a remap would put
 // them now, keeping their numbers and whether they were expanded.
-void ZuvOVCache::replaceRows(ZuvObject& object) {
-    const ZuvUIdent& ident = object.getOId();
-    const auto first = oids.find(ident);
-    const int item = first == oids.end() ? 0 : first->second->second.item;
+void ZuvOVCache::replaceRows(ZuvObject& object, const std::set<ZuvUIdent>& changed) {
+    std::vector<RowKey> keys;
+    if (makesRows(object, getFilter())) getRowKeys(object, keys);
+    const auto held = oids.find(object.getOId());
+    if (held == oids.end() && keys.empty()) return;
+    if (held != oids.end() && refillRows(object, held->second, keys, changed)) return;
+    const int item = held == oids.end() ? 0 : held->second.front()->second.item;
     const bool expanded = item != 0 && tree->getItem(item).isExpanded();
-    const std::vector<int> numbers = eraseRows(ident);
-    if (makesRows(object, getFilter())) insertRows(object, numbers);
-    const auto [placed, last] = oids.equal_range(ident);
-    for (auto entry = placed; entry != last; ++entry) {
-        if (entry->second->second.item != 0) {
-            tree->getItem(entry->second->second.item).setExpanded(expanded);
-        }
+    insertRows(object, std::move(keys), held == oids.end() ? std::vector<int>() : eraseRows(held));
+    const auto placed = oids.find(object.getOId());
+    if (placed == oids.end()) return;
+    for (const RowOrder::iterator place : placed->second) {
+        if (place->second.item != 0) tree->getItem(place->second.item).setExpanded(expanded);
     }
 }
 
+// Most edits leave a row where it stands (a name, a date below it): then
+// only what is below its item is laid out again, and a large view's order
+// and top-level items are not touched. Whether the object's rows were such.
+bool ZuvOVCache::refillRows(ZuvObject& object, const std::vector<RowOrder::iterator>& held,
+                            const std::vector<RowKey>& keys, const std::set<ZuvUIdent>& changed) {
+    // Only a row of a valid date has an item.
+    if (held.size() != keys.size() || !std::as_const(object).getWhen().isValid()) return false;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto& [key, place] = *held[i];
+        if (place.item == 0 || key < keys[i] || keys[i] < key) return false;
+    }
+    for (const RowOrder::iterator entry : held) {
+        RowPlace& place = entry->second;
+        place.row->second = &object;
+        tree->refillRow(place.item, &object, ZuvGetDatabaseGroup(), getFilter(), changed);
+    }
+    return true;
+}
+
 bool ZuvOVCache::removeRow(const ZuvUIdent& ident) {
-    const auto [first, last] = oids.equal_range(ident);
-    const bool shown =
-        std::any_of(first, last, [](const auto& entry) { return entry.second->second.item != 0; });
-    return !eraseRows(ident).empty() && shown;
+    const auto held = oids.find(ident);
+    if (held == oids.end()) return false;
+    const bool shown = std::ranges::any_of(
+        held->second, [](RowOrder::iterator place) { return place->second.item != 0; });
+    eraseRows(held);
+    return shown;
 }
 
 bool ZuvOVCache::addPeriod(ZuvObject* object) {
@@ -661,9 +682,13 @@ VwOstream& operator<<(VwOstream& stream, const ZuvOVCache& cache) {
         stream << row << " (" << static_cast<const void*>(object) << "),";
     }
     stream << "}" << vwendl;
+    // In identifier order, so that dumps of equal caches compare equal.
+    std::map<ZuvUIdent, const std::vector<ZuvOVCache::RowOrder::iterator>*> rowsByIdent;
+    for (const auto& [ident, places] : cache.oids) rowsByIdent.emplace(ident, &places);
     stream << "oids=" << static_cast<int>(cache.oids.size()) << " {";
-    for (const auto& [ident, place] : cache.oids) {
-        stream << ident << " (" << place->second.row->first << "),";
+    for (const auto& [ident, places] : rowsByIdent) {
+        for (const auto& place : *places)
+            stream << ident << " (" << place->second.row->first << "),";
     }
     stream << "}" << vwendl;
     if (cache.tree != nullptr) {

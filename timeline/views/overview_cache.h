@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class GTimeUnit;
@@ -222,14 +223,21 @@ class ZuvOVCache : public ZuvViewKeyHolder {
         int item = 0;
     };
     using RowOrder = std::map<RowKey, RowPlace>;
+    using RowsByObject =
+        std::unordered_map<ZuvUIdent, std::vector<RowOrder::iterator>, ZuvUIdentHash>;
     // The keys of the rows that the object makes, in row order.
     void getRowKeys(ZuvObject& object, std::vector<RowKey>& keys) const;
-    // Puts the object's rows, with their tree items, where the order wants
-    // them; the first rows take the numbers given, the others new ones.
-    bool insertRows(ZuvObject& object, const std::vector<int>& numbers);
-    void replaceRows(ZuvObject& object);
+    // Puts the object's rows of these keys, with their tree items, where the
+    // order wants them; the first rows take the numbers given, the others
+    // new ones.
+    bool insertRows(ZuvObject& object, std::vector<RowKey>&& keys, const std::vector<int>& numbers);
+    // Of the objects below the rows, those changed are looked at again.
+    void replaceRows(ZuvObject& object, const std::set<ZuvUIdent>& changed);
+    bool refillRows(ZuvObject& object, const std::vector<RowOrder::iterator>& held,
+                    const std::vector<RowKey>& keys, const std::set<ZuvUIdent>& changed);
     // Takes out the object's rows and their tree items; the numbers they had.
     std::vector<int> eraseRows(const ZuvUIdent& ident);
+    std::vector<int> eraseRows(RowsByObject::iterator held);
     // Where a row goes in the row list: before the nearer of the next row
     // with a tree item and the next row without one.
     RowList::iterator nextRow(RowOrder::iterator next, RowOrder::iterator nextItemless);
@@ -247,8 +255,9 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     // a run of rows that have none.
     RowOrder order;
     RowOrder itemless;
-    // Every row of each object.
-    std::multimap<ZuvUIdent, RowOrder::iterator> oids;
+    // Every row of each object, in the order they were placed; hashed, as
+    // each edit of a large view looks up the objects it lays out again.
+    RowsByObject oids;
     int lastRow = 0;
     int wsz = -1;
     int hsz = -1;

@@ -120,7 +120,9 @@ void ZuvOVCacheFollower::prepare(const ZuvNotificationBatch& batch, ZuvListener*
     concerned.clear();
     Named named = namedObjects(batch);
     addChildrenOfRemoved(batch, named);
-    if (!named.all.empty()) collectConcerned(named);
+    // A batch that changes objects in themselves alone takes no reference
+    // away: what concerns them before it concerns them after it.
+    if (!named.relinked.empty()) collectConcerned(named);
 }
 
 void ZuvOVCacheFollower::update(const ZuvNotificationBatch& batch, ZuvListener* /*sender*/) {

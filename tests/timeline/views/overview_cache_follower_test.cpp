@@ -185,6 +185,72 @@ TEST_F(OverviewCacheFollowerTest, AChildWhoseTimeBecomesUnknownLeavesItsParentsR
     expectFresh(cache());
 }
 
+// An edit lays out again what is below the row it concerns: the items of
+// what stayed below it are kept, expanded as the user left them, and only
+// what changed is laid out afresh.
+TEST_F(OverviewCacheFollowerTest, AnEditBelowARowKeepsTheItemsOfWhatStayed) {
+    struct Case {
+        const char* edit;
+        std::function<ZuvUIdentPair(FixtureDatabase&, const std::vector<ZuvUIdent>&)> apply;
+        // The events that keep their items, of "a", "b", "c" below "b", "d".
+        std::vector<int> kept;
+    };
+    const std::vector<Case> cases = {
+        {"person renamed",
+         [](FixtureDatabase& fixture, const std::vector<ZuvUIdent>& ids) {
+             fixture.object(ids[0]).setName(0, L"renamed");
+             return ZuvUIdentPair(ids[0]);
+         },
+         {1, 2, 3, 4}},
+        {"child re-dated",
+         [](FixtureDatabase& fixture, const std::vector<ZuvUIdent>& ids) {
+             fixture.object(ids[2]).setWhen(EventTime("1915"));
+             return ZuvUIdentPair(ids[2], ids[0]);
+         },
+         {1, 2, 3, 4}},
+        {"child made a begin marker",
+         [](FixtureDatabase& fixture, const std::vector<ZuvUIdent>& ids) {
+             setProperty(fixture.object(ids[4]), "stype", "begin");
+             return ZuvUIdentPair(ids[4], ids[0]);
+         },
+         // The person's children are laid out afresh.
+         {}},
+        {"grandchild without a time",
+         [](FixtureDatabase& fixture, const std::vector<ZuvUIdent>& ids) {
+             fixture.object(ids[3]).setWhen(EventTime());
+             return ZuvUIdentPair(ids[3], ids[2]);
+         },
+         {1, 2, 4}},
+    };
+    for (const Case& edit : cases) {
+        SCOPED_TRACE(edit.edit);
+        FixtureDatabase fixture;
+        const ZuvUIdent person = fixture.addPerson(L"person");
+        fixture.object(person).setWhen(EventTime("1900"));
+        std::vector<ZuvUIdent> ids{person};
+        for (const auto& [name, date] : {std::pair(L"a", "1900"), std::pair(L"b", "1910"),
+                                         std::pair(L"c", "1911"), std::pair(L"d", "1920")}) {
+            ids.push_back(fixture.addEvent(name, date));
+        }
+        for (const int child : {1, 2, 4}) fixture.aggregate(person, ids[child]);
+        fixture.aggregate(ids[2], ids[3]);
+        cache().remap(ZuvGetDatabaseGroup());
+        ZuvEventTree& tree = *cache().getTree();
+        tree.expandAll();
+        std::vector<int> items;
+        for (const ZuvUIdent& ident : ids) items.push_back(tree.findItemIdOfObject(ident));
+
+        const ZuvUIdentPair changed = edit.apply(fixture, ids);
+        notify(ZUV_OP_MODIFIED, changed.getOid(), changed.getPid());
+        EXPECT_EQ(tree.findItemIdOfObject(person), items[0]);
+        for (const int event : edit.kept) {
+            EXPECT_EQ(tree.findItemIdOfObject(ids[event]), items[event]) << event;
+            EXPECT_TRUE(tree.getItem(items[event]).isExpanded()) << event;
+        }
+        expectFresh(cache());
+    }
+}
+
 TEST_F(OverviewCacheFollowerTest, APersonCreatedWithoutATimeGetsARow) {
     SampleDatabase sample;
     cache().remap(ZuvGetDatabaseGroup());
