@@ -9,7 +9,10 @@
 # Prints the edits against one fresh layout (the goal: at most 1 at 10,000
 # persons), what one edit costs at each size (its notification and its
 # model change), and how that grows beside log(100,000)/log(10,000) (the
-# goal: no faster).
+# goal: no faster). Where valgrind is installed, each size also runs once
+# under callgrind, which counts the instructions of the edits alone: the
+# work of an edit, apart from how much of the model the processor's caches
+# hold (all of it at 10,000 persons, little at 100,000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-5}
@@ -46,3 +49,18 @@ END {
     printf "one edit at %d persons against %d: x%.2f (log ratio x%.2f)\n", persons[2], persons[1],
            edit[2] / edit[1], log(persons[2]) / log(persons[1])
 }' "$work/table"
+
+command -v valgrind >/dev/null || exit 0
+for size in "${sizes[@]}"; do
+    valgrind --tool=callgrind --toggle-collect='*renamePersons*' --toggle-collect='*redateBirths*' \
+        --callgrind-out-file="$work/$size.callgrind" build/bin/follow_family_view_bench \
+        "$work/$size.ged" 2>"$work/$size.valgrind" >/dev/null
+    read -r persons _ _ count <"$work/$size.runs"
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/$size.valgrind" |
+        awk -v p="$persons" -v n="$count" '{ printf "%d %.0f\n", p, $1 / n }'
+done >"$work/instructions"
+awk '{ persons[NR] = $1; work[NR] = $2; printf "instructions of one edit at %d persons: %d\n", $1, $2 }
+END {
+    printf "at %d persons against %d: x%.2f (log ratio x%.2f)\n", persons[2], persons[1],
+           work[2] / work[1], log(persons[2]) / log(persons[1])
+}' "$work/instructions"

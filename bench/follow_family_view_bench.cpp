@@ -92,7 +92,7 @@ void dispatchAlone(int op, const ZuvUIdent& id, const ZuvUIdent& pid) {
     application().postAndDispatch(ZuvNotification(op, id, pid, false), nullptr);
 }
 
-void renamePersons(const std::vector<ZuvObject*>& persons) {
+[[gnu::noinline]] void renamePersons(const std::vector<ZuvObject*>& persons) {
     int renamed = 0;
     for (ZuvObject* person : persons) {
         person->setName(0, L"Renamed " + std::to_wstring(++renamed));
@@ -101,7 +101,7 @@ void renamePersons(const std::vector<ZuvObject*>& persons) {
 }
 
 // Each birth moves by one to seven years.
-void redateBirths(const std::vector<std::pair<ZuvObject*, ZuvObject*>>& births) {
+[[gnu::noinline]] void redateBirths(const std::vector<std::pair<ZuvObject*, ZuvObject*>>& births) {
     int redated = 0;
     for (const auto& [person, birth] : births) {
         const int year = std::as_const(*birth).getWhen().getStart(ZuvTimeUnit::YEAR).getYear() + 1 +
