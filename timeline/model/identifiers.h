@@ -136,14 +136,12 @@ class ZuvUIdent {
     ZuvLocalIdent local_;
 };
 
-// For hashed maps of objects across databases: the parts side by side,
-// as ZuvLocalIdentHash does.
+// For hashed maps of objects across databases: the database id above the
+// local hash's kind and local id.
 struct ZuvUIdentHash {
     size_t operator()(const ZuvUIdent& ident) const noexcept {
-        return std::hash<unsigned long long>()(
-            (static_cast<unsigned long long>(static_cast<unsigned>(ident.getDbid())) << 40) ^
-            (static_cast<unsigned long long>(static_cast<unsigned>(ident.getKind())) << 32) ^
-            static_cast<unsigned>(ident.getLid()));
+        return ZuvLocalIdentHash()(ident.getLocalIdent()) ^
+               (static_cast<size_t>(static_cast<unsigned>(ident.getDbid())) << 40);
     }
 };
 

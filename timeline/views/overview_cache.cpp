@@ -386,9 +386,11 @@ void ZuvOVCache::relayout(const std::set<ZuvUIdent>& concerned) {
         ZuvObject* object = concerned.count(ident) == 0 ? group.findObject(ident) : nullptr;
         if (object != nullptr) present.push_back(object);
     }
+    // Read once: the filter lives in the view's settings.
+    const ZuvFilter* filter = getFilter();
     for (ZuvObject* object : present) {
         periodsChanged |= placePeriod(*object);
-        replaceRows(*object, concerned);
+        replaceRows(*object, filter, concerned);
     }
     if (periodsChanged) updatePeriodBand();
     recompute(false);
@@ -406,12 +408,13 @@ bool ZuvOVCache::placePeriod(ZuvObject& object) {
 // Its date, its match of the filter or of the sort conditions, or what it
 // designates may have changed: the object's rows go where a remap would put
 // them now, keeping their numbers and whether they were expanded.
-void ZuvOVCache::replaceRows(ZuvObject& object, const std::set<ZuvUIdent>& changed) {
+void ZuvOVCache::replaceRows(ZuvObject& object, const ZuvFilter* filter,
+                             const std::set<ZuvUIdent>& changed) {
     std::vector<RowKey> keys;
-    if (makesRows(object, getFilter())) getRowKeys(object, keys);
+    if (makesRows(object, filter)) getRowKeys(object, keys);
     const auto held = oids.find(object.getOId());
     if (held == oids.end() && keys.empty()) return;
-    if (held != oids.end() && refillRows(object, held->second, keys, changed)) return;
+    if (held != oids.end() && refillRows(object, held->second, keys, filter, changed)) return;
     const int item = held == oids.end() ? 0 : held->second.front()->second.item;
     const bool expanded = item != 0 && tree->getItem(item).isExpanded();
     insertRows(object, std::move(keys), held == oids.end() ? std::vector<int>() : eraseRows(held));
@@ -426,7 +429,8 @@ void ZuvOVCache::replaceRows(ZuvObject& object, const std::set<ZuvUIdent>& chang
 // only what is below its item is laid out again, and a large view's order
 // and top-level items are not touched. Whether the object's rows were such.
 bool ZuvOVCache::refillRows(ZuvObject& object, const std::vector<RowOrder::iterator>& held,
-                            const std::vector<RowKey>& keys, const std::set<ZuvUIdent>& changed) {
+                            const std::vector<RowKey>& keys, const ZuvFilter* filter,
+                            const std::set<ZuvUIdent>& changed) {
     // Only a row of a valid date has an item.
     if (held.size() != keys.size() || !std::as_const(object).getWhen().isValid()) return false;
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -436,7 +440,7 @@ bool ZuvOVCache::refillRows(ZuvObject& object, const std::vector<RowOrder::itera
     for (const RowOrder::iterator entry : held) {
         RowPlace& place = entry->second;
         place.row->second = &object;
-        tree->refillRow(place.item, &object, ZuvGetDatabaseGroup(), getFilter(), changed);
+        tree->refillRow(place.item, &object, ZuvGetDatabaseGroup(), filter, changed);
     }
     return true;
 }

@@ -231,10 +231,13 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     // order wants them; the first rows take the numbers given, the others
     // new ones.
     bool insertRows(ZuvObject& object, std::vector<RowKey>&& keys, const std::vector<int>& numbers);
-    // Of the objects below the rows, those changed are looked at again.
-    void replaceRows(ZuvObject& object, const std::set<ZuvUIdent>& changed);
+    // Of the objects below the rows, those changed are looked at again. The
+    // filter is the view's (null: none).
+    void replaceRows(ZuvObject& object, const ZuvFilter* filter,
+                     const std::set<ZuvUIdent>& changed);
     bool refillRows(ZuvObject& object, const std::vector<RowOrder::iterator>& held,
-                    const std::vector<RowKey>& keys, const std::set<ZuvUIdent>& changed);
+                    const std::vector<RowKey>& keys, const ZuvFilter* filter,
+                    const std::set<ZuvUIdent>& changed);
     // Takes out the object's rows and their tree items; the numbers they had.
     std::vector<int> eraseRows(const ZuvUIdent& ident);
     std::vector<int> eraseRows(RowsByObject::iterator held);
