@@ -87,35 +87,20 @@ bool otherParentOf(const ZuvObject& person, const ZuvObject& child, const ZuvPer
     return true;
 }
 
-}  // namespace
-
-namespace {
-
-constexpr std::array<ZuvChildRelation, 4> kChildRelations = {
-    ZuvChildRelation::kChild, ZuvChildRelation::kAdopted, ZuvChildRelation::kFoster,
-    ZuvChildRelation::kSealing};
+// The sub-class of each child relation, at the relation's code.
+constexpr std::array<const char*, 5> kChildRelationNames = {"", "child", "adopted", "foster",
+                                                            "sealing"};
 
 }  // namespace
 
 const char* ZuvChildRelationName(ZuvChildRelation relation) {
-    switch (relation) {
-        case ZuvChildRelation::kChild:
-            return "child";
-        case ZuvChildRelation::kAdopted:
-            return "adopted";
-        case ZuvChildRelation::kFoster:
-            return "foster";
-        case ZuvChildRelation::kSealing:
-            return "sealing";
-        case ZuvChildRelation::kNone:
-            break;
-    }
-    return "";
+    const auto code = static_cast<std::size_t>(relation);
+    return code < kChildRelationNames.size() ? kChildRelationNames[code] : "";
 }
 
 ZuvChildRelation ZuvChildRelationOf(const std::string& subClass) {
-    for (const ZuvChildRelation relation : kChildRelations) {
-        if (subClass == ZuvChildRelationName(relation)) return relation;
+    for (std::size_t code = 1; code < kChildRelationNames.size(); ++code) {
+        if (subClass == kChildRelationNames[code]) return static_cast<ZuvChildRelation>(code);
     }
     return ZuvChildRelation::kNone;
 }
@@ -152,8 +137,9 @@ void ZuvPerson::getSpouses(const ZuvObject& person, ZuvPersonList& spouses) {
 void ZuvPerson::getChildren(const ZuvObject& person, ZuvRelativeList& children) {
     children.clear();
     for (const Tie& tie : heldTies(person)) {
-        if (ZuvIsChildRelation(tie.subClass)) {
-            children.push_back({tie.other, tie.subClass == "adopted" ? 2 : 1});
+        const ZuvChildRelation relation = ZuvChildRelationOf(tie.subClass);
+        if (relation != ZuvChildRelation::kNone) {
+            children.push_back({tie.other, relation == ZuvChildRelation::kAdopted ? 2 : 1});
         }
     }
 }

@@ -188,7 +188,10 @@ void ZuvGedcomReader::readIndividual() {
         if (tag == "NOTE") {
             readContinuedValue(property(level1, ZuvGedcomKey::kNote));
         } else if (tag == "NAME") {
-            readContinuedValue(property(level1, ZuvGedcomKey::kName));
+            // Names come in the order of preference: a later one only
+            // stands in for a first one left empty.
+            std::wstring& name = property(level1, ZuvGedcomKey::kName);
+            if (name.empty()) readContinuedValue(name);
         } else if (tag == "SEX") {
             ZuvGedcomDecode(line.value, property(level1, ZuvGedcomKey::kSex));
         } else if (tag == "TITL") {

@@ -1,17 +1,14 @@
 #include "timeline/storage/gedcom_words.h"
 
 #include <array>
+#include <string>
 #include <utility>
 
 namespace {
 
-// The words of the file are the model's own sub-classes.
-constexpr std::array<std::pair<ZuvChildRelation, const char*>, 4> kPedigreeWords = {{
-    {ZuvChildRelation::kChild, "child"},
-    {ZuvChildRelation::kAdopted, "adopted"},
-    {ZuvChildRelation::kFoster, "foster"},
-    {ZuvChildRelation::kSealing, "sealing"},
-}};
+// GEDCOM's word for a plain child link; its other pedigree words are the
+// model's own sub-classes.
+constexpr const char* kBirth = "birth";
 
 constexpr std::array<std::pair<ZuvGedcomAdopter, const char*>, 3> kAdopterWords = {{
     {ZuvGedcomAdopter::kHusband, "HUSB"},
@@ -19,40 +16,29 @@ constexpr std::array<std::pair<ZuvGedcomAdopter, const char*>, 3> kAdopterWords 
     {ZuvGedcomAdopter::kBoth, "BOTH"},
 }};
 
-// The word of the value in the table, or the table's first word.
-template <class Value, std::size_t kSize>
-const char* wordOf(const std::array<std::pair<Value, const char*>, kSize>& words, Value value,
-                   const char* otherwise) {
-    for (const auto& [known, word] : words) {
-        if (known == value) return word;
-    }
-    return otherwise;
-}
-
-// The value of the word in the table, or `otherwise`.
-template <class Value, std::size_t kSize>
-Value valueOf(const std::array<std::pair<Value, const char*>, kSize>& words, std::string_view word,
-              Value otherwise) {
-    for (const auto& [value, known] : words) {
-        if (known == word) return value;
-    }
-    return otherwise;
-}
-
 }  // namespace
 
 const char* ZuvGedcomAdopterName(ZuvGedcomAdopter adopter) {
-    return wordOf(kAdopterWords, adopter, "BOTH");
+    for (const auto& [known, word] : kAdopterWords) {
+        if (known == adopter) return word;
+    }
+    return "BOTH";
 }
 
 ZuvGedcomAdopter ZuvGedcomAdopterOf(std::string_view word) {
-    return valueOf(kAdopterWords, word, ZuvGedcomAdopter::kBoth);
+    for (const auto& [adopter, known] : kAdopterWords) {
+        if (known == word) return adopter;
+    }
+    return ZuvGedcomAdopter::kBoth;
 }
 
 const char* ZuvGedcomPedigreeName(ZuvChildRelation relation) {
-    return wordOf(kPedigreeWords, relation, "child");
+    const bool plain = relation == ZuvChildRelation::kNone || relation == ZuvChildRelation::kChild;
+    return plain ? kBirth : ZuvChildRelationName(relation);
 }
 
 ZuvChildRelation ZuvGedcomPedigreeOf(std::string_view word) {
-    return valueOf(kPedigreeWords, word, ZuvChildRelation::kChild);
+    // "birth", and "child" as earlier exports wrote it, fall to a plain link.
+    const ZuvChildRelation relation = ZuvChildRelationOf(std::string(word));
+    return relation == ZuvChildRelation::kNone ? ZuvChildRelation::kChild : relation;
 }

@@ -18,10 +18,11 @@ const char* ZuvGedcomAdopterName(ZuvGedcomAdopter adopter);
 // kHusband for "HUSB", kWife for "WIFE", kBoth for any other word.
 ZuvGedcomAdopter ZuvGedcomAdopterOf(std::string_view word);
 
-// The PEDI word of a child relation; "child" for kNone.
+// The PEDI word of a child relation: "birth" for a plain child link (and for
+// kNone), the relation's own sub-class otherwise.
 const char* ZuvGedcomPedigreeName(ZuvChildRelation relation);
 // The child relation of a PEDI word; kChild for any word but "adopted",
-// "foster" and "sealing" (GEDCOM's "birth" among them).
+// "foster" and "sealing" ("birth" and "child" among them).
 ZuvChildRelation ZuvGedcomPedigreeOf(std::string_view word);
 
 // The property of a family tie (a marriage, an engagement, a child relation)

@@ -141,11 +141,11 @@ void ZuvGedcomWriter::writeHeader(const std::wstring& date, const std::wstring& 
         writeLine("1 DATE ", date);
         if (!time.empty()) writeLine("2 TIME ", time);
     }
+    // The header only points at the submitter: its name is the record's.
     if (!author.empty()) {
         namesSubmitter = true;
         submitter = author;
         writeLine("1 SUBM @X1@");
-        writeText(2, "NAME", author);
     }
     writeLine("1 GEDC");
     writeLine("2 VERS 5.5");

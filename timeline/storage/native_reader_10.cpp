@@ -64,5 +64,7 @@ void ZuvReadHandler10::startElement(const XMLCh* const name, AttributeList& attr
 }
 
 void ZuvReadHandler10::endElement(const XMLCh* const name) {
-    if (VwXmlNameIs(name, kEvent)) getDatabase().addEvent(event_);
+    if (!VwXmlNameIs(name, kEvent)) return;
+    getDatabase().addEvent(event_);
+    dating_ = ZuvOldDating();
 }

@@ -352,6 +352,7 @@ void ZuvReadHandler11::endObject() {
         database.addLocation(*location);
     }
     current_.reset();
+    dating_ = ZuvOldDating();
     state_ = section_;
 }
 

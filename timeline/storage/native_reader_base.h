@@ -66,8 +66,9 @@ class ZuvNativeReadHandler : public VwSaxHandler {
 };
 
 // The dating of the old versions: a "when" tells whether the "time"
-// elements that follow make one date or an interval. Kind and half carry
-// over from one object to the next, as those readers always did.
+// elements that follow make one date or an interval. Each object starts
+// afresh, so that one left half-dated or with a time that was not read
+// never passes a date on to the next.
 class ZuvOldDating {
   public:
     static constexpr int kSingle = 1;

@@ -31,8 +31,10 @@ std::vector<std::string> linesOf(const std::string& text) {
 // What keeps a file from being GEDCOM 5.5 as other programs read it: the
 // header first and the trailer last, levels that go down one step at a time,
 // lines within 255 characters, record ids defined once, every pointer to a
-// record of the file, "@" doubled in texts and only known or custom tags.
+// record of the file, "@" doubled in texts, only known or custom tags, only
+// the grammar's PEDI words and nothing under the header's SUBM pointer.
 std::vector<std::string> structureProblems(const std::string& text) {
+    static const std::set<std::string> kPedigreeWords = {"adopted", "birth", "foster", "sealing"};
     static const std::regex kLine(
         R"(^(0|[1-9][0-9]?) (?:(@[^@ ]+@) )?([A-Z][A-Z0-9]*|_[A-Z0-9_]+)( (.*))?$)");
     static const std::regex kPointer(R"(^@[A-Z][A-Za-z0-9]*@$)");
@@ -45,6 +47,7 @@ std::vector<std::string> structureProblems(const std::string& text) {
     std::set<std::string> used;
     int previous = -1;
     int continued = -1;
+    std::vector<std::string> tags;  // of the line and the lines that hold it
     for (const std::string& line : lines) {
         std::smatch parts;
         if (line.size() > 255) problems.push_back("too long: " + line.substr(0, 20));
@@ -55,6 +58,14 @@ std::vector<std::string> structureProblems(const std::string& text) {
         const int level = std::stoi(parts[1]);
         if (level > previous + 1) problems.push_back("level jumps: " + line);
         previous = level;
+        tags.resize(std::min<std::size_t>(tags.size(), level));
+        tags.push_back(parts[3]);
+        if (tags.size() > 2 && tags[0] == "HEAD" && tags[1] == "SUBM") {
+            problems.push_back("sub-item of the header's SUBM: " + line);
+        }
+        if (parts[3] == "PEDI" && !kPedigreeWords.count(parts[5])) {
+            problems.push_back("not a PEDI word: " + line);
+        }
         if (parts[2].matched && (level != 0 || !defined.insert(parts[2].str()).second)) {
             problems.push_back("id misplaced or defined twice: " + line);
         }
@@ -134,6 +145,56 @@ TEST(GedcomExportTest, ExportedFileReadsBackTheSame) {
     const std::string again = (second.folder.path() / "again.ged").string();
     ASSERT_TRUE(ZuvExportGedcom(second.database(), again));
     EXPECT_EQ(second.folder.read("again.ged"), text);
+}
+
+// Lines of a child as other programs write them: what the import makes of
+// them (the tie that the parent holds, the child's name) and the lines that
+// the export gives back for it. GEDCOM lists a person's names in the order of
+// preference, and calls a plain child link a birth.
+TEST(GedcomExportTest, ChildLinesAsOtherProgramsMeanThem) {
+    struct Case {
+        const char* lines;
+        const char* tie;
+        std::vector<std::string> exported;
+    };
+    const std::vector<std::string> plainKid = {"1 NAME Kid", "1 SEX U", "1 FAMC @F1@",
+                                               "2 PEDI birth"};
+    const Case kCases[] = {
+        {"1 NAME Kid\n1 FAMC @F1@\n2 PEDI birth\n", "child Kid", plainKid},
+        // As earlier exports wrote a plain link.
+        {"1 NAME Kid\n1 FAMC @F1@\n2 PEDI child\n", "child Kid", plainKid},
+        {"1 NAME Kid\n1 FAMC @F1@\n", "child Kid", plainKid},
+        {"1 NAME Kid\n1 FAMC @F1@\n2 PEDI foster\n",
+         "foster Kid",
+         {"1 NAME Kid", "1 SEX U", "1 ADOP", "2 FAMC @F1@", "3 ADOP BOTH", "1 FAMC @F1@",
+          "2 PEDI foster"}},
+        {"1 NAME Anna /Maiden/\n1 NAME Anna /Married/\n",
+         "child Anna Maiden",
+         {"1 NAME Anna Maiden", "1 SEX U", "1 FAMC @F1@", "2 PEDI birth"}},
+        {"1 NAME Anna /Mai\n2 CONC den/\n1 NAME Anna /Married/\n2 CONT Other\n1 NAME Ann\n",
+         "child Anna Maiden",
+         {"1 NAME Anna Maiden", "1 SEX U", "1 FAMC @F1@", "2 PEDI birth"}},
+        // A first name left empty is no preference.
+        {"1 NAME\n1 NAME Anna /Married/\n",
+         "child Anna Married",
+         {"1 NAME Anna Married", "1 SEX U", "1 FAMC @F1@", "2 PEDI birth"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.lines);
+        GedcomDatabase db;
+        ASSERT_TRUE(db.import("0 HEAD\n0 @I1@ INDI\n1 NAME Parent\n1 SEX F\n0 @I2@ INDI\n" +
+                              std::string(c.lines) +
+                              "0 @F1@ FAM\n1 WIFE @I1@\n1 CHIL @I2@\n0 TRLR\n"));
+        EXPECT_EQ(db.ties(db.person(L"Parent")), std::vector<std::string>{c.tie});
+        const std::string text = exportedText(db);
+        EXPECT_EQ(structureProblems(text), std::vector<std::string>{}) << text;
+        const std::vector<std::string> lines = linesOf(text);
+        const auto child = std::find(lines.begin(), lines.end(), "0 @I2@ INDI");
+        ASSERT_NE(child, lines.end()) << text;
+        const auto next = std::find_if(child + 1, lines.end(),
+                                       [](const std::string& line) { return line[0] == '0'; });
+        EXPECT_EQ(std::vector<std::string>(child + 1, next), c.exported);
+    }
 }
 
 // The families of a GEDCOM text, one sorted line each: "HUSB @I1@ WIFE @I2@
@@ -320,7 +381,6 @@ TEST_F(GedcomWriteTest, LinesOfHeaderPersonsAndFamilies) {
         "1 DATE 05 MAR 2009",
         "2 TIME 14:07",
         "1 SUBM @X1@",
-        "2 NAME Ann Author",
         "1 GEDC",
         "2 VERS 5.5",
         "2 FORM LINEAGE-LINKED",
@@ -339,7 +399,7 @@ TEST_F(GedcomWriteTest, LinesOfHeaderPersonsAndFamilies) {
         "1 SEX M",
         // Both parents hold the link: one FAMC line and one CHIL line.
         "1 FAMC @F1@",
-        "2 PEDI child",
+        "2 PEDI birth",
         "0 @I4@ INDI",
         "1 NAME Single",
         "1 SEX F",
@@ -372,6 +432,7 @@ TEST_F(GedcomWriteTest, LinesOfHeaderPersonsAndFamilies) {
     GedcomDatabase back("back");
     ASSERT_TRUE(back.import(text));
     EXPECT_EQ(back.describe(), db.describe());
+    EXPECT_EQ(urdal::test::propertyOf(back.database(), "author"), "Ann Author");
 }
 
 TEST_F(GedcomWriteTest, SexesGiveTheRolesOfCouplesMadeByHand) {
@@ -458,7 +519,7 @@ TEST_F(GedcomWriteTest, AChildTiedTwiceToACoupleIsListedOnceWithItsLowestPedigre
     ASSERT_NE(child3, lines.end());
     EXPECT_EQ(std::vector<std::string>(child3, child3 + 5),
               (std::vector<std::string>{"0 @I3@ INDI", "1 NAME Child", "1 SEX F", "1 FAMC @F1@",
-                                        "2 PEDI child"}));
+                                        "2 PEDI birth"}));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "1 FAMC @F1@"), 1) << text;
 }
 
@@ -475,11 +536,11 @@ TEST(GedcomWriterTest, APersonsFamilyLinksWhateverTheOrderOfThePersons) {
     writer.addChild(3, 4, L"", L"", kChild, kBoth);                          // no such family
     for (int person : {4, 1, 4, 3, 2, 5}) writer.writeFamilyLinks(person);
     EXPECT_EQ(linesOf(writer.getText()), (std::vector<std::string>{
-                                             "1 FAMC @F2@", "2 PEDI child",  // person 4
-                                             "1 FAMC @F1@", "2 PEDI child",  //
+                                             "1 FAMC @F2@", "2 PEDI birth",  // person 4
+                                             "1 FAMC @F1@", "2 PEDI birth",  //
                                              "1 FAMS @F1@", "1 FAMS @F2@",   // person 1
-                                             "1 FAMC @F2@", "2 PEDI child",  // person 4
-                                             "1 FAMC @F1@", "2 PEDI child",  //
+                                             "1 FAMC @F2@", "2 PEDI birth",  // person 4
+                                             "1 FAMC @F1@", "2 PEDI birth",  //
                                              "1 FAMS @F2@",                  // person 3
                                              "1 FAMS @F1@",                  // person 2
                                          }));
@@ -672,9 +733,7 @@ TEST(GedcomDateTest, DateTexts) {
         EXPECT_EQ(narrow(date), c.text);
         EXPECT_EQ(narrow(time), c.time);
     }
-    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvGedcomPedigreeOf("sealing")), "sealing");
-    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvGedcomPedigreeOf("birth")), "child");
-    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvChildRelation::kNone), "child");
+    EXPECT_STREQ(ZuvGedcomPedigreeName(ZuvChildRelation::kNone), "birth");
     EXPECT_STREQ(ZuvGedcomAdopterName(ZuvGedcomAdopter::kNone), "BOTH");
 }
 

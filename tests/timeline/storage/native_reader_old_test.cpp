@@ -26,7 +26,7 @@ const char kVersion11[] = R"(<?xml version="1.0"?>
       <mobjects><mobj id="7"/></mobjects><locations><loc id="5"/></locations>
       <rgis id="1"/><gt id="2"/></event>
     <event id="2"><desc lg="en">a&amp;</desc><desc lg="en">b</desc><desc lg="fr">c</desc>
-      <when typ="undef"/><time typ="13" c="19"/><time typ="9" year="1916" sec="86400"/></event>
+      <when typ="interval"/><when typ="undef"/><time typ="13" c="19"/><time typ="9" year="1916" sec="86400"/></event>
     <event id="3"><when typ="punctual"/><time typ="8" year="1918" sec="864000" mod="2"/>
       <time typ="7" year="1"/></event>
   </events>
@@ -70,7 +70,7 @@ TEST(NativeReaderOld, VersionOneOneGivesTheExpectedModel) {
                                  "rgis or rgt tag cannot be included in event.",
                                  "gt tag cannot be included in event.", "Invalid time type: 7"}));
 
-    // The interval kind carries over: a century start and a date-time end.
+    // "undef" leaves the kind as it was: a century start and a date-time end.
     const ZuvObject& battle = *r.object(2, ZUV_EVENT);
     EXPECT_EQ(battle.getComment(language("en"), true), L"a&b");
     EXPECT_EQ(battle.getComment(language("fr"), true), L"c");
@@ -107,7 +107,7 @@ TEST(NativeReaderOld, VersionOneZeroGivesTheExpectedModel) {
       <event id="3"><name lg="en" val="E"/><desc lg="en" val="D"/><when typ="1"/>
         <time val="1900"/></event>
       <event id="4"><when typ="0"/><time val="1900"/><time val="1910"/></event>
-      <event id="5"><time val="?"/></event>
+      <event id="5"><when typ="2"/><time val="?"/></event>
       <event id="6"><when typ="1"/><time val=""/></event>
       <event id="7"><when typ="2"/><time val="1914"/><time val="1918"/></event>
     </list></database>)",
@@ -123,12 +123,14 @@ TEST(NativeReaderOld, VersionOneZeroGivesTheExpectedModel) {
     const EventTime& e4 = r.object(4, ZUV_EVENT)->getWhen();
     ASSERT_EQ(e4.getType(), EventTime::kInterval);
     EXPECT_EQ(e4.getBound(1).getYear(), 1910);
-    // An interval whose first time is read keeps its kind: the one "time"
-    // of event 5 starts an interval that it never ends.
+    // The one "time" of event 5 starts an interval that it never ends.
     EXPECT_EQ(r.object(5, ZUV_EVENT)->getWhen().getType(), EventTime::kUnknown);
     EXPECT_FALSE(r.object(6, ZUV_EVENT)->getWhen().isValid());
-    // Event 5 left the interval half-read: event 7's first time ends it.
-    EXPECT_EQ(r.object(7, ZUV_EVENT)->getWhen().getBound(1).getYear(), 1914);
+    // Event 7 starts afresh: its first time is its start, not event 5's end.
+    const EventTime& e7 = r.object(7, ZUV_EVENT)->getWhen();
+    ASSERT_EQ(e7.getType(), EventTime::kInterval);
+    EXPECT_EQ(e7.getBound(0).getYear(), 1914);
+    EXPECT_EQ(e7.getBound(1).getYear(), 1918);
     EXPECT_EQ(database.getFormat(), "UDX (1.3)");
 }
 
@@ -207,6 +209,38 @@ TEST(NativeReaderOld, UpgradedFilesGiveTheSameModel) {
         SCOPED_TRACE(c.name);
         expectUpgradeKeepsEverything(c.file);
     }
+}
+
+// The dating of one object never reaches the next: an event whose time is
+// not read has no date, and an interval after one left half-read has its own.
+TEST(NativeReaderOld, EachObjectIsDatedByItsOwnTimes) {
+    NativeRead r;
+    ASSERT_TRUE(r.read(R"(<database version="1.1"><events>
+        <event id="1"><when typ="punctual"/><time typ="4" year="1900"/></event>
+        <event id="2"><when typ="punctual"/><time typ="6" year="1905"/></event>
+        <event id="3"><when typ="interval"/><time typ="4" year="1700"/></event>
+        <event id="4"><when typ="interval"/><time typ="4" year="1800"/><time typ="4" year="1850"/></event>
+        <event id="5"><time typ="4" year="1950"/></event>
+        <event id="6"><when typ="interval"/><time typ="6" year="1"/><time typ="4" year="1990"/></event>
+        </events></database>)"));
+    EXPECT_EQ(r.object(1, ZUV_EVENT)->getWhen().getTime().getYear(), 1900);
+    EXPECT_EQ(r.object(2, ZUV_EVENT)->getWhen().getType(), EventTime::kUnknown);
+    // An interval without its end is not given one.
+    EXPECT_EQ(r.object(3, ZUV_EVENT)->getWhen().getType(), EventTime::kUnknown);
+    const EventTime& fourth = r.object(4, ZUV_EVENT)->getWhen();
+    ASSERT_EQ(fourth.getType(), EventTime::kInterval);
+    EXPECT_EQ(fourth.getBound(0).getYear(), 1800);
+    EXPECT_EQ(fourth.getBound(1).getYear(), 1850);
+    // Without a "when", a time is a single date, whatever came before.
+    ASSERT_EQ(r.object(5, ZUV_EVENT)->getWhen().getType(), EventTime::kSingleDate);
+    EXPECT_EQ(r.object(5, ZUV_EVENT)->getWhen().getTime().getYear(), 1950);
+    // A start that is not read leaves the interval open there.
+    const EventTime& sixth = r.object(6, ZUV_EVENT)->getWhen();
+    ASSERT_EQ(sixth.getType(), EventTime::kInterval);
+    EXPECT_FALSE(sixth.getBound(0).isValid());
+    EXPECT_EQ(sixth.getBound(1).getYear(), 1990);
+    EXPECT_EQ(r.sink.errors,
+              (std::vector<std::string>{"Invalid time type: 6", "Invalid time type: 6"}));
 }
 
 TEST(NativeReaderOld, TheYearZeroIsRefused) {
