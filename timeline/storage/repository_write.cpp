@@ -6,6 +6,7 @@
 #include "base/message_sink.h"
 #include "base/new_file.h"
 #include "timeline/model/database_instance.h"
+#include "timeline/storage/database_file.h"
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/storage/native_writer.h"
 #include "timeline/storage/repository.h"
@@ -101,14 +102,7 @@ bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& form
         VwGetMessageSink()->error("Must select a path.", 0);
         return false;
     }
-    // An unloaded database holds nothing of its file, which a save would empty.
-    if (path.empty() && database.isUnloaded()) {
-        VwGetMessageSink()->error("The database " + database.getUri() +
-                                      " is not loaded: saving it would empty " +
-                                      database.getPath() + ".",
-                                  0);
-        return false;
-    }
+    if (!ZuvCheckSaveTarget(database, path)) return false;
     database.updateModificationDate();
     const bool native =
         format == "UDX" || (format.empty() && startsWith(database.getFormat(), "UDX"));
