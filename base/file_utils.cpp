@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -35,6 +36,32 @@ bool VwReadRegularFile(const std::string& path, std::string& content) {
 bool VwFileExists(const std::string& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0;
+}
+
+namespace {
+
+// The path made absolute, its links and its "." and ".." resolved as far as
+// it exists; the path made normal alone when that fails.
+std::filesystem::path normalPath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return std::filesystem::path(path).lexically_normal();
+    std::filesystem::path normal = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : normal;
+}
+
+}  // namespace
+
+bool VwIsSameFile(const std::string& first, const std::string& second) {
+    struct stat firstStatus {};
+    struct stat secondStatus {};
+    const bool firstExists = stat(first.c_str(), &firstStatus) == 0;
+    const bool secondExists = stat(second.c_str(), &secondStatus) == 0;
+    if (firstExists || secondExists) {
+        return firstExists && secondExists && firstStatus.st_dev == secondStatus.st_dev &&
+               firstStatus.st_ino == secondStatus.st_ino;
+    }
+    return normalPath(first) == normalPath(second);
 }
 
 long VwFindInFile(const std::string& text, const std::string& path, std::pair<long, int>& found,

@@ -15,6 +15,11 @@ bool VwReadRegularFile(const std::string& path, std::string& content);
 // True for a file or a folder whose status can be read.
 bool VwFileExists(const std::string& path);
 
+// Whether the two paths name one file: the same device and inode where both
+// exist, whatever the names (links, "dir/./name"); where neither exists, the
+// same path once made absolute and normal.
+bool VwIsSameFile(const std::string& first, const std::string& second);
+
 // The file offset of the first line at or after `start` (-1: from the
 // beginning, counting lines from 0) that holds the text, or -1. `found` gets
 // that offset and the running line count.

@@ -21,7 +21,8 @@ constexpr std::string_view kMark = ".new-";
 constexpr std::size_t kRandomLength = 12;
 constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-// A taken name is drawn again; after this many the folder is not sane.
+// A taken name, or one lost to a cleanup, is drawn again; after this many the
+// folder is not sane.
 constexpr int kAttempts = 100;
 
 bool randomSuffix(std::string& suffix) {
@@ -62,26 +63,45 @@ void removeIfDead(const std::string& path) {
 }  // namespace
 
 VwNewFile::VwNewFile(const std::string& target) : target_(target) {
-    const mode_t mode = modeFor(target);
     std::string suffix;
-    for (int attempt = 0; attempt < kAttempts && descriptor_ < 0; ++attempt) {
+    for (int attempt = 0; attempt < kAttempts && !isOpen(); ++attempt) {
         if (!randomSuffix(suffix)) break;
         path_ = target + suffix;
-        descriptor_ =
-            ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (descriptor_ < 0 && errno != EEXIST) break;
+        if (!createLocked() && errno != EEXIST) break;
     }
-    if (descriptor_ < 0) {
-        path_.clear();
-        return;
-    }
-    if (::flock(descriptor_, LOCK_EX) != 0 || ::fchmod(descriptor_, mode) != 0) {
-        const int reason = errno;
+    if (isOpen() && ::fchmod(descriptor_, modeFor(target)) == 0) return;
+    const int reason = errno;
+    if (isOpen()) {
         close();
         ::unlink(path_.c_str());
-        path_.clear();
-        errno = reason;
     }
+    path_.clear();
+    errno = reason;
+}
+
+// Creates the file under path_ and takes its lock. A cleanup that took the
+// file first removed it under that lock: the file is then given up, with
+// EEXIST, so that a new name is drawn.
+bool VwNewFile::createLocked() {
+    descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor_ < 0) return false;
+    int locked = 0;
+    do {
+        locked = ::flock(descriptor_, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked == 0 && hasItsName()) return true;
+    const int reason = locked == 0 ? EEXIST : errno;
+    close();
+    if (locked != 0) ::unlink(path_.c_str());
+    errno = reason;
+    return false;
+}
+
+bool VwNewFile::hasItsName() const {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(descriptor_, &opened) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+           sameFile(opened, named);
 }
 
 VwNewFile::~VwNewFile() {
@@ -129,10 +149,15 @@ std::string VwNewFileTarget(std::string_view entryName) {
     return std::string(entryName.substr(0, entryName.size() - suffixLength));
 }
 
-VwSaveLeftovers::VwSaveLeftovers(const std::string& folder) : folder_(folder) {
-    DIR* entries = ::opendir(folder.c_str());
+VwSaveLeftovers::VwSaveLeftovers(const std::string& folder) : folder_(folder), handle_(folder) {
+    if (!handle_.isOpen() || !handle_.tryLockExclusive()) return;
     // A folder that cannot be read has no leftovers that this user could remove.
-    if (entries == nullptr) return;
+    const int descriptor = ::dup(handle_.descriptor());
+    DIR* entries = descriptor < 0 ? nullptr : ::fdopendir(descriptor);
+    if (entries == nullptr) {
+        if (descriptor >= 0) ::close(descriptor);
+        return;
+    }
     while (const dirent* entry = ::readdir(entries)) {
         std::string target = VwNewFileTarget(entry->d_name);
         if (!target.empty()) byTarget_[std::move(target)].emplace_back(entry->d_name);

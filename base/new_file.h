@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/folder_handle.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,8 +11,11 @@
 // target. Its name is the target's, then ".new-" and twelve random letters and
 // digits: no one can plant a file or a link under it in advance, and what a
 // killed save leaves is known by its name alone. It is created exclusively,
-// with the target's permissions, and locked while it is open, so that a later
-// save takes only a dead save's file for a leftover.
+// with the target's permissions, and locked until it is closed, so that a
+// later save takes only a dead save's file for a leftover. A cleanup may take
+// the file in the moment between its creation and its lock: the file is used
+// only once its lock is held and it still has its name, else a new name is
+// drawn.
 class VwNewFile {
   public:
     // Check isOpen(); on failure errno tells why.
@@ -26,9 +31,13 @@ class VwNewFile {
     bool write(std::string_view content);
     bool sync();
     bool close();
+    // Keeps the file open, and locked, as a save should until the rename.
     bool renameOverTarget();
 
   private:
+    bool createLocked();
+    bool hasItsName() const;
+
     std::string target_;
     std::string path_;
     int descriptor_ = -1;
@@ -41,7 +50,9 @@ std::string VwNewFileTarget(std::string_view entryName);
 // What killed saves left in one folder, found by one reading of the folder and
 // removed target by target. An entry is removed only when it is certainly such
 // a leftover: its name has the pattern, it is a regular file of this user with
-// no other link, and no open save holds its lock.
+// no other link, and no open save holds its lock. The folder's lock is held
+// exclusive from the reading to the end: while a batch holds new files in the
+// folder, closed until its commit, nothing is found at all.
 class VwSaveLeftovers {
   public:
     explicit VwSaveLeftovers(const std::string& folder);
@@ -49,6 +60,7 @@ class VwSaveLeftovers {
 
   private:
     std::string folder_;
+    VwFolderHandle handle_;
     std::unordered_map<std::string, std::vector<std::string>> byTarget_;
 };
 

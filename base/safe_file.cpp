@@ -17,10 +17,13 @@ bool VwSafeFileWriter::write(std::string_view content) {
 bool VwSafeFileWriter::commit() {
     if (!isGood()) return false;
     if (!file_->sync()) return fail("write");
-    if (!file_->close()) return fail("close");
+    // A folder that cannot be synced fails the save while the old file stands.
+    const VwFolderHandle folder(VwFolderOf(path_));
+    if (!folder.isOpen()) return fail("sync");
     if (!file_->renameOverTarget()) return fail("rename");
     file_.reset();
-    return true;
+    // The new name is durable, as the content is, once the folder is synced.
+    return folder.sync() || fail("sync");
 }
 
 // Reports the step's failure and gives the new file up.

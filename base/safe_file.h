@@ -10,7 +10,8 @@
 // renamed over the path by commit(), so that a failure at any step, or a
 // writer that ends without committing, leaves the previous file as it was.
 // A path that names anything but a regular file (a device, a pipe, a folder)
-// is refused. What killed saves of the path left beside it is removed first.
+// is refused. What killed saves of the path left beside it is removed first,
+// unless a batch is pending in the folder (a later save removes it then).
 // Failures are reported to the user-message sink once, and every later call
 // then answers false.
 class VwSafeFileWriter {
@@ -24,7 +25,8 @@ class VwSafeFileWriter {
     // False once a step has failed, and once the file is committed.
     bool isGood() const { return file_ && file_->isOpen(); }
     bool write(std::string_view content);
-    // Flushes, closes and renames the new file over the path.
+    // Flushes the new file and renames it over the path, then syncs the
+    // folder; the file is closed, and its lock let go, only after the rename.
     bool commit();
 
   private:

@@ -4,30 +4,8 @@
 #include <filesystem>
 #include <set>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// Closes the descriptor when it goes.
-class FolderHandle {
-  public:
-    explicit FolderHandle(const std::string& folder)
-        : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~FolderHandle() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-    }
-    FolderHandle(const FolderHandle&) = delete;
-    FolderHandle& operator=(const FolderHandle&) = delete;
-
-    int descriptor() const { return descriptor_; }
-
-  private:
-    int descriptor_;
-};
-
-}  // namespace
 
 VwSafeFileBatch::VwSafeFileBatch() = default;
 
@@ -36,7 +14,7 @@ VwSafeFileBatch::~VwSafeFileBatch() = default;
 bool VwSafeFileBatch::write(const std::string& path, std::string_view content) {
     if (!good_) return false;
     if (!VwCheckReplaceable(path)) return giveUp();
-    removeLeftoversOf(path);
+    if (!lockFolderOf(path)) return fail(path, "folder");
     auto file = std::make_unique<VwNewFile>(path);
     if (!file->isOpen()) return fail(path, "create");
     // Written but not synced: the commit syncs every file at once.
@@ -53,8 +31,15 @@ const std::string& VwSafeFileBatch::pendingFile(const std::string& path) const {
 
 bool VwSafeFileBatch::commit() {
     const bool committed = good_ && syncFileSystems() && renameAll() && syncFolders();
+    const std::map<std::string, std::vector<std::string>> written = namesByFolder();
     pending_.clear();
-    return committed;
+    folders_.clear();
+    if (!committed) return false;
+    for (const auto& [folder, names] : written) {
+        VwSaveLeftovers leftovers(folder);
+        for (const std::string& name : names) leftovers.removeFor(name);
+    }
+    return true;
 }
 
 // Reports the step's failure and gives every new file up.
@@ -69,26 +54,31 @@ bool VwSafeFileBatch::giveUp() {
     return false;
 }
 
-void VwSafeFileBatch::removeLeftoversOf(const std::string& path) {
+// Taken before the batch's first new file in the folder exists.
+bool VwSafeFileBatch::lockFolderOf(const std::string& path) {
     const std::string folder = VwFolderOf(path);
-    leftovers_.try_emplace(folder, folder)
-        .first->second.removeFor(std::filesystem::path(path).filename().string());
+    const auto [entry, added] = folders_.try_emplace(folder, folder);
+    if (!added || (entry->second.isOpen() && entry->second.lockShared())) return true;
+    const int reason = errno;
+    folders_.erase(entry);
+    errno = reason;
+    return false;
 }
 
-std::set<std::string> VwSafeFileBatch::folders() const {
-    std::set<std::string> folders;
-    for (const auto& [path, file] : pending_) folders.insert(VwFolderOf(path));
-    return folders;
+std::map<std::string, std::vector<std::string>> VwSafeFileBatch::namesByFolder() const {
+    std::map<std::string, std::vector<std::string>> names;
+    for (const auto& [path, file] : pending_) {
+        names[VwFolderOf(path)].push_back(std::filesystem::path(path).filename().string());
+    }
+    return names;
 }
 
 // One sync of each file system writes every new file's content and name.
 bool VwSafeFileBatch::syncFileSystems() {
     std::set<dev_t> synced;
-    for (const std::string& folder : folders()) {
-        const FolderHandle handle(folder);
+    for (const auto& [folder, handle] : folders_) {
         struct stat status {};
-        if (handle.descriptor() < 0 || ::fstat(handle.descriptor(), &status) != 0)
-            return fail(folder, "sync");
+        if (::fstat(handle.descriptor(), &status) != 0) return fail(folder, "sync");
         if (synced.insert(status.st_dev).second && ::syncfs(handle.descriptor()) != 0)
             return fail(folder, "sync");
     }
@@ -108,10 +98,8 @@ bool VwSafeFileBatch::renameAll() {
 
 // The renames are durable once their folders are synced.
 bool VwSafeFileBatch::syncFolders() {
-    for (const std::string& folder : folders()) {
-        const FolderHandle handle(folder);
-        if (handle.descriptor() < 0 || ::fsync(handle.descriptor()) != 0)
-            return fail(folder, "sync");
+    for (const auto& [folder, handle] : folders_) {
+        if (!handle.sync()) return fail(folder, "sync");
     }
     return true;
 }

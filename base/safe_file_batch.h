@@ -4,7 +4,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,10 +14,12 @@
 // all durable with one sync of each file system they lie on, then renames each
 // over its path and syncs the folders. A crash leaves each file old or new, a
 // failure before the renames leaves every old file, and a batch that ends
-// without committing leaves no new file behind. What killed saves of a path
-// left is removed when the path is written. Failures are reported to the
-// user-message sink once; after one, nothing more is written and commit()
-// answers false.
+// without committing leaves no new file behind. The new files wait closed
+// until the commit, under the shared lock of their folder, which keeps every
+// cleanup of killed saves out of the folder. What killed saves of the paths
+// left is removed once the batch has committed and let its folders go.
+// Failures are reported to the user-message sink once; after one, nothing
+// more is written and commit() answers false.
 class VwSafeFileBatch {
   public:
     VwSafeFileBatch();
@@ -37,14 +38,15 @@ class VwSafeFileBatch {
   private:
     bool fail(const std::string& path, const char* step);
     bool giveUp();
-    void removeLeftoversOf(const std::string& path);
-    std::set<std::string> folders() const;
+    bool lockFolderOf(const std::string& path);
     bool syncFileSystems();
     bool renameAll();
     bool syncFolders();
+    // The file names of the pending paths, by folder.
+    std::map<std::string, std::vector<std::string>> namesByFolder() const;
 
     std::unordered_map<std::string, std::unique_ptr<VwNewFile>> pending_;
-    // Read once a folder, when the first of its files is written.
-    std::map<std::string, VwSaveLeftovers> leftovers_;
+    // Every folder of a pending path, locked shared until the batch ends.
+    std::map<std::string, VwFolderHandle> folders_;
     bool good_ = true;
 };

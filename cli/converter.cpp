@@ -1,5 +1,6 @@
 #include "cli/converter.h"
 
+#include "base/file_utils.h"
 #include "base/text_transcoding.h"
 #include "base/xml_environment.h"
 #include "cli/block_word_reader.h"
@@ -11,16 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <iostream>
 #include <utility>
 
 namespace {
-
-bool sameFile(const std::string& first, const std::string& second) {
-    std::error_code ignored;
-    return std::filesystem::equivalent(first, second, ignored);
-}
 
 bool isAscii(const std::wstring& text) {
     for (wchar_t character : text) {
@@ -99,7 +94,7 @@ ConverterExit ConverterRun::run() {
         input = openInput();
         if (!input) return failInput();
         if (!options_.outputFileName.empty() &&
-            sameFile(options_.inputFileName, options_.outputFileName)) {
+            VwIsSameFile(options_.inputFileName, options_.outputFileName)) {
             return fail("Input file " + options_.inputFileName + " is also the output file.",
                         false);
         }

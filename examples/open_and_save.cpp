@@ -1,9 +1,12 @@
 // Opens a timeline database, a GEDCOM file (extension "ged") or a native
 // file, lists its persons with their events, writes the first person's
 // surname in capitals, saves the database natively into OUTPUT/NAME.udx and
-// exports it as GEDCOM into OUTPUT/NAME.ged.
+// exports it as GEDCOM into OUTPUT/NAME.ged. Neither may be FILE itself: the
+// export carries less than a GEDCOM file holds, and written over its input it
+// would lose the rest.
 //
 //   open_and_save FILE OUTPUT
+#include "examples/input_file.h"
 #include "examples/output_folder.h"
 
 #include "base/text_transcoding.h"
@@ -69,9 +72,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE OUTPUT\n", argv[0]);
         return 2;
     }
-    const fs::path file = argv[1];
+    const InputFile input(argv[1]);
+    const fs::path& file = input.path();
     const fs::path output = argv[2];
     if (!makeOutputFolder(output)) return 1;
+    const std::string native = (output / file.stem()).string() + ".udx";
+    const std::string gedcom = (output / file.stem()).string() + ".ged";
+    if (!input.isNot(native) || !input.isNot(gedcom)) return 1;
 
     // A database is added to the group under a name, given the path of its
     // file, then read by the repository, which chooses the format by the
@@ -97,8 +104,6 @@ int main(int argc, char** argv) {
 
     // Both write a new file and rename it over the old one only when every
     // write succeeded.
-    const std::string native = (output / file.stem()).string() + ".udx";
-    const std::string gedcom = (output / file.stem()).string() + ".ged";
     if (!ZuvRepository::getInstance()->write(database, "UDX", false, native)) return 1;
     std::printf("saved natively: %s\n", native.c_str());
     if (!ZuvExportGedcom(database, gedcom)) return 1;

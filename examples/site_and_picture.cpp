@@ -10,11 +10,12 @@
 //
 // The words of the pages' headings and the names of life events come from the
 // English dictionary and the property definitions in the example's "config"
-// folder.
+// folder. No output may be FILE itself: it is refused before it is written.
 #include "base/safe_file_batch.h"
 #include "dates/calendar.h"
 #include "dates/dictionary_repository.h"
 #include "dates/multi_lang_label.h"
+#include "examples/input_file.h"
 #include "examples/output_folder.h"
 #include "timeline/devices/cairo_device.h"
 #include "timeline/model/application.h"
@@ -277,8 +278,9 @@ bool drawPage(const ViewRows& rows, const ZuvOVCache& cache, const Page& page,
 }
 
 // Draws one page into the file and says so, with what the page holds.
-bool drawPicture(const ViewRows& rows, const ZuvOVCache& cache, const Page& page,
-                 const fs::path& file, const std::string& holding) {
+bool drawPicture(const InputFile& input, const ViewRows& rows, const ZuvOVCache& cache,
+                 const Page& page, const fs::path& file, const std::string& holding) {
+    if (!input.isNot(file)) return false;
     if (!drawPage(rows, cache, page, file.string())) {
         std::fprintf(stderr, "cannot write %s\n", file.c_str());
         return false;
@@ -290,13 +292,15 @@ bool drawPicture(const ViewRows& rows, const ZuvOVCache& cache, const Page& page
 // Draws the event view into OUTPUT/events.png; a view larger than the device
 // can draw goes on pages, OUTPUT/events-1.png and on, and the user is told
 // why and what each page holds.
-bool drawEventView(ZuvDatabaseInstance& database, const YearSpan& span, const fs::path& output) {
+bool drawEventView(const InputFile& input, ZuvDatabaseInstance& database, const YearSpan& span,
+                   const fs::path& output) {
     const ZuvOVCache cache(ZuvViewKey("example", 1));
     const ZuvEventTree events(database);
     const ViewRows rows{events, personsWithLifeEvents(database)};
     const Ruler ruler = rulerOver(span);
     const std::vector<Page> pages = pagesOf(ruler, rows.count());
-    if (pages.size() == 1) return drawPicture(rows, cache, pages[0], output / "events.png", "");
+    if (pages.size() == 1)
+        return drawPicture(input, rows, cache, pages[0], output / "events.png", "");
 
     const Page whole{ruler, 0, rows.count()};
     std::printf(
@@ -310,7 +314,7 @@ bool drawEventView(ZuvDatabaseInstance& database, const YearSpan& span, const fs
                       page.firstRow + 1, page.firstRow + page.rowCount, page.ruler.first,
                       page.ruler.last());
         const fs::path file = output / ("events-" + std::to_string(i + 1) + ".png");
-        if (!drawPicture(rows, cache, page, file, holding)) return false;
+        if (!drawPicture(input, rows, cache, page, file, holding)) return false;
     }
     return true;
 }
@@ -340,8 +344,9 @@ std::vector<ZuvUIdent> linkedPages(const std::string& page) {
 
 // The database's page, then every page that a written page links to, until
 // no link is new. The pages replace those of an earlier export all at once,
-// with one disk sync; false after a reported failure.
-bool writePages(int dbid) {
+// with one disk sync, unless one of them is the input; false after a
+// reported failure.
+bool writePages(const InputFile& input, int dbid) {
     ZuvHtmlLinkList links;
     ZuvHtmlMapper mapper;
     VwSafeFileBatch batch;
@@ -356,11 +361,15 @@ bool writePages(int dbid) {
             if (written.count(linked) == 0) waiting.push_back(linked);
         }
     }
+    for (const ZuvUIdent& page : written) {
+        if (!input.isNot(ZuvHtmlPagePath(page, ""))) return false;
+    }
     return batch.commit();
 }
 
 // False, having said so, when the file cannot be written.
-bool writeFile(const fs::path& path, const std::string& text) {
+bool writeFile(const InputFile& input, const fs::path& path, const std::string& text) {
+    if (!input.isNot(path)) return false;
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     if (!error) {
@@ -374,8 +383,8 @@ bool writeFile(const fs::path& path, const std::string& text) {
 }
 
 // A header or footer frame: a page of its own, in the site's style.
-bool writeFrame(const fs::path& path, const std::string& body) {
-    return writeFile(path,
+bool writeFrame(const InputFile& input, const fs::path& path, const std::string& body) {
+    return writeFile(input, path,
                      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
                      "<link rel=\"stylesheet\" type=\"text/css\" "
                      "href=\"../common/commonstyle.css\"></head>\n<body>" +
@@ -384,16 +393,16 @@ bool writeFrame(const fs::path& path, const std::string& body) {
 
 // What the pages expect around them: the style sheet and the header and
 // footer frames, beside the folder of the pages.
-bool writeSiteFrame(const std::string& title) {
+bool writeSiteFrame(const InputFile& input, const std::string& title) {
     const fs::path web = ZuvHtmlWebFolder();
-    return writeFile(web / "common" / "commonstyle.css",
+    return writeFile(input, web / "common" / "commonstyle.css",
                      "body { font-family: sans-serif; margin: 1em 3em; }\n"
                      "iframe.header, iframe.footer { width: 100%; height: 3em; border: none; }\n"
                      ".floating-list { border: 1px solid #ccc; padding: 0.5em; }\n"
                      ".right { float: right; }\n.left { float: left; }\n"
                      "li.list1 { list-style: none; }\n") &&
-           writeFrame(web / "en" / "header.html", "<b>" + title + "</b>") &&
-           writeFrame(web / "en" / "footer.html",
+           writeFrame(input, web / "en" / "header.html", "<b>" + title + "</b>") &&
+           writeFrame(input, web / "en" / "footer.html",
                       "<small>Written by the site_and_picture example</small>");
 }
 
@@ -404,6 +413,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE OUTPUT\n", argv[0]);
         return 2;
     }
+    const InputFile input(argv[1]);
     const fs::path output = argv[2];
     if (!makeOutputFolder(output)) return 1;
     setUpEnglish(output);
@@ -417,8 +427,8 @@ int main(int argc, char** argv) {
     if (!ZuvRepository::getInstance()->read(database, nullptr)) return 1;
     std::printf("%zu events read from %s\n", database.getEvents().size(), argv[1]);
 
-    if (!writeSiteFrame("Timeline pages")) return 1;
-    if (!writePages(dbid)) return 1;
+    if (!writeSiteFrame(input, "Timeline pages")) return 1;
+    if (!writePages(input, dbid)) return 1;
     std::printf("web site: %s\n", ZuvHtmlPagePath(ZuvUIdent(dbid, 0, ZUV_DB), "").c_str());
 
     const YearSpan span = spanOfEvents(database);
@@ -426,7 +436,7 @@ int main(int argc, char** argv) {
         std::printf("no dated event: no picture drawn\n");
         return 0;
     }
-    const bool drawn = drawEventView(database, span, output);
+    const bool drawn = drawEventView(input, database, span, output);
     GCairoDevice::releaseFontCaches();
     return drawn ? 0 : 1;
 }

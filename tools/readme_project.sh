@@ -3,12 +3,13 @@
 # would, in a fresh temporary folder that it removes after: its
 # CMakeLists.txt is the README's `cmake` block, with this tree's root in
 # place of path/to/urdal, and its my_program.cpp the README's `cpp` block.
-# Then runs the program on examples/family.ged. The project is built alone,
-# reusing no other build, without a build type as a newcomer would, and as a
-# unity build (given on the command line, so the project's files stay the
-# README's): what its program links, urdal_timeline and what it stands on,
-# is built, nothing else. CMAKE_BUILD_PARALLEL_LEVEL sets the jobs (default:
-# one a core).
+# Then runs the program on examples/family.ged, and on a copy of it with the
+# copy's own folder as the output, which it must refuse, leaving the copy as
+# it was. The project is built alone, reusing no other build, without a build
+# type as a newcomer would, and as a unity build (given on the command line,
+# so the project's files stay the README's): what its program links,
+# urdal_timeline and what it stands on, is built, nothing else.
+# CMAKE_BUILD_PARALLEL_LEVEL sets the jobs (default: one a core).
 #
 #   tools/readme_project.sh [README]
 set -euo pipefail
@@ -49,4 +50,13 @@ if ! "$project/build/my_program" examples/family.ged "$project/saved" >"$project
     sed 's/^/    /' "$project/log"
     exit 1
 fi
-echo "the README's CMake project builds, and its program saves examples/family.ged"
+mkdir "$project/input"
+cp examples/family.ged "$project/input/family.ged"
+if "$project/build/my_program" "$project/input/family.ged" "$project/input" >"$project/log" 2>&1 ||
+    ! cmp -s examples/family.ged "$project/input/family.ged"; then
+    echo "FAILED: the README's program does not refuse to save over its input:"
+    sed 's/^/    /' "$project/log"
+    exit 1
+fi
+echo "the README's CMake project builds, and its program saves examples/family.ged" \
+    "and refuses to save over it"

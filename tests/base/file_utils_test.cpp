@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 TEST(FileUtilsTest, ValidFileNames) {
@@ -33,6 +35,39 @@ TEST(FileUtilsTest, ExistenceAndSearch) {
     EXPECT_EQ(VwFindInFile("absent", path, found, -1), -1);
     EXPECT_EQ(found.first, -1);
     EXPECT_EQ(VwFindInFile("one", path + ".missing", found, -1), -1);
+}
+
+// Names of one file, and names of others: a file with the same content, a
+// file that is not there.
+TEST(FileUtilsTest, SameFileComparesTheFilesNotTheNames) {
+    urdal::test::TempDir folder;
+    namespace fs = std::filesystem;
+    const fs::path file = folder.write("file", "content");
+    folder.write("copy", "content");
+    fs::create_directory(folder.path() / "sub");
+    fs::create_symlink(file, folder.path() / "symbolic");
+    fs::create_hard_link(file, folder.path() / "hard");
+    const fs::path missing = folder.path() / "missing";
+    const struct {
+        fs::path other;
+        bool same;
+    } kCases[] = {
+        {file, true},
+        {folder.path() / "." / "file", true},
+        {folder.path() / "sub" / ".." / "file", true},
+        {folder.path() / "symbolic", true},
+        {folder.path() / "hard", true},
+        {folder.path() / "copy", false},
+        {missing, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.other.string());
+        EXPECT_EQ(VwIsSameFile(file.string(), c.other.string()), c.same);
+        EXPECT_EQ(VwIsSameFile(c.other.string(), file.string()), c.same);
+    }
+    EXPECT_TRUE(
+        VwIsSameFile(missing.string(), (folder.path() / "sub" / ".." / "missing").string()));
+    EXPECT_FALSE(VwIsSameFile(missing.string(), (folder.path() / "missing2").string()));
 }
 
 }  // namespace

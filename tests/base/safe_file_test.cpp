@@ -3,6 +3,7 @@
 #include "base/safe_file_batch.h"
 #include "support/capturing_sink.h"
 #include "support/run_program.h"
+#include "support/watched_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <random>
 #include <set>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,8 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using urdal::test::CallWatcher;
 using urdal::test::CapturingSink;
 using urdal::test::TempDir;
+using urdal::test::WatchedCall;
 
 size_t entryCount(const std::filesystem::path& directory) {
     size_t count = 0;
@@ -116,6 +120,77 @@ TEST(SafeFileTest, TheNextSaveRemovesWhatKilledSavesOfItLeft) {
     ASSERT_TRUE(underWay.commit());
     EXPECT_EQ(dir.read("data.xml"), "under way");
     EXPECT_EQ(entryCount(dir.path()), 8u);
+}
+
+// Two processes save one path over and over, each save beginning with the
+// cleanup of killed saves' files: neither takes the other's new file, at any
+// step of its save, for a leftover.
+TEST(SafeFileTest, TwoProcessesSavingOnePathSucceedEverySave) {
+    TempDir dir;
+    const std::string path = (dir.path() / "data.xml").string();
+    const auto failedSaves = [&path](char content) {
+        int failed = 0;
+        for (int save = 0; save < 1000; ++save) {
+            if (!VwWriteFileSafely(path, std::string(64, content))) ++failed;
+        }
+        return failed;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(failedSaves('c') == 0 ? 0 : 1);
+    CapturingSink sink;
+    EXPECT_EQ(failedSaves('p'), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process failed";
+    EXPECT_TRUE(sink.errors.empty()) << sink.errors.front();
+    const std::string saved = dir.read("data.xml");
+    EXPECT_TRUE(saved == std::string(64, 'c') || saved == std::string(64, 'p')) << saved;
+    EXPECT_EQ(entryNames(dir.path()), std::set<std::string>{"data.xml"});
+}
+
+// Another save's cleanup, run just before a step of a save, never takes the
+// save's new file: the save succeeds. Before the lock of its new file, the
+// cleanup may take the file, and the save makes it again.
+TEST(SafeFileTest, ACleanupBeforeAnyStepOfASaveLeavesTheSaveWhole) {
+    struct Case {
+        const char* step;
+        int operation;  // of the step's lock
+    } const kCases[] = {{"flock", LOCK_EX}, {"fsync", 0}, {"rename", 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.step);
+        TempDir dir;
+        CapturingSink sink;
+        const std::string path = (dir.path() / "data.xml").string();
+        ASSERT_TRUE(VwWriteFileSafely(path, "old"));
+        bool cleaned = false;
+        bool saved = false;
+        {
+            const CallWatcher watching([&](const WatchedCall& call) {
+                if (cleaned || call.name != c.step || call.operation != c.operation) return;
+                cleaned = entryCount(dir.path()) == 2;
+                VwSaveLeftovers(dir.path().string()).removeFor("data.xml");
+            });
+            saved = VwWriteFileSafely(path, "new");
+        }
+        ASSERT_TRUE(cleaned) << "no cleanup beside the new file";
+        EXPECT_TRUE(saved) << sink.errors.front();
+        EXPECT_EQ(dir.read("data.xml"), "new");
+        EXPECT_EQ(entryNames(dir.path()), std::set<std::string>{"data.xml"});
+    }
+}
+
+// The folder is synced once the new file has its name, so that the name
+// survives a power failure as the content does.
+TEST(SafeFileTest, TheFolderIsSyncedAfterTheRename) {
+    TempDir dir;
+    const std::string path = (dir.path() / "data.xml").string();
+    ASSERT_TRUE(VwWriteFileSafely(path, "old"));
+    bool saved = false;
+    const std::vector<std::string> named =
+        urdal::test::contentAtFolderSyncs(path, [&] { saved = VwWriteFileSafely(path, "new"); });
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(named, std::vector<std::string>{"new"});
 }
 
 TEST(SafeFileTest, CreatesAndReplacesKeepingPermissions) {
@@ -214,8 +289,9 @@ TEST(SafeFileBatchTest, CommitPutsEveryNewFileInPlaceAndNothingBefore) {
     EXPECT_EQ(readFile(batch.pendingFile(one)), "new 1");
     EXPECT_EQ(batch.pendingFile((dir.path() / "a" / "4").string()),
               (dir.path() / "a" / "4").string());
-    // Beside each path waits its one new file; the killed save's is gone.
-    EXPECT_EQ(entryCount(dir.path() / "a"), 4u);
+    // Beside each path waits its one new file; the killed save's stays until
+    // the commit, as the batch holds the folder.
+    EXPECT_EQ(entryCount(dir.path() / "a"), 5u);
 
     ASSERT_TRUE(batch.commit());
     EXPECT_EQ(readFile(one), "new 1");
@@ -258,6 +334,23 @@ TEST(SafeFileBatchTest, AFailedOrAbandonedBatchLeavesEveryOldFile) {
         EXPECT_EQ(entryNames(dir.path()), (std::set<std::string>{"first", "taken"}));
         EXPECT_TRUE(fs::is_empty(dir.path() / "taken"));
     }
+}
+
+// A save of a page while a batch holds the page's new content takes nothing
+// of the batch: the batch commits whole, its pages over the save's.
+TEST(SafeFileBatchTest, ASaveOfAPageWhileTheBatchIsPendingLeavesTheBatchWhole) {
+    TempDir dir;
+    CapturingSink sink;
+    const std::string index = dir.write("index.htm", "old index").string();
+    const std::string other = dir.write("other.htm", "old other").string();
+    VwSafeFileBatch batch;
+    ASSERT_TRUE(batch.write(index, "batch index") && batch.write(other, "batch other"));
+    ASSERT_TRUE(VwWriteFileSafely(index, "single index"));
+    EXPECT_EQ(dir.read("index.htm"), "single index");
+    ASSERT_TRUE(batch.commit()) << sink.errors.front();
+    EXPECT_EQ(dir.read("index.htm"), "batch index");
+    EXPECT_EQ(dir.read("other.htm"), "batch other");
+    EXPECT_EQ(entryNames(dir.path()), (std::set<std::string>{"index.htm", "other.htm"}));
 }
 
 // Writes up to seven files under a/ and b/ in one batch, now and then a

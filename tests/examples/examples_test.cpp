@@ -106,6 +106,41 @@ TEST(ExamplesTest, AnOutputFolderThatCannotBeMadeIsReported) {
     chmod(readOnly.c_str(), 0755);
 }
 
+// An output file that is the input file, however the two are named, is
+// refused before it is written: the example ends with status 1 and says so,
+// and the input keeps its content.
+TEST(ExamplesTest, AnOutputFileThatIsTheInputFileIsRefused) {
+    const struct {
+        const char* example;
+        const char* sample;
+        const char* input;   // where the sample is put, under the folder
+        const char* output;  // the output folder given, under the folder
+    } kCases[] = {
+        {URDAL_OPEN_AND_SAVE, "family.ged", "g/family.ged", "g"},
+        {URDAL_OPEN_AND_SAVE, "history.udx", "g/history.udx", "g/."},
+        {URDAL_OPEN_AND_SAVE, "family.ged", "g/family.ged", "link"},
+        {URDAL_SITE_AND_PICTURE, "history.udx", "g/web/common/commonstyle.css", "g"},
+        {URDAL_SITE_AND_PICTURE, "history.udx", "g/web/tmp/_db_db1id0.htm", "link"},
+        {URDAL_SITE_AND_PICTURE, "history.udx", "g/events.png", "g"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.example) + " " + c.input + " " + c.output);
+        TempDir dir;
+        const fs::path input = dir.path() / c.input;
+        fs::create_directories(input.parent_path());
+        fs::copy_file(sourcePath(std::string("examples/") + c.sample), input);
+        fs::create_directory_symlink(dir.path() / "g", dir.path() / "link");
+        const std::string content = dir.read(c.input);
+        const ProgramResult result =
+            runProgram(c.example, {input.string(), (dir.path() / c.output).string()}, "n\n");
+        EXPECT_EQ(result.status, 1) << result.out << result.err;
+        EXPECT_NE(result.err.find("Input file " + input.string() + " is also the output file "),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(dir.read(c.input), content);
+    }
+}
+
 // More persons than rows fit into the tallest picture: the view goes on
 // pages of whole rows, each no taller than the limit, and the user is told
 // the view's size and the limit.

@@ -7,6 +7,7 @@
 #include "dates/dates_context.h"
 #include "timeline/model/database_instance.h"
 #include "timeline/model/person.h"
+#include "timeline/storage/database_file.h"
 #include "timeline/storage/gedcom_export_index.h"
 #include "timeline/storage/gedcom_families.h"
 #include "timeline/storage/gedcom_places.h"
@@ -392,6 +393,7 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
 }
 
 bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path) {
+    if (!ZuvCheckSaveTarget(database, path)) return false;
     ZuvGedcomWriter writer(path);
     ZuvWriteGedcom(database, writer);
     return writer.close();

@@ -16,5 +16,6 @@ void ZuvGedcomPlace(ZuvDatabaseInstance& database, const ZuvObject* object, std:
 // occupations, and the families of their marriages, engagements and child
 // relations, into the writer.
 void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer);
-// The same as a file at the path; false when it could not be written.
+// The same as a file at the path; false when it could not be written, or is
+// the file that the database, not loaded, was read from.
 bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path);

@@ -10,6 +10,7 @@
 #include "timeline/model/logical_location.h"
 #include "timeline/model/media_object.h"
 #include "timeline/model/property_manager.h"
+#include "timeline/storage/database_file.h"
 #include "timeline/storage/native_format.h"
 #include "timeline/storage/native_writer_elements.h"
 #include "timeline/storage/native_writer_text.h"
@@ -215,6 +216,7 @@ bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface
             VwGetMessageSink()->error("Saving on CArchive itf is not supported", 0);
             throw 0;
         }
+        if (!ZuvCheckSaveTarget(database, path)) return false;
         VwSafeFileWriter file(path.empty() ? database.getPath() : path);
         if (!file.isGood()) return false;
         DocumentWriter writer(database, holder, file);

@@ -11,7 +11,8 @@ class ZuvDatabaseInstance;
 // failure at any step leaves the file as it was. A text holding characters
 // that XML cannot carry never makes the save fail: they are written as
 // U+FFFD, with one warning that names the objects concerned. An empty path
-// means the database's own path; `archiveInterface` is refused. False after
-// a reported failure.
+// means the database's own path; `archiveInterface` is refused, and so is a
+// database that is not loaded over the file it was read from. False after a
+// reported failure.
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                       const std::string& path);

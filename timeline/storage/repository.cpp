@@ -3,20 +3,20 @@
 #include "base/message_sink.h"
 #include "base/output_stream.h"
 #include "base/releasable_instance.h"
+#include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "base/trace_scope.h"
 #include "base/xml_parse.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_instance.h"
 #include "timeline/model/property_manager.h"
+#include "timeline/storage/database_file.h"
 #include "timeline/storage/database_file_reader.h"
 #include "timeline/storage/gedcom_import.h"
 #include "timeline/storage/native_format.h"
 #include "timeline/views/front_end.h"
 #include "timeline/views/gui_context.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -33,45 +33,19 @@ VwReleasableInstance<ZuvRepository>& holder() {
 // base class, whose constructor only its own family may call.
 class ZuvDefaultRepository : public ZuvRepository {};
 
-constexpr char kFileScheme[] = "file";
-
-// The scheme of a URL ("http" of "http://host/x"); empty for a plain path,
-// even one that holds a colon.
-std::string schemeOf(const std::string& path) {
-    const size_t end = path.find("://");
-    if (end == std::string::npos || end < 2) return {};
-    const std::string scheme = path.substr(0, end);
-    const bool valid =
-        std::isalpha(static_cast<unsigned char>(scheme[0])) &&
-        std::all_of(scheme.begin(), scheme.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-        });
-    return valid ? scheme : std::string();
-}
-
-std::string asciiLower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The extension of the last component of the path, without query or fragment.
 std::string extensionOf(const std::string& path, bool isUrl) {
     std::string name = path;
     if (isUrl) name = name.substr(0, name.find_first_of("?#"));
     const std::string extension = std::filesystem::path(name).extension().string();
-    return asciiLower(extension.empty() ? extension : extension.substr(1));
+    return VwToLower(extension.empty() ? extension : extension.substr(1));
 }
 
 // The local file that holds the database: the path itself, the path of a
 // "file" URL, or what the front end's session fetched.
-std::string localNameOf(const std::string& path, const std::string& scheme) {
-    if (scheme.empty()) return path;
-    if (asciiLower(scheme) == kFileScheme) {
-        std::string local = path.substr(scheme.size() + 3);
-        if (local.rfind("localhost/", 0) == 0) local.erase(0, 9);
-        return local;
-    }
+std::string localNameOf(const std::string& path) {
+    const std::string local = ZuvLocalFileOf(path);
+    if (!local.empty()) return local;
     return ZuvApplication::getInstance(0)->getInternetSession()->fetch(path, "", 1);
 }
 
@@ -169,8 +143,8 @@ bool ZuvRepository::read(ZuvDatabaseInstance& database, ZuvProgress* progress) {
     }
     const std::string path = database.getPath();
     vwout() << "database path: " << path << vwendl;
-    const std::string scheme = schemeOf(path);
-    const std::string localName = localNameOf(path, scheme);
+    const std::string scheme = ZuvUrlSchemeOf(path);
+    const std::string localName = localNameOf(path);
     vwout() << "Local file name: " << localName << vwendl;
     const bool succeeded = exists(localName) && (extensionOf(path, !scheme.empty()) == "ged"
                                                      ? readGedcom(database, localName, progress)

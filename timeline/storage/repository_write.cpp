@@ -2,8 +2,11 @@
 // successor is complete on disk, and the previous content is kept beside it
 // as the ".bck" file; a GEDCOM export replaces its file only once complete.
 
+#include "base/folder_handle.h"
 #include "base/message_sink.h"
+#include "base/new_file.h"
 #include "timeline/model/database_instance.h"
+#include "timeline/storage/database_file.h"
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/storage/native_writer.h"
 #include "timeline/storage/repository.h"
@@ -44,11 +47,14 @@ bool keepCopy(const std::string& path, const std::string& copy) {
 
 // The new file takes the place of the file, whose previous content becomes the
 // backup. Each step is checked: until the new file is in place, the file and
-// its old backup are as they were.
+// its old backup are as they were. The renames are durable once the folder,
+// opened before them, is synced after them.
 bool replaceKeepingBackup(const std::string& path) {
     const std::string fresh = path + kNewSuffix;
     const std::string backup = path + kBackupSuffix;
     const std::string pendingBackup = backup + kNewSuffix;
+    const VwFolderHandle folder(VwFolderOf(path));
+    if (!folder.isOpen()) return reportFailure("Cannot sync the folder of", path);
     struct stat status {};
     const bool hadFile = ::stat(path.c_str(), &status) == 0;
     if (hadFile) {
@@ -66,7 +72,7 @@ bool replaceKeepingBackup(const std::string& path) {
     if (hadFile && std::rename(pendingBackup.c_str(), backup.c_str()) != 0) {
         return reportFailure("The database was saved, but its backup is not in", backup);
     }
-    return true;
+    return folder.sync() || reportFailure("Cannot sync the folder of", path);
 }
 
 bool writeNative(ZuvDatabaseInstance& database, bool archive, const std::string& path) {
@@ -96,14 +102,7 @@ bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& form
         VwGetMessageSink()->error("Must select a path.", 0);
         return false;
     }
-    // An unloaded database holds nothing of its file, which a save would empty.
-    if (path.empty() && database.isUnloaded()) {
-        VwGetMessageSink()->error("The database " + database.getUri() +
-                                      " is not loaded: saving it would empty " +
-                                      database.getPath() + ".",
-                                  0);
-        return false;
-    }
+    if (!ZuvCheckSaveTarget(database, path)) return false;
     database.updateModificationDate();
     const bool native =
         format == "UDX" || (format.empty() && startsWith(database.getFormat(), "UDX"));

@@ -75,7 +75,8 @@ class ZuvWorkspace {
     // it was, modified flag included. A missing file reads as an empty
     // workspace, silently.
     bool load(bool readProps);
-    // Writes the workspace file at the path, safely; false after a reported failure.
+    // Writes the workspace file at the path, safely; false after a reported
+    // failure. The file of a database that is not loaded is never written.
     bool save();
     // Has the front end open the listed databases and the event views, and
     // makes the right database active.

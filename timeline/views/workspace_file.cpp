@@ -8,6 +8,7 @@
 #include "base/xml_string.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/property_manager.h"
+#include "timeline/storage/database_file.h"
 #include "timeline/views/overview_cache_repository.h"
 #include "timeline/views/workspace_file_reader.h"
 #include "timeline/views/workspace_file_writer.h"
@@ -15,6 +16,7 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 
+#include <algorithm>
 #include <utility>
 
 XERCES_CPP_NAMESPACE_USE
@@ -33,6 +35,15 @@ void mergeProperties(const std::string& path) {
 }
 
 void reportSaveError(const std::string& message) { VwGetMessageSink()->error(message, 0); }
+
+// A database's workspace is saved inside the database's file, which a
+// workspace file would replace: a database that is not loaded keeps its file.
+bool overwritesNoUnloadedDatabase(const std::string& path) {
+    const auto& databases = ZuvGetDatabaseGroup().getDatabases();
+    return std::all_of(databases.begin(), databases.end(), [&path](const auto& entry) {
+        return ZuvCheckSaveTarget(entry.second, path);
+    });
+}
 
 // The document of the workspace file, ready to be written; false after a
 // reported failure.
@@ -106,6 +117,7 @@ bool ZuvWorkspace::save() {
         VwGetMessageSink()->error("Workspace path is empty.", 0);
         return false;
     }
+    if (!overwritesNoUnloadedDatabase(path_)) return false;
     const VwXmlDocument document("workspace");
     if (!buildDocument(*this, document) || !document.save(path_)) return false;
     modified_ = false;

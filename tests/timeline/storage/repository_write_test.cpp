@@ -1,5 +1,7 @@
 #include "native_read_support.h"
 
+#include "support/watched_calls.h"
+
 #include "timeline/model/event.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,19 @@ TEST(RepositoryWriteTest, ASaveKeepsThePreviousFileAsTheBackup) {
     EXPECT_FALSE(saved.exists(".new"));
     // The backup is a file of its own: the next save does not change it.
     EXPECT_TRUE(contains(saved.content(".bck"), "val=\"second\""));
+}
+
+// The renames that put the new file and its backup in place are durable
+// once the folder is synced after them.
+TEST(RepositoryWriteTest, ASaveSyncsTheFolderAfterItsRenames) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    bool written = false;
+    const std::vector<std::string> named =
+        contentAtFolderSyncs(saved.path(), [&saved, &written] { written = saved.save(); });
+    ASSERT_TRUE(written);
+    ASSERT_FALSE(named.empty());
+    EXPECT_TRUE(contains(named.back(), "val=\"third\"")) << named.back();
 }
 
 TEST(RepositoryWriteTest, AnExplicitPathWritesOnlyThatFileAndKeepsTheDatabaseState) {

@@ -1,0 +1,60 @@
+#include "timeline/storage/database_file.h"
+
+#include "base/file_utils.h"
+#include "base/message_sink.h"
+#include "base/string_utils.h"
+#include "timeline/model/database_instance.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace {
+
+constexpr char kFileScheme[] = "file";
+
+// The unique name, which a failed read has cleared: then the file's name.
+std::string nameOf(const ZuvDatabaseInstance& database, const std::string& file) {
+    const std::string uri = database.getUri();
+    return uri.empty() ? std::filesystem::path(file).filename().string() : uri;
+}
+
+void reportRefusedSave(const ZuvDatabaseInstance& database, const std::string& path,
+                       const std::string& file) {
+    const std::string target = path.empty() || path == file ? "" : " to " + path;
+    VwGetMessageSink()->error("The database \"" + nameOf(database, file) +
+                                  "\" is not loaded: a save" + target + " would replace " + file +
+                                  ", the file it was read from, with an empty database.",
+                              0);
+}
+
+}  // namespace
+
+std::string ZuvUrlSchemeOf(const std::string& path) {
+    const size_t end = path.find("://");
+    if (end == std::string::npos || end < 2) return {};
+    const std::string scheme = path.substr(0, end);
+    const bool valid =
+        std::isalpha(static_cast<unsigned char>(scheme[0])) &&
+        std::all_of(scheme.begin(), scheme.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+        });
+    return valid ? scheme : std::string();
+}
+
+std::string ZuvLocalFileOf(const std::string& path) {
+    const std::string scheme = ZuvUrlSchemeOf(path);
+    if (scheme.empty()) return path;
+    if (VwToLower(scheme) != kFileScheme) return {};
+    std::string local = path.substr(scheme.size() + 3);
+    if (local.rfind("localhost/", 0) == 0) local.erase(0, 9);
+    return local;
+}
+
+bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& path) {
+    if (!database.isUnloaded()) return true;
+    const std::string file = ZuvLocalFileOf(database.getPath());
+    if (!path.empty() && (file.empty() || !VwIsSameFile(file, path))) return true;
+    reportRefusedSave(database, path, file.empty() ? database.getPath() : file);
+    return false;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+class ZuvDatabaseInstance;
+
+// Where a database's path leads, and the refusal to write a database that is
+// not loaded over the file it was read from: such a database holds nothing
+// of its file, which a save would replace.
+
+// The scheme of a URL ("http" of "http://host/x"); empty for a plain path,
+// even one that holds a colon.
+std::string ZuvUrlSchemeOf(const std::string& path);
+
+// The local file that a database's path names: the path itself, or the path
+// of a "file" URL; empty for any other URL, whose file only a fetch gives.
+std::string ZuvLocalFileOf(const std::string& path);
+
+// False, reported to the user-message sink, when the database is not loaded
+// and the path (empty for the database's own) names the file it was read
+// from, whatever the name: the files are compared, not the names.
+bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& path);
