@@ -7,6 +7,7 @@
 #include "bench/null_device.h"
 #include "bench/stopwatch.h"
 #include "dates/calendar.h"
+#include "dates/time_order.h"
 #include "timeline/model/database_group.h"
 #include "timeline/views/event_table.h"
 #include "timeline/views/overview_cache.h"
@@ -62,7 +63,7 @@ double timeBareSort(ZuvDatabaseGroup& group) {
         events.push_back(event);
     }
     std::sort(events.begin(), events.end(), [](const ZuvObject* a, const ZuvObject* b) {
-        return a->getWhen().getTime() < b->getWhen().getTime();
+        return ZuvTimeOrder()(a->getWhen().getTime(), b->getWhen().getTime());
     });
     const double elapsed = millisecondsSince(start);
     if (events.empty()) std::abort();

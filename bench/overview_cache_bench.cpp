@@ -5,6 +5,7 @@
 #include "bench/event_database.h"
 #include "bench/stopwatch.h"
 #include "dates/event_time.h"
+#include "dates/time_order.h"
 #include "timeline/model/database_group.h"
 #include "timeline/views/overview_cache.h"
 #include "timeline/views/time_unit.h"
@@ -55,7 +56,7 @@ BareTimes timeBareSort(ZuvDatabaseGroup& group) {
         keys.emplace_back(std::as_const(*event).getWhen().getStart(ZuvTimeUnit::HOUR), event);
     }
     std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+                     [](const auto& a, const auto& b) { return ZuvTimeOrder()(a.first, b.first); });
     BareTimes times{millisecondsSince(start), 0};
     int visited = 0;
     for (const auto& [key, object] : keys) {

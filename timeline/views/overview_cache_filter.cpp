@@ -216,8 +216,8 @@ bool ZuvOVCache::readsLinks() {
 
 bool ZuvOVCache::RowKey::operator<(const RowKey& other) const {
     if (group != other.group) return group < other.group;
-    if (date < other.date) return true;
-    if (other.date < date) return false;
+    const std::partial_ordering dates = ZuvTimePlace(date) <=> ZuvTimePlace(other.date);
+    if (dates != 0) return dates < 0;
     return ident < other.ident;
 }
 
