@@ -51,12 +51,13 @@ struct BareTimes {
 // memory, not the algorithm, set the pace for large views.
 BareTimes timeBareSort(ZuvDatabaseGroup& group) {
     const BenchClock::time_point start = BenchClock::now();
-    std::vector<std::pair<ZuvTime, ZuvObject*>> keys;
+    std::vector<std::pair<ZuvTimePlace, ZuvObject*>> keys;
     for (const auto& [lid, event] : group.getDatabases().begin()->second.getEvents()) {
-        keys.emplace_back(std::as_const(*event).getWhen().getStart(ZuvTimeUnit::HOUR), event);
+        keys.emplace_back(ZuvTimePlace(std::as_const(*event).getWhen().getStart(ZuvTimeUnit::HOUR)),
+                          event);
     }
     std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return ZuvTimeOrder()(a.first, b.first); });
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     BareTimes times{millisecondsSince(start), 0};
     int visited = 0;
     for (const auto& [key, object] : keys) {

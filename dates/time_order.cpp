@@ -15,9 +15,10 @@ const ZuvCalendar& readingCalendar(const ZuvTime& date) {
     return calendar != nullptr ? *calendar : *ZuvGregorianCalendar::instance();
 }
 
-long double firstDayOfYear(const ZuvCalendar& calendar, int year) {
-    return calendar.toJulianDay(
-        ZuvTime(year, 0, ZuvTimePrecision::DATE_YEAR, ZuvTimeModifier::MOD_NONE, &calendar));
+double firstDayOfYear(const ZuvCalendar& calendar, int year) {
+    const ZuvTime yearDate(year, 0, ZuvTimePrecision::DATE_YEAR, ZuvTimeModifier::MOD_NONE,
+                           &calendar);
+    return static_cast<double>(calendar.toJulianDay(yearDate));
 }
 
 // The index from 0 of the last day of the year.

@@ -17,13 +17,24 @@
 struct ZuvTimePlace {
     explicit ZuvTimePlace(const ZuvTime& date);
 
+    // Open ends, then days, then the years 0 before the days, then seconds.
+    std::partial_ordering operator<=>(const ZuvTimePlace& other) const {
+        if (open != other.open) return open <=> other.open;
+        if (day != other.day) return day <=> other.day;
+        if (countedYear != other.countedYear) return countedYear <=> other.countedYear;
+        return second <=> other.second;
+    }
+    bool operator==(const ZuvTimePlace&) const = default;
+
+    // A sorted container of many rows holds a place a row: the fields are
+    // laid out to fill two words, apart from the order they are compared in.
+    // Whole days, or half ones for a calendar that counts from midnight (the
+    // Islamic one), which a double holds exactly for every year of a date.
+    double day;
+    uint32_t second;
     bool open;
-    long double day;
     // False for the year 0 that the calendar lacks, which goes before `day`.
     bool countedYear;
-    uint32_t second;
-
-    std::partial_ordering operator<=>(const ZuvTimePlace&) const = default;
 };
 
 // The order of the maps, sets and sorts keyed by dates. `ZuvTime::operator<`

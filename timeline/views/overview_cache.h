@@ -52,10 +52,12 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     using RowIndex = std::vector<std::pair<ZuvUIdent, int>>;
     // Where a row stands among the rows: rows are ordered by their group
     // (the sort condition that gave them, 0 for the other orders), then by
-    // their date key (in `ZuvTimeOrder`), then by identifier.
+    // their date key, then by identifier. The key is kept as the date's
+    // place, which the order compares, so that a sort of many rows works it
+    // out once a row; it comes first, which packs a key into four words.
     struct RowKey {
+        ZuvTimePlace date;
         int group = 0;
-        ZuvTime date;
         ZuvUIdent ident;
         bool operator<(const RowKey& other) const;
     };
