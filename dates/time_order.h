@@ -28,6 +28,7 @@ struct ZuvTimePlace {
 
     // A sorted container of many rows holds a place a row: the fields are
     // laid out to fill two words, apart from the order they are compared in.
+
     // Whole days, or half ones for a calendar that counts from midnight (the
     // Islamic one), which a double holds exactly for every year of a date.
     double day;

@@ -66,9 +66,9 @@ struct FollowedView {
 // conditions are "A", names holding an "a", and "R", objects holding an "r"
 // or holding something that does, whose date is then that of what matched.
 constexpr std::array kFollowedViews = {
-    FollowedView{ZUV_SORT_NONE, ""},       FollowedView{ZUV_SORT_DATE, ""},
-    FollowedView{ZUV_SORT_DATE, "r"},      FollowedView{ZUV_SORT_CONDITION, ""},
-    FollowedView{ZUV_SORT_COND_DATE, ""},  FollowedView{ZUV_SORT_COND_DATE, "e"},
+    FollowedView{ZUV_SORT_NONE, ""},      FollowedView{ZUV_SORT_DATE, ""},
+    FollowedView{ZUV_SORT_DATE, "r"},     FollowedView{ZUV_SORT_CONDITION, ""},
+    FollowedView{ZUV_SORT_COND_DATE, ""}, FollowedView{ZUV_SORT_COND_DATE, "e"},
     FollowedView{ZUV_SORT_CONDITION, "i"},
 };
 
