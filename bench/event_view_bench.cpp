@@ -7,6 +7,7 @@
 #include "bench/null_device.h"
 #include "bench/stopwatch.h"
 #include "dates/calendar.h"
+#include "dates/time_order.h"
 #include "timeline/model/database_group.h"
 #include "timeline/views/event_table.h"
 #include "timeline/views/overview_cache.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,13 +59,12 @@ ViewTimes timeView(ZuvOVCache& cache) {
 // The same events sorted bare by their start dates.
 double timeBareSort(ZuvDatabaseGroup& group) {
     const BenchClock::time_point start = BenchClock::now();
-    std::vector<ZuvObject*> events;
+    std::vector<std::pair<ZuvTimePlace, ZuvObject*>> events;
     for (const auto& [lid, event] : group.getDatabases().begin()->second.getEvents()) {
-        events.push_back(event);
+        events.emplace_back(ZuvTimePlace(std::as_const(*event).getWhen().getTime()), event);
     }
-    std::sort(events.begin(), events.end(), [](const ZuvObject* a, const ZuvObject* b) {
-        return a->getWhen().getTime() < b->getWhen().getTime();
-    });
+    std::sort(events.begin(), events.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     const double elapsed = millisecondsSince(start);
     if (events.empty()) std::abort();
     return elapsed;

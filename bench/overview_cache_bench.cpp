@@ -5,6 +5,7 @@
 #include "bench/event_database.h"
 #include "bench/stopwatch.h"
 #include "dates/event_time.h"
+#include "dates/time_order.h"
 #include "timeline/model/database_group.h"
 #include "timeline/views/overview_cache.h"
 #include "timeline/views/time_unit.h"
@@ -50,9 +51,10 @@ struct BareTimes {
 // memory, not the algorithm, set the pace for large views.
 BareTimes timeBareSort(ZuvDatabaseGroup& group) {
     const BenchClock::time_point start = BenchClock::now();
-    std::vector<std::pair<ZuvTime, ZuvObject*>> keys;
+    std::vector<std::pair<ZuvTimePlace, ZuvObject*>> keys;
     for (const auto& [lid, event] : group.getDatabases().begin()->second.getEvents()) {
-        keys.emplace_back(std::as_const(*event).getWhen().getStart(ZuvTimeUnit::HOUR), event);
+        keys.emplace_back(ZuvTimePlace(std::as_const(*event).getWhen().getStart(ZuvTimeUnit::HOUR)),
+                          event);
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

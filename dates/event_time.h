@@ -91,7 +91,9 @@ class EventTime {
     // whether it is a single date.
     bool isPunctual(ZuvTimeUnit unit) const;
     void setCalendar(const ZuvCalendar* calendar, bool convert);
-    // Grows to cover the other event time, both taken at the unit.
+    // Grows to cover the other event time, both taken at the unit. The bounds
+    // are chosen in `ZuvTimeOrder`, so that a span grown over many event
+    // times starts and ends at the same places in whatever order they come.
     void extend(const EventTime& other, ZuvTimeUnit unit);
     // The interval covering both when they overlap; unknown otherwise, and
     // whenever either is unknown.

@@ -5,6 +5,7 @@
 
 #include "base/text_transcoding.h"
 #include "dates/dates_context.h"
+#include "dates/time_order.h"
 #include "dates/translation.h"
 
 #include <sstream>
@@ -106,10 +107,10 @@ void EventTime::setCalendar(const ZuvCalendar* calendar, bool convert) {
 void EventTime::extend(const EventTime& other, ZuvTimeUnit unit) {
     const ZuvTime otherStart = other.getStart(unit);
     const ZuvTime ownStart = getStart(unit);
-    const ZuvTime newStart = pickValid(otherStart, ownStart, otherStart < ownStart);
+    const ZuvTime newStart = pickValid(otherStart, ownStart, ZuvTimeOrder()(otherStart, ownStart));
     const ZuvTime otherEnd = other.getEnd(unit);
     const ZuvTime ownEnd = getEnd(unit);
-    const ZuvTime newEnd = pickValid(otherEnd, ownEnd, !(otherEnd < ownEnd));
+    const ZuvTime newEnd = pickValid(otherEnd, ownEnd, !ZuvTimeOrder()(otherEnd, ownEnd));
     *this = newStart == newEnd ? EventTime(newStart) : EventTime(ZuvTimeRange(newStart, newEnd));
 }
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace {
 
 using namespace urdal::test;
@@ -119,6 +123,24 @@ TEST(EventTimeOperationsTest, ExtendCoversBoth) {
     EXPECT_EQ(range, interval(yearDate(1900), yearDate(1901)));
     range.extend(interval(yearDate(1850), yearDate(1860)), ZuvTimeUnit::YEAR);
     EXPECT_EQ(range, interval(yearDate(1850), yearDate(1901)));
+}
+
+// The date comparison goes round a circle over a century, a year of its
+// calendar and a year of another; a span grown over them still starts and
+// ends at the same dates whatever order they come in.
+TEST(EventTimeOperationsTest, ExtendEndsAlikeInAnyOrder) {
+    const ZuvTime julian1870(1870, 0, ZuvTimePrecision::DATE_YEAR, ZuvTimeModifier::MOD_NONE,
+                             julian());
+    const EventTime times[] = {EventTime(centuryDate(20)), EventTime(yearDate(1850)),
+                               EventTime(julian1870)};
+    int arrival[] = {0, 1, 2};
+    do {
+        SCOPED_TRACE(std::to_string(arrival[0]) + std::to_string(arrival[1]) +
+                     std::to_string(arrival[2]));
+        EventTime span("[?;?]");
+        for (const int index : arrival) span.extend(times[index], ZuvTimeUnit::NONE);
+        EXPECT_EQ(span, interval(yearDate(1850), centuryDate(20)));
+    } while (std::next_permutation(std::begin(arrival), std::end(arrival)));
 }
 
 TEST(EventTimeOperationsTest, MergeOverlappingTimes) {

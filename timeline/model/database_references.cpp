@@ -2,6 +2,7 @@
 
 #include "base/output_stream.h"
 #include "base/trace_scope.h"
+#include "dates/time_order.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/event.h"
 #include "timeline/model/object_factory.h"
@@ -234,7 +235,8 @@ void ZuvDatabaseInstance::sortReferences(const ZuvLocalIdent& holder, int refere
         if (target != nullptr) {
             const ZuvTime& start = target->getWhen().getTime();
             position = std::find_if(sorted.begin(), sorted.end(), [&start](const Placed& placed) {
-                return placed.target != nullptr && placed.target->getWhen().getTime() > start;
+                return placed.target != nullptr &&
+                       ZuvTimeOrder()(start, placed.target->getWhen().getTime());
             });
         }
         sorted.insert(position, Placed{reference, target});

@@ -1,6 +1,7 @@
 #include "timeline/model/object_sorting.h"
 
 #include "dates/event_time.h"
+#include "dates/time_order.h"
 #include "timeline/model/application.h"
 #include "timeline/model/object.h"
 
@@ -26,8 +27,8 @@ void sortObjects(const ZuvObjectMap& objects, std::list<ZuvObject*>& sorted, Key
 }  // namespace
 
 void ZuvSortObjectsByDate(const ZuvObjectMap& objects, std::list<ZuvObject*>& sorted) {
-    sortObjects<ZuvTime>(objects, sorted, [](const ZuvObject& object) {
-        return object.getWhen().getStart(ZuvTimeUnit::SECOND);
+    sortObjects<ZuvTimePlace>(objects, sorted, [](const ZuvObject& object) {
+        return ZuvTimePlace(object.getWhen().getStart(ZuvTimeUnit::SECOND));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/ref_ptr.h"
 #include "dates/event_time.h"
+#include "dates/time_order.h"
 #include "dates/time_value.h"
 #include "timeline/model/color.h"
 #include "timeline/model/identifiers.h"
@@ -51,10 +52,12 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     using RowIndex = std::vector<std::pair<ZuvUIdent, int>>;
     // Where a row stands among the rows: rows are ordered by their group
     // (the sort condition that gave them, 0 for the other orders), then by
-    // their date key, then by identifier.
+    // their date key, then by identifier. The key is kept as the date's
+    // place, which the order compares, so that a sort of many rows works it
+    // out once a row; it comes first, which packs a key into four words.
     struct RowKey {
+        ZuvTimePlace date;
         int group = 0;
-        ZuvTime date;
         ZuvUIdent ident;
         bool operator<(const RowKey& other) const;
     };
@@ -64,7 +67,7 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     using RowList = std::list<std::pair<int, ZuvObject*>>;
     // Objects by identifier, sorted by identifier.
     using Candidates = std::vector<std::pair<ZuvUIdent, ZuvObject*>>;
-    using PeriodMap = std::map<ZuvTime, std::list<ZuvObject*>>;
+    using PeriodMap = std::map<ZuvTime, std::list<ZuvObject*>, ZuvTimeOrder>;
     using FilterList = std::vector<ZuvFilter*>;
 
     ZuvOVCache();

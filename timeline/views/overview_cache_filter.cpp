@@ -28,7 +28,9 @@ using Candidates = ZuvOVCache::Candidates;
 
 using KeyedRows = std::vector<std::pair<ZuvOVCache::RowKey, ZuvObject*>>;
 
-ZuvTime sortKey(const ZuvObject& object) { return object.getWhen().getStart(ZuvTimeUnit::HOUR); }
+ZuvTimePlace sortKey(const ZuvObject& object) {
+    return ZuvTimePlace(object.getWhen().getStart(ZuvTimeUnit::HOUR));
+}
 
 // Calls `emit` with the key of every row that the object makes under the
 // criterion: one row, or under "condition" one per condition that matches,
@@ -37,7 +39,7 @@ template <typename Emit>
 void keysOfObject(ZuvObject& object, const ZuvUIdent& ident, int criterion,
                   const ZuvOVCache::FilterList& conditions, Emit&& emit) {
     if (criterion == ZUV_SORT_NONE) {
-        emit(ZuvOVCache::RowKey{0, ZuvTime(), ident});
+        emit(ZuvOVCache::RowKey{ZuvTimePlace(ZuvTime()), 0, ident});
         return;
     }
     if (criterion == ZUV_SORT_CONDITION) {
@@ -45,7 +47,7 @@ void keysOfObject(ZuvObject& object, const ZuvUIdent& ident, int criterion,
             ZuvObject* matched =
                 conditions[group] ? conditions[group]->match(&object, false) : nullptr;
             if (matched != nullptr) {
-                emit(ZuvOVCache::RowKey{static_cast<int>(group), sortKey(*matched), ident});
+                emit(ZuvOVCache::RowKey{sortKey(*matched), static_cast<int>(group), ident});
             }
         }
         return;
@@ -60,7 +62,7 @@ void keysOfObject(ZuvObject& object, const ZuvUIdent& ident, int criterion,
             }
         }
     }
-    emit(ZuvOVCache::RowKey{0, sortKey(*keyObject), ident});
+    emit(ZuvOVCache::RowKey{sortKey(*keyObject), 0, ident});
 }
 
 KeyedRows keyCandidates(const Candidates& candidates, const ZuvOVCache::FilterList& conditions,
@@ -216,8 +218,7 @@ bool ZuvOVCache::readsLinks() {
 
 bool ZuvOVCache::RowKey::operator<(const RowKey& other) const {
     if (group != other.group) return group < other.group;
-    if (date < other.date) return true;
-    if (other.date < date) return false;
+    if (const std::partial_ordering dates = date <=> other.date; dates != 0) return dates < 0;
     return ident < other.ident;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dates/time_order.h"
 #include "dates/time_value.h"
 #include "timeline/model/color.h"
 #include "timeline/model/identifiers.h"
@@ -38,7 +39,7 @@ struct GDatedObject {
 };
 
 // Dates at day precision, in order, each with the objects that have it.
-using GDateMap = std::map<ZuvTime, std::list<GDatedObject>>;
+using GDateMap = std::map<ZuvTime, std::list<GDatedObject>, ZuvTimeOrder>;
 
 // The life line of one object: a baseline (an arrow in the "strip" style)
 // over the span of its dates and those of the objects related to it, with a

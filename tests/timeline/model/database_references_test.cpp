@@ -8,6 +8,7 @@
 namespace {
 
 using urdal::test::FixtureDatabase;
+using urdal::test::HoursOfOneDay;
 
 TEST(DatabaseReferencesTest, ALinkMakesARelationObjectThatItsRemovalDeletes) {
     FixtureDatabase fixture;
@@ -255,6 +256,21 @@ TEST(DatabaseReferencesTest, SortReferencesOfPersonsByTheTargetsStart) {
     EXPECT_EQ(order(), (std::vector<int>{late.getLid(), 99, early.getLid(), tie.getLid()}));
     fixture.object(person).sortReferences(ZUV_REF_PERSON);
     EXPECT_EQ(order(), (std::vector<int>{early.getLid(), late.getLid(), 99, tie.getLid()}));
+}
+
+TEST(DatabaseReferencesTest, SortReferencesPlacesTimesOfTwoCalendarsOnOneTimeLine) {
+    FixtureDatabase fixture;
+    const ZuvUIdent person = fixture.addPerson(L"p");
+    const HoursOfOneDay hours(fixture);
+    for (const ZuvUIdent& target : {hours.afternoon, hours.noon, hours.morning}) {
+        fixture.aggregate(person, target);
+    }
+    fixture.object(person).sortReferences(ZUV_REF_PERSON);
+    std::vector<ZuvUIdent> order;
+    for (const ZuvReference& reference : fixture.database().getReferences(person)) {
+        order.push_back(reference.getUIdent(true));
+    }
+    EXPECT_EQ(order, (std::vector<ZuvUIdent>{hours.morning, hours.noon, hours.afternoon}));
 }
 
 TEST(DatabaseReferencesTest, ReachabilityAcrossDatabases) {

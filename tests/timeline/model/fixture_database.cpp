@@ -1,5 +1,8 @@
 #include "fixture_database.h"
 
+#include "dates/gregorian_calendar.h"
+#include "dates/julian_calendar.h"
+
 namespace urdal::test {
 
 FixtureDatabase::FixtureDatabase(const std::string& uri)
@@ -64,5 +67,23 @@ SampleDatabase::SampleDatabase()
     fixture.link(jean, battle);
     fixture.aggregate(memoir, jean);
 }
+
+namespace {
+
+ZuvUIdent addHour(FixtureDatabase& fixture, const wchar_t* name, const ZuvCalendar* calendar,
+                  int year, int month, int day, int hour) {
+    const ZuvUIdent event = fixture.addEvent(name);
+    const int seconds = calendar->getSecondsBeforeDay(year, month, day) + hour * 3600;
+    fixture.object(event).setWhen(EventTime(ZuvTime(year, seconds, ZuvTimePrecision::DATE_TIME_HOUR,
+                                                    ZuvTimeModifier::MOD_NONE, calendar)));
+    return event;
+}
+
+}  // namespace
+
+HoursOfOneDay::HoursOfOneDay(FixtureDatabase& fixture)
+    : afternoon(addHour(fixture, L"afternoon", ZuvGregorianCalendar::instance(), 1900, 1, 1, 14)),
+      noon(addHour(fixture, L"noon", ZuvJulianCalendar::instance(), 1899, 12, 20, 12)),
+      morning(addHour(fixture, L"morning", ZuvGregorianCalendar::instance(), 1900, 1, 1, 10)) {}
 
 }  // namespace urdal::test

@@ -52,4 +52,15 @@ struct SampleDatabase {
     ZuvUIdent memoir;
 };
 
+// Events of one day at three hours, made in this order, the noon written in
+// the Julian calendar: the date comparison ties that hour with both others,
+// which it orders, so that a sort over it may leave the afternoon first.
+struct HoursOfOneDay {
+    explicit HoursOfOneDay(FixtureDatabase& fixture);
+
+    ZuvUIdent afternoon;
+    ZuvUIdent noon;
+    ZuvUIdent morning;
+};
+
 }  // namespace urdal::test

@@ -12,6 +12,7 @@
 namespace {
 
 using urdal::test::FixtureDatabase;
+using urdal::test::HoursOfOneDay;
 
 std::vector<std::wstring> namesOf(const std::list<ZuvObject*>& objects) {
     const int language = ZuvApplication::getInstance(0)->getCurrentLanguage();
@@ -43,6 +44,18 @@ TEST(ObjectSortingTest, ByDateAndByNameKeepEqualKeys) {
 
     ZuvSortObjectsByDate(ZuvObjectMap(), sorted);
     EXPECT_TRUE(sorted.empty());
+}
+
+TEST(ObjectSortingTest, ByDatePlacesTimesOfTwoCalendarsOnOneTimeLine) {
+    FixtureDatabase fixture;
+    const HoursOfOneDay hours(fixture);
+    ZuvObjectMap objects;
+    for (const ZuvUIdent& ident : {hours.afternoon, hours.noon, hours.morning}) {
+        objects[ident] = &fixture.object(ident);
+    }
+    std::list<ZuvObject*> sorted;
+    ZuvSortObjectsByDate(objects, sorted);
+    EXPECT_EQ(namesOf(sorted), (std::vector<std::wstring>{L"morning", L"noon", L"afternoon"}));
 }
 
 }  // namespace

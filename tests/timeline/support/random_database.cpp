@@ -117,7 +117,7 @@ constexpr std::array<const char*, 3> kWorkClasses = {"book", "song", "painting"}
 class RandomDatabaseBuilder {
   public:
     RandomDatabaseBuilder(ZuvDatabaseInstance& database, uint64_t seed, AwkwardTextForm form)
-        : database_(database), draw_(seed), form_(form), calendars_(everyCalendar()) {}
+        : database_(database), draw_(seed), form_(form) {}
 
     void fill(const RandomDatabaseSize& size) {
         defineClasses();
@@ -180,26 +180,8 @@ class RandomDatabaseBuilder {
         properties.set("version", persistent(std::to_string(draw_.below(10))), true);
     }
 
-    ZuvTime date(ZuvTimeModifier modifier) {
-        return randomDate(draw_, draw_.pick(calendars_), draw_.pick(everyPrecision()), modifier);
-    }
-
-    // Single dates and spans; an open end only ends a span, a death stands alone.
-    EventTime when() {
-        const int shape = draw_.below(10);
-        if (shape == 0) return EventTime();
-        ZuvTimeModifier modifier = draw_.pick(everyModifier());
-        if (shape < 5) {
-            if (modifier == ZuvTimeModifier::MOD_OPEN) modifier = ZuvTimeModifier::MOD_DEATH;
-            return EventTime(date(modifier));
-        }
-        if (modifier == ZuvTimeModifier::MOD_OPEN || modifier == ZuvTimeModifier::MOD_DEATH)
-            modifier = ZuvTimeModifier::MOD_NONE;
-        const ZuvTime start = date(modifier);
-        ZuvTimeModifier endModifier = draw_.pick(everyModifier());
-        if (endModifier == ZuvTimeModifier::MOD_DEATH) endModifier = ZuvTimeModifier::MOD_NONE;
-        return EventTime(ZuvTimeRange(start, date(endModifier)));
-    }
+    ZuvTime date(ZuvTimeModifier modifier) { return randomDate(draw_, modifier); }
+    EventTime when() { return randomEventTime(draw_); }
 
     void giveProperties(ZuvObject& object) {
         if (draw_.chance(30)) object.getProperties().set("note", persistent(narrowText()), true);
@@ -378,7 +360,6 @@ class RandomDatabaseBuilder {
     ZuvDatabaseInstance& database_;
     Draw draw_;
     AwkwardTextForm form_;
-    std::vector<const ZuvCalendar*> calendars_;
     std::vector<int> locations_;
     std::vector<int> events_;
     std::vector<int> persons_;
@@ -460,6 +441,31 @@ ZuvTime randomDate(Draw& draw, const ZuvCalendar* calendar, ZuvTimePrecision pre
     ZuvTime date = withPrecision(draw, dayOf(draw, calendar), precision);
     date.setModifier(modifier);
     return date;
+}
+
+ZuvTime randomDate(Draw& draw, ZuvTimeModifier modifier) {
+    // One draw after the other: the order in which a call's arguments are
+    // worked out differs between compilers, and the same seed must give the
+    // same dates with each.
+    const ZuvCalendar* calendar = draw.pick(everyCalendar());
+    return randomDate(draw, calendar, draw.pick(everyPrecision()), modifier);
+}
+
+EventTime randomEventTime(Draw& draw) {
+    const auto date = [&draw](ZuvTimeModifier modifier) { return randomDate(draw, modifier); };
+    const int shape = draw.below(10);
+    if (shape == 0) return EventTime();
+    ZuvTimeModifier modifier = draw.pick(everyModifier());
+    if (shape < 5) {
+        if (modifier == ZuvTimeModifier::MOD_OPEN) modifier = ZuvTimeModifier::MOD_DEATH;
+        return EventTime(date(modifier));
+    }
+    if (modifier == ZuvTimeModifier::MOD_OPEN || modifier == ZuvTimeModifier::MOD_DEATH)
+        modifier = ZuvTimeModifier::MOD_NONE;
+    const ZuvTime start = date(modifier);
+    ZuvTimeModifier endModifier = draw.pick(everyModifier());
+    if (endModifier == ZuvTimeModifier::MOD_DEATH) endModifier = ZuvTimeModifier::MOD_NONE;
+    return EventTime(ZuvTimeRange(start, date(endModifier)));
 }
 
 void fillRandomDatabase(ZuvDatabaseInstance& database, uint64_t seed,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dates/event_time.h"
 #include "dates/time_value.h"
 #include "support/draw.h"
 #include "timeline/model/database_instance.h"
@@ -32,6 +33,13 @@ const std::vector<ZuvTimeModifier>& everyModifier();
 // the years the calendar holds (an open end or a death carries no numbers).
 ZuvTime randomDate(Draw& draw, const ZuvCalendar* calendar, ZuvTimePrecision precision,
                    ZuvTimeModifier modifier);
+
+// The same of any calendar and precision.
+ZuvTime randomDate(Draw& draw, ZuvTimeModifier modifier);
+
+// Unknown one time in ten, else a single date or a span, of any calendar,
+// precision and modifier: an open end only ends a span, a death stands alone.
+EventTime randomEventTime(Draw& draw);
 
 // How many objects of each kind a random database holds.
 struct RandomDatabaseSize {

@@ -137,6 +137,25 @@ TEST_F(OverviewCacheSortTest, DateOrderKeepsEqualKeysInIdentifierOrder) {
               (std::vector<std::wstring>{L"morning", L"five past", L"five to", L"eleven"}));
 }
 
+// Rows laid out at once and rows added one by one stand alike, in the order
+// of the day's hours, whatever calendar writes them.
+TEST_F(OverviewCacheSortTest, DateOrderPlacesTimesOfTwoCalendarsOnOneTimeLine) {
+    FixtureDatabase fixture;
+    const HoursOfOneDay hours(fixture);
+    const std::vector<std::wstring> inDateOrder = {L"morning", L"noon", L"afternoon"};
+    ZuvOVCache fresh(ZuvViewKey("evv", 1));
+    fresh.setSortCriterion(ZUV_SORT_DATE);
+    fresh.remap(ZuvGetDatabaseGroup());
+    EXPECT_EQ(rowNames(fresh), inDateOrder);
+
+    ZuvOVCache open(ZuvViewKey("evv", 2));
+    open.setSortCriterion(ZUV_SORT_DATE);
+    for (const ZuvUIdent& ident : {hours.noon, hours.afternoon, hours.morning}) {
+        open.add(ident, ZuvUIdent());
+    }
+    EXPECT_EQ(rowNames(open), inDateOrder);
+}
+
 TEST_F(OverviewCacheSortTest, ManyEqualKeysStayInIdentifierOrder) {
     ZuvOVCache::RowMap rows;
     ZuvOVCache::RowIndex index;

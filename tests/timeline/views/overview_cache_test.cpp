@@ -1,6 +1,7 @@
 #include "timeline/views/overview_cache.h"
 
 #include "base/output_stream.h"
+#include "dates/julian_calendar.h"
 #include "tests/timeline/model/fixture_database.h"
 #include "tests/timeline/views/overview_cache_support.h"
 #include "timeline/model/database_group.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -191,6 +194,44 @@ TEST_F(OverviewCacheTest, TimeRangeSpansRowsAndPeriodStarts) {
     const EventTime range = cache.getTimeRange(ZuvTimeUnit::YEAR);
     EXPECT_EQ(range.getStart(ZuvTimeUnit::YEAR).getYear(), 1880);
     EXPECT_EQ(range.getEnd(ZuvTimeUnit::YEAR).getYear(), 1930);
+}
+
+std::vector<ZuvUIdent> periodOrder(const ZuvOVCache& cache) {
+    std::vector<ZuvUIdent> order;
+    for (const auto& [date, list] : cache.getPeriods()) {
+        for (const ZuvObject* period : list) order.push_back(period->getOId());
+    }
+    return order;
+}
+
+// The date comparison goes round a circle over a century, a year of its
+// calendar and a year of another: periods of those dates added one by one
+// must still stand where a fresh layout puts them.
+TEST_F(OverviewCacheTest, PeriodsStandInDateOrderWhateverOrderTheyCameIn) {
+    FixtureDatabase fixture;
+    const ZuvTime dates[] = {
+        ZuvTime(20, 0, ZuvTimePrecision::DATE_CENTURY, ZuvTimeModifier::MOD_NONE, nullptr),
+        ZuvTime(1850, ZuvTimeModifier::MOD_NONE),
+        ZuvTime(1870, 0, ZuvTimePrecision::DATE_YEAR, ZuvTimeModifier::MOD_NONE,
+                ZuvJulianCalendar::instance()),
+    };
+    std::vector<ZuvUIdent> periods;
+    for (const ZuvTime& date : dates) {
+        periods.push_back(fixture.addEvent(L"period"));
+        fixture.object(periods.back()).setWhen(EventTime(date));
+        setProperty(fixture.object(periods.back()), "period", "true");
+    }
+    ZuvOVCache fresh(ZuvViewKey("tst", 1));
+    fresh.remap(ZuvGetDatabaseGroup());
+    const std::vector<ZuvUIdent> inDateOrder = {periods[1], periods[2], periods[0]};
+    EXPECT_EQ(periodOrder(fresh), inDateOrder);
+    int arrival[] = {0, 1, 2};
+    do {
+        ZuvOVCache open(ZuvViewKey("tst", 2));
+        for (const int index : arrival) open.add(periods[index], ZuvUIdent());
+        EXPECT_EQ(periodOrder(open), inDateOrder)
+            << "arrival " << arrival[0] << arrival[1] << arrival[2];
+    } while (std::next_permutation(std::begin(arrival), std::end(arrival)));
 }
 
 TEST_F(OverviewCacheTest, DumpListsRowsAndEndsWithDashes) {

@@ -8,6 +8,7 @@
 #include "timeline/model/notifications.h"
 #include "timeline/model/object_folder.h"
 #include "timeline/support/model_consistency.h"
+#include "timeline/support/random_database.h"
 #include "timeline/views/event_tree.h"
 #include "timeline/views/gui_context.h"
 #include "timeline/views/overview_cache.h"
@@ -233,7 +234,12 @@ void RandomViewEdits::note(const std::string& what, const ZuvUIdent& id) {
     log.push_back(text.str());
 }
 
-EventTime RandomViewEdits::randomTime() { return timeOf(draw.pick(kTimes)); }
+// Half of the times meet on the dates above, the others are of every
+// calendar, precision and modifier, which the dates' order must place alike
+// whatever order the edits bring them in.
+EventTime RandomViewEdits::randomTime() {
+    return draw.chance(50) ? timeOf(draw.pick(kTimes)) : randomEventTime(draw);
+}
 
 std::wstring RandomViewEdits::randomName() { return draw.pick(kNames); }
 

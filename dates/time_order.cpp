@@ -1,0 +1,46 @@
+#include "dates/time_order.h"
+
+#include "dates/calendar.h"
+#include "dates/gregorian_calendar.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kSecondsPerDay = 86400;
+
+// A date without a calendar is read in the Gregorian one, as everywhere else.
+const ZuvCalendar& readingCalendar(const ZuvTime& date) {
+    const ZuvCalendar* calendar = date.getCalendar();
+    return calendar != nullptr ? *calendar : *ZuvGregorianCalendar::instance();
+}
+
+double firstDayOfYear(const ZuvCalendar& calendar, int year) {
+    const ZuvTime yearDate(year, 0, ZuvTimePrecision::DATE_YEAR, ZuvTimeModifier::MOD_NONE,
+                           &calendar);
+    return static_cast<double>(calendar.toJulianDay(yearDate));
+}
+
+// The index from 0 of the last day of the year.
+uint32_t lastDayOfYear(const ZuvCalendar& calendar, int year) {
+    const int days = calendar.getDaysThroughMonth(year, calendar.getMonthCount());
+    return static_cast<uint32_t>(std::max(days, 1) - 1);
+}
+
+}  // namespace
+
+ZuvTimePlace::ZuvTimePlace(const ZuvTime& date)
+    : open(date.getModifier() == ZuvTimeModifier::MOD_OPEN) {
+    const ZuvCalendar& calendar = readingCalendar(date);
+    const int year = date.getYear();
+    countedYear = year != 0 || calendar.countsYearZero();
+    if (!countedYear) {
+        day = firstDayOfYear(calendar, 1);
+        second = date.getSeconds();
+        return;
+    }
+    const uint32_t dayOfYear =
+        std::min(date.getSeconds() / kSecondsPerDay, lastDayOfYear(calendar, year));
+    day = firstDayOfYear(calendar, year) + dayOfYear;
+    second = date.getSeconds() - dayOfYear * kSecondsPerDay;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "dates/time_value.h"
+
+#include <compare>
+#include <cstdint>
+
+// Where a date stands on the one time line that every calendar shares: open
+// ends after every other date, then the Julian day that the date's calendar
+// gives to the start of its year (of a century or a millennium, its first
+// year) moved by the date's seconds, then the second within that day. The
+// seconds never move a date past its year's last day, and the year 0 of a
+// calendar that has none (an unknown date's) lies between the years -1 and
+// 1, so that within a calendar places follow year, then seconds. Dates of
+// one place are equivalent: a year and its first day, or one day written in
+// two calendars.
+struct ZuvTimePlace {
+    explicit ZuvTimePlace(const ZuvTime& date);
+
+    // Open ends, then days, then the years 0 before the days, then seconds.
+    std::partial_ordering operator<=>(const ZuvTimePlace& other) const {
+        if (open != other.open) return open <=> other.open;
+        if (day != other.day) return day <=> other.day;
+        if (countedYear != other.countedYear) return countedYear <=> other.countedYear;
+        return second <=> other.second;
+    }
+    bool operator==(const ZuvTimePlace&) const = default;
+
+    // A sorted container of many rows holds a place a row: the fields are
+    // laid out to fill two words, apart from the order they are compared in.
+
+    // Whole days, or half ones for a calendar that counts from midnight (the
+    // Islamic one), which a double holds exactly for every year of a date.
+    double day;
+    uint32_t second;
+    bool open;
+    // False for the year 0 that the calendar lacks, which goes before `day`.
+    bool countedYear;
+};
+
+// The order of the maps, sets and sorts keyed by dates. `ZuvTime::operator<`
+// compares the stored numbers within a calendar whatever they count (a
+// century's number against a year), Julian days across calendars, and puts
+// an open end last only on its right: it is no strict weak ordering once
+// precisions, calendars or open ends mix, and a map or a sort over it has no
+// defined order. This order compares places, so it is one, and it agrees
+// with that operator wherever the operator is consistent: on the years,
+// months, days and times of one calendar, across calendars, and in putting
+// every open end after every other date.
+struct ZuvTimeOrder {
+    bool operator()(const ZuvTime& left, const ZuvTime& right) const {
+        return ZuvTimePlace(left) < ZuvTimePlace(right);
+    }
+};

@@ -1,0 +1,111 @@
+// The order of sorted containers of dates must be a strict weak ordering
+// over every date that a file or an edit can leave, and say what the date
+// comparison says wherever that is consistent. The input is read as up to
+// eight dates of raw numbers, each of any precision, modifier and calendar
+// (or none), and every pair and triple of them is tried. Years and
+// centuries stay among those that a date can hold, as the readers and the
+// arithmetic keep them; the seconds are any.
+#include "dates/calendar_registry.h"
+#include "dates/time_order.h"
+#include "dates/year_numbering.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+constexpr std::array kPrecisions = {
+    ZuvTimePrecision::NONE,           ZuvTimePrecision::DATE_YEAR,
+    ZuvTimePrecision::DATE_MONTH,     ZuvTimePrecision::DATE,
+    ZuvTimePrecision::DATE_CENTURY,   ZuvTimePrecision::DATE_MILLENNIUM,
+    ZuvTimePrecision::DATE_TIME_HOUR, ZuvTimePrecision::DATE_TIME_MINUTE,
+    ZuvTimePrecision::DATE_TIME,
+};
+constexpr int kModifierCount = 11;
+constexpr size_t kDateSize = 11;
+constexpr size_t kMostDates = 8;
+
+template <typename Value>
+Value take(const uint8_t*& data) {
+    Value value;
+    std::memcpy(&value, data, sizeof value);
+    data += sizeof value;
+    return value;
+}
+
+ZuvTime dateOf(const uint8_t* data) {
+    int32_t n = take<int32_t>(data);
+    const uint32_t m = take<uint32_t>(data);
+    const ZuvTimePrecision precision = kPrecisions[*data++ % kPrecisions.size()];
+    if (precision == ZuvTimePrecision::DATE_CENTURY ? !ZuvIsHoldableCentury(n)
+                                                    : !ZuvIsHoldableYear(n)) {
+        n /= 100;
+    }
+    const auto modifier = static_cast<ZuvTimeModifier>(1 + *data++ % kModifierCount);
+    const auto calendars = ZuvCalendars();
+    const size_t calendar = *data % (calendars.size() + 1);
+    ZuvTime date(n, m, precision, modifier, nullptr);
+    date.setCalendar(calendar < calendars.size() ? calendars[calendar].instance() : nullptr, false);
+    return date;
+}
+
+[[noreturn]] void fail(const char* what, std::initializer_list<const ZuvTime*> dates) {
+    std::cerr << what << ":\n";
+    for (const ZuvTime* date : dates) {
+        date->dump(std::cerr);
+        std::cerr << " " << (date->getCalendar() ? date->getCalendar()->getName() : "none") << "\n";
+    }
+    std::abort();
+}
+
+bool isOpen(const ZuvTime& date) { return date.getModifier() == ZuvTimeModifier::MOD_OPEN; }
+
+bool isCentury(const ZuvTime& date) {
+    return date.getPrecision() == ZuvTimePrecision::DATE_CENTURY;
+}
+
+// Open ends go last; within one calendar the comparison reads year, then
+// seconds, which is consistent unless centuries meet years.
+void checkAgreement(const ZuvTime& a, const ZuvTime& b, bool before) {
+    if (isOpen(a) != isOpen(b)) {
+        if (before != isOpen(b)) fail("an open end not last", {&a, &b});
+    } else if (a.getCalendar() == b.getCalendar() && isCentury(a) == isCentury(b)) {
+        if (before != (a < b)) fail("not as the date comparison within a calendar", {&a, &b});
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<ZuvTime> dates;
+    for (size_t at = 0; at + kDateSize <= size && dates.size() < kMostDates; at += kDateSize) {
+        dates.push_back(dateOf(data + at));
+    }
+    const size_t count = dates.size();
+    std::vector<char> before(count * count);
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t j = 0; j < count; ++j) {
+            before[i * count + j] = ZuvTimeOrder()(dates[i], dates[j]);
+            checkAgreement(dates[i], dates[j], before[i * count + j]);
+        }
+    }
+    const auto less = [&](size_t i, size_t j) { return before[i * count + j] != 0; };
+    const auto tied = [&](size_t i, size_t j) { return !less(i, j) && !less(j, i); };
+    for (size_t i = 0; i < count; ++i) {
+        if (less(i, i)) fail("a date before itself", {&dates[i]});
+        for (size_t j = 0; j < count; ++j) {
+            for (size_t k = 0; k < count; ++k) {
+                const std::initializer_list<const ZuvTime*> three = {&dates[i], &dates[j],
+                                                                     &dates[k]};
+                if (less(i, j) && less(j, k) && !less(i, k)) fail("not transitive", three);
+                if (tied(i, j) && tied(j, k) && !tied(i, k)) fail("ties not transitive", three);
+            }
+        }
+    }
+    return 0;
+}
