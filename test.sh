@@ -2,7 +2,7 @@
 # Installs what is missing; builds the release targets with warnings as errors
 # (the optimiser finds warnings that the test build does not); runs the
 # commands that the README shows, comparing their output, and builds the
-# outside CMake project that it shows; builds the test
+# outside CMake project that it shows, when every test runs; builds the test
 # build (sanitizers, warnings as errors) and runs every test; then runs the
 # thread, lock and singleton tests again under ThreadSanitizer, in a build of
 # those tests only (tests/CMakeLists.txt says which they are). Arguments go to
@@ -45,9 +45,15 @@ stage "release build, warnings as errors: build-release/"
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DURDAL_WERROR=ON "${unity[@]}" >/dev/null
 cmake --build build-release -j"$jobs"
 
-stage "the README's commands, with build-release/, and its CMake project"
-tools/readme_commands.sh
-tools/readme_project.sh
+# A run of some tests only costs what those tests cost: the README, which a
+# new user meets first, is checked when every test runs.
+if (($# == 0)); then
+    stage "the README's commands, with build-release/, and its CMake project"
+    tools/readme_commands.sh
+    tools/readme_project.sh
+else
+    stage "the README's commands and CMake project: left out, as only some tests run"
+fi
 
 stage "test build, AddressSanitizer and UndefinedBehaviorSanitizer: build-test/"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DURDAL_TESTS=ON \

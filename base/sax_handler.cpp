@@ -1,6 +1,7 @@
 #include "base/sax_handler.h"
 
 #include "base/message_sink.h"
+#include "base/xml_read_error.h"
 #include "base/xml_string.h"
 
 #include <xercesc/sax/Locator.hpp>
@@ -15,15 +16,18 @@ VwSaxHandler* VwSaxHandler::getActiveHandler() { return subHandler_ ? subHandler
 
 void VwSaxHandler::setDocumentLocator(const Locator* const locator) { locator_ = locator; }
 
-std::string VwSaxHandler::getLocation(const XMLCh* name) const {
+std::string VwSaxHandler::getLocation() const {
     if (!locator_) return {};
-    return std::string("[") + VwLocalString(name).getText() + ", line " +
-           std::to_string(locator_->getLineNumber()) + "]";
+    return VwXmlPlace(VwLocalString(locator_->getSystemId()).getText(), locator_->getLineNumber(),
+                      locator_->getColumnNumber());
 }
 
-void VwSaxHandler::reportUnexpectedTag(const XMLCh* name) {
-    VwGetMessageSink()->error(
-        getLocation(name) + ", unexpected tag: " + VwLocalString(name).getText(), 0);
+void VwSaxHandler::reportError(const std::string& message) const {
+    VwGetMessageSink()->error(VwXmlReadReport(getLocation(), message), 0);
+}
+
+void VwSaxHandler::reportUnexpectedTag(const XMLCh* name) const {
+    reportError(std::string("unexpected tag: ") + VwLocalString(name).getText());
 }
 
 void VwSaxHandler::skipSubtree(const XMLCh* name) {

@@ -29,10 +29,14 @@ class VwSaxHandler : public XERCES_CPP_NAMESPACE::HandlerBase {
     // The parser that gives this handler its events, for the readers it chooses.
     XERCES_CPP_NAMESPACE::SAXParser* getParser() const { return parser_; }
 
-    // "[name, line N]", or an empty text before the parser handed over its locator.
-    std::string getLocation(const XMLCh* name) const;
-    // Reports "<location>, unexpected tag: <name>" as an error to the message sink.
-    void reportUnexpectedTag(const XMLCh* name);
+    // Where the parser stands in the document: "file, line L, column C", or an
+    // empty text before the parser handed over its locator. Only while the
+    // parser hands over an event.
+    std::string getLocation() const;
+    // Reports the message as an error to the message sink, after the location.
+    void reportError(const std::string& message) const;
+    // Reports "unexpected tag: <name>".
+    void reportUnexpectedTag(const XMLCh* name) const;
 
     // Ignores the element of that name (already started) up to its own end tag.
     void skipSubtree(const XMLCh* name);

@@ -31,7 +31,7 @@ void VwSaxTee::dispatch(const Event& event, const Concerned& concerned) {
         try {
             event(*other.reader);
         } catch (...) {
-            VwReportXmlReadFailure();
+            VwReportXmlReadFailure(getLocation());
             other.reader.reset();
         }
     }

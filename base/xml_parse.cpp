@@ -3,14 +3,17 @@
 #include "base/message_sink.h"
 #include "base/sax_handler.h"
 #include "base/xml_environment.h"
+#include "base/xml_read_error.h"
 #include "base/xml_string.h"
 
-#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/sax/EntityResolver.hpp>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/BinFileInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -76,6 +79,89 @@ class FatalErrorGuard : public ErrorHandler {
 
   private:
     VwSaxHandler* handler_ = nullptr;
+};
+
+// Hands the document's events to the reader's handler, noting where the
+// parser stood when one of them failed: once the failure has left the parser,
+// its locator tells nothing any more.
+class PlaceKeeper : public DocumentHandler {
+  public:
+    void setHandler(DocumentHandler* handler) { handler_ = handler; }
+    // A new document: nothing has failed in it yet.
+    void setDocument(const std::string& name) {
+        name_ = name;
+        failedAt_.clear();
+        locator_ = nullptr;
+    }
+    // Where an event of the document failed; its name alone when none did.
+    const std::string& failurePlace() const { return failedAt_.empty() ? name_ : failedAt_; }
+
+    void setDocumentLocator(const Locator* const locator) override {
+        locator_ = locator;
+        handler_->setDocumentLocator(locator);
+    }
+    void startDocument() override {
+        pass([](DocumentHandler& handler) { handler.startDocument(); });
+    }
+    void endDocument() override {
+        pass([](DocumentHandler& handler) { handler.endDocument(); });
+    }
+    void resetDocument() override {
+        pass([](DocumentHandler& handler) { handler.resetDocument(); });
+    }
+    void startElement(const XMLCh* const name, AttributeList& attributes) override {
+        pass([name, &attributes](DocumentHandler& handler) {
+            handler.startElement(name, attributes);
+        });
+    }
+    void endElement(const XMLCh* const name) override {
+        pass([name](DocumentHandler& handler) { handler.endElement(name); });
+    }
+    void characters(const XMLCh* const text, const XMLSize_t length) override {
+        pass([text, length](DocumentHandler& handler) { handler.characters(text, length); });
+    }
+    void ignorableWhitespace(const XMLCh* const text, const XMLSize_t length) override {
+        pass([text, length](DocumentHandler& handler) {
+            handler.ignorableWhitespace(text, length);
+        });
+    }
+    void processingInstruction(const XMLCh* const target, const XMLCh* const data) override {
+        pass([target, data](DocumentHandler& handler) {
+            handler.processingInstruction(target, data);
+        });
+    }
+
+  private:
+    template <typename Event>
+    void pass(const Event& event) {
+        try {
+            event(*handler_);
+        } catch (...) {
+            if (failedAt_.empty() && locator_) {
+                failedAt_ =
+                    VwXmlPlace(name_, locator_->getLineNumber(), locator_->getColumnNumber());
+            }
+            throw;
+        }
+    }
+
+    DocumentHandler* handler_ = nullptr;
+    const Locator* locator_ = nullptr;
+    std::string name_;
+    std::string failedAt_;
+};
+
+// A local file whose system identifier is its path as the caller gave it, so
+// that reports name the file as the user knows it.
+class LocalFileSource : public InputSource {
+  public:
+    explicit LocalFileSource(const std::string& path)
+        : InputSource(VwXmlChString(path.c_str()).get()) {}
+
+    BinInputStream* makeStream() const override {
+        auto stream = std::make_unique<BinFileInputStream>(getSystemId());
+        return stream->getIsOpen() ? stream.release() : nullptr;
+    }
 };
 
 // Declarations of notations and unparsed entities are of no use to the readers.
@@ -211,10 +297,15 @@ class HardenedParser {
         security_.setEntityExpansionLimit(budget / std::max(longestEntity, kExpansionCharge));
     }
 
+    // Without a handler the parser builds nothing for the events it reads.
     void setHandler(VwSaxHandler* handler) {
-        parser_.setDocumentHandler(handler);
+        places_.setHandler(handler);
+        parser_.setDocumentHandler(handler ? &places_ : nullptr);
         errors_.setHandler(handler);
     }
+
+    void setDocument(const std::string& name) { places_.setDocument(name); }
+    const std::string& failurePlace() const { return places_.failurePlace(); }
 
   private:
     // Declared first: the parser gives its blocks back when it goes.
@@ -222,6 +313,7 @@ class HardenedParser {
     SecurityManager security_;
     EmptyEntityResolver resolver_;
     FatalErrorGuard errors_;
+    PlaceKeeper places_;
     IgnoredDeclarations declarations_;
     EntityMeasuringParser parser_{&memory_};
 };
@@ -295,21 +387,22 @@ XMLSize_t documentBytes(const std::string& path) {
 
 void reportError(const std::string& message) { VwGetMessageSink()->error(message, 0); }
 
-bool startScan(SAXParser& parser, const InputSource& source, XMLPScanToken& token) {
+bool startScan(SAXParser& parser, const InputSource& source, XMLPScanToken& token,
+               const std::string& name) {
     if (parser.parseFirst(source, token)) return true;
-    reportError("scanFirst() failed.");
+    reportError(VwXmlReadReport(name, "scanFirst() failed."));
     return false;
 }
 
 // Pass 1 lets the root handler choose the handler for the document; pass 2
 // reads the whole document with it.
 bool parseTwice(HardenedParser& reader, VwSaxHandler& root, const InputSource& source,
-                XMLSize_t documentBytes, bool stopEarly) {
+                const std::string& name, XMLSize_t documentBytes, bool stopEarly) {
     SAXParser& parser = reader.parser();
     reader.boundExpansion(reader.measureEntities(source), documentBytes);
     reader.setHandler(&root);
     XMLPScanToken token;
-    if (!startScan(parser, source, token)) return false;
+    if (!startScan(parser, source, token, name)) return false;
     if (stopEarly) {
         while (!root.isDone() && parser.parseNext(token)) {
         }
@@ -321,10 +414,11 @@ bool parseTwice(HardenedParser& reader, VwSaxHandler& root, const InputSource& s
     return true;
 }
 
-// The source is made by `makeSource` once the library is initialised.
+// The source is made by `makeSource` once the library is initialised; `name`
+// stands for the document in reports.
 template <typename MakeSource>
-bool parseSource(const MakeSource& makeSource, XMLSize_t documentBytes, void* target,
-                 VwSaxHandlerFactory& factory, void* context, bool stopEarly) {
+bool parseSource(const std::string& name, const MakeSource& makeSource, XMLSize_t documentBytes,
+                 void* target, VwSaxHandlerFactory& factory, void* context, bool stopEarly) {
     // A parser cannot exist without the library; the failure is already reported.
     if (!VwXmlInitialize()) return false;
     PooledParser pooled;
@@ -332,11 +426,12 @@ bool parseSource(const MakeSource& makeSource, XMLSize_t documentBytes, void* ta
     const auto destroy = [&factory](VwSaxHandler* handler) { factory.destroyHandler(handler); };
     std::unique_ptr<VwSaxHandler, decltype(destroy)> root(
         factory.createHandler(target, &reader.parser(), context), destroy);
+    reader.setDocument(name);
     try {
         const std::unique_ptr<InputSource> source = makeSource();
-        return parseTwice(reader, *root, *source, documentBytes, stopEarly);
+        return parseTwice(reader, *root, *source, name, documentBytes, stopEarly);
     } catch (...) {
-        VwReportXmlReadFailure();
+        VwReportXmlReadFailure(reader.failurePlace());
     }
     return false;
 }
@@ -350,14 +445,11 @@ bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& 
     if (!std::filesystem::exists(status)) return false;
     // A folder, a FIFO or a device would make the parser fail or wait forever.
     if (!std::filesystem::is_regular_file(status)) {
-        reportError("error during parsing : (not a regular file) " + path);
+        reportError(VwXmlReadReport(path, "not a regular file"));
         return false;
     }
-    const auto makeSource = [&path] {
-        const VwXmlChString filePath(path.c_str());
-        return std::unique_ptr<InputSource>(new LocalFileInputSource(filePath.get()));
-    };
-    return parseSource(makeSource, documentBytes(path), target, factory, context, stopEarly);
+    const auto makeSource = [&path] { return std::make_unique<LocalFileSource>(path); };
+    return parseSource(path, makeSource, documentBytes(path), target, factory, context, stopEarly);
 }
 
 bool VwXmlParseMemory(std::string_view content, const std::string& name, void* target,
@@ -368,20 +460,26 @@ bool VwXmlParseMemory(std::string_view content, const std::string& name, void* t
         return std::unique_ptr<InputSource>(new MemBufInputSource(
             reinterpret_cast<const XMLByte*>(content.data()), content.size(), systemId.get()));
     };
-    return parseSource(makeSource, content.size(), target, factory, context, stopEarly);
+    return parseSource(name, makeSource, content.size(), target, factory, context, stopEarly);
 }
 
-void VwReportXmlReadFailure() {
+void VwReportXmlReadFailure(const std::string& place) {
     try {
         throw;
     } catch (const XMLException& failure) {
-        reportError(std::string("error during parsing : (") +
-                    VwLocalString(failure.getType()).getText() + ") " +
-                    VwLocalString(failure.getMessage()).getText());
+        reportError(VwXmlReadReport(place, std::string("error during parsing : (") +
+                                               VwLocalString(failure.getType()).getText() + ") " +
+                                               VwLocalString(failure.getMessage()).getText()));
     } catch (const SAXParseException& failure) {
-        reportError("SAX Parser error:\nline " + std::to_string(failure.getLineNumber()) + ": " +
-                    VwLocalString(failure.getMessage()).getText());
+        // The parser's report knows its place best.
+        const std::string file = VwLocalString(failure.getSystemId()).getText();
+        reportError(VwXmlReadReport(
+            file.empty() ? place
+                         : VwXmlPlace(file, failure.getLineNumber(), failure.getColumnNumber()),
+            std::string("SAX Parser error: ") + VwLocalString(failure.getMessage()).getText()));
+    } catch (const VwXmlReadError& failure) {
+        reportError(VwXmlReadReport(place, failure.what()));
     } catch (...) {
-        reportError("Invalid file format.");
+        reportError(VwXmlReadReport(place, "Invalid file format."));
     }
 }

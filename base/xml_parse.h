@@ -9,7 +9,9 @@ class VwSaxHandlerFactory;
 // a first one in which the root handler may choose its sub-handler (read up to
 // that choice with `stopEarly`, else the prolog only), and a second one over
 // the whole file with the chosen handler. True when the file was read without
-// error; every failure is reported to the message sink, except a missing file.
+// error; every failure is reported to the message sink, except a missing file,
+// each report naming the file as given and, where the parser knows them, the
+// line and column where the read stopped.
 // No external DTD or entity is ever loaded; entity expansions are bounded in
 // number and in the characters they produce, in proportion to the file's size.
 bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& factory,
@@ -20,5 +22,7 @@ bool VwXmlParseMemory(std::string_view content, const std::string& name, void* t
                       VwSaxHandlerFactory& factory, void* context, bool stopEarly);
 
 // Reports the exception being handled as the parse driver reports a read that
-// failed; only meaningful inside a catch block.
-void VwReportXmlReadFailure();
+// failed, after the place in the document where it was thrown (a parse error
+// tells its own); only meaningful inside a catch block. A VwXmlReadError
+// reports its own cause.
+void VwReportXmlReadFailure(const std::string& place);

@@ -256,9 +256,9 @@ bool drawPage(const ViewRows& rows, const ZuvOVCache& cache, const Page& page,
                              .subspan(std::max(page.firstRow - rows.eventCount(), 0),
                                       page.rowCount - params.rowCount);
     GView view(GPoint(page.width(), page.height()), new GCairoDevice(page.width(), page.height()));
-    view.createFont(GFontDescriptor("----swiss.sans+10+5"), kTextFont);
+    view.createFont(GFontDescriptor("----swiss.sans+12+6"), kTextFont);
 
-    const GFontDescriptor font("----swiss.sans+8+4");
+    const GFontDescriptor font("----swiss.sans+10+5");
     auto* scale = new GTimeScale({kRulerHeight, page.width(), ruler.divisionWidth(), 20, 10, 0},
                                  ZuvColor(255, 255, 200), false, false, ruler.timeUnit,
                                  ruler.divisionUnit, font, font);

@@ -1,8 +1,9 @@
 // Native database files come from anywhere, in every version the readers know.
 // They are read as the repository reads them (the database, its GIS part, its
-// property definitions and its workspace in one parse); whatever was read is
-// written in the current version and must read back as the same model, and
-// so again for what was read back.
+// property definitions and its workspace in one parse); a read that fails
+// ends with a report naming the file; whatever was read is written in the
+// current version and must read back as the same model, and so again for
+// what was read back.
 #include "base/xml_parse.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/model_dump.h"
@@ -20,6 +21,16 @@
 #include <string_view>
 
 namespace {
+
+constexpr char kDocumentName[] = "fuzz.udx";
+
+// Keeps the last error reported.
+class LastErrorSink : public SilentSink {
+  public:
+    void error(const std::string& message, int) override { last = message; }
+
+    std::string last;
+};
 
 // Follows what the file made of each object: names through links, parents,
 // references and their targets, so that a dangling pointer or an endless
@@ -63,7 +74,7 @@ class ScratchDatabase {
         ZuvPropertyManager definitions;
         ZuvDatabaseFileReadHandlerFactory factory(definitions);
         // As the repository: a file with a part that failed is not opened.
-        return VwXmlParseMemory(content, "fuzz.udx", &get(), factory, nullptr, true) &&
+        return VwXmlParseMemory(content, kDocumentName, &get(), factory, nullptr, true) &&
                factory.failedParts().empty();
     }
 
@@ -96,13 +107,18 @@ std::unique_ptr<ScratchDatabase> readBack(const Generation& generation) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static SilentSink sink;
+    static LastErrorSink sink;
     VwSetMessageSink(&sink);
+    sink.last.clear();
     auto database = std::make_unique<ScratchDatabase>();
     const bool complete =
         database->read(std::string_view(reinterpret_cast<const char*>(data), size));
     forEachObject(database->get(), [&](ZuvObject& object) { walk(database->get(), object); });
-    if (!complete) return 0;
+    if (!complete) {
+        fuzzCheckSame("The start of the failed read's last report", kDocumentName,
+                      sink.last.substr(0, sizeof kDocumentName - 1));
+        return 0;
+    }
     const std::optional<Generation> first = writeAndClose(std::move(database));
     if (!first) return 0;
     const std::optional<Generation> second = writeAndClose(readBack(*first));

@@ -1,8 +1,8 @@
 #include "gis/xml_reader.h"
 
-#include "base/message_sink.h"
 #include "base/output_stream.h"
 #include "base/xml_attributes.h"
+#include "base/xml_read_error.h"
 #include "base/xml_string.h"
 #include "gis/chain.h"
 #include "gis/db_instance.h"
@@ -33,10 +33,8 @@ namespace {
 const XMLCh* requiredValue(AttributeList& attributes, const char16_t* name) {
     const XMLCh* value = attributes.getValue(name);
     if (!value) {
-        VwGetMessageSink()->error(std::string("Missing attribute \"") +
-                                      VwLocalString(name).getText() + "\" in the GIS data.",
-                                  0);
-        throw 0;
+        throw VwXmlReadError(std::string("Missing attribute \"") + VwLocalString(name).getText() +
+                             "\" in the GIS data.");
     }
     return value;
 }
@@ -102,13 +100,11 @@ void logProblem(const char* kind, const SAXParseException& problem) {
         << " - " << VwLocalString(problem.getMessage()).getText() << vwendl;
 }
 
-// Only version 1.0 of the "gis" element is known: another one throws the
-// integer 0 after a report.
+// Only version 1.0 of the "gis" element is known: another one ends the read.
 void checkVersion(AttributeList& attributes) {
     const std::string version = VwLocalString(attributes.getValue(u"version")).getText();
     if (!version.empty() && version != "1.0") {
-        VwGetMessageSink()->error("Invalid database version: " + version, 0);
-        throw 0;
+        throw VwXmlReadError("Invalid database version: " + version);
     }
 }
 

@@ -31,7 +31,7 @@ class GISRootReadHandler : public VwSaxHandler {
   public:
     GISRootReadHandler(GISDbInstance& target, XERCES_CPP_NAMESPACE::SAXParser* parser);
 
-    // Throws the integer 0, after a report, for a version other than "1.0".
+    // Ends the read (VwXmlReadError) for a version other than "1.0".
     void startElement(const XMLCh* name, XERCES_CPP_NAMESPACE::AttributeList& attributes) override;
 
   private:
@@ -120,6 +120,6 @@ class GISPartReadHandler : public GISReadHandler10 {
 };
 
 // A node label at ("la", "lo") on the layer of "fc", with the id of "id" when
-// there is one; the caller owns it. Throws the integer 0, after a report, when a
-// coordinate is missing.
+// there is one; the caller owns it. Throws VwXmlReadError when a coordinate is
+// missing.
 GISNodeLabel* GISReadNodeLabel(XERCES_CPP_NAMESPACE::AttributeList& attributes);

@@ -56,7 +56,7 @@ TEST(XmlParseMemoryTest, MalformedOrEmptyDocumentIsAReportedFailure) {
         NameFactory factory;
         EXPECT_FALSE(VwXmlParseMemory(content, "memory.xml", &names, factory, nullptr, true));
         ASSERT_EQ(sink.errors.size(), 1u);
-        EXPECT_EQ(sink.errors[0].rfind("SAX Parser error:\nline ", 0), 0u) << sink.errors[0];
+        EXPECT_EQ(sink.errors[0].rfind("memory.xml, line ", 0), 0u) << sink.errors[0];
     }
 }
 

@@ -5,6 +5,7 @@
 #include "base/sax_tee.h"
 #include "base/xml_attributes.h"
 #include "base/xml_environment.h"
+#include "base/xml_read_error.h"
 #include "base/xml_string.h"
 
 #include "support/run_program.h"
@@ -86,6 +87,8 @@ class VersionedRoot : public RecordingHandler {
     }
 };
 
+// Fails on "boom" as a reader's callee might, and ends the read on "refuse"
+// as a reader that cannot take the document.
 class ThrowingHandler : public RecordingHandler {
   public:
     using RecordingHandler::RecordingHandler;
@@ -93,6 +96,7 @@ class ThrowingHandler : public RecordingHandler {
   protected:
     void onStart(const std::string& name, AttributeList&) override {
         if (name == "boom") throw 42;
+        if (name == "refuse") throw VwXmlReadError("no refuse here");
     }
 };
 
@@ -152,6 +156,9 @@ class XmlParseTest : public ::testing::Test {
         return result;
     }
 
+    // Where the file of that name is: reports name it so.
+    std::string pathOf(const std::string& name) const { return (dir_.path() / name).string(); }
+
     std::string allEvents() const {
         std::string all;
         for (const std::string& event : events_) all += event + "\n";
@@ -193,8 +200,8 @@ TEST_F(XmlParseTest, SkippedSubtreeEndsAtTheEndTagOfItsOwnElement) {
 }
 
 TEST_F(XmlParseTest, UnexpectedTagIsReportedWithItsLocation) {
-    EXPECT_TRUE(parse("unexpected.xml", "<r>\n\n<foo><inner/></foo>\n</r>"));
-    const Events expected = {"[foo, line 3], unexpected tag: foo"};
+    EXPECT_TRUE(parse("unexpected.xml", "<r>\n\n  <foo><inner/></foo>\n</r>"));
+    const Events expected = {pathOf("unexpected.xml") + ", line 3, column 8: unexpected tag: foo"};
     EXPECT_EQ(sink_.messages, expected);
 }
 
@@ -203,17 +210,32 @@ TEST_F(XmlParseTest, LocationIsEmptyBeforeTheParserHandsOverItsLocator) {
     Events events;
     RecordingHandler handler(nullptr, events, "");
     const VwXmlChString name("foo");
-    EXPECT_EQ(handler.getLocation(name.get()), "");
+    EXPECT_EQ(handler.getLocation(), "");
     handler.reportUnexpectedTag(name.get());
-    const Events expected = {", unexpected tag: foo"};
+    const Events expected = {"unexpected tag: foo"};
     EXPECT_EQ(sink_.messages, expected);
 }
 
-TEST_F(XmlParseTest, ExceptionFromAReaderIsAnInvalidFormat) {
-    EXPECT_FALSE(parse<ThrowingHandler>("throw.xml", "<r><ok/><boom/><late/></r>"));
-    const Events expected = {"Invalid file format."};
-    EXPECT_EQ(sink_.messages, expected);
-    EXPECT_EQ(allEvents().find("late"), std::string::npos);
+TEST_F(XmlParseTest, AReaderThatFailsEndsTheReadWhereItStood) {
+    struct Case {
+        const char* content;
+        std::string reported;  // after the place
+    };
+    const Case cases[] = {
+        {"<r>\n<ok/>\n  <boom/><late/></r>", "line 3, column 10: Invalid file format."},
+        {"<r>\n<ok/>\n  <refuse/><late/></r>", "line 3, column 12: no refuse here"},
+    };
+    for (const bool stopEarly : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.content);
+            events_.clear();
+            sink_.messages.clear();
+            EXPECT_FALSE(parse<ThrowingHandler>("throw.xml", c.content, stopEarly));
+            const Events expected = {pathOf("throw.xml") + ", " + c.reported};
+            EXPECT_EQ(sink_.messages, expected);
+            EXPECT_EQ(allEvents().find("late"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(XmlParseTest, ATeeGivesEachReaderAlongsideItsOwnPartAndDropsOneThatFails) {
@@ -237,28 +259,32 @@ TEST_F(XmlParseTest, ATeeGivesEachReaderAlongsideItsOwnPartAndDropsOneThatFails)
     EXPECT_EQ(readBy("b ", ""), bParts);
     const Events cPart = {"document", "document", "start r", "start c", "start boom"};
     EXPECT_EQ(readBy("c ", ""), cPart);
-    const Events reported = {"Invalid file format."};
+    const Events reported = {pathOf("tee.xml") + ", line 1, column 46: Invalid file format."};
     EXPECT_EQ(sink_.messages, reported);
 }
 
-TEST_F(XmlParseTest, MalformedDocumentsAreFailures) {
+TEST_F(XmlParseTest, MalformedDocumentsAreFailuresReportedWhereTheParserStopped) {
     struct Case {
         const char* name;
         const char* content;
+        const char* place;  // after the file
     };
     const Case kCases[] = {
-        {"truncated", "<r><a>text</a><b>"},
-        {"mismatched", "<r>\n<a></b></r>"},
-        {"empty", ""},
-        {"two roots", "<r/><s/>"},
-        {"undeclared entity", "<r>&nothing;</r>"},
+        {"truncated", "<r><a>text</a><b>", "line 1, column 18"},
+        {"mismatched", "<r>\n<a></b></r>", "line 2, column 6"},
+        {"empty", "", "line 1, column 1"},
+        {"two roots", "<r/>\n<s/>", "line 2, column 1"},
+        {"undeclared entity", "<r>\n\n\n&nothing;</r>", "line 4, column 10"},
     };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        sink_.messages.clear();
-        EXPECT_FALSE(parse("bad.xml", c.content));
-        ASSERT_EQ(sink_.messages.size(), 1u);
-        EXPECT_EQ(sink_.messages[0].rfind("SAX Parser error:\nline ", 0), 0u) << sink_.messages[0];
+    for (const bool stopEarly : {false, true}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(c.name);
+            sink_.messages.clear();
+            EXPECT_FALSE(parse("bad.xml", c.content, stopEarly));
+            ASSERT_EQ(sink_.messages.size(), 1u);
+            const std::string start = pathOf("bad.xml") + ", " + c.place + ": SAX Parser error: ";
+            EXPECT_EQ(sink_.messages[0].rfind(start, 0), 0u) << sink_.messages[0];
+        }
     }
 }
 
@@ -274,7 +300,7 @@ TEST_F(XmlParseTest, FolderOrFifoInsteadOfAFileIsAFailure) {
         SCOPED_TRACE(path);
         sink_.messages.clear();
         EXPECT_FALSE(parsePath(path));
-        const Events expected = {"error during parsing : (not a regular file) " + path};
+        const Events expected = {path + ": not a regular file"};
         EXPECT_EQ(sink_.messages, expected);
     }
 }

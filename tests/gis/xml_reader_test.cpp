@@ -212,38 +212,44 @@ TEST_F(GISReaderTest, OnlyTheGisElementOfADatabaseIsRead) {
     EXPECT_TRUE(sink.errors.empty());
 }
 
-TEST_F(GISReaderTest, FailedReadsAreReported) {
+// Each report names the file and where in it the read stopped.
+TEST_F(GISReaderTest, FailedReadsAreReportedWhereTheyStopped) {
     const std::string complete = gisFile("<nl la=\"1\" lo=\"2\"/>");
     struct Case {
         const char* name;
         std::string content;
-        const char* firstError;
+        int line;
+        const char* cause;
     };
     const Case kCases[] = {
-        {"other version", "<database><gis version=\"1.1\"/></database>",
+        {"other version", "<database><gis version=\"1.1\"/></database>", 1,
          "Invalid database version: 1.1"},
-        {"missing coordinate", gisFile("<nl la=\"1\"/>"),
+        {"missing coordinate", gisFile("<nl la=\"1\"/>"), 2,
          "Missing attribute \"lo\" in the GIS data."},
-        {"missing manifold label", gisFile("<gt id=\"1\"/>"),
+        {"missing manifold label", gisFile("<gt id=\"1\"/>"), 2,
          "Missing attribute \"label\" in the GIS data."},
-        {"missing name value", gisFile("<nl la=\"1\" lo=\"2\"><name lg=\"fr\"/></nl>"),
+        {"missing name value", gisFile("<nl la=\"1\" lo=\"2\"><name lg=\"fr\"/></nl>"), 2,
          "Missing attribute \"val\" in the GIS data."},
-        {"missing text", gisFile("<gt id=\"1\" label=\"\"><txt la=\"1\" lo=\"2\"/></gt>"),
+        {"missing text", gisFile("<gt id=\"1\" label=\"\"><txt la=\"1\" lo=\"2\"/></gt>"), 2,
          "Missing attribute \"txt\" in the GIS data."},
-        {"not a number", gisFile("<nl la=\"north\" lo=\"2\"/>"), "SAX Parser error"},
-        {"empty coordinate", gisFile("<ls><ne la=\"\" lo=\"2\"/></ls>"), "SAX Parser error"},
-        {"truncated in the gis tag", complete.substr(0, 70), "SAX Parser error"},
-        {"truncated after the objects", complete.substr(0, complete.size() - 8),
-         "SAX Parser error"},
-        {"not XML", "just words", "SAX Parser error"},
+        {"not a number", gisFile("<nl la=\"north\" lo=\"2\"/>"), 2, "SAX Parser error: "},
+        {"empty coordinate", gisFile("<ls><ne la=\"\" lo=\"2\"/></ls>"), 2, "SAX Parser error: "},
+        {"truncated in the gis tag", complete.substr(0, 70), 2, "SAX Parser error: "},
+        {"truncated after the objects", complete.substr(0, complete.size() - 8), 2,
+         "SAX Parser error: "},
+        {"not XML", "just words", 1, "SAX Parser error: "},
     };
+    const std::string path = (dir.path() / "db.xml").string();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         sink.errors.clear();
         GISDbInstance instance;
         EXPECT_FALSE(readText(c.content, instance));
-        ASSERT_FALSE(sink.errors.empty());
-        EXPECT_EQ(sink.errors.front().rfind(c.firstError, 0), 0u) << sink.errors.front();
+        ASSERT_EQ(sink.errors.size(), 1u);
+        const std::string& report = sink.errors.front();
+        EXPECT_EQ(report.rfind(path + ", line " + std::to_string(c.line) + ", column ", 0), 0u)
+            << report;
+        EXPECT_NE(report.find(": " + std::string(c.cause)), std::string::npos) << report;
     }
 }
 

@@ -53,6 +53,54 @@ cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned
     return CAIRO_STATUS_SUCCESS;
 }
 
+// How far a text reaches above and below its baseline: the font's own line,
+// and further where a glyph of the text goes beyond it (a mark stacked on a
+// capital).
+struct TextReach {
+    double above;
+    double below;
+    double total() const { return above + below; }
+};
+
+TextReach reachOf(cairo_t* context, const std::string& text) {
+    cairo_font_extents_t font;
+    cairo_font_extents(context, &font);
+    cairo_text_extents_t ink;
+    cairo_text_extents(context, text.c_str(), &ink);
+    return {std::max(font.ascent, -ink.y_bearing),
+            std::max(font.descent, ink.y_bearing + ink.height)};
+}
+
+// The marks of European names that reach furthest above capitals and below
+// letters. Hinting lifts them beyond the font's own line at small sizes, so a
+// font's line makes room for them: names drawn in one font keep one size.
+constexpr char kTallMarks[] = "\u00C5\u00C9\u017D\u00C7\u0104gjy";
+
+// Hinted metrics are whole pixels, rounded up: the size that fits a height
+// may lie a little below the proportional one, so each further try shrinks
+// the glyphs by at least this factor, down to a size at which nothing legible
+// is drawn anyway.
+constexpr double kShrinkStep = 0.95;
+constexpr double kSmallestGlyphSize = 1;
+
+struct TextFit {
+    double size;
+    TextReach reach;
+};
+
+// The largest size from `size` down at which the text fits into the height,
+// left on the context.
+TextFit fitInto(cairo_t* context, const std::string& text, double size, int height) {
+    cairo_set_font_size(context, size);
+    TextReach reach = reachOf(context, text);
+    while (reach.total() > height && size > kSmallestGlyphSize) {
+        size = std::max(kSmallestGlyphSize, size * std::min(kShrinkStep, height / reach.total()));
+        cairo_set_font_size(context, size);
+        reach = reachOf(context, text);
+    }
+    return {size, reach};
+}
+
 }  // namespace
 
 void GCairoDevice::SurfaceDeleter::operator()(cairo_surface_t* surface) const {
@@ -106,19 +154,32 @@ bool GCairoDevice::useBrush() {
     return brush != brushes.end() && useColor(brush->second);
 }
 
-int GCairoDevice::useFont(int fontId) {
+GCairoDevice::LineFont& GCairoDevice::fontOf(int fontId) {
     const auto font = fonts.find(fontId == -1 ? selectedFont : fontId);
-    GFontDescriptor descriptor;
-    if (font != fonts.end()) descriptor = font->second;
+    return font != fonts.end() ? font->second : defaultFont;
+}
+
+double GCairoDevice::lineFittingSize(int height) {
+    cairo_set_font_size(context.get(), height);
+    const TextReach line = reachOf(context.get(), kTallMarks);
+    // A face that states no extents at all is taken at the height.
+    const double proportional = line.total() > 0 ? height * height / line.total() : height;
+    return fitInto(context.get(), kTallMarks, proportional, height).size;
+}
+
+int GCairoDevice::useFont(int fontId, const std::string& text, double& baseline) {
+    LineFont& font = fontOf(fontId);
+    const GFontDescriptor& descriptor = font.descriptor;
     const std::string face =
         descriptor.getFace().empty() ? familyName(descriptor.getFamily()) : descriptor.getFace();
     cairo_select_font_face(
         context.get(), face.c_str(),
         descriptor.getFlag2() ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
         descriptor.getFlag1() ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    const int size = descriptor.getHeight() > 0 ? descriptor.getHeight() : kDefaultFontHeight;
-    cairo_set_font_size(context.get(), size);
-    return size;
+    const int height = descriptor.getHeight() > 0 ? descriptor.getHeight() : kDefaultFontHeight;
+    if (font.glyphSize == 0) font.glyphSize = lineFittingSize(height);
+    baseline = fitInto(context.get(), text, font.glyphSize, height).reach.above;
+    return height;
 }
 
 void GCairoDevice::drawLine(const GPoint& from, const GPoint& to) {
@@ -166,23 +227,22 @@ void GCairoDevice::drawPolygon(const std::vector<GPoint>& points) {
 
 void GCairoDevice::drawTextUtf8(const std::string& text, const GPoint& position,
                                 const ZuvTextStyle& style) {
-    const int size = useFont(-1);
+    double baseline = 0;
+    const int height = useFont(-1, text, baseline);
     cairo_text_extents_t extents;
     cairo_text_extents(context.get(), text.c_str(), &extents);
-    cairo_font_extents_t font;
-    cairo_font_extents(context.get(), &font);
     double x = position.x();
     if ((style.formatFlags & kCentred) != 0 && style.width > 0) {
         x += (style.width - extents.x_advance) / 2;
     }
     if (!style.transparent && useColor(style.background)) {
         const double boxWidth = style.width > 0 ? style.width : extents.x_advance;
-        cairo_rectangle(context.get(), position.x(), position.y(), boxWidth, size);
+        cairo_rectangle(context.get(), position.x(), position.y(), boxWidth, height);
         cairo_fill(context.get());
     }
     if (!useColor(style.textColor)) return;
-    // Positions name the text's top-left corner; cairo places its baseline.
-    cairo_move_to(context.get(), std::round(x), position.y() + font.ascent);
+    // Positions name the top-left corner of the text's box; cairo places its baseline.
+    cairo_move_to(context.get(), std::round(x), position.y() + baseline);
     cairo_show_text(context.get(), text.c_str());
     cairo_new_path(context.get());
 }
@@ -210,10 +270,11 @@ void GCairoDevice::getTextExtent(const std::wstring& text, int fontId, GPoint& s
 }
 
 void GCairoDevice::getTextExtent(const std::string& text, int fontId, GPoint& size) {
-    const int fontHeight = useFont(fontId);
+    double baseline = 0;
+    const int height = useFont(fontId, text, baseline);
     cairo_text_extents_t extents;
     cairo_text_extents(context.get(), text.c_str(), &extents);
-    size = GPoint(static_cast<int>(std::ceil(extents.x_advance)), fontHeight);
+    size = GPoint(static_cast<int>(std::ceil(extents.x_advance)), height);
 }
 
 int GCairoDevice::createPen(const ZuvColorOption& option, int id) {
@@ -248,7 +309,7 @@ void GCairoDevice::selectBrush(int id) {
 
 int GCairoDevice::createFont(const GFontDescriptor& descriptor, int id) {
     const int given = chooseId(fonts, id);
-    fonts[given] = descriptor;
+    fonts[given] = LineFont{descriptor};
     return given;
 }
 

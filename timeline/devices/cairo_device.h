@@ -14,9 +14,12 @@ typedef struct _cairo_surface cairo_surface_t;
 // A drawing device that paints onto a picture in memory, white at first, and
 // saves it as a PNG file (format 3). Pens draw lines one pixel wide; brushes
 // fill solid whatever their style; a font's face is asked for by name, with
-// its family as the fallback, its height as the pixel size, flag 1 making it
-// bold and flag 2 italic. A text style's format flag 1 centres the text in
-// the style's width; an opaque style fills the text's box with its
+// its family as the fallback, flag 1 making it bold and flag 2 italic. A
+// font's height is the height of its line of text: a text's box is that high
+// from its position down, and every glyph of the text lies inside it, marks
+// above capitals and below letters included (a text whose marks reach beyond
+// the font's line is drawn smaller). A text style's format flag 1 centres the
+// text in the style's width; an opaque style fills the text's box with its
 // background first. Ids asked for with -1 are handed out from 1 upwards;
 // creating an id that exists replaces it; selecting or deleting an unknown id
 // changes nothing, and a pen or brush of an unset colour draws nothing.
@@ -82,8 +85,21 @@ class GCairoDevice : public GDevice {
     bool useColor(const ZuvColor& color);
     bool usePen();
     bool useBrush();
-    // The font of the id (-1: the selected one) on the context; its height.
-    int useFont(int fontId);
+    // A font and the size of its glyphs that makes its line as high as the
+    // descriptor's height, found when the font is first used.
+    struct LineFont {
+        GFontDescriptor descriptor;
+        double glyphSize = 0;
+    };
+
+    LineFont& fontOf(int fontId);
+    // Puts the font of the id (-1: the selected one) on the context, at the
+    // size that fits the text into the font's line; answers the line's height
+    // and where the text's baseline lies below the line's top.
+    int useFont(int fontId, const std::string& text, double& baseline);
+    // The glyph size whose line, the font's ascent and descent, fills the
+    // height; the face is already on the context.
+    double lineFittingSize(int height);
     void drawTextUtf8(const std::string& text, const GPoint& position, const ZuvTextStyle& style);
 
     int width;
@@ -92,7 +108,9 @@ class GCairoDevice : public GDevice {
     std::unique_ptr<cairo_t, ContextDeleter> context;
     std::map<int, ZuvColor> pens;
     std::map<int, ZuvColor> brushes;
-    std::map<int, GFontDescriptor> fonts;
+    std::map<int, LineFont> fonts;
+    // For texts drawn with no font selected.
+    LineFont defaultFont;
     int selectedPen = -1;
     int selectedBrush = -1;
     int selectedFont = -1;

@@ -1,6 +1,6 @@
 #include "timeline/storage/database_load_dispatcher.h"
 
-#include "base/message_sink.h"
+#include "base/xml_read_error.h"
 #include "base/xml_string.h"
 #include "timeline/storage/native_format.h"
 #include "timeline/storage/native_reader.h"
@@ -22,10 +22,8 @@ std::unique_ptr<VwSaxHandler> ZuvMakeDatabaseReader(const XMLCh* name, Attribute
                                                     const VwSaxHandler& root,
                                                     ZuvDatabaseInstance& target,
                                                     ZuvProgress* progress) {
-    if (!VwXmlNameIs(name, ZuvUdx::kDatabase)) {
-        VwGetMessageSink()->error("Missing ur-dal database markup.", 0);
-        throw 0;
-    }
+    if (!VwXmlNameIs(name, ZuvUdx::kDatabase))
+        throw VwXmlReadError("Missing ur-dal database markup.");
     const XMLCh* attribute = attributes.getValue(ZuvUdx::kVersion);
     const std::u16string_view version = attribute ? attribute : u"";
     SAXParser* parser = root.getParser();
@@ -39,10 +37,8 @@ std::unique_ptr<VwSaxHandler> ZuvMakeDatabaseReader(const XMLCh* name, Attribute
     if (version == u"1.3" || version == u"1.4") {
         return std::make_unique<ZuvReadHandler12>(parser, target, progress, false);
     }
-    VwGetMessageSink()->error(root.getLocation(name) + ", Invalid database version: " +
-                                  VwLocalString(attribute).getText(),
-                              0);
-    throw 0;
+    throw VwXmlReadError(std::string("Invalid database version: ") +
+                         VwLocalString(attribute).getText());
 }
 
 void ZuvDatabaseReadHandler::startElement(const XMLCh* const name, AttributeList& attributes) {

@@ -8,9 +8,9 @@ class ZuvDatabaseInstance;
 class ZuvProgress;
 
 // The reader of a native database document for the version that its root
-// element names. A root other than "database" and an unknown version are
-// reported and throw the integer 0. `root` is the handler that met the root
-// element: the reader takes its parser, and a report its location.
+// element names. A root other than "database" and an unknown version end the
+// read (VwXmlReadError). `root` is the handler that met the root element: the
+// reader takes its parser.
 std::unique_ptr<VwSaxHandler> ZuvMakeDatabaseReader(const XMLCh* name,
                                                     XERCES_CPP_NAMESPACE::AttributeList& attributes,
                                                     const VwSaxHandler& root,

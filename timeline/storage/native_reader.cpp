@@ -52,7 +52,7 @@ void ZuvReadHandler12::startElement(const XMLCh* const name, AttributeList& attr
             break;
         case State::IN_DATING:
             if (VwXmlNameIs(name, ZuvUdx::kDateTime)) {
-                startDateTime(name, attributes);
+                startDateTime(attributes);
             } else {
                 reportUnexpectedTag(name);
             }
@@ -194,7 +194,7 @@ void ZuvReadHandler12::readDescription(const Attributes& attributes, State textS
     state_ = textState;
 }
 
-void ZuvReadHandler12::startDateTime(const XMLCh* name, const Attributes& attributes) {
+void ZuvReadHandler12::startDateTime(const Attributes& attributes) {
     hasDate_ = true;
     const ZuvTimeModifier modifier = ZuvUdx::modifierOfWord(text(attributes, ZuvUdx::kModifier));
     ZuvTime& target = targetDate();
@@ -203,7 +203,7 @@ void ZuvReadHandler12::startDateTime(const XMLCh* name, const Attributes& attrib
     std::string key = localText(attributes, ZuvUdx::kCalendar);
     if (key.empty()) key = ZuvUdx::kDefaultCalendar;
     calendar_ = ZuvCalendar::find(key, nullptr);
-    if (!calendar_) fail(getLocation(name) + ", Unknown calendar: " + key);
+    if (!calendar_) fail("Unknown calendar: " + key);
     const XMLCh* format = attributes.getValue(ZuvUdx::kFormat);
     format_.clear();
     if (format) VwXmlChToLocal(format, std::char_traits<char16_t>::length(format), format_);

@@ -48,7 +48,7 @@ class ZuvReadHandler12 : public ZuvNativeReadHandler {
     void startInDatabase(const XMLCh* name, const Attributes& attributes);
     void startObject(const XMLCh* name, const Attributes& attributes);
     void startInObject(const XMLCh* name, const Attributes& attributes);
-    void startDateTime(const XMLCh* name, const Attributes& attributes);
+    void startDateTime(const Attributes& attributes);
     void startProperty(const Attributes& attributes);
     // "name" and "desc" of the database or of an object.
     void readName(const Attributes& attributes);

@@ -1,6 +1,5 @@
 #include "timeline/storage/native_reader_11.h"
 
-#include "base/message_sink.h"
 #include "base/xml_string.h"
 #include "dates/calendar.h"
 #include "timeline/model/database_instance.h"
@@ -56,8 +55,6 @@ constexpr char16_t kGisObject[] = u"gt";
 
 // The precision that old files wrote 9 for: date and time.
 constexpr int kOldDateTime = 9;
-
-void reportError(const std::string& message) { VwGetMessageSink()->error(message, 0); }
 
 ZuvTimeModifier modifierOf(int code) {
     const bool known = code >= static_cast<int>(ZuvTimeModifier::MOD_NONE) &&
@@ -216,7 +213,7 @@ void ZuvReadHandler11::readWhen(const Attributes& attributes) {
     }
 }
 
-void ZuvReadHandler11::readTime(const Attributes& attributes, EventTime& target) {
+void ZuvReadHandler11::readTime(const Attributes& attributes, EventTime& target) const {
     int precision = number(attributes, kType);
     if (precision == kOldDateTime) precision = static_cast<int>(ZuvTimePrecision::DATE_TIME);
     const ZuvTimeModifier modifier =

@@ -21,7 +21,7 @@ class ZuvReadHandler11 : public ZuvNativeReadHandler {
 
     // A "time" element into the target; an unknown precision is reported and
     // leaves the target as it was.
-    static void readTime(const Attributes& attributes, EventTime& target);
+    void readTime(const Attributes& attributes, EventTime& target) const;
 
   private:
     enum class State {

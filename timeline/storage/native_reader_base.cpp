@@ -1,6 +1,6 @@
 #include "timeline/storage/native_reader_base.h"
 
-#include "base/message_sink.h"
+#include "base/xml_read_error.h"
 #include "base/xml_string.h"
 #include "dates/multi_lang_label.h"
 #include "timeline/model/database_instance.h"
@@ -119,10 +119,7 @@ int ZuvNativeReadHandler::language(const Attributes& attributes, const XMLCh* na
     return id;
 }
 
-void ZuvNativeReadHandler::fail(const std::string& message) {
-    VwGetMessageSink()->error(message, 0);
-    throw 0;
-}
+void ZuvNativeReadHandler::fail(const std::string& message) { throw VwXmlReadError(message); }
 
 void ZuvOldDating::placeTime(ZuvObject& object) {
     if (kind_ != kInterval) {

@@ -54,7 +54,8 @@ class ZuvNativeReadHandler : public VwSaxHandler {
     // The language of the attribute's code.
     int language(const Attributes& attributes, const XMLCh* name, bool ukAsEnglish);
 
-    // Reports the error to the message sink and ends the read (the integer 0).
+    // Ends the read as a failure, which the parse driver reports with the
+    // message where the reader stands.
     [[noreturn]] static void fail(const std::string& message);
 
   private:

@@ -23,6 +23,9 @@ class GDevice {
     virtual void drawLine(const GPoint& from, const GPoint& to) = 0;
     virtual void drawRectangle(const GPoint& topLeft, const GPoint& bottomRight, bool fill) = 0;
     virtual void drawPolygon(const std::vector<GPoint>& points) = 0;
+    // A text's position is the top-left corner of its box, which is as high as
+    // getTextExtent says; every glyph of the text, marks above capitals and
+    // below letters included, lies inside the box.
     virtual void drawText(const std::wstring& text, const GPoint& position,
                           const ZuvTextStyle& style) = 0;
     // Narrow texts are local (UTF-8) text.

@@ -30,6 +30,9 @@ constexpr int kLeftTextFlags = 2;
 
 const ZuvColor kShadowColour(178, 178, 178);
 
+// The body's outline runs along this row and along the item's last one.
+constexpr int kBodyTop = 3;
+
 bool isBefore(ZuvTimeModifier modifier) { return modifier == ZuvTimeModifier::MOD_BEFORE; }
 bool isAround(ZuvTimeModifier modifier) { return modifier == ZuvTimeModifier::MOD_AROUND; }
 
@@ -132,12 +135,12 @@ void GEventItem::drawShapes(GView& view, const GPoint& offset, const EventTime& 
     if (isAround(last)) {
         view.drawRectangle(offset + GPoint(w + 2, 3), offset + GPoint(w + 5, h + 1), true);
     }
-    std::vector<GPoint> body{{0, 3}, {w, 3}};
+    std::vector<GPoint> body{{0, kBodyTop}, {w, kBodyTop}};
     if (bodyPointsRight(last)) body.emplace_back(w + h / 2, h / 2 + 1);
     body.emplace_back(w, h);
     body.emplace_back(0, h);
     if (isBefore(first)) body.emplace_back(-h / 2, h / 2 + 1);
-    body.emplace_back(0, 3);
+    body.emplace_back(0, kBodyTop);
     view.drawPolygon(shifted(std::move(body), offset));
 
     if (kind == G_ITEM_SELECTED && w != 0) {
@@ -148,13 +151,21 @@ void GEventItem::drawShapes(GView& view, const GPoint& offset, const EventTime& 
     }
 }
 
+// The text's box is centred on the rows inside the body's outline, so that
+// marks above capitals and below letters stay clear of it; a font taller
+// than those rows overflows them evenly.
 void GEventItem::drawText(GView& view, const GPoint& offset) const {
     ZuvTextStyle style;
     style.formatFlags = textFlags;
     if ((textFlags & kBoxedTextFlag) != 0) style.width = width - indent - 2;
     const int x = textFlags == kLeftTextFlags ? indent - 2 : indent + 2;
+    const std::wstring shown = indent != 0 ? L"< " + text : text;
+    GPoint box;
+    view.getTextExtent(shown, kTextFont, box);
+    const int inside = height - kBodyTop - 1;
+    const int y = kBodyTop + 1 + (inside - box.y()) / 2;
     view.selectFont(kTextFont);
-    view.drawText(indent != 0 ? L"< " + text : text, offset + GPoint(x, 3), style);
+    view.drawText(shown, offset + GPoint(x, y), style);
     view.selectPen(penAfterText);
 }
 

@@ -1,7 +1,7 @@
 #include "timeline/views/workspace_file_reader.h"
 
-#include "base/message_sink.h"
 #include "base/xml_attributes.h"
+#include "base/xml_read_error.h"
 #include "base/xml_string.h"
 #include "dates/calendar.h"
 #include "dates/language_registry.h"
@@ -98,14 +98,13 @@ ZuvWorkspaceView& ZuvWorkspaceReadHandler::currentRecord() {
     return savedState_ == IN_PROFILE ? currentProfile() : currentView();
 }
 
-void ZuvWorkspaceReadHandler::enter(const XMLCh* name) {
+void ZuvWorkspaceReadHandler::enter() {
     if (++depth_ <= kMaxDepth) return;
-    VwGetMessageSink()->error(getLocation(name) + ", elements nested too deeply", 0);
-    throw 0;
+    throw VwXmlReadError("elements nested too deeply");
 }
 
 void ZuvWorkspaceReadHandler::startElement(const XMLCh* const name, AttributeList& attributes) {
-    enter(name);
+    enter();
     if (skipStartElement(name)) return;
     switch (state_) {
         case START:

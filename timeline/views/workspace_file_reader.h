@@ -74,8 +74,8 @@ class ZuvWorkspaceReadHandler : public VwSaxHandler {
     void readGeometry(ZuvWorkspaceView& view, XERCES_CPP_NAMESPACE::AttributeList& attributes);
     void readSkinColors(ZuvWorkspaceView& view, XERCES_CPP_NAMESPACE::AttributeList& attributes);
     void endView();
-    // Throws the integer 0, after a report, when the file nests too deeply.
-    void enter(const XMLCh* name);
+    // Ends the read when the file nests too deeply.
+    void enter();
 
     ZuvWorkspaceView& currentView();
     ZuvWorkspaceView& currentProfile();

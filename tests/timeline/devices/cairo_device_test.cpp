@@ -11,6 +11,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -211,6 +212,70 @@ TEST(CairoDeviceTest, TextsAreMeasuredAndDrawnWithTheirFont) {
     device.drawText(std::wstring(L"é"), GPoint(100, 5), style);
     EXPECT_EQ(text(device.getPixel(155, 7)), text(kBlue));
     EXPECT_EQ(text(device.getPixel(165, 7)), text(kWhite));
+}
+
+// The first and the last row of the picture that hold anything but white.
+struct InkRows {
+    int first = -1;
+    int last = -1;
+};
+
+InkRows inkRows(const GCairoDevice& device) {
+    InkRows rows;
+    for (int y = 0; y < device.getHeight(); ++y) {
+        for (int x = 0; x < device.getWidth(); ++x) {
+            if (device.getPixel(x, y).toString() == text(kWhite)) continue;
+            if (rows.first == -1) rows.first = y;
+            rows.last = y;
+            break;
+        }
+    }
+    return rows;
+}
+
+// A text alone on a picture with room around its box, which starts kTop
+// rows down.
+constexpr int kTop = 10;
+
+InkRows drawAlone(const GFontDescriptor& font, const char* text) {
+    GCairoDevice measure(1, 1);
+    GPoint box;
+    measure.getTextExtent(std::string(text), measure.createFont(font, -1), box);
+    GCairoDevice device(box.x() + 20, kTop + box.y() + kTop);
+    device.selectFont(device.createFont(font, -1));
+    device.drawText(std::string(text), GPoint(10, kTop), ZuvTextStyle());
+    return inkRows(device);
+}
+
+TEST(CairoDeviceTest, EveryGlyphOfATextLiesWholeInTheBoxOfItsFontsLine) {
+    struct Case {
+        const char* marked;
+        const char* plain;
+        bool markAbove;  // else below
+    };
+    const Case cases[] = {
+        {"Élie", "Elie", true}, {"Žofie", "Zofie", true}, {"Ångström", "Angstrom", true},
+        {"Ấn", "An", true},  // a mark on a mark, beyond the tallest marks of the font
+        {"Ąę", "Ae", false},    {"ç", "c", false},        {"g", "a", false},
+        {"y", "v", false},
+    };
+    for (const char* font : {"----swiss.sans+8+4", "----roman.serif+10+6", "*---swiss.sans+14+6",
+                             "-*--swiss.sans+20+10", "*---roman.serif+40+20"}) {
+        const GFontDescriptor descriptor(font);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(font) + " " + c.marked);
+            const InkRows marked = drawAlone(descriptor, c.marked);
+            const InkRows plain = drawAlone(descriptor, c.plain);
+            ASSERT_NE(plain.first, -1);
+            EXPECT_GE(marked.first, kTop);
+            EXPECT_LT(marked.last, kTop + descriptor.getHeight());
+            if (c.markAbove) {
+                EXPECT_LT(marked.first, plain.first);
+            } else {
+                EXPECT_GT(marked.last, plain.last);
+            }
+        }
+    }
 }
 
 }  // namespace

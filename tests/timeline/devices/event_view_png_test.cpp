@@ -1,9 +1,11 @@
+#include "base/text_transcoding.h"
 #include "support/run_program.h"
 #include "tests/timeline/model/fixture_database.h"
 #include "tests/timeline/views/overview_cache_support.h"
 #include "timeline/devices/cairo_device.h"
 #include "timeline/model/application.h"
 #include "timeline/views/event_table.h"
+#include "timeline/views/event_table_items.h"
 #include "timeline/views/time_scale.h"
 #include "timeline/views/time_unit.h"
 #include "timeline/views/view.h"
@@ -11,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace urdal::test {
 namespace {
@@ -77,6 +82,65 @@ TEST_F(EventViewPngTest, BarsLieUnderTheRulerAtTheirYears) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         EXPECT_EQ(device->getPixel(c.x, c.y).toString(), c.color.toString());
+    }
+}
+
+// The rows of a picture of an event's bar at (10, 10) that its name changes:
+// the bar is drawn with the name and without. The outline's pen is red, so
+// that a black glyph on it shows.
+std::set<int> rowsOfName(const ZuvUIdent& event, int rowHeight, const GFontDescriptor& font,
+                         const std::wstring& name) {
+    const auto draw = [&](const std::wstring& text) {
+        auto* device = new GCairoDevice(200, rowHeight + 30);
+        GView view(GPoint(200, rowHeight + 30), device);
+        view.createPen(ZuvColor(255, 0, 0), 10);
+        view.createFont(font, 1002);
+        view.addChild(new GEventItem(rowHeight + 1, 20, 0, G_ITEM_PLAIN, event, text, text, 0, -1,
+                                     0, ZuvColor(255, 255, 200), 10),
+                      GPoint(10, 10), true);
+        view.render();
+        std::vector<std::string> pixels;
+        for (int y = 0; y < device->getHeight(); ++y) {
+            for (int x = 0; x < device->getWidth(); ++x) {
+                pixels.push_back(device->getPixel(x, y).toString());
+            }
+        }
+        return pixels;
+    };
+    const std::vector<std::string> named = draw(name);
+    const std::vector<std::string> bare = draw(L"");
+    std::set<int> rows;
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if (named[i] != bare[i]) rows.insert(static_cast<int>(i) / 200);
+    }
+    return rows;
+}
+
+// The bar's outline runs along its rows 3 and rowHeight + 1: a mark drawn on
+// it would vanish in a black outline, and one drawn beyond it is lost among
+// the rows around.
+TEST(EventItemPngTest, NamesLieWholeInsideTheOutlineOfTheirBars) {
+    FixtureDatabase fixture("png-names");
+    const ZuvUIdent event = fixture.addEvent(L"e", "[1901;1903]");
+    struct Size {
+        int rowHeight;
+        const char* font;
+    };
+    // The fonts of the view defaults in rows of the default height, and a
+    // view four times as large.
+    const Size sizes[] = {{20, "----roman.elite+8+4"},
+                          {20, "----roman.elite+10+6"},
+                          {20, "----roman.arial+14+6"},
+                          {80, "----roman.elite+40+24"}};
+    for (const Size& size : sizes) {
+        for (const wchar_t* name : {L"Élie", L"Žofie", L"Ångström", L"Ąę", L"ç", L"g", L"y"}) {
+            SCOPED_TRACE(std::string(size.font) + " " + VwWideToLocal(name));
+            const std::set<int> rows =
+                rowsOfName(event, size.rowHeight, GFontDescriptor(size.font), name);
+            ASSERT_FALSE(rows.empty());
+            EXPECT_GT(*rows.begin(), 10 + 3);
+            EXPECT_LT(*rows.rbegin(), 10 + size.rowHeight + 1);
+        }
     }
 }
 

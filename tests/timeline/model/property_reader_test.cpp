@@ -190,7 +190,10 @@ TEST(PropertyReaderTest, FailuresAreReportedAndKeepWhatWasRead) {
         SCOPED_TRACE(broken);
         sink.errors.clear();
         EXPECT_FALSE(readDefinitions(manager, broken));
-        EXPECT_FALSE(sink.errors.empty());
+        // Told once, with the file and the line where the read stopped.
+        ASSERT_EQ(sink.errors.size(), 1u);
+        EXPECT_NE(sink.errors[0].find("/properties.xml, line 1, column "), std::string::npos)
+            << sink.errors[0];
         EXPECT_EQ(manager.getPath(), "");
     }
     EXPECT_FALSE(readDefinitions(manager, document.substr(0, document.size() - 5)));

@@ -27,39 +27,44 @@ std::string laughs() {
 struct FailureCase {
     const char* name;
     std::string xml;
-    // The start of the message that names the fault; empty: any message.
-    const char* message;
+    // Where the read stopped, and the start of what the report says of it.
+    int line;
+    int column;
+    const char* cause;
 };
 
 std::vector<FailureCase> failureCases() {
     const std::string whole = udx(kEvents);
     return {
-        {"truncated", whole.substr(0, whole.size() / 2), "SAX Parser error"},
-        {"truncated before the root ends", udx(kEvents).substr(0, whole.size() - 5), ""},
-        {"malformed", udx("<group object-type-name=\"event\"><object id=\"1\"></group>"), ""},
-        {"empty file", "", ""},
-        {"not XML", std::string("\x00\x01\xff\xfe garbage", 12), ""},
-        {"wrong root", "<Database version=\"1.4\"/>", "Missing ur-dal database markup."},
-        {"prefixed root", "<udx:database xmlns:udx=\"urn:x\" version=\"1.4\"/>",
+        {"truncated", whole.substr(0, whole.size() / 2), 2, 120, "SAX Parser error: "},
+        {"truncated before the root ends", udx(kEvents).substr(0, whole.size() - 5), 2, 269,
+         "SAX Parser error: "},
+        {"malformed", udx("<group object-type-name=\"event\"><object id=\"1\"></group>"), 2, 109,
+         "SAX Parser error: "},
+        {"empty file", "", 1, 1, "SAX Parser error: "},
+        {"not XML", std::string("\x00\x01\xff\xfe garbage", 12), 1, 1, "SAX Parser error: "},
+        {"wrong root", "<Database version=\"1.4\"/>", 1, 26, "Missing ur-dal database markup."},
+        {"prefixed root", "<udx:database xmlns:udx=\"urn:x\" version=\"1.4\"/>", 1, 48,
          "Missing ur-dal database markup."},
-        {"unknown version", "<database version=\"1.5\"/>",
-         "[database, line 1], Invalid database version: 1.5"},
-        {"version with a blank", "<database version=\"1.4 \"/>",
-         "[database, line 1], Invalid database version: 1.4 "},
+        {"unknown version", "<database version=\"1.5\"/>", 1, 26, "Invalid database version: 1.5"},
+        {"version with a blank", "<database version=\"1.4 \"/>", 1, 27,
+         "Invalid database version: 1.4 "},
         {"unknown calendar",
          udx(group("event",
                    "<object id=\"1\"><dating>\n<date-time format=\"ADYYYY\" "
                    "calendar=\"klingon\">1900</date-time></dating></object>")),
-         "[date-time, line 3], Unknown calendar: klingon"},
+         3, 47, "Unknown calendar: klingon"},
         {"unsupported old time type",
          "<database version=\"1.1\"><events><event id=\"1\"><when typ=\"3\"/></event></events>"
          "</database>",
-         "Unsupported time type: 3"},
-        {"entity expansion", laughs(), ""},
-        {"content after the root", udx(kEvents) + "<database version=\"1.4\"/>", ""},
+         1, 62, "Unsupported time type: 3"},
+        {"entity expansion", laughs(), 1, 777, "SAX Parser error: "},
+        {"content after the root", udx(kEvents) + "<database version=\"1.4\"/>", 2, 278,
+         "SAX Parser error: "},
     };
 }
 
+// One report for each, naming the file and where in it the read stopped.
 TEST(NativeReadFailure, BadFilesAreReportedAndLeaveTheDatabaseUnloaded) {
     FixtureDatabase bystander("bystander");
     bystander.addEvent(L"Kept", "1900");
@@ -67,8 +72,10 @@ TEST(NativeReadFailure, BadFilesAreReportedAndLeaveTheDatabaseUnloaded) {
         SCOPED_TRACE(c.name);
         NativeRead r;
         EXPECT_FALSE(r.read(c.xml));
-        ASSERT_FALSE(r.sink.errors.empty());
-        EXPECT_EQ(r.sink.errors.front().rfind(c.message, 0), 0u) << r.sink.errors.front();
+        const std::string place = r.database().getPath() + ", line " + std::to_string(c.line) +
+                                  ", column " + std::to_string(c.column) + ": ";
+        ASSERT_EQ(r.sink.errors.size(), 1u);
+        EXPECT_EQ(r.sink.errors.front().rfind(place + c.cause, 0), 0u) << r.sink.errors.front();
         EXPECT_TRUE(r.database().getEvents().empty());
         EXPECT_TRUE(r.database().getProperties().getMap().empty() ||
                     !r.database().getProperties().has("format"));

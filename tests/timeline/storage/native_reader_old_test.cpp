@@ -66,9 +66,12 @@ TEST(NativeReaderOld, VersionOneOneGivesTheExpectedModel) {
             EXPECT_EQ(reference.getDatabaseName(), "old");
         }
     }
-    EXPECT_EQ(r.sink.errors, (std::vector<std::string>{
-                                 "rgis or rgt tag cannot be included in event.",
-                                 "gt tag cannot be included in event.", "Invalid time type: 7"}));
+    const std::string file = r.database().getPath();
+    EXPECT_EQ(r.sink.errors,
+              (std::vector<std::string>{
+                  file + ", line 9, column 21: rgis or rgt tag cannot be included in event.",
+                  file + ", line 9, column 33: gt tag cannot be included in event.",
+                  file + ", line 13, column 31: Invalid time type: 7"}));
 
     // "undef" leaves the kind as it was: a century start and a date-time end.
     const ZuvObject& battle = *r.object(2, ZUV_EVENT);

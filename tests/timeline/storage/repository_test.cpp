@@ -130,15 +130,15 @@ TEST(Repository, AFailingPartFailsTheReadAndNoSaveWritesOverTheFile) {
         {"GIS number that is a word",
          "<gis id=\"1\"><nl id=\"1\" la=\"1\" lo=\"2\"/><nl id=\"3\" la=\"north\" "
          "lo=\"2\"/><gt id=\"2\"/></gis>",
-         "error during parsing : (NumberFormatException)", "gis"},
+         "column 201: error during parsing : (NumberFormatException)", "gis"},
         {"GIS attribute missing", "<gis id=\"1\"><nl id=\"1\" lo=\"2\"/></gis>",
-         "Missing attribute \"la\" in the GIS data.", "gis"},
+         "column 164: Missing attribute \"la\" in the GIS data.", "gis"},
         {"GIS of an unknown version", "<gis id=\"1\" version=\"2.0\"/>",
-         "Invalid database version: 2.0", "gis"},
+         "column 160: Invalid database version: 2.0", "gis"},
         {"workspace nested too deeply",
          "<workspace><databases><db id=\"2\" path=\"own.udx\"/></databases>" +
              nested(ZuvWorkspaceReadHandler::kMaxDepth + 1, "views") + "</workspace>",
-         "", "workspace"},
+         "column ", "workspace"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -150,8 +150,11 @@ TEST(Repository, AFailingPartFailsTheReadAndNoSaveWritesOverTheFile) {
                 "<property-manager version=\"1.1\"><property name=\"mood\" "
                 "type=\"string\"/></property-manager>");
         EXPECT_FALSE(r.read(file));
-        ASSERT_GE(sink.errors.size(), 2u);
-        EXPECT_EQ(sink.errors.front().rfind(c.firstError, 0), 0u) << sink.errors.front();
+        ASSERT_EQ(sink.errors.size(), 2u);
+        // The part's failure is told where it stopped, on the line of the part.
+        EXPECT_EQ(
+            sink.errors.front().rfind(r.database().getPath() + ", line 2, " + c.firstError, 0), 0u)
+            << sink.errors.front();
         EXPECT_EQ(sink.errors.back(), "The database in " + r.database().getPath() +
                                           " is incomplete: its \"" + c.failedPart +
                                           "\" part could not be read. It is not opened, so "

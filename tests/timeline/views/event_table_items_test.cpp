@@ -83,8 +83,9 @@ TEST_F(EventItemsTest, PlainItemDrawsShadowBodyAndTextAtItsPlace) {
                                    "selectBrush 1",
                                    "selectPen 10",
                                    "drawPolygon (10,23) (50,23) (50,41) (10,41) (10,23)",
+                                   "getTextExtent \"War\" font 1002 -> (21,14)",
                                    "selectFont 1002",
-                                   "drawText \"War\" (12,23) " + kPlainStyle,
+                                   "drawText \"War\" (12,25) " + kPlainStyle,
                                    "selectPen 10",
                                }));
     // The item's own brush goes with it; the shared ones stay for the others.
@@ -121,8 +122,9 @@ TEST_F(EventItemsTest, DatesThatAreOnlyBoundedOrOpenPointTheShapes) {
         const Log calls = render(item(ident, 40));
         Log expected{"selectBrush 204", "selectPen 203", c.shadow, "selectBrush 1", "selectPen 10"};
         expected.insert(expected.end(), c.shapes.begin(), c.shapes.end());
-        expected.insert(expected.end(), {"selectFont 1002", "drawText \"War\" (2,3) " + kPlainStyle,
-                                         "selectPen 10"});
+        expected.insert(expected.end(),
+                        {"getTextExtent \"War\" font 1002 -> (21,14)", "selectFont 1002",
+                         "drawText \"War\" (2,5) " + kPlainStyle, "selectPen 10"});
         EXPECT_EQ(calls, expected);
     }
 }
@@ -160,7 +162,7 @@ TEST_F(EventItemsTest, SelectedItemsAreMarkedInsideRelatedAndLinkedOnesCastNoSha
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.width));
         Log calls = render(item(war, c.width, c.kind));
-        calls.resize(calls.size() - 3);  // the text
+        calls.resize(calls.size() - 4);  // the text
         EXPECT_EQ(calls, c.expected);
     }
 }
@@ -177,8 +179,9 @@ TEST_F(EventItemsTest, ConnectorChildLineAndIndentedText) {
                          "selectBrush 1",
                          "selectPen 10",
                          "drawPolygon (0,3) (40,3) (40,21) (0,21) (0,3)",
+                         "getTextExtent \"< War\" font 1002 -> (35,14)",
                          "selectFont 1002",
-                         "drawText \"< War\" (7,3) style w=33 h=-1 flags=32768 defaultBg=1 "
+                         "drawText \"< War\" (7,5) style w=33 h=-1 flags=32768 defaultBg=1 "
                          "bg=RGB(255,255,255) color=RGB(0,0,0) transparent=1",
                          "selectPen 12",
                      }));
@@ -188,8 +191,8 @@ TEST_F(EventItemsTest, TextNearTheRightEdgeStartsLeftOfTheItem) {
     const Log calls = render(new GEventItem(21, 40, 0, G_ITEM_PLAIN, ZuvUIdent(), L"Late", L"", 2,
                                             -1, 0, ZuvColor(1, 2, 3), 10));
     // No object: no shapes, only the text.
-    EXPECT_EQ(calls, (Log{"selectFont 1002",
-                          "drawText \"Late\" (-2,3) style w=-1 h=-1 flags=2 defaultBg=1 "
+    EXPECT_EQ(calls, (Log{"getTextExtent \"Late\" font 1002 -> (28,14)", "selectFont 1002",
+                          "drawText \"Late\" (-2,5) style w=-1 h=-1 flags=2 defaultBg=1 "
                           "bg=RGB(255,255,255) color=RGB(0,0,0) transparent=1",
                           "selectPen 10"}));
 }

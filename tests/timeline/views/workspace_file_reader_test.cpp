@@ -244,7 +244,9 @@ TEST_F(WorkspaceReaderTest, HostileOrMalformedFilesAreReportedFailures) {
         CapturingSink sink;
         workspace.setModified(true);
         EXPECT_FALSE(load(c.xml));
-        EXPECT_FALSE(sink.errors.empty());
+        // Told once, with the file and the line where the read stopped.
+        ASSERT_EQ(sink.errors.size(), 1u);
+        EXPECT_EQ(sink.errors[0].rfind(workspace.getPath() + ", line ", 0), 0u) << sink.errors[0];
         EXPECT_TRUE(workspace.isModified());
         for (const auto& [dbid, path] : workspace.getDatabases()) {
             EXPECT_EQ(path.find("secret"), std::string::npos);
