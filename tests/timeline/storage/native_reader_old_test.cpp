@@ -242,8 +242,10 @@ TEST(NativeReaderOld, EachObjectIsDatedByItsOwnTimes) {
     ASSERT_EQ(sixth.getType(), EventTime::kInterval);
     EXPECT_FALSE(sixth.getBound(0).isValid());
     EXPECT_EQ(sixth.getBound(1).getYear(), 1990);
+    const std::string file = r.database().getPath();
     EXPECT_EQ(r.sink.errors,
-              (std::vector<std::string>{"Invalid time type: 6", "Invalid time type: 6"}));
+              (std::vector<std::string>{file + ", line 3, column 72: Invalid time type: 6",
+                                        file + ", line 7, column 69: Invalid time type: 6"}));
 }
 
 TEST(NativeReaderOld, TheYearZeroIsRefused) {
