@@ -317,5 +317,52 @@ TEST_F(NotificationAloneThreadTest, ARootMovedAwayTakesAllItHeldAlong) {
     EXPECT_EQ(flatNames(), std::set<std::string>{});
 }
 
+// One folder under two paths of the path map, one of them a link: each path
+// mirrors it with notifications alone, and hears of its changes.
+class FolderUnderTwoPathsThreadTest : public PoolFixture {
+  protected:
+    // A link beside each tree leads to the tree's folder b, or to the tree itself.
+    FolderUnderTwoPathsThreadTest() {
+        for (const auto& [tree, target] : {std::pair{"one", "data/b"}, std::pair{"two", "data"}}) {
+            const std::filesystem::path base = makeDirectory(tree);
+            for (const char* file : {"data/a.txt", "data/b/h.txt", "data/b/sub/k.txt"})
+                dir.write(base / file, "f");
+            std::filesystem::create_directory_symlink(base / target, base / "alias");
+            for (const char* root : {"data", "alias"}) roots.push_back((base / root).string());
+        }
+        for (const std::string& root : roots) pool.addPhysicalDirectory(root, true, true);
+        pool.subscribeFileSystemChangeNotification(countChange);
+    }
+
+    // The files below b, which both paths of each tree reach, grow.
+    void growFilesOfB() {
+        for (const char* tree : {"one", "two"})
+            for (const char* file : {"data/b/h.txt", "data/b/sub/k.txt"})
+                std::ofstream(dir.path() / tree / file, std::ios::app) << std::string(10, 'g');
+    }
+
+    std::vector<std::string> differences() {
+        return mirrorDifferences(pool, roots, {checkedPhysicalView<KyxPlaceFlat>("Flat")});
+    }
+
+    std::vector<std::string> roots;
+};
+
+TEST_F(FolderUnderTwoPathsThreadTest, EveryPathHearsOfTheChangesAndKeepsItsWatchWhenTheOtherGoes) {
+    ASSERT_EQ(walkDisk(roots).size(), 11u);
+    ASSERT_EQ(differences(), std::vector<std::string>{});
+    growFilesOfB();
+    std::vector<std::string> left;
+    EXPECT_TRUE(eventually([&] { return (left = differences()).empty(); })) << joined(left);
+
+    // The links leave the pool: the folders they reached are still watched.
+    for (const char* tree : {"one", "two"})
+        pool.removePhysicalDirectory((dir.path() / tree / "alias").string(), true, true);
+    std::erase_if(roots, [](const std::string& root) { return root.ends_with("alias"); });
+    ASSERT_EQ(roots.size(), 2u);
+    growFilesOfB();
+    EXPECT_TRUE(eventually([&] { return (left = differences()).empty(); })) << joined(left);
+}
+
 }  // namespace
 }  // namespace urdal::test
