@@ -41,11 +41,12 @@ KyxFileSystemChangeNotificationThread::~KyxFileSystemChangeNotificationThread() 
     }
 }
 
-bool KyxFileSystemChangeNotificationThread::watch(const std::string& path) {
+bool KyxFileSystemChangeNotificationThread::watch(const std::string& path, bool followLink) {
     if (!isValid()) return false;
     // Watched through a descriptor of the open folder, so that the watch and
     // the identity noted with it are of one folder, whatever is renamed meanwhile.
-    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC |
+                                              (followLink ? 0 : O_NOFOLLOW));
     if (folder < 0) return false;
     struct stat status;
     int descriptor = -1;

@@ -40,8 +40,9 @@ class KyxFileSystemChangeNotificationThread : public KyxThread {
     // here while its old path is still held), and each of them hears of its
     // changes. The path leaves the watch of another folder that it held
     // before. False when the folder cannot be watched or is watched there
-    // already.
-    bool watch(const std::string& path);
+    // already, or when the path's last name is a link that it may not
+    // follow.
+    bool watch(const std::string& path, bool followLink);
     bool isWatched(const std::string& path) const;
     // Whether the folder watched under the path is that one.
     bool isWatching(const std::string& path, const KyxFolderIdentity& folder) const;

@@ -131,7 +131,6 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     if (path_.empty()) throwAfter("Bad physical directory.", __LINE__);
     if (observer) observer->enterDirectory(path_);
     KyxEntryRepository* repository = getRepository();
-    const KyxTime before = getMTime();
     OpenDirectory directory(path_);
     if (!directory.get()) throwAfter("Cannot open directory", __LINE__);
 
@@ -151,9 +150,13 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     const std::size_t prefixLength = fullPath.size();
     unsigned char type = DT_UNKNOWN;
     const int descriptor = dirfd(directory.get()->find);
+    // The folder read, and its time before reading it: one that another took
+    // the place of meanwhile is not taken for it. An unknown time leaves the
+    // next update to look again.
     struct stat status;
-    scanned_ =
-        fstat(descriptor, &status) == 0 ? KyxFolderIdentity::of(status) : KyxFolderIdentity();
+    const bool known = fstat(descriptor, &status) == 0;
+    scanned_ = known ? KyxFolderIdentity::of(status) : KyxFolderIdentity();
+    const KyxTime before = known ? KyxTime::fromTimespec(status.st_mtim) : KyxTime();
     // The directory's path is noted once, when its first entry is made.
     std::uint32_t directoryId = 0;
     const auto noted = [&](std::uint32_t& id) {

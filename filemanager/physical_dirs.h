@@ -105,12 +105,19 @@ class KyxPhysicalDirs : public KyxUpdater,
     // Watched, when the pool is, before its first scan: no change made
     // between the two is missed.
     bool watchNewDirectory(const std::string& key, KyxPhysicalDirectory& directory);
-    // The folder at the key that the pool may mirror: none where a link is,
-    // unless the path map names the key.
+    // The folder at the key that the pool may mirror: one that the path map
+    // names is the user's choice, even through a link; any other is mirrored
+    // only where it is itself, so that a link that takes a folder's place
+    // leads nowhere.
     std::optional<KyxFolderIdentity> folderAt(const std::string& key) const;
-    // Whether each folder on the way from the path-map folder that holds the
-    // key down to it is a folder itself, no link.
+    // Whether the path map names the key, or each folder on the way down to
+    // its parent from the one that the path map names is a folder itself, no
+    // link; the pool is watched. The key's own name is for its watch to look at.
     bool reachedWithoutLink(const std::string& key) const;
+    // Watches the folder at the key, through a link at its own name only
+    // where the path map names the key; the pool is watched. False when it
+    // cannot be watched or is watched there already.
+    bool watchFolder(const std::string& key);
     // When the folder now at the directory's path is not the one it scanned
     // or the one watched there (another folder was made, moved or renamed to
     // its name), watches that folder and leaves the directory's time unknown,
