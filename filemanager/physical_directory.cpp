@@ -91,7 +91,11 @@ KyxPhysicalDirectory::KyxPhysicalDirectory() { clearEntries(); }
 
 KyxPhysicalDirectory::KyxPhysicalDirectory(const KyxPath& path, bool recursive,
                                            KyxDirectoryPool* owner)
-    : path_(path.toString()), recursive_(recursive), owner_(owner) {
+    : KyxPhysicalDirectory(path.toString(), recursive, owner) {}
+
+KyxPhysicalDirectory::KyxPhysicalDirectory(const std::string& path, bool recursive,
+                                           KyxDirectoryPool* owner)
+    : path_(path), recursive_(recursive), owner_(owner) {
     clearEntries();
 }
 
@@ -219,7 +223,7 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     if (recursive && recursive_ && owner_) {
         owner_->removeVanishedChilds(path_);
         for (const std::string& subDirectory : subDirectories)
-            owner_->addPhysicalDirectory(subDirectory, true, false);
+            owner_->addFoundDirectory(subDirectory);
     }
     storeMTime(before);
     return changed;

@@ -80,11 +80,18 @@ bool KyxPhysicalDirs::addPhysicalDirectory(const std::string& path, bool recursi
                                            bool modifyMap) {
     KyxScopedLock lock(KyxCoreLock);
     if (modifyMap) pathMap_.add(path, recursive);
-    const KyxPath parsed(path);
-    const std::string key = parsed.toString();
+    return addDirectory(keyOf(path), recursive);
+}
+
+void KyxPhysicalDirs::addFoundDirectory(const std::string& key) {
+    KyxScopedLock lock(KyxCoreLock);
+    addDirectory(key, true);
+}
+
+bool KyxPhysicalDirs::addDirectory(const std::string& key, bool recursive) {
     const auto held = directories_.find(key);
     if (held == directories_.end()) {
-        auto directory = std::make_unique<KyxPhysicalDirectory>(parsed, recursive, this);
+        auto directory = std::make_unique<KyxPhysicalDirectory>(key, recursive, this);
         // A pool whose filter was never set keeps every entry.
         const KyxFilter* filter = filter_.isUndefined() ? nullptr : &filter_;
         const bool watched = watchNewDirectory(key, *directory);
@@ -120,7 +127,7 @@ bool KyxPhysicalDirs::restorePhysicalDirectory(std::uint32_t pathId, bool recurs
     if (!repository) return false;
     KyxScopedLock lock(KyxCoreLock);
     const std::string key = keyOf(repository->getString(pathId));
-    auto directory = std::make_unique<KyxPhysicalDirectory>(KyxPath(key), recursive, this);
+    auto directory = std::make_unique<KyxPhysicalDirectory>(key, recursive, this);
     watchNewDirectory(key, *directory);
     repository->attachEntries(pathId,
                               [&directory](KyxEntry* entry) { directory->addEntry(entry); });
@@ -167,7 +174,7 @@ bool KyxPhysicalDirs::removeAllChilds(const std::string& path) {
 
 void KyxPhysicalDirs::removeVanishedChilds(const std::string& path) {
     KyxScopedLock lock(KyxCoreLock);
-    const std::string prefix = keyOf(path) + KyxEnviron::getPathSeparator();
+    const std::string prefix = path + KyxEnviron::getPathSeparator();
     // Every directory below is looked at through the child that leads to it:
     // one restored from a saved repository may have no parent in the pool.
     auto it = directories_.lower_bound(prefix);

@@ -45,7 +45,8 @@ class KyxPhysicalDirs : public KyxUpdater,
     KyxTime getMTime() override { return KyxTime(); }
 
     void reset(const std::string& mapName);
-    bool addPhysicalDirectory(const std::string& path, bool recursive, bool modifyMap) override;
+    bool addPhysicalDirectory(const std::string& path, bool recursive, bool modifyMap);
+    void addFoundDirectory(const std::string& key) override;
     bool restorePhysicalDirectory(std::uint32_t pathId, bool recursive,
                                   KyxEntryRepository* repository);
     bool removePhysicalDirectory(const std::string& path, bool recursive, bool modifyMap);
@@ -93,6 +94,10 @@ class KyxPhysicalDirs : public KyxUpdater,
   private:
     using Directories = std::map<std::string, std::unique_ptr<KyxPhysicalDirectory>>;
 
+    // What adding a directory does once its path is a key: a new one is
+    // watched and scanned, one held follows the folder now there and takes
+    // the flag.
+    bool addDirectory(const std::string& key, bool recursive);
     // Deletes the directory with all below it and logs it; answers the next one.
     Directories::iterator dropVanished(Directories::iterator position);
     Directories::iterator removeDirectory(Directories::iterator position);
