@@ -4,7 +4,6 @@
 #include "base/time_and_sleep.h"
 #include "base/trace_scope.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
@@ -41,20 +40,15 @@ KyxFileSystemChangeNotificationThread::~KyxFileSystemChangeNotificationThread() 
     }
 }
 
-bool KyxFileSystemChangeNotificationThread::watch(const std::string& path, bool followLink) {
+bool KyxFileSystemChangeNotificationThread::watch(const std::string& path, int folder) {
     if (!isValid()) return false;
-    // Watched through a descriptor of the open folder, so that the watch and
-    // the identity noted with it are of one folder, whatever is renamed meanwhile.
-    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC |
-                                              (followLink ? 0 : O_NOFOLLOW));
-    if (folder < 0) return false;
+    // Watched through the descriptor of the open folder, so that the watch
+    // and the identity noted with it are of one folder, whatever is renamed
+    // meanwhile.
     struct stat status;
-    int descriptor = -1;
-    if (fstat(folder, &status) == 0) {
-        const std::string opened = "/proc/self/fd/" + std::to_string(folder);
-        descriptor = inotify_add_watch(notifyDescriptor_, opened.c_str(), kWatchMask);
-    }
-    close(folder);
+    if (fstat(folder, &status) != 0) return false;
+    const std::string opened = "/proc/self/fd/" + std::to_string(folder);
+    const int descriptor = inotify_add_watch(notifyDescriptor_, opened.c_str(), kWatchMask);
     if (descriptor < 0) return false;
     std::lock_guard lock(watchMutex_);
     return file(path, descriptor, KyxFolderIdentity::of(status));

@@ -34,15 +34,14 @@ class KyxFileSystemChangeNotificationThread : public KyxThread {
 
     // False when the notification descriptors could not be made.
     bool isValid() const { return notifyDescriptor_ >= 0 && wakeDescriptor_ >= 0; }
-    // Watches the folder now at the path. The kernel gives a folder one
+    // Watches the open folder, now at the path. The kernel gives a folder one
     // watch, whatever the path it is reached by: the watch is filed under
     // every path that holds it (a folder reached under two paths, or moved
     // here while its old path is still held), and each of them hears of its
     // changes. The path leaves the watch of another folder that it held
     // before. False when the folder cannot be watched or is watched there
-    // already, or when the path's last name is a link that it may not
-    // follow.
-    bool watch(const std::string& path, bool followLink);
+    // already.
+    bool watch(const std::string& path, int folder);
     bool isWatched(const std::string& path) const;
     // Whether the folder watched under the path is that one.
     bool isWatching(const std::string& path, const KyxFolderIdentity& folder) const;

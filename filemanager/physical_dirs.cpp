@@ -8,6 +8,7 @@
 #include "base/wildcard.h"
 #include "filemanager/change_notification.h"
 #include "filemanager/entry_repository.h"
+#include "filemanager/folder_trail.h"
 #include "filemanager/log_stream.h"
 
 #include <sstream>
@@ -94,7 +95,8 @@ bool KyxPhysicalDirs::addDirectory(const std::string& key, bool recursive) {
         auto directory = std::make_unique<KyxPhysicalDirectory>(key, recursive, this);
         // A pool whose filter was never set keeps every entry.
         const KyxFilter* filter = filter_.isUndefined() ? nullptr : &filter_;
-        const bool watched = watchNewDirectory(key, *directory);
+        KyxFolderTrail trail;
+        const bool watched = watchNewDirectory(key, *directory, trail);
         try {
             directory->scan(recursive, observer_, filter);
         } catch (int) {
@@ -128,7 +130,8 @@ bool KyxPhysicalDirs::restorePhysicalDirectory(std::uint32_t pathId, bool recurs
     KyxScopedLock lock(KyxCoreLock);
     const std::string key = keyOf(repository->getString(pathId));
     auto directory = std::make_unique<KyxPhysicalDirectory>(key, recursive, this);
-    watchNewDirectory(key, *directory);
+    KyxFolderTrail trail;
+    watchNewDirectory(key, *directory, trail);
     repository->attachEntries(pathId,
                               [&directory](KyxEntry* entry) { directory->addEntry(entry); });
     directories_[key] = std::move(directory);
@@ -208,10 +211,12 @@ bool KyxPhysicalDirs::reachedWithoutLink(const std::string& key) const {
     }
 }
 
-bool KyxPhysicalDirs::watchFolder(const std::string& key) {
+bool KyxPhysicalDirs::watchFolder(const std::string& key, KyxFolderTrail& trail) {
     // Most folders are no link at their own name: the path map, which may
     // name a link, is asked only then.
-    return notifier_->watch(key, false) || (pathMap_.holds(key) && notifier_->watch(key, true));
+    int folder = trail.open(key, false);
+    if (folder < 0 && pathMap_.holds(key)) folder = trail.open(key, true);
+    return folder >= 0 && notifier_->watch(key, folder);
 }
 
 std::optional<KyxFolderIdentity> KyxPhysicalDirs::folderAt(const std::string& key) const {
@@ -375,17 +380,21 @@ void KyxPhysicalDirs::subscribeFileSystemChangeNotification(KyxUpdater::Callback
     KyxScopedLock lock(KyxCoreLock);
     if (!notifier_) notifier_ = std::make_unique<KyxFileSystemChangeNotificationThread>(this);
     notifiedCallback_ = callback;
+    // In path order, a folder comes after those above it: each is opened
+    // through its parent.
+    KyxFolderTrail trail;
     for (const auto& [path, directory] : directories_) {
-        if (!notifier_->isWatched(path)) watchNewDirectory(path, *directory);
+        if (!notifier_->isWatched(path)) watchNewDirectory(path, *directory, trail);
     }
     if (notifier_->isFinished()) notifier_->start();
 }
 
-bool KyxPhysicalDirs::watchNewDirectory(const std::string& key, KyxPhysicalDirectory& directory) {
+bool KyxPhysicalDirs::watchNewDirectory(const std::string& key, KyxPhysicalDirectory& directory,
+                                        KyxFolderTrail& trail) {
     if (!notifier_) return false;
     VwFileLine(vwout(), __FILE__, __LINE__)
         << "Subscribe for change notification for: \"" << key << "\"" << vwendl;
-    if (!reachedWithoutLink(key) || !watchFolder(key)) {
+    if (!reachedWithoutLink(key) || !watchFolder(key, trail)) {
         VwFileLine(vwerr(), __FILE__, __LINE__)
             << "Cannot subscribe: IVALID_HANDLE_VALUE. Skip it." << vwendl;
         return false;
@@ -401,7 +410,8 @@ bool KyxPhysicalDirs::followFolder(const std::string& key, KyxPhysicalDirectory&
     if (notifier_ && !notifier_->isWatching(key, *folder)) {
         // Reached through a link, the folder is not the pool's to mirror there.
         if (!reachedWithoutLink(key)) throw 0;
-        anew = watchFolder(key) || anew;
+        KyxFolderTrail trail;
+        anew = watchFolder(key, trail) || anew;
     }
     if (anew) directory.resetMTime();
     return anew;
