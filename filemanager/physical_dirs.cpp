@@ -35,6 +35,25 @@ bool toParent(std::string& key) {
     return true;
 }
 
+// Begins a pass over folders in path order, unless one is in progress, which
+// the call goes on: the pass's trail goes with the call that began it.
+class PassTrail {
+  public:
+    explicit PassTrail(KyxFolderTrail*& current) : current_(current), begun_(!current) {
+        if (begun_) current_ = &trail_;
+    }
+    ~PassTrail() {
+        if (begun_) current_ = nullptr;
+    }
+    PassTrail(const PassTrail&) = delete;
+    PassTrail& operator=(const PassTrail&) = delete;
+
+  private:
+    KyxFolderTrail*& current_;
+    const bool begun_;
+    KyxFolderTrail trail_;
+};
+
 const char* dirsFlagText(bool flag) { return flag ? "true" : "false"; }
 
 void logPoolAddress(const KyxPhysicalDirs* pool, int line) {
@@ -95,8 +114,10 @@ bool KyxPhysicalDirs::addDirectory(const std::string& key, bool recursive) {
         auto directory = std::make_unique<KyxPhysicalDirectory>(key, recursive, this);
         // A pool whose filter was never set keeps every entry.
         const KyxFilter* filter = filter_.isUndefined() ? nullptr : &filter_;
-        KyxFolderTrail trail;
-        const bool watched = watchNewDirectory(key, *directory, trail);
+        // A pass, unless it is part of one already: the folders that its
+        // scan finds come after it, in path order.
+        const PassTrail pass(passTrail_);
+        const bool watched = watchNewDirectory(key, *directory);
         try {
             directory->scan(recursive, observer_, filter);
         } catch (int) {
@@ -130,8 +151,7 @@ bool KyxPhysicalDirs::restorePhysicalDirectory(std::uint32_t pathId, bool recurs
     KyxScopedLock lock(KyxCoreLock);
     const std::string key = keyOf(repository->getString(pathId));
     auto directory = std::make_unique<KyxPhysicalDirectory>(key, recursive, this);
-    KyxFolderTrail trail;
-    watchNewDirectory(key, *directory, trail);
+    watchNewDirectory(key, *directory);
     repository->attachEntries(pathId,
                               [&directory](KyxEntry* entry) { directory->addEntry(entry); });
     directories_[key] = std::move(directory);
@@ -211,7 +231,9 @@ bool KyxPhysicalDirs::reachedWithoutLink(const std::string& key) const {
     }
 }
 
-bool KyxPhysicalDirs::watchFolder(const std::string& key, KyxFolderTrail& trail) {
+bool KyxPhysicalDirs::watchFolder(const std::string& key) {
+    KyxFolderTrail alone;
+    KyxFolderTrail& trail = passTrail_ ? *passTrail_ : alone;
     // Most folders are no link at their own name: the path map, which may
     // name a link, is asked only then.
     int folder = trail.open(key, false);
@@ -380,21 +402,19 @@ void KyxPhysicalDirs::subscribeFileSystemChangeNotification(KyxUpdater::Callback
     KyxScopedLock lock(KyxCoreLock);
     if (!notifier_) notifier_ = std::make_unique<KyxFileSystemChangeNotificationThread>(this);
     notifiedCallback_ = callback;
-    // In path order, a folder comes after those above it: each is opened
-    // through its parent.
-    KyxFolderTrail trail;
+    // In path order, a folder comes after those above it.
+    const PassTrail pass(passTrail_);
     for (const auto& [path, directory] : directories_) {
-        if (!notifier_->isWatched(path)) watchNewDirectory(path, *directory, trail);
+        if (!notifier_->isWatched(path)) watchNewDirectory(path, *directory);
     }
     if (notifier_->isFinished()) notifier_->start();
 }
 
-bool KyxPhysicalDirs::watchNewDirectory(const std::string& key, KyxPhysicalDirectory& directory,
-                                        KyxFolderTrail& trail) {
+bool KyxPhysicalDirs::watchNewDirectory(const std::string& key, KyxPhysicalDirectory& directory) {
     if (!notifier_) return false;
     VwFileLine(vwout(), __FILE__, __LINE__)
         << "Subscribe for change notification for: \"" << key << "\"" << vwendl;
-    if (!reachedWithoutLink(key) || !watchFolder(key, trail)) {
+    if (!reachedWithoutLink(key) || !watchFolder(key)) {
         VwFileLine(vwerr(), __FILE__, __LINE__)
             << "Cannot subscribe: IVALID_HANDLE_VALUE. Skip it." << vwendl;
         return false;
@@ -410,8 +430,7 @@ bool KyxPhysicalDirs::followFolder(const std::string& key, KyxPhysicalDirectory&
     if (notifier_ && !notifier_->isWatching(key, *folder)) {
         // Reached through a link, the folder is not the pool's to mirror there.
         if (!reachedWithoutLink(key)) throw 0;
-        KyxFolderTrail trail;
-        anew = watchFolder(key, trail) || anew;
+        anew = watchFolder(key) || anew;
     }
     if (anew) directory.resetMTime();
     return anew;

@@ -109,10 +109,8 @@ class KyxPhysicalDirs : public KyxUpdater,
     // user who restores a folder expects its files back. True when one was.
     bool takeUpPathMapFolders();
     // Watched, when the pool is, before its first scan: no change made
-    // between the two is missed. Its folder is opened through the trail of
-    // the pass that watches it.
-    bool watchNewDirectory(const std::string& key, KyxPhysicalDirectory& directory,
-                           KyxFolderTrail& trail);
+    // between the two is missed.
+    bool watchNewDirectory(const std::string& key, KyxPhysicalDirectory& directory);
     // The folder at the key that the pool may mirror: one that the path map
     // names is the user's choice, even through a link; any other is mirrored
     // only where it is itself, so that a link that takes a folder's place
@@ -122,10 +120,11 @@ class KyxPhysicalDirs : public KyxUpdater,
     // its parent from the one that the path map names is a folder itself, no
     // link; the pool is watched. The key's own name is for its watch to look at.
     bool reachedWithoutLink(const std::string& key) const;
-    // Watches the folder at the key, opened through the trail, through a
-    // link at its own name only where the path map names the key; the pool
-    // is watched. False when it cannot be watched or is watched there already.
-    bool watchFolder(const std::string& key, KyxFolderTrail& trail);
+    // Watches the folder at the key, opened through the trail of the pass in
+    // progress if any, through a link at its own name only where the path
+    // map names the key; the pool is watched. False when it cannot be
+    // watched or is watched there already.
+    bool watchFolder(const std::string& key);
     // When the folder now at the directory's path is not the one it scanned
     // or the one watched there (another folder was made, moved or renamed to
     // its name), watches that folder and leaves the directory's time unknown,
@@ -139,6 +138,10 @@ class KyxPhysicalDirs : public KyxUpdater,
     KyxScanObserver* observer_ = nullptr;
     KyxFilter filter_;
     std::unique_ptr<KyxFileSystemChangeNotificationThread> notifier_;
+    // The trail of the pass in progress, which watches folders in path order
+    // (a subscription, or a new folder scanned with all below it); none
+    // between passes.
+    KyxFolderTrail* passTrail_ = nullptr;
     KyxUpdater::Callback notifiedCallback_ = nullptr;
 };
 
