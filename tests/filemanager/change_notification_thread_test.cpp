@@ -7,10 +7,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace urdal::test {
@@ -362,6 +364,46 @@ TEST_F(FolderUnderTwoPathsThreadTest, EveryPathHearsOfTheChangesAndKeepsItsWatch
     ASSERT_EQ(roots.size(), 2u);
     growFilesOfB();
     EXPECT_TRUE(eventually([&] { return (left = differences()).empty(); })) << joined(left);
+}
+
+// Swaps a folder for another when a scan enters the folder below it: a pass
+// that opens folders through their parents has the one that left on its trail.
+class SwapOnEntering : public KyxScanObserver {
+  public:
+    SwapOnEntering(std::filesystem::path root, std::string trigger)
+        : root_(std::move(root)), trigger_(std::move(trigger)) {}
+
+    bool entryAdded(KyxViewFolder*, KyxEntry*) override { return true; }
+    bool isCancelled(bool&) override { return false; }
+    void enterDirectory(const std::string& path) override {
+        if (path != trigger_ || swapped_) return;
+        swapped_ = true;
+        std::filesystem::rename(root_ / "a", root_ / "x");
+        std::filesystem::create_directories(root_ / "a/b/c");
+        std::ofstream(root_ / "a/b/c/new.txt") << "n";
+    }
+
+  private:
+    std::filesystem::path root_;
+    std::string trigger_;
+    bool swapped_ = false;
+};
+
+TEST_F(ChangeNotificationThreadTest, AFolderSwappedWhileAPassGoesOnBelowItIsFollowed) {
+    const std::filesystem::path root = makeDirectory("root");
+    for (const char* file : {"a/b/g.txt", "a/b/c/f.txt"}) dir.write(root / file, "f");
+    SwapOnEntering swap(root, (root / "a/b").string());
+    pool.setObserver(&swap);
+    pool.addPhysicalDirectory(root.string(), true, true);
+    pool.setObserver(nullptr);
+    // Only the watch of the folder now at a/b/c tells of a file made there.
+    dir.write(root / "a/b/c/later.txt", "l");
+    std::vector<std::string> left;
+    EXPECT_TRUE(eventually([&] {
+        left =
+            mirrorDifferences(pool, {root.string()}, {checkedPhysicalView<KyxPlaceFlat>("Flat")});
+        return left.empty();
+    })) << joined(left);
 }
 
 }  // namespace
