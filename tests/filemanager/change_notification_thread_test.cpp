@@ -393,9 +393,13 @@ TEST_F(ChangeNotificationThreadTest, AFolderSwappedWhileAPassGoesOnBelowItIsFoll
     const std::filesystem::path root = makeDirectory("root");
     for (const char* file : {"a/b/g.txt", "a/b/c/f.txt"}) dir.write(root / file, "f");
     SwapOnEntering swap(root, (root / "a/b").string());
-    pool.setObserver(&swap);
-    pool.addPhysicalDirectory(root.string(), true, true);
-    pool.setObserver(nullptr);
+    {
+        // The notification thread reads the observer while it updates the pool.
+        KyxScopedLock lock(KyxCoreLock);
+        pool.setObserver(&swap);
+        pool.addPhysicalDirectory(root.string(), true, true);
+        pool.setObserver(nullptr);
+    }
     // Only the watch of the folder now at a/b/c tells of a file made there.
     dir.write(root / "a/b/c/later.txt", "l");
     std::vector<std::string> left;
