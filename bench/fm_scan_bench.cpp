@@ -6,42 +6,10 @@
 #include "filemanager/log_stream.h"
 #include "filemanager/physical_dirs.h"
 
-#include "stopwatch.h"
+#include "process_usage.h"
 
 #include <cstdio>
 #include <string>
-
-#include <sys/resource.h>
-
-namespace {
-
-double processorMilliseconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& time) {
-        return static_cast<double>(time.tv_sec) * 1000.0 +
-               static_cast<double>(time.tv_usec) / 1000.0;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// Runs the step and prints its wall and processor times under the label.
-template <typename Step>
-void timed(const char* label, Step step) {
-    const double processorStart = processorMilliseconds();
-    const auto start = BenchClock::now();
-    step();
-    const double wall = millisecondsSince(start);
-    std::printf("%s %.1f %.1f\n", label, wall, processorMilliseconds() - processorStart);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

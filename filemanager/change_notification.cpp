@@ -4,7 +4,6 @@
 #include "base/time_and_sleep.h"
 #include "base/trace_scope.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
@@ -41,66 +40,62 @@ KyxFileSystemChangeNotificationThread::~KyxFileSystemChangeNotificationThread() 
     }
 }
 
-bool KyxFileSystemChangeNotificationThread::watch(const std::string& path) {
+bool KyxFileSystemChangeNotificationThread::watch(const std::string& path, int folder) {
     if (!isValid()) return false;
-    // Watched through a descriptor of the open folder, so that the watch and
-    // the identity noted with it are of one folder, whatever is renamed meanwhile.
-    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (folder < 0) return false;
+    // Watched through the descriptor of the open folder, so that the watch
+    // and the identity noted with it are of one folder, whatever is renamed
+    // meanwhile.
     struct stat status;
-    int descriptor = -1;
-    if (fstat(folder, &status) == 0) {
-        const std::string opened = "/proc/self/fd/" + std::to_string(folder);
-        descriptor = inotify_add_watch(notifyDescriptor_, opened.c_str(), kWatchMask);
-    }
-    close(folder);
+    if (fstat(folder, &status) != 0) return false;
+    const std::string opened = "/proc/self/fd/" + std::to_string(folder);
+    const int descriptor = inotify_add_watch(notifyDescriptor_, opened.c_str(), kWatchMask);
     if (descriptor < 0) return false;
     std::lock_guard lock(watchMutex_);
-    return file(path, {descriptor, KyxFolderIdentity::of(status)});
+    return file(path, descriptor, KyxFolderIdentity::of(status));
 }
 
-bool KyxFileSystemChangeNotificationThread::file(const std::string& path, const Watch& watch) {
-    const auto held = watchesByPath_.find(path);
-    if (held != watchesByPath_.end() && held->second.descriptor == watch.descriptor) {
-        held->second.folder = watch.folder;
-        return false;
-    }
-    // The folder that had the path is no longer watched for it.
-    if (held != watchesByPath_.end()) {
-        inotify_rm_watch(notifyDescriptor_, held->second.descriptor);
-        forget(held);
-    }
-    // The kernel answers the watch it has of the folder, filed under its old path.
-    const auto moved = pathsByWatch_.find(watch.descriptor);
-    if (moved != pathsByWatch_.end()) forget(watchesByPath_.find(moved->second));
-    pathsByWatch_[watch.descriptor] = path;
-    watchesByPath_[path] = watch;
-    return true;
+bool KyxFileSystemChangeNotificationThread::file(const std::string& path, int descriptor,
+                                                 const KyxFolderIdentity& folder) {
+    const auto held = descriptorsByPath_.find(path);
+    const bool anew = held == descriptorsByPath_.end() || held->second != descriptor;
+    if (anew && held != descriptorsByPath_.end()) release(held);
+    Watch& watch = watches_[descriptor];
+    watch.folder = folder;
+    watch.paths.insert(path);
+    descriptorsByPath_[path] = descriptor;
+    return anew;
 }
 
-void KyxFileSystemChangeNotificationThread::forget(std::map<std::string, Watch>::iterator watched) {
-    pathsByWatch_.erase(watched->second.descriptor);
-    watchesByPath_.erase(watched);
+void KyxFileSystemChangeNotificationThread::release(PathsHeld::iterator held) {
+    const auto watch = watches_.find(held->second);
+    watch->second.paths.erase(held->first);
+    descriptorsByPath_.erase(held);
+    if (!watch->second.paths.empty()) return;
+    inotify_rm_watch(notifyDescriptor_, watch->first);
+    watches_.erase(watch);
+}
+
+void KyxFileSystemChangeNotificationThread::forget(std::map<int, Watch>::iterator watch) {
+    for (const std::string& path : watch->second.paths) descriptorsByPath_.erase(path);
+    watches_.erase(watch);
 }
 
 bool KyxFileSystemChangeNotificationThread::isWatched(const std::string& path) const {
     std::lock_guard lock(watchMutex_);
-    return watchesByPath_.count(path) != 0;
+    return descriptorsByPath_.count(path) != 0;
 }
 
 bool KyxFileSystemChangeNotificationThread::isWatching(const std::string& path,
                                                        const KyxFolderIdentity& folder) const {
     std::lock_guard lock(watchMutex_);
-    const auto watched = watchesByPath_.find(path);
-    return watched != watchesByPath_.end() && watched->second.folder == folder;
+    const auto held = descriptorsByPath_.find(path);
+    return held != descriptorsByPath_.end() && watches_.at(held->second).folder == folder;
 }
 
 void KyxFileSystemChangeNotificationThread::unwatch(const std::string& path) {
     std::lock_guard lock(watchMutex_);
-    const auto watched = watchesByPath_.find(path);
-    if (watched == watchesByPath_.end()) return;
-    inotify_rm_watch(notifyDescriptor_, watched->second.descriptor);
-    forget(watched);
+    const auto held = descriptorsByPath_.find(path);
+    if (held != descriptorsByPath_.end()) release(held);
 }
 
 void KyxFileSystemChangeNotificationThread::begin() {
@@ -134,14 +129,14 @@ std::set<std::string> KyxFileSystemChangeNotificationThread::readChangedPaths() 
             offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             if (event->mask & IN_Q_OVERFLOW) {
                 // Changes were lost: every directory is looked at again.
-                for (const auto& [watch, path] : pathsByWatch_) paths.insert(path);
+                for (const auto& [path, descriptor] : descriptorsByPath_) paths.insert(path);
                 continue;
             }
-            const auto watched = pathsByWatch_.find(event->wd);
-            if (watched == pathsByWatch_.end()) continue;
-            paths.insert(watched->second);
+            const auto watch = watches_.find(event->wd);
+            if (watch == watches_.end()) continue;
+            paths.insert(watch->second.paths.begin(), watch->second.paths.end());
             // The folder went: its watch is gone with it.
-            if (event->mask & IN_IGNORED) forget(watchesByPath_.find(watched->second));
+            if (event->mask & IN_IGNORED) forget(watch);
         }
     }
     return paths;

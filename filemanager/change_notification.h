@@ -19,9 +19,10 @@ class KyxNotifiedDirectories {
 };
 
 // The one thread that waits for changes in every watched directory of a pool
-// (one inotify descriptor, one watch a directory, none of them recursive) and
-// has the pool update each directory that changed. The pool owns it, and
-// stops and waits for it before its directories go.
+// (one inotify descriptor, one watch a folder whatever the paths that reach
+// it, none of them recursive) and has the pool update each directory that
+// changed. The pool owns it, and stops and waits for it before its
+// directories go.
 class KyxFileSystemChangeNotificationThread : public KyxThread {
   public:
     explicit KyxFileSystemChangeNotificationThread(KyxNotifiedDirectories* pool);
@@ -33,16 +34,19 @@ class KyxFileSystemChangeNotificationThread : public KyxThread {
 
     // False when the notification descriptors could not be made.
     bool isValid() const { return notifyDescriptor_ >= 0 && wakeDescriptor_ >= 0; }
-    // Watches the folder now at the path. A watch belongs to a folder, not to
-    // a path: the watch of another folder that had the path before goes, and
-    // the watch of this folder under another path (it was moved or renamed
-    // here) is filed under this path from now on. False when the folder cannot
-    // be watched or is watched there already.
-    bool watch(const std::string& path);
+    // Watches the open folder, now at the path. The kernel gives a folder one
+    // watch, whatever the path it is reached by: the watch is filed under
+    // every path that holds it (a folder reached under two paths, or moved
+    // here while its old path is still held), and each of them hears of its
+    // changes. The path leaves the watch of another folder that it held
+    // before. False when the folder cannot be watched or is watched there
+    // already.
+    bool watch(const std::string& path, int folder);
     bool isWatched(const std::string& path) const;
     // Whether the folder watched under the path is that one.
     bool isWatching(const std::string& path, const KyxFolderIdentity& folder) const;
-    // Stops watching the path, when it is watched.
+    // The path no longer holds its watch, which the kernel drops once no
+    // path holds it.
     void unwatch(const std::string& path);
 
     void begin() override;
@@ -51,25 +55,33 @@ class KyxFileSystemChangeNotificationThread : public KyxThread {
     void stopAndWait();
 
   private:
+    // One kernel watch: the folder it was made for and the paths holding it.
     struct Watch {
-        int descriptor;
         KyxFolderIdentity folder;
+        std::set<std::string> paths;
     };
+    using PathsHeld = std::map<std::string, int>;
 
-    // Files the watch under the path, in place of what either held; the watch
-    // mutex is held. False when the path held that watch already.
-    bool file(const std::string& path, const Watch& watch);
-    // Forgets the watch filed under the path; the watch mutex is held.
-    void forget(std::map<std::string, Watch>::iterator watched);
+    // Files the path under the kernel's watch of the folder, leaving the
+    // watch it held before; the watch mutex is held. False when the path
+    // held that watch already.
+    bool file(const std::string& path, int descriptor, const KyxFolderIdentity& folder);
+    // The path leaves its watch, which goes when no other path holds it; the
+    // watch mutex is held.
+    void release(PathsHeld::iterator held);
+    // Forgets the watch that the kernel dropped, under every path; the watch
+    // mutex is held.
+    void forget(std::map<int, Watch>::iterator watch);
     // Reads every queued event; answers the watched paths they concern.
     std::set<std::string> readChangedPaths();
 
     KyxNotifiedDirectories* pool_;
     int notifyDescriptor_;
     int wakeDescriptor_;
-    // The watch tables are filled by the pool's thread and read by this one;
-    // each watch is filed under one path, each path holds one watch.
+    // The watch tables are filled by the pool's thread and read by this one:
+    // each kernel watch by its descriptor, and the descriptor of the watch
+    // that each path holds.
     mutable std::mutex watchMutex_;
-    std::map<int, std::string> pathsByWatch_;
-    std::map<std::string, Watch> watchesByPath_;
+    std::map<int, Watch> watches_;
+    PathsHeld descriptorsByPath_;
 };

@@ -91,7 +91,11 @@ KyxPhysicalDirectory::KyxPhysicalDirectory() { clearEntries(); }
 
 KyxPhysicalDirectory::KyxPhysicalDirectory(const KyxPath& path, bool recursive,
                                            KyxDirectoryPool* owner)
-    : path_(path.toString()), recursive_(recursive), owner_(owner) {
+    : KyxPhysicalDirectory(path.toString(), recursive, owner) {}
+
+KyxPhysicalDirectory::KyxPhysicalDirectory(const std::string& path, bool recursive,
+                                           KyxDirectoryPool* owner)
+    : path_(path), recursive_(recursive), owner_(owner) {
     clearEntries();
 }
 
@@ -131,7 +135,6 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     if (path_.empty()) throwAfter("Bad physical directory.", __LINE__);
     if (observer) observer->enterDirectory(path_);
     KyxEntryRepository* repository = getRepository();
-    const KyxTime before = getMTime();
     OpenDirectory directory(path_);
     if (!directory.get()) throwAfter("Cannot open directory", __LINE__);
 
@@ -151,9 +154,13 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     const std::size_t prefixLength = fullPath.size();
     unsigned char type = DT_UNKNOWN;
     const int descriptor = dirfd(directory.get()->find);
+    // The folder read, and its time before reading it: one that another took
+    // the place of meanwhile is not taken for it. An unknown time leaves the
+    // next update to look again.
     struct stat status;
-    scanned_ =
-        fstat(descriptor, &status) == 0 ? KyxFolderIdentity::of(status) : KyxFolderIdentity();
+    const bool known = fstat(descriptor, &status) == 0;
+    scanned_ = known ? KyxFolderIdentity::of(status) : KyxFolderIdentity();
+    const KyxTime before = known ? KyxTime::fromTimespec(status.st_mtim) : KyxTime();
     // The directory's path is noted once, when its first entry is made.
     std::uint32_t directoryId = 0;
     const auto noted = [&](std::uint32_t& id) {
@@ -216,7 +223,7 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     if (recursive && recursive_ && owner_) {
         owner_->removeVanishedChilds(path_);
         for (const std::string& subDirectory : subDirectories)
-            owner_->addPhysicalDirectory(subDirectory, true, false);
+            owner_->addFoundDirectory(subDirectory);
     }
     storeMTime(before);
     return changed;

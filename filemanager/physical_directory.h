@@ -21,9 +21,12 @@ class KyxDirectoryPool {
   public:
     // The name of the pool's entry repository.
     virtual const std::string& getRepositoryName() const = 0;
-    virtual bool addPhysicalDirectory(const std::string& path, bool recursive, bool modifyMap) = 0;
-    // Drops the directories below the path that are no folder of their own
-    // on disk any more.
+    // Takes up, with all below it, the sub-folder that a recursive scan
+    // found; its key is the scanned directory's path, the separator and its
+    // name.
+    virtual void addFoundDirectory(const std::string& key) = 0;
+    // Drops the directories below the directory's path that are no folder of
+    // their own on disk any more.
     virtual void removeVanishedChilds(const std::string& path) = 0;
 
   protected:
@@ -41,6 +44,8 @@ class KyxPhysicalDirectory : public KyxUpdater {
   public:
     KyxPhysicalDirectory();
     KyxPhysicalDirectory(const KyxPath& path, bool recursive, KyxDirectoryPool* owner);
+    // The path as KyxPath::toString writes it, which a pool has at hand.
+    KyxPhysicalDirectory(const std::string& path, bool recursive, KyxDirectoryPool* owner);
     ~KyxPhysicalDirectory() override;
     // Two directories holding the same records would free them twice.
     KyxPhysicalDirectory(const KyxPhysicalDirectory&) = delete;

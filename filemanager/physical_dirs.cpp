@@ -8,6 +8,7 @@
 #include "base/wildcard.h"
 #include "filemanager/change_notification.h"
 #include "filemanager/entry_repository.h"
+#include "filemanager/folder_trail.h"
 #include "filemanager/log_stream.h"
 
 #include <sstream>
@@ -25,6 +26,33 @@ std::string keyOf(const std::string& path) { return KyxPath(path).toString(); }
 std::string pastAllBelow(const std::string& key) {
     return key + static_cast<char>(KyxEnviron::getPathSeparator()[0] + 1);
 }
+
+// Cuts the key to its parent's; false when no folder is above it.
+bool toParent(std::string& key) {
+    const std::size_t last = key.rfind(KyxEnviron::getPathSeparator());
+    if (last == 0 || last == std::string::npos) return false;
+    key.resize(last);
+    return true;
+}
+
+// Begins a pass over folders in path order, unless one is in progress, which
+// the call goes on: the pass's trail goes with the call that began it.
+class PassTrail {
+  public:
+    explicit PassTrail(KyxFolderTrail*& current) : current_(current), begun_(!current) {
+        if (begun_) current_ = &trail_;
+    }
+    ~PassTrail() {
+        if (begun_) current_ = nullptr;
+    }
+    PassTrail(const PassTrail&) = delete;
+    PassTrail& operator=(const PassTrail&) = delete;
+
+  private:
+    KyxFolderTrail*& current_;
+    const bool begun_;
+    KyxFolderTrail trail_;
+};
 
 const char* dirsFlagText(bool flag) { return flag ? "true" : "false"; }
 
@@ -72,12 +100,23 @@ bool KyxPhysicalDirs::addPhysicalDirectory(const std::string& path, bool recursi
                                            bool modifyMap) {
     KyxScopedLock lock(KyxCoreLock);
     if (modifyMap) pathMap_.add(path, recursive);
-    const std::string key = keyOf(path);
+    return addDirectory(keyOf(path), recursive);
+}
+
+void KyxPhysicalDirs::addFoundDirectory(const std::string& key) {
+    KyxScopedLock lock(KyxCoreLock);
+    addDirectory(key, true);
+}
+
+bool KyxPhysicalDirs::addDirectory(const std::string& key, bool recursive) {
     const auto held = directories_.find(key);
     if (held == directories_.end()) {
-        auto directory = std::make_unique<KyxPhysicalDirectory>(KyxPath(key), recursive, this);
+        auto directory = std::make_unique<KyxPhysicalDirectory>(key, recursive, this);
         // A pool whose filter was never set keeps every entry.
         const KyxFilter* filter = filter_.isUndefined() ? nullptr : &filter_;
+        // A pass, unless it is part of one already: the folders that its
+        // scan finds come after it, in path order.
+        const PassTrail pass(passTrail_);
         const bool watched = watchNewDirectory(key, *directory);
         try {
             directory->scan(recursive, observer_, filter);
@@ -111,7 +150,7 @@ bool KyxPhysicalDirs::restorePhysicalDirectory(std::uint32_t pathId, bool recurs
     if (!repository) return false;
     KyxScopedLock lock(KyxCoreLock);
     const std::string key = keyOf(repository->getString(pathId));
-    auto directory = std::make_unique<KyxPhysicalDirectory>(KyxPath(key), recursive, this);
+    auto directory = std::make_unique<KyxPhysicalDirectory>(key, recursive, this);
     watchNewDirectory(key, *directory);
     repository->attachEntries(pathId,
                               [&directory](KyxEntry* entry) { directory->addEntry(entry); });
@@ -158,7 +197,7 @@ bool KyxPhysicalDirs::removeAllChilds(const std::string& path) {
 
 void KyxPhysicalDirs::removeVanishedChilds(const std::string& path) {
     KyxScopedLock lock(KyxCoreLock);
-    const std::string prefix = keyOf(path) + KyxEnviron::getPathSeparator();
+    const std::string prefix = path + KyxEnviron::getPathSeparator();
     // Every directory below is looked at through the child that leads to it:
     // one restored from a saved repository may have no parent in the pool.
     auto it = directories_.lower_bound(prefix);
@@ -177,26 +216,37 @@ void KyxPhysicalDirs::removeVanishedChilds(const std::string& path) {
 }
 
 bool KyxPhysicalDirs::reachedWithoutLink(const std::string& key) const {
-    const std::string& separator = KyxEnviron::getPathSeparator();
-    for (std::string path = key; !pathMap_.holds(path);) {
+    // A watched folder was reached without a link when it was watched, and
+    // one that a link replaced since leaves the pool with all below it: the
+    // walk up stops at the first, for a folder found by a scan at its parent.
+    // Past the top, no folder of the path map holds the key: nothing tells
+    // where links may be.
+    std::string above = key;
+    if (!toParent(above) || notifier_->isWatched(above) || pathMap_.holds(key)) return true;
+    for (;;) {
+        if (pathMap_.holds(above)) return true;
         struct stat status;
-        if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
-        const std::size_t last = path.rfind(separator);
-        // No folder of the path map holds it: nothing tells where links may be.
-        if (last == 0 || last == std::string::npos) return true;
-        path.resize(last);
+        if (lstat(above.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+        if (!toParent(above) || notifier_->isWatched(above)) return true;
     }
-    return true;
+}
+
+bool KyxPhysicalDirs::watchFolder(const std::string& key) {
+    KyxFolderTrail alone;
+    KyxFolderTrail& trail = passTrail_ ? *passTrail_ : alone;
+    // Most folders are no link at their own name: the path map, which may
+    // name a link, is asked only then.
+    int folder = trail.open(key, false);
+    if (folder < 0 && pathMap_.holds(key)) folder = trail.open(key, true);
+    return folder >= 0 && notifier_->watch(key, folder);
 }
 
 std::optional<KyxFolderIdentity> KyxPhysicalDirs::folderAt(const std::string& key) const {
     struct stat status;
-    // A folder that the path map names is the user's choice, even through a
-    // link; any other is mirrored only where it is itself, so that a link
-    // that takes a folder's place leads nowhere.
-    const int result =
-        pathMap_.holds(key) ? stat(key.c_str(), &status) : lstat(key.c_str(), &status);
-    if (result != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
+    if (lstat(key.c_str(), &status) != 0) return std::nullopt;
+    if (S_ISLNK(status.st_mode) && (!pathMap_.holds(key) || stat(key.c_str(), &status) != 0))
+        return std::nullopt;
+    if (!S_ISDIR(status.st_mode)) return std::nullopt;
     return KyxFolderIdentity::of(status);
 }
 
@@ -352,6 +402,8 @@ void KyxPhysicalDirs::subscribeFileSystemChangeNotification(KyxUpdater::Callback
     KyxScopedLock lock(KyxCoreLock);
     if (!notifier_) notifier_ = std::make_unique<KyxFileSystemChangeNotificationThread>(this);
     notifiedCallback_ = callback;
+    // In path order, a folder comes after those above it.
+    const PassTrail pass(passTrail_);
     for (const auto& [path, directory] : directories_) {
         if (!notifier_->isWatched(path)) watchNewDirectory(path, *directory);
     }
@@ -362,7 +414,7 @@ bool KyxPhysicalDirs::watchNewDirectory(const std::string& key, KyxPhysicalDirec
     if (!notifier_) return false;
     VwFileLine(vwout(), __FILE__, __LINE__)
         << "Subscribe for change notification for: \"" << key << "\"" << vwendl;
-    if (!reachedWithoutLink(key) || !notifier_->watch(key)) {
+    if (!reachedWithoutLink(key) || !watchFolder(key)) {
         VwFileLine(vwerr(), __FILE__, __LINE__)
             << "Cannot subscribe: IVALID_HANDLE_VALUE. Skip it." << vwendl;
         return false;
@@ -376,10 +428,9 @@ bool KyxPhysicalDirs::followFolder(const std::string& key, KyxPhysicalDirectory&
     if (!folder) throw 0;
     bool anew = directory.hasScannedAnother(*folder);
     if (notifier_ && !notifier_->isWatching(key, *folder)) {
-        // Reached through a link, the kernel's one watch of the folder would
-        // be taken from the path that is its own.
+        // Reached through a link, the folder is not the pool's to mirror there.
         if (!reachedWithoutLink(key)) throw 0;
-        anew = notifier_->watch(key) || anew;
+        anew = watchFolder(key) || anew;
     }
     if (anew) directory.resetMTime();
     return anew;

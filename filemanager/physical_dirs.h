@@ -16,6 +16,7 @@
 #include <string>
 
 class KyxEntryRepository;
+class KyxFolderTrail;
 class KyxWildcard;
 
 // The pool of every mirrored directory, built from a path map or restored from
@@ -45,7 +46,8 @@ class KyxPhysicalDirs : public KyxUpdater,
     KyxTime getMTime() override { return KyxTime(); }
 
     void reset(const std::string& mapName);
-    bool addPhysicalDirectory(const std::string& path, bool recursive, bool modifyMap) override;
+    bool addPhysicalDirectory(const std::string& path, bool recursive, bool modifyMap);
+    void addFoundDirectory(const std::string& key) override;
     bool restorePhysicalDirectory(std::uint32_t pathId, bool recursive,
                                   KyxEntryRepository* repository);
     bool removePhysicalDirectory(const std::string& path, bool recursive, bool modifyMap);
@@ -93,6 +95,10 @@ class KyxPhysicalDirs : public KyxUpdater,
   private:
     using Directories = std::map<std::string, std::unique_ptr<KyxPhysicalDirectory>>;
 
+    // What adding a directory does once its path is a key: a new one is
+    // watched and scanned, one held follows the folder now there and takes
+    // the flag.
+    bool addDirectory(const std::string& key, bool recursive);
     // Deletes the directory with all below it and logs it; answers the next one.
     Directories::iterator dropVanished(Directories::iterator position);
     Directories::iterator removeDirectory(Directories::iterator position);
@@ -105,12 +111,20 @@ class KyxPhysicalDirs : public KyxUpdater,
     // Watched, when the pool is, before its first scan: no change made
     // between the two is missed.
     bool watchNewDirectory(const std::string& key, KyxPhysicalDirectory& directory);
-    // The folder at the key that the pool may mirror: none where a link is,
-    // unless the path map names the key.
+    // The folder at the key that the pool may mirror: one that the path map
+    // names is the user's choice, even through a link; any other is mirrored
+    // only where it is itself, so that a link that takes a folder's place
+    // leads nowhere.
     std::optional<KyxFolderIdentity> folderAt(const std::string& key) const;
-    // Whether each folder on the way from the path-map folder that holds the
-    // key down to it is a folder itself, no link.
+    // Whether the path map names the key, or each folder on the way down to
+    // its parent from the one that the path map names is a folder itself, no
+    // link; the pool is watched. The key's own name is for its watch to look at.
     bool reachedWithoutLink(const std::string& key) const;
+    // Watches the folder at the key, opened through the trail of the pass in
+    // progress if any, through a link at its own name only where the path
+    // map names the key; the pool is watched. False when it cannot be
+    // watched or is watched there already.
+    bool watchFolder(const std::string& key);
     // When the folder now at the directory's path is not the one it scanned
     // or the one watched there (another folder was made, moved or renamed to
     // its name), watches that folder and leaves the directory's time unknown,
@@ -124,6 +138,10 @@ class KyxPhysicalDirs : public KyxUpdater,
     KyxScanObserver* observer_ = nullptr;
     KyxFilter filter_;
     std::unique_ptr<KyxFileSystemChangeNotificationThread> notifier_;
+    // The trail of the pass in progress, which watches folders in path order
+    // (a subscription, or a new folder scanned with all below it); none
+    // between passes.
+    KyxFolderTrail* passTrail_ = nullptr;
     KyxUpdater::Callback notifiedCallback_ = nullptr;
 };
 

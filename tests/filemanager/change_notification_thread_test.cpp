@@ -7,10 +7,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace urdal::test {
@@ -315,6 +317,97 @@ TEST_F(NotificationAloneThreadTest, ARootMovedAwayTakesAllItHeldAlong) {
     EXPECT_TRUE(eventually([&] { return pool.getDirectoryCount() == 0; }));
     EXPECT_EQ(pool.getEntryCount(), 0u);
     EXPECT_EQ(flatNames(), std::set<std::string>{});
+}
+
+// One folder under two paths of the path map, one of them a link: each path
+// mirrors it with notifications alone, and hears of its changes.
+class FolderUnderTwoPathsThreadTest : public PoolFixture {
+  protected:
+    // A link beside each tree leads to the tree's folder b, or to the tree itself.
+    FolderUnderTwoPathsThreadTest() {
+        for (const auto& [tree, target] : {std::pair{"one", "data/b"}, std::pair{"two", "data"}}) {
+            const std::filesystem::path base = makeDirectory(tree);
+            for (const char* file : {"data/a.txt", "data/b/h.txt", "data/b/sub/k.txt"})
+                dir.write(base / file, "f");
+            std::filesystem::create_directory_symlink(base / target, base / "alias");
+            for (const char* root : {"data", "alias"}) roots.push_back((base / root).string());
+        }
+        for (const std::string& root : roots) pool.addPhysicalDirectory(root, true, true);
+        pool.subscribeFileSystemChangeNotification(countChange);
+    }
+
+    // The files below b, which both paths of each tree reach, grow.
+    void growFilesOfB() {
+        for (const char* tree : {"one", "two"})
+            for (const char* file : {"data/b/h.txt", "data/b/sub/k.txt"})
+                std::ofstream(dir.path() / tree / file, std::ios::app) << std::string(10, 'g');
+    }
+
+    std::vector<std::string> differences() {
+        return mirrorDifferences(pool, roots, {checkedPhysicalView<KyxPlaceFlat>("Flat")});
+    }
+
+    std::vector<std::string> roots;
+};
+
+TEST_F(FolderUnderTwoPathsThreadTest, EveryPathHearsOfTheChangesAndKeepsItsWatchWhenTheOtherGoes) {
+    ASSERT_EQ(walkDisk(roots).size(), 11u);
+    ASSERT_EQ(differences(), std::vector<std::string>{});
+    growFilesOfB();
+    std::vector<std::string> left;
+    EXPECT_TRUE(eventually([&] { return (left = differences()).empty(); })) << joined(left);
+
+    // The links leave the pool: the folders they reached are still watched.
+    for (const char* tree : {"one", "two"})
+        pool.removePhysicalDirectory((dir.path() / tree / "alias").string(), true, true);
+    std::erase_if(roots, [](const std::string& root) { return root.ends_with("alias"); });
+    ASSERT_EQ(roots.size(), 2u);
+    growFilesOfB();
+    EXPECT_TRUE(eventually([&] { return (left = differences()).empty(); })) << joined(left);
+}
+
+// Swaps a folder for another when a scan enters the folder below it: a pass
+// that opens folders through their parents has the one that left on its trail.
+class SwapOnEntering : public KyxScanObserver {
+  public:
+    SwapOnEntering(std::filesystem::path root, std::string trigger)
+        : root_(std::move(root)), trigger_(std::move(trigger)) {}
+
+    bool entryAdded(KyxViewFolder*, KyxEntry*) override { return true; }
+    bool isCancelled(bool&) override { return false; }
+    void enterDirectory(const std::string& path) override {
+        if (path != trigger_ || swapped_) return;
+        swapped_ = true;
+        std::filesystem::rename(root_ / "a", root_ / "x");
+        std::filesystem::create_directories(root_ / "a/b/c");
+        std::ofstream(root_ / "a/b/c/new.txt") << "n";
+    }
+
+  private:
+    std::filesystem::path root_;
+    std::string trigger_;
+    bool swapped_ = false;
+};
+
+TEST_F(ChangeNotificationThreadTest, AFolderSwappedWhileAPassGoesOnBelowItIsFollowed) {
+    const std::filesystem::path root = makeDirectory("root");
+    for (const char* file : {"a/b/g.txt", "a/b/c/f.txt"}) dir.write(root / file, "f");
+    SwapOnEntering swap(root, (root / "a/b").string());
+    {
+        // The notification thread reads the observer while it updates the pool.
+        KyxScopedLock lock(KyxCoreLock);
+        pool.setObserver(&swap);
+        pool.addPhysicalDirectory(root.string(), true, true);
+        pool.setObserver(nullptr);
+    }
+    // Only the watch of the folder now at a/b/c tells of a file made there.
+    dir.write(root / "a/b/c/later.txt", "l");
+    std::vector<std::string> left;
+    EXPECT_TRUE(eventually([&] {
+        left =
+            mirrorDifferences(pool, {root.string()}, {checkedPhysicalView<KyxPlaceFlat>("Flat")});
+        return left.empty();
+    })) << joined(left);
 }
 
 }  // namespace

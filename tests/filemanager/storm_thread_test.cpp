@@ -57,10 +57,16 @@ struct StormAction {
 // their path below the root, the root itself by "".
 class Storm {
   public:
+    // The folder below the root that is never moved or removed, which a
+    // link of the path map may lead to.
+    static constexpr const char* kKept = "kept";
+
     // Links may lead to the folder "outside" beside the root, which holds a
     // file and a sub-folder that the core must never show.
     Storm(const fs::path& root, std::uint32_t seed) : root_(root), random_(seed) {
         folders_.push_back("");
+        fs::create_directory(root_ / kKept);
+        folders_.push_back(kKept);
         const fs::path outside = root_.parent_path() / "outside";
         fs::create_directories(outside / "sub");
         std::ofstream(outside / "o.txt") << "o";
@@ -132,6 +138,8 @@ class Storm {
         return names[static_cast<std::size_t>(below(static_cast<int>(names.size())))];
     }
     fs::path path(const std::string& name) const { return name.empty() ? root_ : root_ / name; }
+    // The root and the kept folder stay where they are.
+    static bool isFixed(const std::string& folder) { return folder.empty() || folder == kKept; }
     static std::string join(const std::string& folder, const std::string& name) {
         return folder.empty() ? name : folder + "/" + name;
     }
@@ -264,7 +272,7 @@ class Storm {
     }
     void replaceFolderByLink() {
         const std::string folder = pick(folders_);
-        if (folder.empty()) return;
+        if (isFixed(folder)) return;
         fs::remove_all(path(folder));
         forgetBelow(folder);
         fs::create_directory_symlink(linkTarget(fs::path(folder).parent_path().string()),
@@ -274,7 +282,7 @@ class Storm {
     // Within its folder, a link to it taking its old name.
     void renameFolderLinkingToIt() {
         const std::string folder = pick(folders_);
-        if (folder.empty()) return;
+        if (isFixed(folder)) return;
         const std::string parent = fs::path(folder).parent_path().string();
         const std::string target = join(parent, "r" + std::to_string(serial_++));
         fs::rename(path(folder), path(target));
@@ -301,7 +309,7 @@ class Storm {
     void removeFolder() {
         if (folders_.size() < 2) return makeFolder();
         const std::string folder = pick(folders_);
-        if (folder.empty()) return;
+        if (isFixed(folder)) return;
         fs::remove_all(path(folder));
         forgetBelow(folder);
         note("remove folder", {folder});
@@ -310,7 +318,7 @@ class Storm {
     void moveFolder() {
         if (folders_.size() < 2) return makeFolder();
         const std::string folder = pick(folders_);
-        if (folder.empty()) return;
+        if (isFixed(folder)) return;
         const std::string into = otherFolder(folder);
         const std::string target = newFolderIn(into);
         if (target.empty() || !folderDepthFits(folder, target)) return;
@@ -335,7 +343,7 @@ class Storm {
     // Removed and made again at once, with a file of a name it held.
     void makeFolderAgain() {
         const std::string folder = pick(folders_);
-        if (folder.empty()) return;
+        if (isFixed(folder)) return;
         std::string kept;
         for (const std::string& file : files_)
             if (fs::path(file).parent_path() == folder) kept = file;
@@ -351,11 +359,12 @@ class Storm {
     // Two folders of one parent change names through a third.
     void swapFolders() {
         const std::string first = pick(folders_);
-        if (first.empty()) return;
+        if (isFixed(first)) return;
         const std::string parent = fs::path(first).parent_path().string();
         std::string second;
         for (const std::string& folder : folders_)
-            if (folder != first && fs::path(folder).parent_path() == parent) second = folder;
+            if (folder != first && !isFixed(folder) && fs::path(folder).parent_path() == parent)
+                second = folder;
         if (second.empty()) return;
         const std::string third = join(parent, "swap" + std::to_string(serial_++));
         fs::rename(path(first), path(third));
@@ -389,13 +398,19 @@ class Storm {
     int serial_ = 0;
 };
 
-// The core as a front end starts it on one recursive folder: polling and
-// notification running, then after a restart notification alone; a
-// recursive view, a physical view and a filter view open.
+// The core as a front end starts it: polling and notification running, then
+// after a restart notification alone; a recursive view, a physical view and
+// a filter view open. The path map names the storm's folder and two links
+// beside it, one to it and one to its kept folder: each folder is reached
+// under two paths, those below the kept one under three.
 class StormThreadTest : public FacadeFixture {
   protected:
-    StormThreadTest() : root_((dir.path() / "data").string()) {
+    StormThreadTest()
+        : root_((dir.path() / "data").string()),
+          roots_{root_, (dir.path() / "alias").string(), (dir.path() / "inner").string()} {
         dir.write("conf/views/Kinds.vw", kKindsView);
+        fs::create_directory_symlink(root_, roots_[1]);
+        fs::create_directory_symlink(fs::path(root_) / Storm::kKept, roots_[2]);
     }
 
     // Without polling, as the core stands after its start, one update takes
@@ -414,7 +429,7 @@ class StormThreadTest : public FacadeFixture {
         std::vector<std::string> differences;
         const bool settled = eventually(
             [&] {
-                differences = mirrorDifferences(Kyx::getPhysicalDirs(), {root_}, views_);
+                differences = mirrorDifferences(Kyx::getPhysicalDirs(), roots_, views_);
                 return differences.empty();
             },
             std::chrono::seconds(60), std::chrono::milliseconds(100));
@@ -431,7 +446,9 @@ class StormThreadTest : public FacadeFixture {
         fs::remove_all(root_);
         for (const char* file : {"m.txt", "m.data"}) fs::remove(dir.path() / file);
         fs::create_directories(root_);
-        usePathMap("\"" + root_ + "\" Yes\n", "DynamicUpdatePollingPeriod 1\n");
+        std::string pathMap;
+        for (const std::string& root : roots_) pathMap += "\"" + root + "\" Yes\n";
+        usePathMap(pathMap, "DynamicUpdatePollingPeriod 1\n");
         Storm storm(root_, seed);
         for (int i = 0; i < 10; ++i) storm.act();
         startCore(true);
@@ -479,6 +496,7 @@ class StormThreadTest : public FacadeFixture {
     }
 
     std::string root_;
+    std::vector<std::string> roots_;
 
   private:
     static constexpr const char* kKindsView =

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# What watching a deep tree costs the file manager's pool: a chain of folders,
+# each inside the one before, beside the baseline of as many folders side by
+# side under one root, for each count of folders given (250, 500 and 1,000 by
+# default). Each figure is the median of five fresh processes, in wall and in
+# processor milliseconds (other work on the machine makes the wall times
+# noisy: the processor times hold better):
+# - scan, then watch: the tree is on disk; the pool scans it, then watches
+#   every folder, as the core starts;
+# - settle: the pool watches an empty root; the folders are made one by one
+#   (and a file in the last), until the pool, with notifications alone,
+#   holds them all.
+# Then the chain's figures over those side by side at each count (the goal
+# at 500: at most 2), and how the chain's figures grow from the smallest
+# count to the largest beside its number of folders (the goal: no faster).
+#
+# Usage: bench/fm_watch.sh [count...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+counts=("$@")
+((${#counts[@]})) || counts=(250 500 1000)
+runs=5
+tools/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target fm_watch_bench -j2 >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+make_tree() {
+    local shape=$1 count=$2 root=$3 i
+    mkdir -p "$root"
+    if [[ $shape == chain ]]; then
+        mkdir -p "$root/$(printf 'd/%.0s' $(seq "$count"))"
+    else
+        for i in $(seq 0 $((count - 1))); do mkdir "$root/d$i"; done
+    fi
+}
+
+# figures[<shape><count> <step> wall|cpu]: the medians of the runs.
+declare -A figures
+steps=(scan watch settle)
+printf '%-6s %7s' shape folders
+for step in "${steps[@]}"; do printf ' %17s' "$step ms wall/cpu"; done
+echo
+for count in "${counts[@]}"; do
+    for shape in side chain; do
+        tree="$work/$shape$count"
+        make_tree "$shape" "$count" "$tree"
+        : >"$work/out"
+        for _ in $(seq $runs); do
+            build/bin/fm_watch_bench watch "$tree" >>"$work/out"
+            rm -rf "$work/empty" && mkdir "$work/empty"
+            build/bin/fm_watch_bench settle "$work/empty" "$shape" "$count" >>"$work/out"
+        done
+        rm -rf "$tree" "$work/empty"
+        printf '%-6s %7d' "$shape" "$count"
+        for step in "${steps[@]}"; do
+            for column in 2 3; do
+                value=$(awk -v s="$step" -v c=$column '$1 == s { print $c }' "$work/out" | median)
+                figures[$shape$count $step $column]=$value
+            done
+            printf ' %8.1f %8.1f' "${figures[$shape$count $step 2]}" \
+                "${figures[$shape$count $step 3]}"
+        done
+        echo
+    done
+done
+
+# "<wall ratio> x wall, <processor ratio> x cpu" of one step between two runs.
+ratios() {
+    awk -v w1="${figures[$1 $3 2]}" -v w2="${figures[$2 $3 2]}" \
+        -v c1="${figures[$1 $3 3]}" -v c2="${figures[$2 $3 3]}" \
+        'BEGIN { printf "%.2f x wall, %.2f x cpu", w1 / w2, c1 / (c2 > 0 ? c2 : 0.1) }'
+}
+echo "chain over side by side (goal at 500: at most 2):"
+for count in "${counts[@]}"; do
+    for step in "${steps[@]}"; do
+        printf '  %5d folders %-7s %s\n' "$count" "$step" "$(ratios "chain$count" "side$count" "$step")"
+    done
+done
+first=${counts[0]} last=${counts[-1]}
+if ((last != first)); then
+    echo "chain growth from $first to $last folders, $(awk -v a="$last" -v b="$first" \
+        'BEGIN { printf "%.2f", a / b }') x as many (goal: no faster):"
+    for step in "${steps[@]}"; do
+        printf '  %-7s %s\n' "$step" "$(ratios "chain$last" "chain$first" "$step")"
+    done
+fi

@@ -1,0 +1,122 @@
+// What watching a tree costs the file manager's pool, as a fresh process
+// meets it, for a chain of folders (each inside the one before) or the same
+// number of folders side by side under one root.
+//
+//   fm_watch_bench watch ROOT
+//     ROOT holds the tree: the pool scans it, then watches every folder, as a
+//     front end starts the core. Prints "scan" and "watch", each with its
+//     wall and processor milliseconds, and the folder count.
+//   fm_watch_bench settle ROOT chain|side COUNT
+//     ROOT is an empty folder, scanned and watched; the program then makes
+//     the COUNT folders, one by one, and a file in the last, and waits until
+//     the pool holds them all, with notifications alone. Prints "settle" with
+//     the wall and processor milliseconds from the first folder made, and
+//     "made", what making them took.
+#include "base/mutex.h"
+#include "filemanager/log_stream.h"
+#include "filemanager/physical_dirs.h"
+
+#include "process_usage.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr auto kSettleBound = std::chrono::minutes(10);
+
+int usage(const char* program) {
+    std::fprintf(stderr, "usage: %s watch ROOT | settle ROOT chain|side COUNT\n", program);
+    return 2;
+}
+
+// Makes the folders below the open root, each inside the one before (a
+// chain) or all in the root, through descriptors, as `mkdir -p` does, so that
+// making them costs the same whatever their depth; then a file in the last.
+bool makeFolders(int root, bool chain, int count) {
+    int parent = dup(root);
+    for (int i = 0; i < count && parent >= 0; ++i) {
+        std::string name = "d";
+        if (!chain) name += std::to_string(i);
+        if (mkdirat(parent, name.c_str(), 0755) != 0) break;
+        const int made = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (chain || i + 1 == count) {
+            close(parent);
+            parent = made;
+        } else {
+            close(made);
+        }
+    }
+    if (parent < 0) return false;
+    const int file = openat(parent, "last.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    close(parent);
+    if (file < 0) return false;
+    close(file);
+    return true;
+}
+
+bool holds(KyxPhysicalDirs& pool, std::size_t folders) {
+    KyxScopedLock lock(KyxCoreLock);
+    return pool.getDirectoryCount() == folders && pool.getEntryCount() == 1;
+}
+
+int watch(KyxPhysicalDirs& pool, const std::string& root) {
+    timed("scan", [&] { pool.addPhysicalDirectory(root, true, true); });
+    timed("watch", [&] { pool.subscribeFileSystemChangeNotification(nullptr); });
+    std::printf("folders %zu\n", pool.getDirectoryCount());
+    return 0;
+}
+
+int settle(KyxPhysicalDirs& pool, const std::string& root, bool chain, int count) {
+    pool.addPhysicalDirectory(root, true, true);
+    pool.subscribeFileSystemChangeNotification(nullptr);
+    const int rootDescriptor = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const double processorStart = processorMilliseconds();
+    const auto start = BenchClock::now();
+    if (!makeFolders(rootDescriptor, chain, count)) {
+        std::fprintf(stderr, "cannot make the folders: %s\n", std::strerror(errno));
+        return 1;
+    }
+    const double made = millisecondsSince(start);
+    close(rootDescriptor);
+    const std::size_t folders = static_cast<std::size_t>(count) + 1;
+    while (!holds(pool, folders)) {
+        if (BenchClock::now() - start > kSettleBound) {
+            std::fprintf(stderr, "the pool did not settle\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::printf("settle %.1f %.1f\n", millisecondsSince(start),
+                processorMilliseconds() - processorStart);
+    std::printf("made %.1f\n", made);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool watching = argc == 3 && std::strcmp(argv[1], "watch") == 0;
+    const bool settling = argc == 5 && std::strcmp(argv[1], "settle") == 0 &&
+                          (std::strcmp(argv[3], "chain") == 0 || std::strcmp(argv[3], "side") == 0);
+    if (!watching && !settling) return usage(argv[0]);
+    KyxRedirectLog("/dev/null");
+    int status = 0;
+    {
+        KyxPhysicalDirs pool;
+        status = watching ? watch(pool, argv[2])
+                          : settle(pool, argv[2], std::strcmp(argv[3], "chain") == 0,
+                                   std::atoi(argv[4]));
+    }
+    KyxRestoreLog();
+    return status;
+}
