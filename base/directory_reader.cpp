@@ -46,9 +46,12 @@ void KyxFreeDirHandle(KyxDirHandle* handle) {
     handle->slotIndex = -1;
 }
 
-KyxDirHandle* KyxOpenDir(const char* name) {
-    if (!name) return nullptr;
-    int descriptor = open(name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+namespace {
+
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+
+// The handle takes the descriptor over, or closes it.
+KyxDirHandle* adoptDirectory(int descriptor) {
     if (descriptor < 0) return nullptr;
     DIR* find = fdopendir(descriptor);
     if (!find) {
@@ -62,6 +65,17 @@ KyxDirHandle* KyxOpenDir(const char* name) {
     }
     handle->find = find;
     return handle;
+}
+
+}  // namespace
+
+KyxDirHandle* KyxOpenDir(const char* name) {
+    return name ? adoptDirectory(open(name, kDirectoryFlags)) : nullptr;
+}
+
+KyxDirHandle* KyxOpenDirAt(int folder) {
+    // A descriptor of its own, so that reading moves no offset of the caller's.
+    return adoptDirectory(openat(folder, ".", kDirectoryFlags));
 }
 
 int KyxReadDir(KyxDirHandle* handle, std::string& entry, std::string*& result) {

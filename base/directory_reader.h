@@ -25,6 +25,8 @@ void KyxFreeDirHandle(KyxDirHandle* handle);
 // Null when the name is not a directory that can be read, or when all slots are
 // in use. Never blocks, not even on a FIFO.
 KyxDirHandle* KyxOpenDir(const char* name);
+// The same for the directory open at the descriptor, which stays the caller's.
+KyxDirHandle* KyxOpenDirAt(int folder);
 // 1 with the next name (file or folder name only, "." and ".." included) stored in
 // entry and result pointing at entry; 0 with result null after the last name or
 // for a null handle.

@@ -56,7 +56,7 @@ bool readName(KyxDirHandle* handle, std::string& name, unsigned char& type) {
 // Closes the directory however the scan leaves.
 class OpenDirectory {
   public:
-    explicit OpenDirectory(const std::string& path) : handle_(KyxOpenDir(path.c_str())) {}
+    explicit OpenDirectory(KyxDirHandle* handle) : handle_(handle) {}
     ~OpenDirectory() { close(); }
     OpenDirectory(const OpenDirectory&) = delete;
     OpenDirectory& operator=(const OpenDirectory&) = delete;
@@ -135,7 +135,7 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     if (path_.empty()) throwAfter("Bad physical directory.", __LINE__);
     if (observer) observer->enterDirectory(path_);
     KyxEntryRepository* repository = getRepository();
-    OpenDirectory directory(path_);
+    OpenDirectory directory(owner_ ? owner_->openFolder(path_) : KyxOpenDir(path_.c_str()));
     if (!directory.get()) throwAfter("Cannot open directory", __LINE__);
 
     KyxViewManager& views = KyxViewManager::instance();

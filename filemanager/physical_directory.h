@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+struct KyxDirHandle;
 class KyxEntry;
 class KyxEntryRepository;
 class KyxFilter;
@@ -28,6 +29,9 @@ class KyxDirectoryPool {
     // Drops the directories below the directory's path that are no folder of
     // their own on disk any more.
     virtual void removeVanishedChilds(const std::string& path) = 0;
+    // The folder at the directory's key, open for its scan to read; null
+    // when it cannot be read.
+    virtual KyxDirHandle* openFolder(const std::string& key) = 0;
 
   protected:
     ~KyxDirectoryPool() = default;

@@ -1,5 +1,6 @@
 #include "filemanager/physical_dirs.h"
 
+#include "base/directory_reader.h"
 #include "base/environ.h"
 #include "base/mutex.h"
 #include "base/output_stream.h"
@@ -231,14 +232,25 @@ bool KyxPhysicalDirs::reachedWithoutLink(const std::string& key) const {
     }
 }
 
-bool KyxPhysicalDirs::watchFolder(const std::string& key) {
-    KyxFolderTrail alone;
-    KyxFolderTrail& trail = passTrail_ ? *passTrail_ : alone;
+int KyxPhysicalDirs::openOnTrail(KyxFolderTrail& trail, const std::string& key) const {
     // Most folders are no link at their own name: the path map, which may
     // name a link, is asked only then.
-    int folder = trail.open(key, false);
-    if (folder < 0 && pathMap_.holds(key)) folder = trail.open(key, true);
+    const int folder = trail.open(key, false);
+    return folder >= 0 || !pathMap_.holds(key) ? folder : trail.open(key, true);
+}
+
+bool KyxPhysicalDirs::watchFolder(const std::string& key) {
+    KyxFolderTrail alone;
+    const int folder = openOnTrail(passTrail_ ? *passTrail_ : alone, key);
     return folder >= 0 && notifier_->watch(key, folder);
+}
+
+// Through the trail of the pass in progress, as the folder's watch: a chain
+// of folders scanned from the top costs what as many side by side do.
+KyxDirHandle* KyxPhysicalDirs::openFolder(const std::string& key) {
+    KyxFolderTrail alone;
+    const int folder = openOnTrail(passTrail_ ? *passTrail_ : alone, key);
+    return folder >= 0 ? KyxOpenDirAt(folder) : nullptr;
 }
 
 std::optional<KyxFolderIdentity> KyxPhysicalDirs::folderAt(const std::string& key) const {

@@ -57,6 +57,7 @@ class KyxPhysicalDirs : public KyxUpdater,
     // no longer reaches (renamed, moved away, deleted or replaced by a link),
     // with all below them.
     void removeVanishedChilds(const std::string& path) override;
+    KyxDirHandle* openFolder(const std::string& key) override;
     void clear();
 
     KyxPhysicalDirectory* findPhysicalDirectory(const std::string& path) const;
@@ -125,6 +126,10 @@ class KyxPhysicalDirs : public KyxUpdater,
     // map names the key; the pool is watched. False when it cannot be
     // watched or is watched there already.
     bool watchFolder(const std::string& key);
+    // A descriptor of the folder at the key, which the trail keeps, opened
+    // through a link at its own name only where the path map names the key;
+    // -1 when it cannot be opened.
+    int openOnTrail(KyxFolderTrail& trail, const std::string& key) const;
     // When the folder now at the directory's path is not the one it scanned
     // or the one watched there (another folder was made, moved or renamed to
     // its name), watches that folder and leaves the directory's time unknown,

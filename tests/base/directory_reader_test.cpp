@@ -2,7 +2,9 @@
 
 #include "support/run_program.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,24 @@ TEST(DirectoryReaderTest, ReadsEveryNameOnceWithTheDotEntries) {
               (std::multiset<std::string>{".", "..", "a.txt", "sub", "two words"}));
     EXPECT_EQ(readAll(handle), std::multiset<std::string>());
     EXPECT_EQ(KyxCloseDir(handle), 0);
+}
+
+// A folder open at a descriptor is read from a description of its own: the
+// caller's descriptor stays open and reads every name again.
+TEST(DirectoryReaderTest, AFolderOpenAtADescriptorIsReadWithoutTakingIt) {
+    TempDir dir;
+    dir.write("a.txt", "a");
+    const int folder = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const std::multiset<std::string> expected{".", "..", "a.txt"};
+    for (int pass = 0; pass < 2; ++pass) {
+        KyxDirHandle* handle = KyxOpenDirAt(folder);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(readAll(handle), expected);
+        KyxCloseDir(handle);
+    }
+    EXPECT_EQ(close(folder), 0);
+    EXPECT_EQ(KyxOpenDirAt(-1), nullptr);
 }
 
 TEST(DirectoryReaderTest, WhatIsNotAReadableDirectoryDoesNotOpenNorTakeASlot) {
