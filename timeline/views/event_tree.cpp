@@ -314,14 +314,6 @@ void ZuvEventTree::forgetObject(const ZuvUIdent& ident) {
     }
 }
 
-void ZuvEventTree::collectObjectsBelow(const ZuvUIdent& ident, std::set<ZuvUIdent>& objects) const {
-    for (const auto& [key, id] : itemsOf(ident)) {
-        for (int child : getItem(id).getChildren()) {
-            objects.insert(identsOfItem[child][ZuvTreeItem::OBJECT]);
-        }
-    }
-}
-
 // Objects below a deleted one may be gone as well, deleted in the same batch:
 // the items lose them before anything, such as a trace, could read them.
 void ZuvEventTree::dropObjects(ZuvTreeItem& item) {

@@ -77,8 +77,6 @@ class ZuvEventTree : public AbstractZuvTree {
     // goes, with what is below, and no item keeps it as a marker. The object
     // is not read.
     void forgetObject(const ZuvUIdent& ident);
-    // The objects of the items right below those showing the object.
-    void collectObjectsBelow(const ZuvUIdent& ident, std::set<ZuvUIdent>& objects) const;
     ZuvTreeItem& getItemOfObject(const ZuvUIdent& ident);
     // The objects of the top-level items under which the object shows: as
     // an item or a begin or end marker, and with `asTarget` as the target of

@@ -370,21 +370,14 @@ void ZuvOVCache::relayout(const std::set<ZuvUIdent>& concerned) {
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     std::vector<ZuvObject*> present;
     bool periodsChanged = false;
-    // What a deleted object showed below it stays in the model, at the top level.
-    std::set<ZuvUIdent> freed;
     for (const ZuvUIdent& ident : concerned) {
         if (ZuvObject* object = group.findObject(ident)) {
             present.push_back(object);
             continue;
         }
-        tree->collectObjectsBelow(ident, freed);
         periodsChanged |= takePeriod(ident);
         eraseRows(ident);
         tree->forgetObject(ident);
-    }
-    for (const ZuvUIdent& ident : freed) {
-        ZuvObject* object = concerned.count(ident) == 0 ? group.findObject(ident) : nullptr;
-        if (object != nullptr) present.push_back(object);
     }
     // Read once: the filter lives in the view's settings.
     const ZuvFilter* filter = getFilter();

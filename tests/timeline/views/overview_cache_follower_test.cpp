@@ -284,7 +284,9 @@ TEST_F(OverviewCacheFollowerTest, AnEventHookedUnderAnotherLeavesTheRows) {
 
 // A wedding held by the relation of a tie becomes a row when the relation
 // goes with its tie, whichever edit undoes the tie; the notifications name
-// the persons only.
+// the persons only. The wedding may hang deeper: under the relation of a tie
+// made from that relation, and so on, each relation going with the one that
+// holds its tie.
 TEST_F(OverviewCacheFollowerTest, EventsOfARelationBecomeRowsWhenItsTieIsUndone) {
     struct Case {
         const char* edit;
@@ -299,23 +301,33 @@ TEST_F(OverviewCacheFollowerTest, EventsOfARelationBecomeRowsWhenItsTieIsUndone)
     };
     ZuvApplication& application = *ZuvApplication::getInstance(0);
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.edit);
-        FixtureDatabase fixture;
-        const ZuvUIdent parent = fixture.addPerson(L"Anne");
-        const ZuvUIdent child = fixture.addPerson(L"Bert");
-        const ZuvUIdent wedding = fixture.addEvent(L"Wedding", "1850");
-        const ZuvReference tie = fixture.link(parent, child);
-        fixture.aggregate(ZuvUIdent(fixture.dbid(), tie.getRelid(), ZUV_RELATION), wedding);
-        cache().remap(ZuvGetDatabaseGroup());
-        ASSERT_EQ(cache().getRow(wedding), 0);
-        application.addListener(&follower, true);
-        const ZuvUIdent named = c.childNamed ? child : parent;
-        application.postAndDispatch(
-            ZuvNotification(c.op, named, c.op == ZUV_OP_DELETE ? ZuvUIdent() : parent, false),
-            nullptr);
-        application.removeListener(&follower);
-        EXPECT_NE(cache().getRow(wedding), 0);
-        expectFresh(cache());
+        for (int depth = 1; depth <= 3; ++depth) {
+            SCOPED_TRACE(std::string(c.edit) + ", depth " + std::to_string(depth));
+            FixtureDatabase fixture;
+            const ZuvUIdent parent = fixture.addPerson(L"Anne");
+            const ZuvUIdent child = fixture.addPerson(L"Bert");
+            const ZuvUIdent wedding = fixture.addEvent(L"Wedding", "1850");
+            ZuvUIdent holder = parent;
+            ZuvUIdent tied = child;
+            for (int level = 0; level < depth; ++level) {
+                const ZuvReference tie = fixture.link(holder, tied);
+                fixture.object(holder = ZuvUIdent(fixture.dbid(), tie.getRelid(), ZUV_RELATION))
+                    .setWhen(EventTime("1840"));
+                tied = fixture.addPerson(L"Spouse");
+            }
+            fixture.aggregate(holder, wedding);
+            cache().remap(ZuvGetDatabaseGroup());
+            ASSERT_EQ(cache().getRow(wedding), 0);
+            application.addListener(&follower, true);
+            const ZuvUIdent named = c.childNamed ? child : parent;
+            application.postAndDispatch(
+                ZuvNotification(c.op, named, c.op == ZUV_OP_DELETE ? ZuvUIdent() : parent, false),
+                nullptr);
+            application.removeListener(&follower);
+            EXPECT_NE(cache().getRow(wedding), 0);
+            expectFresh(cache());
+            touchEverything(cache());
+        }
     }
 }
 
