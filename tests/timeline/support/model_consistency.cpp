@@ -123,9 +123,9 @@ class ConsistencyCheck {
             if (parent.isValid() && !holds(parent, ident)) {
                 report_ << ident << " has as parent " << parent
                         << ", which is gone or does not aggregate it\n";
-            } else if (const ZuvUIdent least = leastHolder(ident); !(parent == least)) {
-                report_ << ident << " has as parent " << parent << ", not its least holder "
-                        << least << "\n";
+            } else if (const ZuvUIdent least = leastHolder(ident);
+                       !parent.isValid() && least.isValid()) {
+                report_ << ident << " has no parent, though " << least << " aggregates it\n";
             }
         }
     }

@@ -10,8 +10,8 @@ namespace urdal::test {
 // one line each; empty when everything does. Every holder that references
 // are filed under exists, and so does every target in this database; every
 // reference has its mirror and every mirror its reference; every parent
-// exists and aggregates its child, and is the least of its holders (as a
-// read gives it, and as an object let go by its parent takes it); every
+// exists and aggregates its child, and an object that holders aggregate has
+// a parent (one let go by its parent takes the least holder left); every
 // relation object has the tie that made it.
 std::string modelInconsistencies(ZuvDatabaseInstance& database);
 

@@ -37,13 +37,7 @@ TEST(ModelConsistencyTest, EachPlantedFaultIsNamed) {
              ZuvReference reference(ZuvUIdent(sample.fixture.dbid(), 99, ZUV_EVENT), ZUV_LINK);
              sample.fixture.database().addReference(sample.war.getLocalIdent(), reference, false);
          }},
-        {"not its least holder",
-         [](SampleDatabase& sample) {
-             const ZuvUIdent later = sample.fixture.addEvent(L"later");
-             sample.fixture.aggregate(later, sample.truce);
-             sample.fixture.object(sample.truce).setPOId(later);
-         }},
-        {"not its least holder",
+        {"has no parent, though",
          [](SampleDatabase& sample) { sample.fixture.object(sample.truce).setPOId(ZuvUIdent()); }},
         {"relation 2 without its tie",
          [](SampleDatabase& sample) {

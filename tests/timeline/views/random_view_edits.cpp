@@ -65,9 +65,9 @@ struct FollowedView {
 // conditions are "A", names holding an "a", and "R", objects holding an "r"
 // or holding something that does, whose date is then that of what matched.
 constexpr std::array kFollowedViews = {
-    FollowedView{ZUV_SORT_NONE, ""},      FollowedView{ZUV_SORT_DATE, ""},
-    FollowedView{ZUV_SORT_DATE, "r"},     FollowedView{ZUV_SORT_CONDITION, ""},
-    FollowedView{ZUV_SORT_COND_DATE, ""}, FollowedView{ZUV_SORT_COND_DATE, "e"},
+    FollowedView{ZUV_SORT_NONE, ""},       FollowedView{ZUV_SORT_DATE, ""},
+    FollowedView{ZUV_SORT_DATE, "r"},      FollowedView{ZUV_SORT_CONDITION, ""},
+    FollowedView{ZUV_SORT_COND_DATE, ""},  FollowedView{ZUV_SORT_COND_DATE, "e"},
     FollowedView{ZUV_SORT_CONDITION, "i"},
 };
 
@@ -253,14 +253,26 @@ std::vector<ZuvUIdent> RandomViewEdits::objectsOf(int kind) {
     return objects;
 }
 
+std::vector<ZuvUIdent> RandomViewEdits::relations() {
+    std::vector<ZuvUIdent> relations;
+    for (const auto& [lid, relation] :
+         fixture.database().getFolder(ZUV_TYPE_RELATION).getObjects()) {
+        relations.push_back(relation->getOId());
+    }
+    return relations;
+}
+
 // Weddings and other events are hooked under the relation of a tie too.
 ZuvUIdent RandomViewEdits::randomHolder() {
     std::vector<ZuvUIdent> holders = objectsOf(0);
-    for (const auto& [lid, relation] :
-         fixture.database().getFolder(ZUV_TYPE_RELATION).getObjects()) {
-        holders.push_back(relation->getOId());
-    }
+    const std::vector<ZuvUIdent> ties = relations();
+    holders.insert(holders.end(), ties.begin(), ties.end());
     return randomOf(holders);
+}
+
+// A person, or the relation of a tie, which ties are made from as well.
+ZuvUIdent RandomViewEdits::randomTieEnd(int relationChance) {
+    return draw.chance(relationChance) ? randomOf(relations()) : randomObject(ZUV_PERSON);
 }
 
 ZuvUIdent RandomViewEdits::randomOf(const std::vector<ZuvUIdent>& objects) {
@@ -272,12 +284,24 @@ ZuvUIdent RandomViewEdits::randomOf(const std::vector<ZuvUIdent>& objects) {
 }
 
 bool RandomViewEdits::isDoomed(const ZuvUIdent& ident) const {
+    std::set<ZuvUIdent> visited;
+    return isDoomed(ident, visited);
+}
+
+// A relation goes with its tie: with the tie's holder or target, either of
+// which may be a relation in turn.
+bool RandomViewEdits::isDoomed(const ZuvUIdent& ident, std::set<ZuvUIdent>& visited) const {
     if (doomed.count(ident) != 0) return true;
-    if (ident.getKind() != ZUV_RELATION) return false;
+    if (ident.getKind() != ZUV_RELATION || !visited.insert(ident).second) return false;
     ZuvDatabaseInstance& database = fixture.database();
     const ZuvUIdent holder(fixture.dbid(), database.getHolderOfRelation(ident.getLid()));
     const ZuvUIdent target = fixture.object(ident).getLink().getUIdent(true);
-    return doomed.count(holder) != 0 || doomed.count(target) != 0;
+    return isDoomed(holder, visited) || isDoomed(target, visited);
+}
+
+ZuvUIdent RandomViewEdits::holderOf(const ZuvUIdent& ident) {
+    if (ident.getKind() != ZUV_RELATION) return object(ident).getPOId();
+    return ZuvUIdent(fixture.dbid(), fixture.database().getHolderOfRelation(ident.getLid()));
 }
 
 std::vector<ZuvUIdent> RandomViewEdits::heldBy(const ZuvUIdent& holder, bool aggregations) {
@@ -310,12 +334,14 @@ void RandomViewEdits::createPerson() {
     post(ZUV_OP_CREATE, person, ZuvUIdent());
 }
 
+// The relation of a tie is dated too, as a child's birth dates the tie to
+// its parent.
 void RandomViewEdits::redate() {
-    const ZuvUIdent target = randomObject(0);
+    const ZuvUIdent target = randomHolder();
     if (!target.isValid()) return;
     object(target).setWhen(randomTime());
     note("redate", target);
-    post(ZUV_OP_MODIFIED, target, object(target).getPOId());
+    post(ZUV_OP_MODIFIED, target, holderOf(target));
 }
 
 void RandomViewEdits::rename() {
@@ -363,10 +389,12 @@ void RandomViewEdits::hook() {
     post(ZUV_OP_ADD, event, holder);
 }
 
+// Ties are made from relations too, to any depth, and now and then to a
+// relation.
 void RandomViewEdits::tieChild() {
-    const ZuvUIdent parent = randomObject(ZUV_PERSON);
-    const ZuvUIdent child = randomObject(ZUV_PERSON);
-    if (!parent.isValid() || parent == child) return;
+    const ZuvUIdent parent = randomTieEnd(30);
+    const ZuvUIdent child = randomTieEnd(10);
+    if (!parent.isValid() || !child.isValid() || parent == child) return;
     post(ZUV_OP_LINK, child, parent);
     dispatch();
     const ZuvUIdent relation = fixture.database().findRelationFor(parent, child);
@@ -377,7 +405,7 @@ void RandomViewEdits::tieChild() {
 }
 
 void RandomViewEdits::untieChild() {
-    const ZuvUIdent parent = randomObject(ZUV_PERSON);
+    const ZuvUIdent parent = randomTieEnd(30);
     if (!parent.isValid()) return;
     const std::vector<ZuvUIdent> tied = heldBy(parent, false);
     if (tied.empty()) return;

@@ -66,13 +66,20 @@ class RandomViewEdits {
     // An object of the kind (0 for an event or a person), invalid when none.
     ZuvUIdent randomObject(int kind);
     std::vector<ZuvUIdent> objectsOf(int kind);
+    std::vector<ZuvUIdent> relations();
     // An event, a person or a relation, invalid when none.
     ZuvUIdent randomHolder();
+    // A relation with the chance given (in percent), else a person; invalid
+    // when none.
+    ZuvUIdent randomTieEnd(int relationChance);
     ZuvUIdent randomOf(const std::vector<ZuvUIdent>& objects);
     // Whether a deletion posted in this batch takes the object away, or
     // the relation with its tie.
     bool isDoomed(const ZuvUIdent& ident) const;
+    bool isDoomed(const ZuvUIdent& ident, std::set<ZuvUIdent>& visited) const;
     std::vector<ZuvUIdent> heldBy(const ZuvUIdent& holder, bool aggregations);
+    // The parent, or for a relation the holder of its tie.
+    ZuvUIdent holderOf(const ZuvUIdent& ident);
     ZuvObject& object(const ZuvUIdent& ident) { return fixture.object(ident); }
 
     FixtureDatabase& fixture;
