@@ -454,15 +454,7 @@ bool ZuvOVCache::addPeriod(ZuvObject* object) {
     return true;
 }
 
-void ZuvOVCache::putPeriod(ZuvObject& object) {
-    // Periods of one date stay in identifier order, as a remap puts them.
-    std::list<ZuvObject*>& list = periods[std::as_const(object).getWhen().getTime()];
-    const auto next = std::find_if(list.begin(), list.end(), [&object](const ZuvObject* other) {
-        return object.getOId() < other->getOId();
-    });
-    list.insert(next, &object);
-    periodObjs[object.getOId()] = &object;
-}
+void ZuvOVCache::putPeriod(ZuvObject& object) { periodObjs[object.getOId()] = &object; }
 
 bool ZuvOVCache::removePeriod(const ZuvUIdent& ident) {
     if (!takePeriod(ident)) return false;
@@ -470,44 +462,27 @@ bool ZuvOVCache::removePeriod(const ZuvUIdent& ident) {
     return true;
 }
 
-bool ZuvOVCache::takePeriod(const ZuvUIdent& ident) {
-    const auto found = periodObjs.find(ident);
-    if (found == periodObjs.end()) return false;
-    // Compared by address: the object may be gone already.
-    const ZuvObject* object = found->second;
-    periodObjs.erase(found);
-    for (auto at = periods.begin(); at != periods.end(); ++at) {
-        std::list<ZuvObject*>& list = at->second;
-        const auto entry = std::find(list.begin(), list.end(), object);
-        if (entry == list.end()) continue;
-        list.erase(entry);
-        if (list.empty()) periods.erase(at);
-        return true;
-    }
-    return false;
-}
+// By identifier: the object may be gone already.
+bool ZuvOVCache::takePeriod(const ZuvUIdent& ident) { return periodObjs.erase(ident) != 0; }
 
-// Every change of the periods ends here, when each one held is live: the
-// band reads them all.
+// Every change of the periods ends here, when each one held is live: they
+// are filed by date, and the band reads them all.
 void ZuvOVCache::updatePeriodBand() {
-    fileUnderFirstDates();
+    fileByDates();
     const GPeriodGroup band(*this, EventTime());
     periodBand = band.getHeight();
 }
 
 // Dates written apart may compare equal ("1850" and "1850/01/01"): their
-// periods share one list, which a remap files under the date of its first
-// period. A list whose first period came or went since is filed again so.
-void ZuvOVCache::fileUnderFirstDates() {
-    for (auto at = periods.begin(); at != periods.end();) {
-        const auto next = std::next(at);
-        const ZuvTime& first = std::as_const(*at->second.front()).getWhen().getTime();
-        if (!(at->first == first) || at->first.getModifier() != first.getModifier()) {
-            auto entry = periods.extract(at);
-            entry.key() = first;
-            periods.insert(next, std::move(entry));
-        }
-        at = next;
+// periods share one list, in identifier order, filed under the date of its
+// first period, as a remap files them. They are filed afresh, each by its
+// date as it stands, so that a period re-dated before its notification
+// reaches the view strands no other under its date, and two lists that
+// come to share a date become one.
+void ZuvOVCache::fileByDates() {
+    periods.clear();
+    for (const auto& [ident, object] : periodObjs) {
+        periods[std::as_const(*object).getWhen().getTime()].push_back(object);
     }
 }
 

@@ -213,10 +213,10 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     bool addWithin(const ZuvUIdent& ident, const ZuvUIdent& parent, std::set<ZuvUIdent>& path);
     bool removeDeleted(const ZuvUIdent& ident);
     bool placePeriod(ZuvObject& object);
-    // Without measuring the period band.
+    // Without filing the periods by date and measuring the band.
     void putPeriod(ZuvObject& object);
     bool takePeriod(const ZuvUIdent& ident);
-    void fileUnderFirstDates();
+    void fileByDates();
     // A row's place in the row order, and its item in the tree (0 for none).
     struct RowPlace {
         RowList::iterator row;
@@ -268,6 +268,7 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     int first_ev = 0;
     ZuvTime first_date;
     std::unique_ptr<ZuvEventTree> tree;
+    // The periods by date, filed from those held each time they change.
     PeriodMap periods;
     std::map<ZuvUIdent, ZuvObject*> periodObjs;
     int periodBand = 0;

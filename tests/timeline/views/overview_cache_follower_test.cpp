@@ -174,6 +174,32 @@ TEST_F(OverviewCacheFollowerTest, PeriodsOfADateWrittenTwoWaysAreFiledAsAfresh) 
     }
 }
 
+// The first of two periods of one date is re-dated, and another period's
+// change reaches the view before its own: the other period of that date
+// stays where its date is, whether the new date has periods already or not.
+TEST_F(OverviewCacheFollowerTest, APeriodReDatedBeforeItsNotificationStrandsNoOther) {
+    for (const char* date : {"1990", "1700"}) {
+        SCOPED_TRACE(date);
+        FixtureDatabase fixture;
+        const ZuvUIdent year = fixture.addEvent(L"year", "1914");
+        const ZuvUIdent day = fixture.addEvent(L"day");
+        fixture.object(day).setWhen(EventTime("1914/01/01", "ADYYYY/MM/DD"));
+        const ZuvUIdent later = fixture.addEvent(L"later", "1990");
+        const ZuvUIdent other = fixture.addEvent(L"other", "1600");
+        for (const ZuvUIdent& period : {year, day, later, other}) {
+            setProperty(fixture.object(period), "period", "true");
+        }
+        cache().remap(ZuvGetDatabaseGroup());
+        fixture.object(year).setWhen(EventTime(date));
+        fixture.object(other).setName(0, L"renamed");
+        notify(ZUV_OP_MODIFIED, other);
+        notify(ZUV_OP_MODIFIED, year);
+        EXPECT_TRUE(cache().isPeriod(day));
+        expectFresh(cache());
+        touchEverything(cache());
+    }
+}
+
 TEST_F(OverviewCacheFollowerTest, AChildWhoseTimeBecomesUnknownLeavesItsParentsRow) {
     SampleDatabase sample;
     cache().remap(ZuvGetDatabaseGroup());

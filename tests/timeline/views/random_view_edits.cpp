@@ -16,6 +16,7 @@
 #include "timeline/views/workspace.h"
 
 #include <array>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -44,11 +45,21 @@ constexpr std::array kTimes = {
     TimeText{"1850/01/01", "ADYYYY/MM/DD"},
 };
 
+// One date, written two ways, as two periods may hold it.
+constexpr std::array kYearAndItsFirstDay = {
+    TimeText{"1850", ""},
+    TimeText{"1850/01/01", "ADYYYY/MM/DD"},
+};
+
 // Names the views' free filters and conditions ("a", "e", "r") take or leave.
 constexpr std::array kNames = {L"alpha", L"river", L"early riser", L"Eve", L"",
                                L"Rome",  L"mist",  L"ÉTÉ",         L"zed", L"Ra"};
 
 ZuvApplication& application() { return *ZuvApplication::getInstance(0); }
+
+void setPeriod(ZuvObject& event, const char* value) {
+    event.getProperties().set("period", ZuvPropertyValue(VwValue(value), false, true, false), true);
+}
 
 EventTime timeOf(const TimeText& time) {
     if (*time.text == '\0') return EventTime();
@@ -199,17 +210,21 @@ RandomViewEdits::RandomViewEdits(FixtureDatabase& fixture, unsigned seed)
 
 void RandomViewEdits::runBatch(int maxEdits) {
     const int edits = draw.between(1, maxEdits);
+    dispatchEach = draw.chance(25);
     for (int i = 0; i < edits; ++i) edit();
+    postDeferred();
     dispatch();
 }
 
 void RandomViewEdits::edit() {
     using Edit = void (RandomViewEdits::*)();
-    static constexpr std::array<Edit, 11> kEdits = {
-        &RandomViewEdits::createEvent, &RandomViewEdits::createPerson, &RandomViewEdits::redate,
-        &RandomViewEdits::rename,      &RandomViewEdits::togglePeriod, &RandomViewEdits::erase,
-        &RandomViewEdits::unhook,      &RandomViewEdits::hook,         &RandomViewEdits::tieChild,
-        &RandomViewEdits::untieChild,  &RandomViewEdits::redateBirth,
+    static constexpr std::array<Edit, 12> kEdits = {
+        &RandomViewEdits::createEvent,  &RandomViewEdits::createPerson,
+        &RandomViewEdits::redate,       &RandomViewEdits::rename,
+        &RandomViewEdits::togglePeriod, &RandomViewEdits::createPeriodsOfOneDate,
+        &RandomViewEdits::erase,        &RandomViewEdits::unhook,
+        &RandomViewEdits::hook,         &RandomViewEdits::tieChild,
+        &RandomViewEdits::untieChild,   &RandomViewEdits::redateBirth,
     };
     (this->*draw.pick(kEdits))();
 }
@@ -219,6 +234,26 @@ void RandomViewEdits::post(int op, const ZuvUIdent& id, const ZuvUIdent& pid) {
     std::ostringstream text;
     text << ZuvNotificationOpName(op) << " " << id << " " << pid;
     log.push_back(text.str());
+    if (dispatchEach) dispatch();
+    postDeferred();
+}
+
+// Where each notification goes out alone, a change is now and then
+// announced only after the next one: the views then follow an edit while
+// another object has changed unannounced.
+void RandomViewEdits::announceChange(const ZuvUIdent& id, const ZuvUIdent& pid) {
+    if (dispatchEach && !deferred && draw.chance(30)) {
+        deferred = ZuvUIdentPair(id, pid);
+        note("announced later", id);
+        return;
+    }
+    post(ZUV_OP_MODIFIED, id, pid);
+}
+
+void RandomViewEdits::postDeferred() {
+    if (!deferred) return;
+    const ZuvUIdentPair change = *std::exchange(deferred, std::nullopt);
+    post(ZUV_OP_MODIFIED, change.getOid(), change.getPid());
 }
 
 void RandomViewEdits::dispatch() {
@@ -341,7 +376,7 @@ void RandomViewEdits::redate() {
     if (!target.isValid()) return;
     object(target).setWhen(randomTime());
     note("redate", target);
-    post(ZUV_OP_MODIFIED, target, holderOf(target));
+    announceChange(target, holderOf(target));
 }
 
 void RandomViewEdits::rename() {
@@ -349,17 +384,30 @@ void RandomViewEdits::rename() {
     if (!target.isValid()) return;
     object(target).setName(0, randomName());
     note("rename", target);
-    post(ZUV_OP_MODIFIED, target, object(target).getPOId());
+    announceChange(target, object(target).getPOId());
 }
 
 void RandomViewEdits::togglePeriod() {
     const ZuvUIdent event = randomObject(ZUV_EVENT);
     if (!event.isValid()) return;
     const char* value = draw.chance(50) ? "true" : "false";
-    object(event).getProperties().set("period",
-                                      ZuvPropertyValue(VwValue(value), false, true, false), true);
+    setPeriod(object(event), value);
     note(std::string("period ") + value, event);
-    post(ZUV_OP_MODIFIED, event, object(event).getPOId());
+    announceChange(event, object(event).getPOId());
+}
+
+// A year and its first day, written apart, are one date: the two periods
+// share a list, which later edits may split or join.
+void RandomViewEdits::createPeriodsOfOneDate() {
+    for (const TimeText& time : kYearAndItsFirstDay) {
+        ZuvEvent event;
+        event.setName(0, randomName());
+        event.setWhen(timeOf(time));
+        setPeriod(event, "true");
+        const ZuvUIdent created(fixture.dbid(), fixture.database().addEvent(event), ZUV_EVENT);
+        note("create period", created);
+        post(ZUV_OP_CREATE, created, ZuvUIdent());
+    }
 }
 
 // What the object holds is sometimes unhooked first, and its ties undone;

@@ -5,6 +5,7 @@
 #include "tests/timeline/model/fixture_database.h"
 #include "timeline/model/identifiers.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ class RandomViewEdits {
     void redate();
     void rename();
     void togglePeriod();
+    void createPeriodsOfOneDate();
     void erase();
     void unhook();
     void hook();
@@ -59,6 +61,9 @@ class RandomViewEdits {
     void redateBirth();
 
     void post(int op, const ZuvUIdent& id, const ZuvUIdent& pid);
+    // A change of the object itself, announced as MODIFIED.
+    void announceChange(const ZuvUIdent& id, const ZuvUIdent& pid);
+    void postDeferred();
     void dispatch();
     void note(const std::string& what, const ZuvUIdent& id);
     EventTime randomTime();
@@ -88,6 +93,10 @@ class RandomViewEdits {
     // What the deletions and undone ties posted since the last dispatch
     // take away.
     std::set<ZuvUIdent> doomed;
+    // Whether the batch dispatches each notification as it is posted.
+    bool dispatchEach = false;
+    // A change made, whose notification goes out after the next one.
+    std::optional<ZuvUIdentPair> deferred;
 };
 
 }  // namespace urdal::test
