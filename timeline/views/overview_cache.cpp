@@ -194,23 +194,33 @@ void ZuvOVCache::fillRows(std::vector<std::pair<RowKey, ZuvObject*>>&& keyed) {
     }
 }
 
-bool ZuvOVCache::insertRows(ZuvObject& object, std::vector<RowKey>&& keys,
-                            const std::vector<int>& numbers) {
+bool ZuvOVCache::insertRows(ZuvObject& object, std::vector<RowKey>&& keys) {
     const ZuvFilter* filter = getFilter();
-    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const auto next = order.lower_bound(keys[i]);
-        const auto nextItemless = itemless.lower_bound(keys[i]);
-        const int number = i < numbers.size() ? numbers[i] : ++lastRow;
-        const auto row = objs.emplace(nextRow(next, nextItemless), number, &object);
-        const int item =
-            tree->addRow(&object, group, filter, next == order.end() ? 0 : next->second.item);
-        const auto placed =
-            item != 0 ? order.emplace_hint(next, std::move(keys[i]), RowPlace{row, item})
-                      : itemless.emplace_hint(nextItemless, std::move(keys[i]), RowPlace{row, 0});
-        oids[object.getOId()].push_back(placed);
+    for (RowKey& key : keys) {
+        oids[object.getOId()].push_back(insertRow(object, std::move(key), ++lastRow, filter));
     }
     return !keys.empty();
+}
+
+ZuvOVCache::RowOrder::iterator ZuvOVCache::insertRow(ZuvObject& object, RowKey&& key, int number,
+                                                     const ZuvFilter* filter) {
+    const auto next = order.lower_bound(key);
+    const auto nextItemless = itemless.lower_bound(key);
+    const auto row = objs.emplace(nextRow(next, nextItemless), number, &object);
+    const int item = tree->addRow(&object, ZuvGetDatabaseGroup(), filter,
+                                  next == order.end() ? 0 : next->second.item);
+    return item != 0 ? order.emplace_hint(next, std::move(key), RowPlace{row, item})
+                     : itemless.emplace_hint(nextItemless, std::move(key), RowPlace{row, 0});
+}
+
+ZuvOVCache::RowOrder::iterator ZuvOVCache::moveRow(RowOrder::iterator place, RowKey&& key) {
+    auto node = order.extract(place);
+    node.key() = std::move(key);
+    const auto moved = order.insert(std::move(node)).position;
+    const auto next = std::next(moved);
+    objs.splice(nextRow(next, itemless.lower_bound(moved->first)), objs, moved->second.row);
+    tree->getRoot().insertChild(moved->second.item, next == order.end() ? 0 : next->second.item);
+    return moved;
 }
 
 ZuvOVCache::RowList::iterator ZuvOVCache::nextRow(RowOrder::iterator next,
@@ -221,21 +231,19 @@ ZuvOVCache::RowList::iterator ZuvOVCache::nextRow(RowOrder::iterator next,
     return next == order.end() ? objs.end() : next->second.row;
 }
 
-std::vector<int> ZuvOVCache::eraseRows(const ZuvUIdent& ident) {
+void ZuvOVCache::eraseRows(const ZuvUIdent& ident) {
     const auto held = oids.find(ident);
-    return held == oids.end() ? std::vector<int>() : eraseRows(held);
+    if (held == oids.end()) return;
+    for (const RowOrder::iterator place : held->second) eraseRow(place);
+    oids.erase(held);
 }
 
-std::vector<int> ZuvOVCache::eraseRows(RowsByObject::iterator held) {
-    std::vector<int> numbers;
-    for (const RowOrder::iterator place : held->second) {
-        numbers.push_back(place->second.row->first);
-        if (place->second.item != 0) tree->deleteItem(place->second.item);
-        objs.erase(place->second.row);
-        (place->second.item != 0 ? order : itemless).erase(place);
-    }
-    oids.erase(held);
-    return numbers;
+int ZuvOVCache::eraseRow(RowOrder::iterator place) {
+    const int number = place->second.row->first;
+    if (place->second.item != 0) tree->deleteItem(place->second.item);
+    objs.erase(place->second.row);
+    (place->second.item != 0 ? order : itemless).erase(place);
+    return number;
 }
 
 bool ZuvOVCache::add(const ZuvUIdent& ident, const ZuvUIdent& parent) {
@@ -271,7 +279,7 @@ bool ZuvOVCache::addWithin(const ZuvUIdent& ident, const ZuvUIdent& parent,
         if (getRow(ident) == 0) {
             std::vector<RowKey> keys;
             getRowKeys(*object, keys);
-            insertRows(*object, std::move(keys), {});
+            insertRows(*object, std::move(keys));
         }
     } else {
         ZuvDatabaseInstance& database = group.findDatabase(ident.getDbid());
@@ -331,7 +339,8 @@ bool ZuvOVCache::remove(const ZuvUIdent& ident, const ZuvUIdent& parent) {
 // marker: it drops it by identifier, reading no object.
 bool ZuvOVCache::removeDeleted(const ZuvUIdent& ident) {
     bool removed = removePeriod(ident);
-    if (!eraseRows(ident).empty()) removed = true;
+    if (oids.count(ident) != 0) removed = true;
+    eraseRows(ident);
     tree->forgetObject(ident);
     recompute(false);
     return removed;
@@ -400,42 +409,56 @@ bool ZuvOVCache::placePeriod(ZuvObject& object) {
 
 // Its date, its match of the filter or of the sort conditions, or what it
 // designates may have changed: the object's rows go where a remap would put
-// them now, keeping their numbers and whether they were expanded.
+// them now. A row that the object still makes in its group keeps its
+// number, and while its date is known its item too, expanded as the user
+// left it, with what stayed below; rows it no longer makes go, and new ones
+// take new numbers.
 void ZuvOVCache::replaceRows(ZuvObject& object, const ZuvFilter* filter,
                              const std::set<ZuvUIdent>& changed) {
     std::vector<RowKey> keys;
     if (makesRows(object, filter)) getRowKeys(object, keys);
     const auto held = oids.find(object.getOId());
-    if (held == oids.end() && keys.empty()) return;
-    if (held != oids.end() && refillRows(object, held->second, keys, filter, changed)) return;
-    const int item = held == oids.end() ? 0 : held->second.front()->second.item;
-    const bool expanded = item != 0 && tree->getItem(item).isExpanded();
-    insertRows(object, std::move(keys), held == oids.end() ? std::vector<int>() : eraseRows(held));
-    const auto placed = oids.find(object.getOId());
-    if (placed == oids.end()) return;
-    for (const RowOrder::iterator place : placed->second) {
-        if (place->second.item != 0) tree->getItem(place->second.item).setExpanded(expanded);
+    if (held == oids.end()) {
+        insertRows(object, std::move(keys));
+        return;
+    }
+    std::vector<RowOrder::iterator> placed;
+    std::vector<bool> matched(keys.size(), false);
+    for (const RowOrder::iterator place : held->second) {
+        const auto key = std::ranges::find_if(
+            keys, [group = place->first.group](const RowKey& k) { return k.group == group; });
+        if (key == keys.end()) {
+            eraseRow(place);
+            continue;
+        }
+        matched[key - keys.begin()] = true;
+        placed.push_back(keepRow(object, place, std::move(*key), filter, changed));
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (!matched[i]) placed.push_back(insertRow(object, std::move(keys[i]), ++lastRow, filter));
+    }
+    if (placed.empty()) {
+        oids.erase(held);
+    } else {
+        held->second = std::move(placed);
     }
 }
 
-// Most edits leave a row where it stands (a name, a date below it): then
-// only what is below its item is laid out again, and a large view's order
-// and top-level items are not touched. Whether the object's rows were such.
-bool ZuvOVCache::refillRows(ZuvObject& object, const std::vector<RowOrder::iterator>& held,
-                            const std::vector<RowKey>& keys, const ZuvFilter* filter,
-                            const std::set<ZuvUIdent>& changed) {
-    // Only a row of a valid date has an item.
-    if (held.size() != keys.size() || !std::as_const(object).getWhen().isValid()) return false;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const auto& [key, place] = *held[i];
-        if (place.item == 0 || key < keys[i] || keys[i] < key) return false;
+// A row keeps its item where it stands (a name, a date below it changed)
+// or moves: only what is below the item is laid out again, and a large
+// view's other rows are not touched. Only a row of a known date has an
+// item.
+ZuvOVCache::RowOrder::iterator ZuvOVCache::keepRow(ZuvObject& object, RowOrder::iterator place,
+                                                   RowKey&& key, const ZuvFilter* filter,
+                                                   const std::set<ZuvUIdent>& changed) {
+    if (place->second.item == 0 || !std::as_const(object).getWhen().isValid()) {
+        const int number = eraseRow(place);
+        return insertRow(object, std::move(key), number, filter);
     }
-    for (const RowOrder::iterator entry : held) {
-        RowPlace& place = entry->second;
-        place.row->second = &object;
-        tree->refillRow(place.item, &object, ZuvGetDatabaseGroup(), filter, changed);
-    }
-    return true;
+    if (place->first < key || key < place->first) place = moveRow(place, std::move(key));
+    place->second.row->second = &object;
+    tree->refillRow(place->second.item, &object, ZuvGetDatabaseGroup(), filter, changed);
+    return place;
 }
 
 bool ZuvOVCache::removeRow(const ZuvUIdent& ident) {
@@ -443,7 +466,7 @@ bool ZuvOVCache::removeRow(const ZuvUIdent& ident) {
     if (held == oids.end()) return false;
     const bool shown = std::ranges::any_of(
         held->second, [](RowOrder::iterator place) { return place->second.item != 0; });
-    eraseRows(held);
+    eraseRows(ident);
     return shown;
 }
 

@@ -227,20 +227,26 @@ class ZuvOVCache : public ZuvViewKeyHolder {
         std::unordered_map<ZuvUIdent, std::vector<RowOrder::iterator>, ZuvUIdentHash>;
     // The keys of the rows that the object makes, in row order.
     void getRowKeys(ZuvObject& object, std::vector<RowKey>& keys) const;
-    // Puts the object's rows of these keys, with their tree items, where the
-    // order wants them; the first rows take the numbers given, the others
-    // new ones.
-    bool insertRows(ZuvObject& object, std::vector<RowKey>&& keys, const std::vector<int>& numbers);
-    // Of the objects below the rows, those changed are looked at again. The
+    // Puts the object's rows of these keys, new numbers given, with their
+    // tree items, where the order wants them.
+    bool insertRows(ZuvObject& object, std::vector<RowKey>&& keys);
+    // One row and its tree item, the object's rows left to the caller. The
     // filter is the view's (null: none).
+    RowOrder::iterator insertRow(ZuvObject& object, RowKey&& key, int number,
+                                 const ZuvFilter* filter);
+    // A row with a tree item, item and number kept, to where its new key
+    // wants it.
+    RowOrder::iterator moveRow(RowOrder::iterator place, RowKey&& key);
+    // Of the objects below the rows, those changed are looked at again.
     void replaceRows(ZuvObject& object, const ZuvFilter* filter,
                      const std::set<ZuvUIdent>& changed);
-    bool refillRows(ZuvObject& object, const std::vector<RowOrder::iterator>& held,
-                    const std::vector<RowKey>& keys, const ZuvFilter* filter,
-                    const std::set<ZuvUIdent>& changed);
-    // Takes out the object's rows and their tree items; the numbers they had.
-    std::vector<int> eraseRows(const ZuvUIdent& ident);
-    std::vector<int> eraseRows(RowsByObject::iterator held);
+    RowOrder::iterator keepRow(ZuvObject& object, RowOrder::iterator place, RowKey&& key,
+                               const ZuvFilter* filter, const std::set<ZuvUIdent>& changed);
+    // Takes out the object's rows and their tree items.
+    void eraseRows(const ZuvUIdent& ident);
+    // One row and its tree item, the object's rows left to the caller; the
+    // number it had.
+    int eraseRow(RowOrder::iterator place);
     // Where a row goes in the row list: before the nearer of the next row
     // with a tree item and the next row without one.
     RowList::iterator nextRow(RowOrder::iterator next, RowOrder::iterator nextItemless);

@@ -239,8 +239,8 @@ TEST_F(OverviewCacheFollowerTest, AnEditBelowARowKeepsTheItemsOfWhatStayed) {
              setProperty(fixture.object(ids[4]), "stype", "begin");
              return ZuvUIdentPair(ids[4], ids[0]);
          },
-         // The person's children are laid out afresh.
-         {}},
+         // The person's other children keep their items.
+         {1, 2, 3}},
         {"grandchild without a time",
          [](FixtureDatabase& fixture, const std::vector<ZuvUIdent>& ids) {
              fixture.object(ids[3]).setWhen(EventTime());
@@ -273,6 +273,56 @@ TEST_F(OverviewCacheFollowerTest, AnEditBelowARowKeepsTheItemsOfWhatStayed) {
             EXPECT_EQ(tree.findItemIdOfObject(ids[event]), items[event]) << event;
             EXPECT_TRUE(tree.getItem(items[event]).isExpanded()) << event;
         }
+        expectFresh(cache());
+    }
+}
+
+// A marriage that the user expanded below a person's row stays expanded,
+// with its item, when a dated tie joins it below the row, and when the row
+// moves.
+TEST_F(OverviewCacheFollowerTest, AnItemTheUserExpandedStaysExpanded) {
+    struct Case {
+        const char* edit;
+        std::function<void(FixtureDatabase&, const ZuvUIdent&)> apply;
+    };
+    const Case cases[] = {
+        {"a child's tie dated",
+         [this](FixtureDatabase& fixture, const ZuvUIdent& person) {
+             const ZuvUIdent child = fixture.addPerson(L"child");
+             notify(ZUV_OP_CREATE, child);
+             const ZuvReference tie = fixture.link(person, child);
+             notify(ZUV_OP_LINK, child, person);
+             const ZuvUIdent relation(fixture.dbid(), tie.getRelid(), ZUV_RELATION);
+             fixture.object(relation).setWhen(EventTime("1820"));
+             notify(ZUV_OP_MODIFIED, relation, person);
+         }},
+        {"the row moved",
+         [this](FixtureDatabase& fixture, const ZuvUIdent& person) {
+             fixture.object(person).setWhen(EventTime("1900"));
+             notify(ZUV_OP_MODIFIED, person);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        FixtureDatabase fixture;
+        const ZuvUIdent person = fixture.addPerson(L"Paul");
+        fixture.object(person).setWhen(EventTime("1800"));
+        fixture.object(fixture.addPerson(L"Other")).setWhen(EventTime("1850"));
+        const ZuvUIdent spouse = fixture.addPerson(L"Anne");
+        const ZuvUIdent marriage(fixture.dbid(), fixture.link(person, spouse).getRelid(),
+                                 ZUV_RELATION);
+        fixture.object(marriage).setWhen(EventTime("1830"));
+        fixture.aggregate(marriage, fixture.addEvent(L"wedding", "1830"));
+        cache().setSortCriterion(ZUV_SORT_DATE);
+        cache().remap(ZuvGetDatabaseGroup());
+        ZuvEventTree& tree = *cache().getTree();
+        const int item = tree.findItemIdOfObject(marriage);
+        ASSERT_NE(item, 0);
+        tree.getItem(item).setExpanded(true);
+
+        c.apply(fixture, person);
+        EXPECT_EQ(tree.findItemIdOfObject(marriage), item);
+        EXPECT_TRUE(tree.getItem(item).isExpanded());
         expectFresh(cache());
     }
 }

@@ -16,6 +16,8 @@
 #include "timeline/views/workspace.h"
 
 #include <array>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -133,6 +135,134 @@ std::string firstDrift() {
     return "";
 }
 
+// The top-level item of each row that has one, by row number: rows of a
+// known date have an item, in row order. Empty when they do not pair so.
+std::map<int, int> rowItems(ZuvOVCache& cache) {
+    std::map<int, int> items;
+    const ZuvTreeItem& root = cache.getTree()->getRoot();
+    int item = root.getChildren().front();
+    for (const auto& [row, object] : cache.getObjects()) {
+        if (!std::as_const(*object).getWhen().isValid()) continue;
+        const ZuvObject* shown = cache.getTree()->getItem(item).getData(ZuvTreeItem::OBJECT);
+        if (item == 0 || shown != object) return {};
+        items[row] = item;
+        item = root.getNextChild(item);
+    }
+    return item == 0 ? items : std::map<int, int>();
+}
+
+// Items that the user expanded in the open views. Each is known by its row,
+// whose number a row keeps wherever it moves and which is never given
+// again, and by what the items from the row's down to it show: while they
+// are all there, it stays expanded.
+class UserExpansions {
+  public:
+    explicit UserExpansions(unsigned seed) : draw(seed) {}
+
+    // A few items of each view, as a user opens them between edits.
+    void expandSome() {
+        for (int view = 1; view <= static_cast<int>(kFollowedViews.size()); ++view) {
+            ZuvEventTree& tree = *openView(view).getTree();
+            for (const auto& [row, top] : rowItems(openView(view))) {
+                if (!draw.chance(20)) continue;
+                Expansion expansion{view, row, {}};
+                int item = top;
+                while (tree.getItem(item).getChildCount() > 0 && draw.chance(60)) {
+                    const ZuvChildRange children = tree.getItem(item).getChildren();
+                    auto child = children.begin();
+                    std::advance(child, draw.below(static_cast<int>(children.size())));
+                    expansion.path.push_back(stepTo(tree, item, *child));
+                    item = *child;
+                }
+                tree.getItem(item).setExpanded(true);
+                expansions.push_back(std::move(expansion));
+            }
+        }
+    }
+
+    // Called after each dispatch, as the views may lose an item there that
+    // a later one brings back afresh.
+    void forgetGone() { firstCollapsed(); }
+
+    // The first expansion lost while its row and the items down to it stay;
+    // empty when there is none. Expansions whose row or items went are
+    // forgotten.
+    std::string firstCollapsed() {
+        std::vector<Expansion> kept;
+        std::string collapsed;
+        for (Expansion& expansion : expansions) {
+            ZuvOVCache& cache = openView(expansion.view);
+            const std::map<int, int> items = rowItems(cache);
+            const auto row = items.find(expansion.row);
+            const int item = row == items.end() ? 0 : itemAlong(cache, row->second, expansion);
+            if (item == 0) continue;
+            if (!cache.getTree()->getItem(item).isExpanded() && collapsed.empty()) {
+                std::ostringstream text;
+                text << "view " << expansion.view << ", row " << expansion.row
+                     << ": an item the user expanded is collapsed, below the row at";
+                for (const Step& step : expansion.path) text << " " << step.shown.first;
+                collapsed = text.str() + "\n";
+            }
+            kept.push_back(std::move(expansion));
+        }
+        expansions = std::move(kept);
+        return collapsed;
+    }
+
+  private:
+    // An object as an item shows it: a relation with the target of its tie,
+    // as the relation's lid passes to a new tie once the first is undone.
+    using Shown = std::pair<ZuvUIdent, ZuvUIdent>;
+    // One item below another: what it shows, and how many before it among
+    // its siblings show the same (an object aggregated twice shows twice).
+    struct Step {
+        Shown shown;
+        int occurrence;
+    };
+    struct Expansion {
+        int view;
+        int row;
+        std::vector<Step> path;
+    };
+
+    static Shown shown(const ZuvEventTree& tree, int item) {
+        const ZuvObject& object = *tree.getItem(item).getData(ZuvTreeItem::OBJECT);
+        const bool tie = object.getOId().getKind() == ZUV_RELATION;
+        return {object.getOId(), tie ? object.getLink().getUIdent(true) : ZuvUIdent()};
+    }
+
+    static Step stepTo(const ZuvEventTree& tree, int parent, int item) {
+        Step step{shown(tree, item), 0};
+        for (const int child : tree.getItem(parent).getChildren()) {
+            if (child == item) break;
+            if (shown(tree, child) == step.shown) ++step.occurrence;
+        }
+        return step;
+    }
+
+    // The item that the path leads to from the row's, 0 when there is none.
+    static int itemAlong(ZuvOVCache& cache, int top, const Expansion& expansion) {
+        const ZuvEventTree& tree = *cache.getTree();
+        int item = top;
+        for (const Step& step : expansion.path) {
+            int occurrence = step.occurrence;
+            int next = 0;
+            for (const int child : tree.getItem(item).getChildren()) {
+                if (shown(tree, child) == step.shown && occurrence-- == 0) {
+                    next = child;
+                    break;
+                }
+            }
+            if (next == 0) return 0;
+            item = next;
+        }
+        return item;
+    }
+
+    Draw draw;
+    std::vector<Expansion> expansions;
+};
+
 // The follower, registered after the application's own listener as a front
 // end registers it, for the span of a check.
 class RegisteredFollower {
@@ -164,16 +294,20 @@ std::string checkViewsFollowEdits(unsigned seed, int batches) {
     FixtureDatabase fixture("random");
     const RegisteredFollower follower;
     RandomViewEdits edits(fixture, seed);
+    UserExpansions expansions(seed);
+    edits.setAfterDispatch([&expansions] { expansions.forgetGone(); });
     for (int batch = -kBatchesBeforeViews; batch < batches; ++batch) {
         if (batch == 0) openFollowedViews();
         edits.runBatch(kEditsPerBatch);
         const std::string faults = modelInconsistencies(fixture.database());
-        const std::string drift = faults.empty() && batch >= 0 ? firstDrift() : "";
+        std::string drift = faults.empty() && batch >= 0 ? firstDrift() : "";
+        if (drift.empty() && batch >= 0) drift = expansions.firstCollapsed();
         if (!faults.empty() || !drift.empty()) {
             return "seed " + std::to_string(seed) + ", batch " + std::to_string(batch) + ", " +
                    (faults.empty() ? drift : "the model does not hold together:\n" + faults) +
                    "after the edits\n" + indentedLines(edits.getLog());
         }
+        if (batch >= 0) expansions.expandSome();
     }
     return "";
 }
@@ -190,14 +324,21 @@ std::vector<std::string> viewShape(ZuvOVCache& cache) {
         return object == nullptr ? ZuvUIdent() : object->getOId();
     };
     for (const auto& [row, object] : cache.getObjects()) line("row", identOf(object));
-    ZuvEventTree& tree = *cache.getTree();
-    tree.expandAll();
-    for (int id = tree.getFirstRow(); id != 0; id = tree.getNextRow(id)) {
-        const ZuvTreeItem& item = tree.getItem(id);
-        line("item", item.getDepth(), identOf(item.getData(ZuvTreeItem::OBJECT)),
-             identOf(item.getData(ZuvTreeItem::BEGIN)), identOf(item.getData(ZuvTreeItem::END)));
-    }
-    line("items", tree.countVisible(), tree.getItemCount());
+    // Every item, parents before their children, whether expanded or not.
+    const ZuvEventTree& tree = *cache.getTree();
+    int items = 0;
+    const auto lineBelow = [&](const ZuvTreeItem& parent, const auto& self) -> void {
+        for (const int id : parent.getChildren()) {
+            const ZuvTreeItem& item = tree.getItem(id);
+            line("item", item.getDepth(), identOf(item.getData(ZuvTreeItem::OBJECT)),
+                 identOf(item.getData(ZuvTreeItem::BEGIN)),
+                 identOf(item.getData(ZuvTreeItem::END)));
+            ++items;
+            self(item, self);
+        }
+    };
+    lineBelow(tree.getRoot(), lineBelow);
+    line("items", items, tree.getItemCount());
     for (const auto& [date, list] : cache.getPeriods()) {
         for (const ZuvObject* object : list) line("period", date, identOf(object));
     }
@@ -260,6 +401,7 @@ void RandomViewEdits::dispatch() {
     log.push_back("-- dispatch");
     application().dispatch(nullptr);
     doomed.clear();
+    if (afterDispatch) afterDispatch();
 }
 
 void RandomViewEdits::note(const std::string& what, const ZuvUIdent& id) {

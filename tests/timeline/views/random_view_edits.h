@@ -5,6 +5,7 @@
 #include "tests/timeline/model/fixture_database.h"
 #include "timeline/model/identifiers.h"
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,15 +18,17 @@ namespace urdal::test {
 // Opens event views in every sort order, some with a free filter, over a
 // database of random content, then makes `batches` batches of random edits;
 // after each batch the model is checked to hold together and every open
-// view is compared in full with a view laid out afresh. Answers the empty
-// text when both held, otherwise what did not (the model's faults, or both
-// views) and the edits that led there. Uses the GUI context's workspace
-// and the cache repository, and leaves both empty.
+// view is compared in full with a view laid out afresh, and items that the
+// user expanded between batches must still be expanded while their rows
+// and the objects down to them stay. Answers the empty text when all held,
+// otherwise what did not (the model's faults, both views, or the item
+// collapsed) and the edits that led there. Uses the GUI context's
+// workspace and the cache repository, and leaves both empty.
 std::string checkViewsFollowEdits(unsigned seed, int batches);
 
 // What a view shows, written out so that two views compare: its rows in
-// order, every item of its tree expanded (depth, object, markers) and its
-// periods in date order. Expands every item of the view.
+// order, every item of its tree (depth, object, markers), expanded or not,
+// and its periods in date order.
 std::vector<std::string> viewShape(ZuvOVCache& cache);
 
 // Random edits of one database, each made as a front end makes it: the
@@ -42,6 +45,8 @@ class RandomViewEdits {
     void runBatch(int maxEdits);
     // The edits made so far, one line each, to tell what led to a failure.
     const std::vector<std::string>& getLog() const { return log; }
+    // Called after each dispatch.
+    void setAfterDispatch(std::function<void()> call) { afterDispatch = std::move(call); }
 
   private:
     void edit();
@@ -97,6 +102,7 @@ class RandomViewEdits {
     bool dispatchEach = false;
     // A change made, whose notification goes out after the next one.
     std::optional<ZuvUIdentPair> deferred;
+    std::function<void()> afterDispatch;
 };
 
 }  // namespace urdal::test
