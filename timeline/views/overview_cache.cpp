@@ -194,12 +194,11 @@ void ZuvOVCache::fillRows(std::vector<std::pair<RowKey, ZuvObject*>>&& keyed) {
     }
 }
 
-bool ZuvOVCache::insertRows(ZuvObject& object, std::vector<RowKey>&& keys) {
-    const ZuvFilter* filter = getFilter();
+void ZuvOVCache::insertRows(ZuvObject& object, std::vector<RowKey>&& keys,
+                            const ZuvFilter* filter) {
     for (RowKey& key : keys) {
         oids[object.getOId()].push_back(insertRow(object, std::move(key), ++lastRow, filter));
     }
-    return !keys.empty();
 }
 
 ZuvOVCache::RowOrder::iterator ZuvOVCache::insertRow(ZuvObject& object, RowKey&& key, int number,
@@ -279,7 +278,7 @@ bool ZuvOVCache::addWithin(const ZuvUIdent& ident, const ZuvUIdent& parent,
         if (getRow(ident) == 0) {
             std::vector<RowKey> keys;
             getRowKeys(*object, keys);
-            insertRows(*object, std::move(keys));
+            insertRows(*object, std::move(keys), filter);
         }
     } else {
         ZuvDatabaseInstance& database = group.findDatabase(ident.getDbid());
@@ -419,29 +418,29 @@ void ZuvOVCache::replaceRows(ZuvObject& object, const ZuvFilter* filter,
     if (makesRows(object, filter)) getRowKeys(object, keys);
     const auto held = oids.find(object.getOId());
     if (held == oids.end()) {
-        insertRows(object, std::move(keys));
+        insertRows(object, std::move(keys), filter);
         return;
     }
-    std::vector<RowOrder::iterator> placed;
-    std::vector<bool> matched(keys.size(), false);
-    for (const RowOrder::iterator place : held->second) {
+    // The object's rows, kept or let go in place; each key is that of the
+    // row of its group, when there is one.
+    std::vector<RowOrder::iterator>& places = held->second;
+    auto kept = places.begin();
+    for (const RowOrder::iterator place : places) {
         const auto key = std::ranges::find_if(
             keys, [group = place->first.group](const RowKey& k) { return k.group == group; });
         if (key == keys.end()) {
             eraseRow(place);
-            continue;
+        } else {
+            *kept++ = keepRow(object, place, std::move(*key), filter, changed);
         }
-        matched[key - keys.begin()] = true;
-        placed.push_back(keepRow(object, place, std::move(*key), filter, changed));
     }
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (!matched[i]) placed.push_back(insertRow(object, std::move(keys[i]), ++lastRow, filter));
+    places.erase(kept, places.end());
+    for (RowKey& key : keys) {
+        const bool placed = std::ranges::any_of(
+            places, [&key](RowOrder::iterator place) { return place->first.group == key.group; });
+        if (!placed) places.push_back(insertRow(object, std::move(key), ++lastRow, filter));
     }
-    if (placed.empty()) {
-        oids.erase(held);
-    } else {
-        held->second = std::move(placed);
-    }
+    if (places.empty()) oids.erase(held);
 }
 
 // A row keeps its item where it stands (a name, a date below it changed)

@@ -228,10 +228,10 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     // The keys of the rows that the object makes, in row order.
     void getRowKeys(ZuvObject& object, std::vector<RowKey>& keys) const;
     // Puts the object's rows of these keys, new numbers given, with their
-    // tree items, where the order wants them.
-    bool insertRows(ZuvObject& object, std::vector<RowKey>&& keys);
-    // One row and its tree item, the object's rows left to the caller. The
-    // filter is the view's (null: none).
+    // tree items, where the order wants them. The filter is the view's
+    // (null: none).
+    void insertRows(ZuvObject& object, std::vector<RowKey>&& keys, const ZuvFilter* filter);
+    // One row and its tree item, the object's rows left to the caller.
     RowOrder::iterator insertRow(ZuvObject& object, RowKey&& key, int number,
                                  const ZuvFilter* filter);
     // A row with a tree item, item and number kept, to where its new key

@@ -51,6 +51,7 @@ ZuvOVCacheFollower::Named namedObjects(const ZuvNotificationBatch& batch) {
 void addRemovals(ZuvOVCacheFollower::Named& named) {
     for (const auto& [dbid, database] : ZuvGetDatabaseGroup().getDatabases()) {
         const ZuvRemovalRecord& record = database.getRemovalRecord();
+        if (record.empty()) continue;
         for (const std::vector<ZuvUIdent>* idents : {&record.removed, &record.untied}) {
             named.all.insert(named.all.end(), idents->begin(), idents->end());
             named.relinked.insert(named.relinked.end(), idents->begin(), idents->end());
