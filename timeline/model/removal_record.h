@@ -4,9 +4,10 @@
 
 #include <vector>
 
-// What a database's removals took away since the record was last taken, as
-// the one removal step finds it, however deep it went: a view that follows
-// the model reads it rather than working out what a removal takes along.
+// What a database's removals took away since the record was last emptied,
+// as the one removal step finds it, however deep it went: a view that
+// follows the model reads it rather than working out what a removal takes
+// along.
 struct ZuvRemovalRecord {
     // The objects taken out of the database, which may be read no more.
     std::vector<ZuvUIdent> removed;

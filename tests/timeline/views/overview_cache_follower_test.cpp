@@ -128,8 +128,8 @@ void expectFresh(ZuvOVCache& open) {
     EXPECT_EQ(viewShape(open), expected);
 }
 
-// Every move of a row frees its items and makes them again: the tree of a
-// view open for a long time stays in proportion to the rows it shows.
+// Rows move with nearly every edit: the tree of a view open for a long time
+// stays in proportion to the rows it shows.
 TEST_F(OverviewCacheFollowerTest, ManyEditsKeepTheTreeInProportionToItsItems) {
     FixtureDatabase fixture;
     std::vector<std::pair<ZuvUIdent, ZuvUIdent>> persons;
