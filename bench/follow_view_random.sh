@@ -2,8 +2,9 @@
 # Open event views against views laid out afresh, over many seeds of random
 # edits (the suite runs four): each seed builds a random database, opens
 # views in every sort order, some with a free filter, and after each of 40
-# batches of edits (BATCHES) checks that the model holds together and
-# compares every view in full with a fresh one.
+# batches of edits (BATCHES) checks that the model holds together, compares
+# every view in full with a fresh one, and checks that the items expanded
+# between batches are still expanded while their rows and items stay.
 # SEEDS seeds (3,000 by default) from FIRST (1) run in JOBS processes (3).
 # Prints every drift, the seeds run and the time taken; fails when a view
 # drifted.

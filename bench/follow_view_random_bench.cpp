@@ -1,8 +1,9 @@
 // Runs the open-view check of the tests over a range of seeds: event views
 // of a random database follow batches of random edits, and after each batch
-// the model is checked to hold together and every view is compared in full
-// with one laid out afresh. Prints each
-// drift found, then the seeds run and how many drifted; fails when any did.
+// the model is checked to hold together, every view is compared in full
+// with one laid out afresh, and the items expanded between batches must
+// still be expanded. Prints each drift found, then the seeds run and how
+// many drifted; fails when any did.
 #include "tests/timeline/views/random_view_edits.h"
 
 #include <cstdio>

@@ -180,6 +180,10 @@ void ZuvApplication::clear() {
     htmlNavigation.reset();
 }
 
+void ZuvApplication::batchDelivered() {
+    for (auto& [dbid, database] : databaseGroup.getDatabases()) database.clearRemovalRecord();
+}
+
 void ZuvApplication::dump(VwOstream& stream) const {
     stream << kDumpRule << vwendl;
     stream << "UR-DAL Timeline 1.1.5.4,active dbid=" << currentDbid << vwendl;

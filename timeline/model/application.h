@@ -122,6 +122,11 @@ class ZuvApplication : public ZuvNotifier {
     void clear();
     void dump(VwOstream& stream) const;
 
+  protected:
+    // What the batch removed has reached every listener: the databases'
+    // removal records start again.
+    void batchDelivered() override;
+
   private:
     explicit ZuvApplication(int key);
 

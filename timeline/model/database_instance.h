@@ -7,6 +7,7 @@
 #include "timeline/model/object.h"
 #include "timeline/model/object_folder.h"
 #include "timeline/model/reference_table.h"
+#include "timeline/model/removal_record.h"
 #include "timeline/views/workspace.h"
 
 #include <cstdint>
@@ -156,6 +157,9 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
 
     // Objects.
     ZuvObject* findObject(const ZuvUIdent& ident);
+    // Whether an object is stored under the identifier: the shared empty
+    // location that a lookup of a missing one answers is none.
+    bool stores(const ZuvUIdent& ident);
     // The same, but null for an event that is not stored: lookups that may
     // miss (forward references of a file being read) throw nothing.
     ZuvObject* findObjectQuietly(const ZuvUIdent& ident);
@@ -225,6 +229,11 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // else 0. Each object is left once however the references loop.
     int isReachable(const ZuvUIdent& from, const ZuvUIdent& target, bool recursive);
 
+    // What removals took away since the batch of notifications before was
+    // delivered (ZuvApplication empties it then).
+    const ZuvRemovalRecord& getRemovalRecord() const { return removals_; }
+    void clearRemovalRecord() { removals_ = ZuvRemovalRecord(); }
+
     void dump(VwOstream& stream) const;
     void dumpEvents(VwOstream& stream) const;
 
@@ -245,21 +254,28 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // as for the parent it loses.
     ZuvObject* childOf(const ZuvReference& aggregation);
     // Takes back what adding the reference did: the parent it set, the
-    // relation object it made.
+    // relation object it made. Both ends go into the removal record.
     void undoReference(const ZuvLocalIdent& holder, const ZuvReference& reference);
+    // The object the reference designates, one without a database name in
+    // this database; invalid in a database that is not open.
+    ZuvUIdent designatedBy(const ZuvReference& reference) const;
     bool designatesThisDatabase(const ZuvReference& reference) const;
     // False when the reference had no mirror.
     bool removeMirror(const ZuvLocalIdent& holder, const ZuvReference& reference);
     // The one step that takes an object out of its container, whatever
-    // removes it (a deletion, an event removed, a tie undone): it takes
-    // along what it held, each reference undone with its mirror, so that
-    // nothing keeps it as a parent and an object that later gets its lid
-    // starts with nothing. References to it are the caller's choice.
-    void eraseObject(const ZuvLocalIdent& ident);
+    // removes it (a deletion, an event removed, a tie undone, an object
+    // displaced): it takes along what it held, each reference undone with
+    // its mirror, so that nothing keeps it as a parent and an object that
+    // later gets its lid starts with nothing, and it notes all it did in the
+    // removal record. With `dropReferencesTo` the references that designate
+    // it go first; without, they stay for whatever takes its id next. What
+    // goes along with it, the relation of a tie undone, goes with the
+    // references to it.
+    void eraseObject(const ZuvLocalIdent& ident, bool dropReferencesTo);
     // An object stored under an id in use takes the place of the one there,
     // which goes through the removal step first, so that nothing it held
-    // passes on to the newcomer.
-    // True when an object was displaced.
+    // passes on to the newcomer; references to the id stay, and designate
+    // the newcomer. True when an object was displaced.
     bool eraseDisplaced(const ZuvUIdent& ident, const ZuvObject* newcomer);
     void dropReferencesHeldBy(const ZuvLocalIdent& holder);
     void collectReferences(const ZuvLocalIdent& holder, int kind, bool exclude, bool recursive,
@@ -290,6 +306,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     GISDbInstance gis_;
     std::map<int, ZuvObjectFolder> folders_;
     ZuvWorkspace workspace_;
+    ZuvRemovalRecord removals_;
 };
 
 // Adds to the manager the "class" value of the object, and the sub-classes

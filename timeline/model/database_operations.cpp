@@ -22,6 +22,11 @@ ZuvObject* ZuvDatabaseInstance::findObject(const ZuvUIdent& ident) {
     return object;
 }
 
+bool ZuvDatabaseInstance::stores(const ZuvUIdent& ident) {
+    const ZuvObject* object = findObjectQuietly(ident);
+    return object != nullptr && object->getOId().isValid();
+}
+
 ZuvObject* ZuvDatabaseInstance::findObjectQuietly(const ZuvUIdent& ident) {
     if (!ident.isValid()) return nullptr;
     const int baseKind = ident.getBaseKind();
@@ -84,9 +89,8 @@ void ZuvDatabaseInstance::storeEvent(int lid, ZuvEvent* event) {
 }
 
 bool ZuvDatabaseInstance::eraseDisplaced(const ZuvUIdent& ident, const ZuvObject* newcomer) {
-    const ZuvObject* present = findObjectQuietly(ident);
-    if (present == nullptr || present == newcomer) return false;
-    eraseObject(ident.getLocalIdent());
+    if (!stores(ident) || findObjectQuietly(ident) == newcomer) return false;
+    eraseObject(ident.getLocalIdent(), false);
     return true;
 }
 
@@ -136,7 +140,11 @@ int ZuvDatabaseInstance::addObject(ZuvObject* raw) {
 }
 
 int ZuvDatabaseInstance::addLocation(ZuvLogicalLocation& location) {
-    return locations_.addLocationCopy(location);
+    const bool displaced = eraseDisplaced(location.getOId(), nullptr);
+    const int lid = locations_.addLocationCopy(location);
+    // A parent taken from what the displaced location's holders held went with it.
+    if (displaced) setParentFromReferrers(*locations_.getLocation(lid), location.getOId());
+    return lid;
 }
 
 bool ZuvDatabaseInstance::modifyObject(const ZuvUIdent& ident, const ZuvObject& source) {
@@ -190,19 +198,22 @@ void ZuvDatabaseInstance::setEvent(int lid, const ZuvEvent& event) {
     setModified();
 }
 
-void ZuvDatabaseInstance::removeEvent(int lid) { eraseObject(ZuvLocalIdent(lid, ZUV_EVENT)); }
+void ZuvDatabaseInstance::removeEvent(int lid) {
+    eraseObject(ZuvLocalIdent(lid, ZUV_EVENT), false);
+}
 
 void ZuvDatabaseInstance::deleteObject(const ZuvUIdent& ident, bool removeReferences) {
     VwTraceScope scope("\"ZuvDatabaseInstance::deleteObject\"", __FILE__, __LINE__, VwLevelDebug);
     VwFileLine(vwout(), __FILE__, __LINE__)
         << "oid=" << ident << ",remove_references=" << (removeReferences ? "true" : "false")
         << vwendl;
-    if (removeReferences) removeReferencesTo(ident.getLocalIdent());
-    eraseObject(ident.getLocalIdent());
+    eraseObject(ident.getLocalIdent(), removeReferences);
 }
 
-void ZuvDatabaseInstance::eraseObject(const ZuvLocalIdent& ident) {
+void ZuvDatabaseInstance::eraseObject(const ZuvLocalIdent& ident, bool dropReferencesTo) {
+    if (dropReferencesTo) removeReferencesTo(ident);
     dropReferencesHeldBy(ident);
+    if (stores(ZuvUIdent(dbid_, ident))) removals_.removed.emplace_back(dbid_, ident);
     const int lid = ident.getLid();
     switch (ident.getKind()) {
         case ZUV_EVENT:

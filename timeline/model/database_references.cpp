@@ -96,10 +96,21 @@ ZuvObject* ZuvDatabaseInstance::childOf(const ZuvReference& aggregation) {
                : aggregation.getObject();
 }
 
+ZuvUIdent ZuvDatabaseInstance::designatedBy(const ZuvReference& reference) const {
+    return reference.hasEmptyDatabaseName() ? ZuvUIdent(dbid_, targetOf(reference))
+                                            : reference.getUIdent(true);
+}
+
 void ZuvDatabaseInstance::undoReference(const ZuvLocalIdent& holder,
                                         const ZuvReference& reference) {
+    removals_.untied.emplace_back(dbid_, holder);
+    if (const ZuvUIdent target = designatedBy(reference); target.isValid()) {
+        removals_.untied.push_back(target);
+    }
     if (!reference.isAggregation()) {
-        if (reference.hasRelid()) eraseObject(ZuvLocalIdent(reference.getRelid(), ZUV_RELATION));
+        if (reference.hasRelid()) {
+            eraseObject(ZuvLocalIdent(reference.getRelid(), ZUV_RELATION), true);
+        }
         return;
     }
     // The target loses its parent only when that parent is this very

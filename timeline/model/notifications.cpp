@@ -53,6 +53,7 @@ void ZuvNotifier::dispatch(ZuvListener* sender) {
         ~DispatchGuard() {
             notifier.resetPending();
             notifier.dispatching_ = false;
+            notifier.batchDelivered();
         }
     } guard{*this};
     dispatching_ = true;

@@ -106,6 +106,8 @@ class ZuvNotifier {
 
   protected:
     ~ZuvNotifier() = default;
+    // Told once every listener has had the batch, or one of them threw.
+    virtual void batchDelivered() {}
 
   private:
     // Each entry has a serial of its own, so that a dispatch can tell an

@@ -124,6 +124,7 @@ void ZuvReadHandler11::startElement(const XMLCh* const name, AttributeList& attr
             if (element == kLocation) {
                 int id = number(attributes, kId);
                 if (id == 0) id = getDatabase().getLocationDatabase().getNextId();
+                discardEarlier(ZuvUIdent(getDatabase().getDbid(), id, ZUV_LOCATION));
                 current_ = std::make_unique<ZuvLogicalLocation>(id, getDatabase().getDbid());
                 state_ = State::IN_OBJECT;
             }

@@ -57,7 +57,7 @@ ZuvObject* ZuvNativeReadHandler::childOf(const ZuvReference& aggregation) const 
 }
 
 void ZuvNativeReadHandler::discardEarlier(const ZuvUIdent& ident) const {
-    if (database_.findObjectQuietly(ident) != nullptr) database_.deleteObject(ident, false);
+    if (database_.stores(ident)) database_.deleteObject(ident, false);
 }
 
 void ZuvNativeReadHandler::adoptParent(ZuvObject& object) const {

@@ -11,7 +11,9 @@
 #include "timeline/model/reference.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -93,24 +95,18 @@ void ZuvEventTree::refillRow(int id, ZuvObject* object, ZuvAbstractDatabase& dat
     refreshChildren(object->getOId(), item, database, filter, changed);
 }
 
-// Where the children are the same objects as before, their items stay and
+// Items of children that stay are kept, expanded as the user left them, and
 // only their pointers are taken again (an object may have been replaced
-// under its identifier); elsewhere what is below is laid out afresh.
+// under its identifier); below them, only what changed is looked at again.
 void ZuvEventTree::refreshChildren(const ZuvUIdent& ident, ZuvTreeItem& parent,
                                    ZuvAbstractDatabase& database, const ZuvFilter* filter,
                                    const std::set<ZuvUIdent>& changed) {
     const ChildPlan plan = planChildren(ident, database);
-    if (!holdsPlan(parent, plan)) {
-        clearMarker(parent.getId(), ZuvTreeItem::BEGIN);
-        clearMarker(parent.getId(), ZuvTreeItem::END);
-        clearItem(parent.getId());
-        // Children are placed afresh, as in a new item.
-        parent.clearChildren();
-        placeChildren(ident, plan, parent, database, filter);
-        return;
-    }
-    if (plan.empty()) return;
+    const bool holds = holdsPlan(parent, plan);
+    if (holds && plan.empty()) return;
     insertionPath.insert(ident);
+    const std::set<int> placed =
+        holds ? std::set<int>() : rearrangeChildren(plan, parent, database, filter);
     auto child = parent.getChildren().begin();
     for (const PlannedChild& planned : plan) {
         if (planned.key != ZuvTreeItem::OBJECT) {
@@ -118,12 +114,73 @@ void ZuvEventTree::refreshChildren(const ZuvUIdent& ident, ZuvTreeItem& parent,
             continue;
         }
         const int id = *child++;
-        if (changed.count(planned.object->getOId()) == 0) continue;
+        if (placed.count(id) != 0 || changed.count(planned.object->getOId()) == 0) continue;
         ZuvTreeItem& item = getItem(id);
         item.setData(ZuvTreeItem::OBJECT, planned.object);
         refreshChildren(planned.object->getOId(), item, database, filter, changed);
     }
     insertionPath.erase(ident);
+}
+
+std::set<int> ZuvEventTree::rearrangeChildren(const ChildPlan& plan, ZuvTreeItem& parent,
+                                              ZuvAbstractDatabase& database,
+                                              const ZuvFilter* filter) {
+    setMarkers(plan, parent);
+    const std::vector<int> kept = keepChildren(plan, parent);
+    std::set<int> placed;
+    // Children before the cursor stand in the plan's order.
+    int cursor = parent.getChildren().front();
+    auto keptId = kept.begin();
+    for (const PlannedChild& planned : plan) {
+        if (planned.key != ZuvTreeItem::OBJECT) continue;
+        const int keptItem = *keptId++;
+        if (keptItem != 0 && keptItem == cursor) {
+            cursor = parent.getNextChild(cursor);
+        } else if (keptItem != 0) {
+            parent.insertChild(keptItem, cursor);
+        } else {
+            const int id = newObjectItem(planned.object);
+            if (planned.target.isValid()) record(id, kLinkTarget, planned.target);
+            placed.insert(id);
+            parent.insertChild(id, cursor);
+            addChildren(planned.object->getOId(), getItem(id), database, filter);
+        }
+    }
+    return placed;
+}
+
+void ZuvEventTree::setMarkers(const ChildPlan& plan, ZuvTreeItem& parent) {
+    std::array<ZuvObject*, 3> markers{};
+    for (const PlannedChild& planned : plan) {
+        if (planned.key != ZuvTreeItem::OBJECT) markers[planned.key] = planned.object;
+    }
+    for (const ZuvTreeItem::DataKey key : {ZuvTreeItem::BEGIN, ZuvTreeItem::END}) {
+        if (markers[key] == nullptr) {
+            clearMarker(parent.getId(), key);
+        } else if (identsOfItem[parent.getId()][key] != markers[key]->getOId()) {
+            setMarker(parent, key, markers[key]);
+        }
+    }
+}
+
+std::vector<int> ZuvEventTree::keepChildren(const ChildPlan& plan, ZuvTreeItem& parent) {
+    // The children held, by the object they show and the target of its link.
+    std::map<std::pair<ZuvUIdent, ZuvUIdent>, std::deque<int>> held;
+    for (const int child : parent.getChildren()) {
+        const std::array<ZuvUIdent, 4>& idents = identsOfItem[child];
+        held[{idents[ZuvTreeItem::OBJECT], idents[kLinkTarget]}].push_back(child);
+    }
+    std::vector<int> kept;
+    for (const PlannedChild& planned : plan) {
+        if (planned.key != ZuvTreeItem::OBJECT) continue;
+        std::deque<int>& same = held[{planned.object->getOId(), planned.target}];
+        kept.push_back(same.empty() ? 0 : same.front());
+        if (!same.empty()) same.pop_front();
+    }
+    for (const auto& [shown, ids] : held) {
+        for (const int id : ids) deleteItem(id);
+    }
+    return kept;
 }
 
 bool ZuvEventTree::holdsPlan(const ZuvTreeItem& parent, const ChildPlan& plan) const {
@@ -311,14 +368,6 @@ void ZuvEventTree::forgetObject(const ZuvUIdent& ident) {
          id = firstItemOf(ident, ZuvTreeItem::OBJECT, 1)) {
         dropObjects(getItem(id));
         deleteItem(id);
-    }
-}
-
-void ZuvEventTree::collectObjectsBelow(const ZuvUIdent& ident, std::set<ZuvUIdent>& objects) const {
-    for (const auto& [key, id] : itemsOf(ident)) {
-        for (int child : getItem(id).getChildren()) {
-            objects.insert(identsOfItem[child][ZuvTreeItem::OBJECT]);
-        }
     }
 }
 

@@ -44,13 +44,13 @@ class ZuvEventTree : public AbstractZuvTree {
     int addRow(ZuvObject* object, ZuvAbstractDatabase& database, const ZuvFilter* filter,
                int before);
     // Lays out again what is below a row item of the object, as addRow would,
-    // keeping the item, its place and whether it is expanded: a row whose
-    // place stays is not taken out of a large view and put back. Items whose
-    // children are still the same objects are kept. Below the row, only the
-    // items of the objects changed are looked at again: every item above
-    // one of them shows an object that holds it, which a change concerns as
-    // well (ZuvViewDependents), so below an item of an unchanged object
-    // nothing changed.
+    // keeping the item and whether it is expanded: a row is not taken out of
+    // a large view and put back. The items of children that stay are kept
+    // with their flags, wherever their siblings came or went. Below the row,
+    // only the items of the objects changed are looked at again: every item
+    // above one of them shows an object that holds it, which a change
+    // concerns as well (ZuvViewDependents), so below an item of an unchanged
+    // object nothing changed.
     void refillRow(int id, ZuvObject* object, ZuvAbstractDatabase& database,
                    const ZuvFilter* filter, const std::set<ZuvUIdent>& changed);
     // Puts the object below the parent: as its begin or end marker (answer
@@ -77,8 +77,6 @@ class ZuvEventTree : public AbstractZuvTree {
     // goes, with what is below, and no item keeps it as a marker. The object
     // is not read.
     void forgetObject(const ZuvUIdent& ident);
-    // The objects of the items right below those showing the object.
-    void collectObjectsBelow(const ZuvUIdent& ident, std::set<ZuvUIdent>& objects) const;
     ZuvTreeItem& getItemOfObject(const ZuvUIdent& ident);
     // The objects of the top-level items under which the object shows: as
     // an item or a begin or end marker, and with `asTarget` as the target of
@@ -112,6 +110,17 @@ class ZuvEventTree : public AbstractZuvTree {
     bool holdsPlan(const ZuvTreeItem& parent, const ChildPlan& plan) const;
     void refreshChildren(const ZuvUIdent& ident, ZuvTreeItem& parent, ZuvAbstractDatabase& database,
                          const ZuvFilter* filter, const std::set<ZuvUIdent>& changed);
+    // Puts the children and markers of the plan below an item that holds
+    // others: the items of children that stay are kept, in the plan's order,
+    // those of children that went go, and new ones are placed afresh. The
+    // ids of the new items. Reads the insertion path, which the item's
+    // object is taken to be on.
+    std::set<int> rearrangeChildren(const ChildPlan& plan, ZuvTreeItem& parent,
+                                    ZuvAbstractDatabase& database, const ZuvFilter* filter);
+    void setMarkers(const ChildPlan& plan, ZuvTreeItem& parent);
+    // For each child of the plan, the item held that shows it (0 for none);
+    // the items of no child of the plan are deleted.
+    std::vector<int> keepChildren(const ChildPlan& plan, ZuvTreeItem& parent);
     // An item of the object, held by no parent yet.
     int newObjectItem(ZuvObject* object);
     // Where an item records, beside its data, the target that the relation

@@ -194,23 +194,32 @@ void ZuvOVCache::fillRows(std::vector<std::pair<RowKey, ZuvObject*>>&& keyed) {
     }
 }
 
-bool ZuvOVCache::insertRows(ZuvObject& object, std::vector<RowKey>&& keys,
-                            const std::vector<int>& numbers) {
-    const ZuvFilter* filter = getFilter();
-    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const auto next = order.lower_bound(keys[i]);
-        const auto nextItemless = itemless.lower_bound(keys[i]);
-        const int number = i < numbers.size() ? numbers[i] : ++lastRow;
-        const auto row = objs.emplace(nextRow(next, nextItemless), number, &object);
-        const int item =
-            tree->addRow(&object, group, filter, next == order.end() ? 0 : next->second.item);
-        const auto placed =
-            item != 0 ? order.emplace_hint(next, std::move(keys[i]), RowPlace{row, item})
-                      : itemless.emplace_hint(nextItemless, std::move(keys[i]), RowPlace{row, 0});
-        oids[object.getOId()].push_back(placed);
+void ZuvOVCache::insertRows(ZuvObject& object, std::vector<RowKey>&& keys,
+                            const ZuvFilter* filter) {
+    for (RowKey& key : keys) {
+        oids[object.getOId()].push_back(insertRow(object, std::move(key), ++lastRow, filter));
     }
-    return !keys.empty();
+}
+
+ZuvOVCache::RowOrder::iterator ZuvOVCache::insertRow(ZuvObject& object, RowKey&& key, int number,
+                                                     const ZuvFilter* filter) {
+    const auto next = order.lower_bound(key);
+    const auto nextItemless = itemless.lower_bound(key);
+    const auto row = objs.emplace(nextRow(next, nextItemless), number, &object);
+    const int item = tree->addRow(&object, ZuvGetDatabaseGroup(), filter,
+                                  next == order.end() ? 0 : next->second.item);
+    return item != 0 ? order.emplace_hint(next, std::move(key), RowPlace{row, item})
+                     : itemless.emplace_hint(nextItemless, std::move(key), RowPlace{row, 0});
+}
+
+ZuvOVCache::RowOrder::iterator ZuvOVCache::moveRow(RowOrder::iterator place, RowKey&& key) {
+    auto node = order.extract(place);
+    node.key() = std::move(key);
+    const auto moved = order.insert(std::move(node)).position;
+    const auto next = std::next(moved);
+    objs.splice(nextRow(next, itemless.lower_bound(moved->first)), objs, moved->second.row);
+    tree->getRoot().insertChild(moved->second.item, next == order.end() ? 0 : next->second.item);
+    return moved;
 }
 
 ZuvOVCache::RowList::iterator ZuvOVCache::nextRow(RowOrder::iterator next,
@@ -221,21 +230,19 @@ ZuvOVCache::RowList::iterator ZuvOVCache::nextRow(RowOrder::iterator next,
     return next == order.end() ? objs.end() : next->second.row;
 }
 
-std::vector<int> ZuvOVCache::eraseRows(const ZuvUIdent& ident) {
+void ZuvOVCache::eraseRows(const ZuvUIdent& ident) {
     const auto held = oids.find(ident);
-    return held == oids.end() ? std::vector<int>() : eraseRows(held);
+    if (held == oids.end()) return;
+    for (const RowOrder::iterator place : held->second) eraseRow(place);
+    oids.erase(held);
 }
 
-std::vector<int> ZuvOVCache::eraseRows(RowsByObject::iterator held) {
-    std::vector<int> numbers;
-    for (const RowOrder::iterator place : held->second) {
-        numbers.push_back(place->second.row->first);
-        if (place->second.item != 0) tree->deleteItem(place->second.item);
-        objs.erase(place->second.row);
-        (place->second.item != 0 ? order : itemless).erase(place);
-    }
-    oids.erase(held);
-    return numbers;
+int ZuvOVCache::eraseRow(RowOrder::iterator place) {
+    const int number = place->second.row->first;
+    if (place->second.item != 0) tree->deleteItem(place->second.item);
+    objs.erase(place->second.row);
+    (place->second.item != 0 ? order : itemless).erase(place);
+    return number;
 }
 
 bool ZuvOVCache::add(const ZuvUIdent& ident, const ZuvUIdent& parent) {
@@ -271,7 +278,7 @@ bool ZuvOVCache::addWithin(const ZuvUIdent& ident, const ZuvUIdent& parent,
         if (getRow(ident) == 0) {
             std::vector<RowKey> keys;
             getRowKeys(*object, keys);
-            insertRows(*object, std::move(keys), {});
+            insertRows(*object, std::move(keys), filter);
         }
     } else {
         ZuvDatabaseInstance& database = group.findDatabase(ident.getDbid());
@@ -331,7 +338,8 @@ bool ZuvOVCache::remove(const ZuvUIdent& ident, const ZuvUIdent& parent) {
 // marker: it drops it by identifier, reading no object.
 bool ZuvOVCache::removeDeleted(const ZuvUIdent& ident) {
     bool removed = removePeriod(ident);
-    if (!eraseRows(ident).empty()) removed = true;
+    if (oids.count(ident) != 0) removed = true;
+    eraseRows(ident);
     tree->forgetObject(ident);
     recompute(false);
     return removed;
@@ -370,21 +378,14 @@ void ZuvOVCache::relayout(const std::set<ZuvUIdent>& concerned) {
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     std::vector<ZuvObject*> present;
     bool periodsChanged = false;
-    // What a deleted object showed below it stays in the model, at the top level.
-    std::set<ZuvUIdent> freed;
     for (const ZuvUIdent& ident : concerned) {
         if (ZuvObject* object = group.findObject(ident)) {
             present.push_back(object);
             continue;
         }
-        tree->collectObjectsBelow(ident, freed);
         periodsChanged |= takePeriod(ident);
         eraseRows(ident);
         tree->forgetObject(ident);
-    }
-    for (const ZuvUIdent& ident : freed) {
-        ZuvObject* object = concerned.count(ident) == 0 ? group.findObject(ident) : nullptr;
-        if (object != nullptr) present.push_back(object);
     }
     // Read once: the filter lives in the view's settings.
     const ZuvFilter* filter = getFilter();
@@ -407,42 +408,56 @@ bool ZuvOVCache::placePeriod(ZuvObject& object) {
 
 // Its date, its match of the filter or of the sort conditions, or what it
 // designates may have changed: the object's rows go where a remap would put
-// them now, keeping their numbers and whether they were expanded.
+// them now. A row that the object still makes in its group keeps its
+// number, and while its date is known its item too, expanded as the user
+// left it, with what stayed below; rows it no longer makes go, and new ones
+// take new numbers.
 void ZuvOVCache::replaceRows(ZuvObject& object, const ZuvFilter* filter,
                              const std::set<ZuvUIdent>& changed) {
     std::vector<RowKey> keys;
     if (makesRows(object, filter)) getRowKeys(object, keys);
     const auto held = oids.find(object.getOId());
-    if (held == oids.end() && keys.empty()) return;
-    if (held != oids.end() && refillRows(object, held->second, keys, filter, changed)) return;
-    const int item = held == oids.end() ? 0 : held->second.front()->second.item;
-    const bool expanded = item != 0 && tree->getItem(item).isExpanded();
-    insertRows(object, std::move(keys), held == oids.end() ? std::vector<int>() : eraseRows(held));
-    const auto placed = oids.find(object.getOId());
-    if (placed == oids.end()) return;
-    for (const RowOrder::iterator place : placed->second) {
-        if (place->second.item != 0) tree->getItem(place->second.item).setExpanded(expanded);
+    if (held == oids.end()) {
+        insertRows(object, std::move(keys), filter);
+        return;
     }
+    // The object's rows, kept or let go in place; each key is that of the
+    // row of its group, when there is one.
+    std::vector<RowOrder::iterator>& places = held->second;
+    auto kept = places.begin();
+    for (const RowOrder::iterator place : places) {
+        const auto key = std::ranges::find_if(
+            keys, [group = place->first.group](const RowKey& k) { return k.group == group; });
+        if (key == keys.end()) {
+            eraseRow(place);
+        } else {
+            *kept++ = keepRow(object, place, std::move(*key), filter, changed);
+        }
+    }
+    places.erase(kept, places.end());
+    for (RowKey& key : keys) {
+        const bool placed = std::ranges::any_of(
+            places, [&key](RowOrder::iterator place) { return place->first.group == key.group; });
+        if (!placed) places.push_back(insertRow(object, std::move(key), ++lastRow, filter));
+    }
+    if (places.empty()) oids.erase(held);
 }
 
-// Most edits leave a row where it stands (a name, a date below it): then
-// only what is below its item is laid out again, and a large view's order
-// and top-level items are not touched. Whether the object's rows were such.
-bool ZuvOVCache::refillRows(ZuvObject& object, const std::vector<RowOrder::iterator>& held,
-                            const std::vector<RowKey>& keys, const ZuvFilter* filter,
-                            const std::set<ZuvUIdent>& changed) {
-    // Only a row of a valid date has an item.
-    if (held.size() != keys.size() || !std::as_const(object).getWhen().isValid()) return false;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const auto& [key, place] = *held[i];
-        if (place.item == 0 || key < keys[i] || keys[i] < key) return false;
+// A row keeps its item where it stands (a name, a date below it changed)
+// or moves: only what is below the item is laid out again, and a large
+// view's other rows are not touched. Only a row of a known date has an
+// item.
+ZuvOVCache::RowOrder::iterator ZuvOVCache::keepRow(ZuvObject& object, RowOrder::iterator place,
+                                                   RowKey&& key, const ZuvFilter* filter,
+                                                   const std::set<ZuvUIdent>& changed) {
+    if (place->second.item == 0 || !std::as_const(object).getWhen().isValid()) {
+        const int number = eraseRow(place);
+        return insertRow(object, std::move(key), number, filter);
     }
-    for (const RowOrder::iterator entry : held) {
-        RowPlace& place = entry->second;
-        place.row->second = &object;
-        tree->refillRow(place.item, &object, ZuvGetDatabaseGroup(), filter, changed);
-    }
-    return true;
+    if (place->first < key || key < place->first) place = moveRow(place, std::move(key));
+    place->second.row->second = &object;
+    tree->refillRow(place->second.item, &object, ZuvGetDatabaseGroup(), filter, changed);
+    return place;
 }
 
 bool ZuvOVCache::removeRow(const ZuvUIdent& ident) {
@@ -450,7 +465,7 @@ bool ZuvOVCache::removeRow(const ZuvUIdent& ident) {
     if (held == oids.end()) return false;
     const bool shown = std::ranges::any_of(
         held->second, [](RowOrder::iterator place) { return place->second.item != 0; });
-    eraseRows(held);
+    eraseRows(ident);
     return shown;
 }
 
@@ -461,15 +476,7 @@ bool ZuvOVCache::addPeriod(ZuvObject* object) {
     return true;
 }
 
-void ZuvOVCache::putPeriod(ZuvObject& object) {
-    // Periods of one date stay in identifier order, as a remap puts them.
-    std::list<ZuvObject*>& list = periods[std::as_const(object).getWhen().getTime()];
-    const auto next = std::find_if(list.begin(), list.end(), [&object](const ZuvObject* other) {
-        return object.getOId() < other->getOId();
-    });
-    list.insert(next, &object);
-    periodObjs[object.getOId()] = &object;
-}
+void ZuvOVCache::putPeriod(ZuvObject& object) { periodObjs[object.getOId()] = &object; }
 
 bool ZuvOVCache::removePeriod(const ZuvUIdent& ident) {
     if (!takePeriod(ident)) return false;
@@ -477,44 +484,27 @@ bool ZuvOVCache::removePeriod(const ZuvUIdent& ident) {
     return true;
 }
 
-bool ZuvOVCache::takePeriod(const ZuvUIdent& ident) {
-    const auto found = periodObjs.find(ident);
-    if (found == periodObjs.end()) return false;
-    // Compared by address: the object may be gone already.
-    const ZuvObject* object = found->second;
-    periodObjs.erase(found);
-    for (auto at = periods.begin(); at != periods.end(); ++at) {
-        std::list<ZuvObject*>& list = at->second;
-        const auto entry = std::find(list.begin(), list.end(), object);
-        if (entry == list.end()) continue;
-        list.erase(entry);
-        if (list.empty()) periods.erase(at);
-        return true;
-    }
-    return false;
-}
+// By identifier: the object may be gone already.
+bool ZuvOVCache::takePeriod(const ZuvUIdent& ident) { return periodObjs.erase(ident) != 0; }
 
-// Every change of the periods ends here, when each one held is live: the
-// band reads them all.
+// Every change of the periods ends here, when each one held is live: they
+// are filed by date, and the band reads them all.
 void ZuvOVCache::updatePeriodBand() {
-    fileUnderFirstDates();
+    fileByDates();
     const GPeriodGroup band(*this, EventTime());
     periodBand = band.getHeight();
 }
 
 // Dates written apart may compare equal ("1850" and "1850/01/01"): their
-// periods share one list, which a remap files under the date of its first
-// period. A list whose first period came or went since is filed again so.
-void ZuvOVCache::fileUnderFirstDates() {
-    for (auto at = periods.begin(); at != periods.end();) {
-        const auto next = std::next(at);
-        const ZuvTime& first = std::as_const(*at->second.front()).getWhen().getTime();
-        if (!(at->first == first) || at->first.getModifier() != first.getModifier()) {
-            auto entry = periods.extract(at);
-            entry.key() = first;
-            periods.insert(next, std::move(entry));
-        }
-        at = next;
+// periods share one list, in identifier order, filed under the date of its
+// first period, as a remap files them. They are filed afresh, each by its
+// date as it stands, so that a period re-dated before its notification
+// reaches the view strands no other under its date, and two lists that
+// come to share a date become one.
+void ZuvOVCache::fileByDates() {
+    periods.clear();
+    for (const auto& [ident, object] : periodObjs) {
+        periods[std::as_const(*object).getWhen().getTime()].push_back(object);
     }
 }
 

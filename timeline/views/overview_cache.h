@@ -216,10 +216,10 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     bool addWithin(const ZuvUIdent& ident, const ZuvUIdent& parent, std::set<ZuvUIdent>& path);
     bool removeDeleted(const ZuvUIdent& ident);
     bool placePeriod(ZuvObject& object);
-    // Without measuring the period band.
+    // Without filing the periods by date and measuring the band.
     void putPeriod(ZuvObject& object);
     bool takePeriod(const ZuvUIdent& ident);
-    void fileUnderFirstDates();
+    void fileByDates();
     // A row's place in the row order, and its item in the tree (0 for none).
     struct RowPlace {
         RowList::iterator row;
@@ -230,20 +230,26 @@ class ZuvOVCache : public ZuvViewKeyHolder {
         std::unordered_map<ZuvUIdent, std::vector<RowOrder::iterator>, ZuvUIdentHash>;
     // The keys of the rows that the object makes, in row order.
     void getRowKeys(ZuvObject& object, std::vector<RowKey>& keys) const;
-    // Puts the object's rows of these keys, with their tree items, where the
-    // order wants them; the first rows take the numbers given, the others
-    // new ones.
-    bool insertRows(ZuvObject& object, std::vector<RowKey>&& keys, const std::vector<int>& numbers);
-    // Of the objects below the rows, those changed are looked at again. The
-    // filter is the view's (null: none).
+    // Puts the object's rows of these keys, new numbers given, with their
+    // tree items, where the order wants them. The filter is the view's
+    // (null: none).
+    void insertRows(ZuvObject& object, std::vector<RowKey>&& keys, const ZuvFilter* filter);
+    // One row and its tree item, the object's rows left to the caller.
+    RowOrder::iterator insertRow(ZuvObject& object, RowKey&& key, int number,
+                                 const ZuvFilter* filter);
+    // A row with a tree item, item and number kept, to where its new key
+    // wants it.
+    RowOrder::iterator moveRow(RowOrder::iterator place, RowKey&& key);
+    // Of the objects below the rows, those changed are looked at again.
     void replaceRows(ZuvObject& object, const ZuvFilter* filter,
                      const std::set<ZuvUIdent>& changed);
-    bool refillRows(ZuvObject& object, const std::vector<RowOrder::iterator>& held,
-                    const std::vector<RowKey>& keys, const ZuvFilter* filter,
-                    const std::set<ZuvUIdent>& changed);
-    // Takes out the object's rows and their tree items; the numbers they had.
-    std::vector<int> eraseRows(const ZuvUIdent& ident);
-    std::vector<int> eraseRows(RowsByObject::iterator held);
+    RowOrder::iterator keepRow(ZuvObject& object, RowOrder::iterator place, RowKey&& key,
+                               const ZuvFilter* filter, const std::set<ZuvUIdent>& changed);
+    // Takes out the object's rows and their tree items.
+    void eraseRows(const ZuvUIdent& ident);
+    // One row and its tree item, the object's rows left to the caller; the
+    // number it had.
+    int eraseRow(RowOrder::iterator place);
     // Where a row goes in the row list: before the nearer of the next row
     // with a tree item and the next row without one.
     RowList::iterator nextRow(RowOrder::iterator next, RowOrder::iterator nextItemless);
@@ -271,6 +277,7 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     int first_ev = 0;
     ZuvTime first_date;
     std::unique_ptr<ZuvEventTree> tree;
+    // The periods by date, filed from those held each time they change.
     PeriodMap periods;
     std::map<ZuvUIdent, ZuvObject*> periodObjs;
     int periodBand = 0;

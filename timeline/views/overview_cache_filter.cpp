@@ -259,11 +259,9 @@ void ZuvOVCache::remap(ZuvDatabaseGroup& group) {
         for (const auto& [lid, event] : database.getEvents()) {
             ZuvObject* object = event;
             if (isPeriodEvent(*object)) {
-                // The band is measured once, after every period is in.
-                if (std::as_const(*object).getWhen().isValid() &&
-                    periodObjs.count(object->getOId()) == 0) {
-                    periods[std::as_const(*object).getWhen().getTime()].push_back(object);
-                    periodObjs[object->getOId()] = object;
+                // Filed and measured once, after every period is in.
+                if (std::as_const(*object).getWhen().isValid()) {
+                    putPeriod(*object);
                     periodAdded = true;
                 }
             } else if (makesRows(*object, filter)) {

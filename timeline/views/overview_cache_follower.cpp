@@ -44,64 +44,17 @@ ZuvOVCacheFollower::Named namedObjects(const ZuvNotificationBatch& batch) {
     return named;
 }
 
-ZuvUIdent baseIdentOf(const ZuvUIdent& ident) {
-    return ZuvUIdent(ident.getDbid(), ident.getLid(), ident.getBaseKind());
-}
-
-// The relations of the ties that the holder has, to the target only when
-// it is valid.
-void addRelationsOfTies(const ZuvUIdent& holder, const ZuvUIdent& target,
-                        std::vector<ZuvUIdent>& relations) {
-    if (!holder.isValid() || !ZuvGetDatabaseGroup().hasDatabase(holder.getDbid())) return;
-    for (const ZuvReference& reference : ZuvGetDatabaseGroup().getReferences(holder)) {
-        if (reference.isAggregation() || !reference.hasRelid()) continue;
-        if (target.isValid() && reference.getUIdent(true) != target) continue;
-        relations.emplace_back(holder.getDbid(), reference.getRelid(), ZUV_RELATION);
-    }
-}
-
-// The relations that go with the ties an edit undoes: a tie that UNLINK
-// names (of the holder's ties to the child, any may be the one undone), and
-// every tie held by or designating an object that is deleted or unhooked.
-std::vector<ZuvUIdent> relationsUndoneBy(const ZuvNotification& notification) {
-    const ZuvUIdent id = baseIdentOf(notification.getId());
-    std::vector<ZuvUIdent> relations;
-    if (notification.getOp() == ZUV_OP_UNLINK) {
-        addRelationsOfTies(baseIdentOf(notification.getPid()), id, relations);
-        return relations;
-    }
-    if (notification.getOp() == ZUV_OP_DELETE) addRelationsOfTies(id, ZuvUIdent(), relations);
-    ZuvSourcedReferenceList mirrors;
-    ZuvGetDatabaseGroup().collectReferencesTo(mirrors, id, true);
-    for (const ZuvReference& mirror : mirrors) {
-        if (!mirror.isAggregation() && mirror.hasRelid()) {
-            relations.emplace_back(mirror.getDbid(), mirror.getRelid(), ZUV_RELATION);
-        }
-    }
-    return relations;
-}
-
-// What a removed object aggregates (a deleted object, or the relation of a
-// tie undone) passes to another holder, or to the top level, when it goes,
-// so it is asked for while the model still holds it. Both lose references, so rows that show them
-// as a link's target are asked for too.
-void addChildrenOfRemoved(const ZuvNotificationBatch& batch, ZuvOVCacheFollower::Named& named) {
-    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
-    for (const ZuvNotification& notification : batch) {
-        const int op = notification.getOp();
-        if (op != ZUV_OP_DELETE && op != ZUV_OP_UNLINK && op != ZUV_OP_REMOVE) continue;
-        if (!notification.getId().isValid()) continue;
-        if (!group.hasDatabase(notification.getId().getDbid())) continue;
-        std::vector<ZuvUIdent> removed = relationsUndoneBy(notification);
-        if (op == ZUV_OP_DELETE) removed.push_back(notification.getId());
-        for (const ZuvUIdent& ident : removed) {
-            named.all.push_back(ident);
-            named.relinked.push_back(ident);
-            for (const ZuvReference& reference : group.getReferences(ident)) {
-                if (!reference.isAggregation()) continue;
-                named.all.push_back(reference.getUIdent(true));
-                named.relinked.push_back(reference.getUIdent(true));
-            }
+// What the model's removals took away since the last batch was delivered,
+// however deep they went, and what they left at the other end of each
+// reference undone: all of it may change rows. What is gone is looked up by
+// identifier alone.
+void addRemovals(ZuvOVCacheFollower::Named& named) {
+    for (const auto& [dbid, database] : ZuvGetDatabaseGroup().getDatabases()) {
+        const ZuvRemovalRecord& record = database.getRemovalRecord();
+        if (record.empty()) continue;
+        for (const std::vector<ZuvUIdent>* idents : {&record.removed, &record.untied}) {
+            named.all.insert(named.all.end(), idents->begin(), idents->end());
+            named.relinked.insert(named.relinked.end(), idents->begin(), idents->end());
         }
     }
 }
@@ -118,8 +71,7 @@ void ZuvOVCacheFollower::collectConcerned(const Named& named) {
 
 void ZuvOVCacheFollower::prepare(const ZuvNotificationBatch& batch, ZuvListener* /*sender*/) {
     concerned.clear();
-    Named named = namedObjects(batch);
-    addChildrenOfRemoved(batch, named);
+    const Named named = namedObjects(batch);
     // A batch that changes objects in themselves alone takes no reference
     // away: what concerns them before it concerns them after it.
     if (!named.relinked.empty()) collectConcerned(named);
@@ -127,7 +79,8 @@ void ZuvOVCacheFollower::prepare(const ZuvNotificationBatch& batch, ZuvListener*
 
 void ZuvOVCacheFollower::update(const ZuvNotificationBatch& batch, ZuvListener* /*sender*/) {
     // The model holds the whole batch now: each view is laid out again once.
-    const Named named = namedObjects(batch);
+    Named named = namedObjects(batch);
+    addRemovals(named);
     if (named.all.empty()) return;
     collectConcerned(named);
     for (auto& [key, cache] : ZuvOVCacheRepository::getInstance()->getCaches()) {

@@ -15,7 +15,10 @@
 // view) are looked up where each view shows them; those rows and periods
 // are laid out again (`ZuvOVCache::relayout`). The model before the batch
 // tells which rows depended on what the batch takes away, such as an object
-// without a time that a filter found below a row.
+// without a time that a filter found below a row; what removals took along
+// with what the batch names, however deep (the relations of ties undone,
+// what those held), the databases' removal records tell, and the objects
+// they list are looked up as if the batch named them.
 //
 // A front end registers it with the application (the model's notifier)
 // after the application's own listener, so that a batch reaches the views

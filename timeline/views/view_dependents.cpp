@@ -29,11 +29,12 @@ namespace {
 ZuvDatabaseGroup& group() { return ZuvGetDatabaseGroup(); }
 
 // What holds the object one step up: a relation object is held through its
-// link, anything else through aggregation.
+// link, anything else through aggregation. A relation that is gone went with
+// its tie: nothing holds it, and no holder is looked for.
 void collectDirectHolders(const ZuvUIdent& ident, std::vector<ZuvUIdent>& holders) {
     if (ident.getKind() == ZUV_RELATION) {
         const ZuvObject* owner =
-            group().hasDatabase(ident.getDbid()) ? group().findOwner(ident) : nullptr;
+            group().findObject(ident) != nullptr ? group().findOwner(ident) : nullptr;
         if (owner != nullptr) holders.push_back(owner->getOId());
         return;
     }

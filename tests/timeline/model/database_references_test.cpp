@@ -2,8 +2,11 @@
 
 #include "fixture_database.h"
 #include "support/capturing_sink.h"
+#include "timeline/support/model_consistency.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -138,6 +141,39 @@ TEST(DatabaseReferencesTest, ADeletedHolderLeavesNothingToTheObjectThatTakesItsI
         EXPECT_EQ(fixture.object(child).getPOId(), ZuvUIdent());
         EXPECT_TRUE(database.getReferenceMap().empty());
         EXPECT_TRUE(database.getReverseReferenceMap().empty());
+    }
+}
+
+// A tie made from the relation of a tie, which holds a wedding, and a tie to
+// that first relation: undoing the first tie takes every relation that goes
+// along, however deep, with the references to them, and the removal record
+// lists them and what they left.
+TEST(DatabaseReferencesTest, AnUndoneTieTakesTheRelationsThatGoAlongAndRecordsThem) {
+    FixtureDatabase fixture;
+    ZuvDatabaseInstance& database = fixture.database();
+    const ZuvUIdent parent = fixture.addPerson(L"A");
+    const ZuvUIdent child = fixture.addPerson(L"B");
+    const ZuvUIdent spouse = fixture.addPerson(L"C");
+    const ZuvUIdent other = fixture.addPerson(L"X");
+    const ZuvUIdent wedding = fixture.addEvent(L"wedding", "1850");
+    const ZuvReference tie = fixture.link(parent, child);
+    const ZuvUIdent first(fixture.dbid(), tie.getRelid(), ZUV_RELATION);
+    const ZuvUIdent second(fixture.dbid(), fixture.link(first, spouse).getRelid(), ZUV_RELATION);
+    fixture.aggregate(second, wedding);
+    const ZuvUIdent third(fixture.dbid(), fixture.link(other, first).getRelid(), ZUV_RELATION);
+    database.clearRemovalRecord();
+
+    ASSERT_TRUE(database.dissociate(parent.getLocalIdent(), tie));
+    EXPECT_TRUE(database.getFolder(ZUV_TYPE_RELATION).getObjects().empty());
+    EXPECT_TRUE(database.getReferences(other).empty());
+    EXPECT_FALSE(fixture.object(wedding).getPOId().isValid());
+    EXPECT_EQ(urdal::test::modelInconsistencies(database), "");
+    const ZuvRemovalRecord& record = database.getRemovalRecord();
+    EXPECT_EQ(std::set<ZuvUIdent>(record.removed.begin(), record.removed.end()),
+              (std::set<ZuvUIdent>{first, second, third}));
+    const std::set<ZuvUIdent> untied(record.untied.begin(), record.untied.end());
+    for (const ZuvUIdent& left : {parent, child, spouse, other, wedding}) {
+        EXPECT_EQ(untied.count(left), 1u) << left;
     }
 }
 

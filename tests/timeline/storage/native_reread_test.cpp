@@ -92,18 +92,16 @@ TEST(NativeRereadTest, AnIdReadTwiceKeepsOnlyWhatItsLastObjectHolds) {
 // An object held by two holders passes to the other when its parent lets it
 // go, here as a person read twice under one id takes the place of the first.
 TEST(NativeRereadTest, AnObjectLetGoByItsParentPassesToItsOtherHolder) {
-    const std::string file =
-        udx("<property-set/>" + group("location", R"(<object id="1"><dating/>
+    const std::string file = udx("<property-set/>" + group("location", R"(<object id="1"><dating/>
         <reference type="location" c-kind="agg" id="4"/></object>
         <object id="4"><dating/></object>)") +
-            group("person", R"(<object id="3"><dating/>
+                                 group("person", R"(<object id="3"><dating/>
         <reference type="location" c-kind="agg" id="4"/></object>
         <object id="3"><dating/></object>)"));
     {
         NativeRead read;
         ASSERT_TRUE(read.read(file));
-        EXPECT_EQ(read.object(4, ZUV_LOCATION)->getPOId(),
-                  ZuvUIdent(read.dbid(), 1, ZUV_LOCATION));
+        EXPECT_EQ(read.object(4, ZUV_LOCATION)->getPOId(), ZuvUIdent(read.dbid(), 1, ZUV_LOCATION));
         EXPECT_EQ(modelInconsistencies(read.database()), "");
     }
     std::string written;
@@ -127,6 +125,36 @@ TEST(NativeRereadTest, AnOldEventReadTwiceTakesNoParentFromTheFirst) {
     EXPECT_EQ(modelInconsistencies(read.database()), "");
 }
 
+// The same for a location of an old file: the second copy holds nothing of
+// what the first held, and keeps what it holds itself.
+TEST(NativeRereadTest, AnOldLocationReadTwiceKeepsNothingOfTheFirst) {
+    struct Case {
+        const char* secondCopy;
+        int eventHeld;
+    };
+    constexpr Case kCases[] = {
+        {R"(<loc id="5"/>)", 0},
+        {R"(<loc id="5"><references><child-ev id="2"/></references></loc>)", 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.secondCopy);
+        const std::string file = std::string(R"(<database version="1.1"><locations>
+            <loc id="5"><references><loc id="6"/><child-ev id="1"/></references></loc>)") +
+                                 c.secondCopy + R"(<loc id="6"/></locations>
+            <events><event id="1"/><event id="2"/></events></database>)";
+        NativeRead read;
+        ASSERT_TRUE(read.read(file));
+        ASSERT_NE(read.object(5, ZUV_LOCATION), nullptr);
+        const ZuvReferenceSpan held = read.database().getReferences(ZuvLocalIdent(5, ZUV_LOCATION));
+        ASSERT_EQ(held.size(), c.eventHeld == 0 ? 0u : 1u);
+        if (c.eventHeld != 0) {
+            EXPECT_EQ(held[0].getId(), c.eventHeld);
+        }
+        EXPECT_FALSE(read.object(1, ZUV_EVENT)->getPOId().isValid());
+        EXPECT_EQ(modelInconsistencies(read.database()), "");
+    }
+}
+
 // A relation is stored at its end, after its references are filed: read
 // again under its id, it keeps what it holds itself and nothing of the first.
 TEST(NativeRereadTest, ARelationReadTwiceKeepsWhatItsSecondCopyHolds) {
@@ -139,8 +167,7 @@ TEST(NativeRereadTest, ARelationReadTwiceKeepsWhatItsSecondCopyHolds) {
     {
         NativeRead read;
         ASSERT_TRUE(read.read(file));
-        const ZuvReferenceSpan held =
-            read.database().getReferences(ZuvLocalIdent(2, ZUV_RELATION));
+        const ZuvReferenceSpan held = read.database().getReferences(ZuvLocalIdent(2, ZUV_RELATION));
         ASSERT_EQ(held.size(), 1u);
         EXPECT_EQ(held[0].getId(), 3);
         EXPECT_FALSE(read.object(4, ZUV_LOCATION)->getPOId().isValid());

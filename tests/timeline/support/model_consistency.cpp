@@ -41,6 +41,7 @@ class ConsistencyCheck {
 
     std::string run() {
         checkHolders();
+        checkTargets();
         checkMirrors();
         checkParents();
         checkRelations();
@@ -65,6 +66,19 @@ class ConsistencyCheck {
             if (!exists(holder)) {
                 report_ << "references filed under a gone holder "
                         << ZuvObjectKindName(holder.getKind()) << " " << holder.getLid() << "\n";
+            }
+        }
+    }
+
+    // GIS objects are kept apart from the database's containers.
+    void checkTargets() {
+        for (const auto& [holder, list] : database_.getReferenceMap()) {
+            for (const ZuvReference& reference : list.items()) {
+                const ZuvLocalIdent target = targetOf(reference);
+                if (!designatesThisDatabase(reference) || target.getKind() == ZUV_GIS) continue;
+                if (exists(target)) continue;
+                report_ << "a reference to a gone target: "
+                        << filed(reference.getDatabaseName(), target, holder, reference) << "\n";
             }
         }
     }
@@ -106,12 +120,29 @@ class ConsistencyCheck {
         database_.collectObjects(objects, ZUV_ANY, false);
         for (const auto& [ident, object] : objects) {
             const ZuvUIdent& parent = object->getPOId();
-            if (!parent.isValid()) continue;
-            if (!holds(parent, ident)) {
+            if (parent.isValid() && !holds(parent, ident)) {
                 report_ << ident << " has as parent " << parent
                         << ", which is gone or does not aggregate it\n";
+            } else if (const ZuvUIdent least = leastHolder(ident);
+                       !parent.isValid() && least.isValid()) {
+                report_ << ident << " has no parent, though " << least << " aggregates it\n";
             }
         }
+    }
+
+    // The least object of this database that aggregates the object, the
+    // invalid identifier when none does. A reference without a database
+    // name designates this one.
+    ZuvUIdent leastHolder(const ZuvUIdent& ident) {
+        ZuvUIdent least;
+        for (const ZuvDatabaseName& name : {database_.getUriName(), ZuvDatabaseName()}) {
+            const ZuvReferenceTarget key{name, ident.getLocalIdent()};
+            for (const ZuvReference& mirror : database_.getReverseReferenceMap().lookup(key)) {
+                const ZuvUIdent holder(database_.getDbid(), targetOf(mirror));
+                if (mirror.isAggregation() && (!least.isValid() || holder < least)) least = holder;
+            }
+        }
+        return least;
     }
 
     bool holds(const ZuvUIdent& parent, const ZuvUIdent& child) {

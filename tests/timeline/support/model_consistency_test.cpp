@@ -32,6 +32,13 @@ TEST(ModelConsistencyTest, EachPlantedFaultIsNamed) {
          [](SampleDatabase& sample) {
              sample.fixture.object(sample.battle).setPOId(sample.truce);
          }},
+        {"a reference to a gone target: holder event 1, target sample event 99",
+         [](SampleDatabase& sample) {
+             ZuvReference reference(ZuvUIdent(sample.fixture.dbid(), 99, ZUV_EVENT), ZUV_LINK);
+             sample.fixture.database().addReference(sample.war.getLocalIdent(), reference, false);
+         }},
+        {"has no parent, though",
+         [](SampleDatabase& sample) { sample.fixture.object(sample.truce).setPOId(ZuvUIdent()); }},
         {"relation 2 without its tie",
          [](SampleDatabase& sample) {
              sample.fixture.database().createObject(

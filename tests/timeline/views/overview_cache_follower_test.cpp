@@ -128,8 +128,8 @@ void expectFresh(ZuvOVCache& open) {
     EXPECT_EQ(viewShape(open), expected);
 }
 
-// Every move of a row frees its items and makes them again: the tree of a
-// view open for a long time stays in proportion to the rows it shows.
+// Rows move with nearly every edit: the tree of a view open for a long time
+// stays in proportion to the rows it shows.
 TEST_F(OverviewCacheFollowerTest, ManyEditsKeepTheTreeInProportionToItsItems) {
     FixtureDatabase fixture;
     std::vector<std::pair<ZuvUIdent, ZuvUIdent>> persons;
@@ -174,6 +174,32 @@ TEST_F(OverviewCacheFollowerTest, PeriodsOfADateWrittenTwoWaysAreFiledAsAfresh) 
     }
 }
 
+// The first of two periods of one date is re-dated, and another period's
+// change reaches the view before its own: the other period of that date
+// stays where its date is, whether the new date has periods already or not.
+TEST_F(OverviewCacheFollowerTest, APeriodReDatedBeforeItsNotificationStrandsNoOther) {
+    for (const char* date : {"1990", "1700"}) {
+        SCOPED_TRACE(date);
+        FixtureDatabase fixture;
+        const ZuvUIdent year = fixture.addEvent(L"year", "1914");
+        const ZuvUIdent day = fixture.addEvent(L"day");
+        fixture.object(day).setWhen(EventTime("1914/01/01", "ADYYYY/MM/DD"));
+        const ZuvUIdent later = fixture.addEvent(L"later", "1990");
+        const ZuvUIdent other = fixture.addEvent(L"other", "1600");
+        for (const ZuvUIdent& period : {year, day, later, other}) {
+            setProperty(fixture.object(period), "period", "true");
+        }
+        cache().remap(ZuvGetDatabaseGroup());
+        fixture.object(year).setWhen(EventTime(date));
+        fixture.object(other).setName(0, L"renamed");
+        notify(ZUV_OP_MODIFIED, other);
+        notify(ZUV_OP_MODIFIED, year);
+        EXPECT_TRUE(cache().isPeriod(day));
+        expectFresh(cache());
+        touchEverything(cache());
+    }
+}
+
 TEST_F(OverviewCacheFollowerTest, AChildWhoseTimeBecomesUnknownLeavesItsParentsRow) {
     SampleDatabase sample;
     cache().remap(ZuvGetDatabaseGroup());
@@ -213,8 +239,8 @@ TEST_F(OverviewCacheFollowerTest, AnEditBelowARowKeepsTheItemsOfWhatStayed) {
              setProperty(fixture.object(ids[4]), "stype", "begin");
              return ZuvUIdentPair(ids[4], ids[0]);
          },
-         // The person's children are laid out afresh.
-         {}},
+         // The person's other children keep their items.
+         {1, 2, 3}},
         {"grandchild without a time",
          [](FixtureDatabase& fixture, const std::vector<ZuvUIdent>& ids) {
              fixture.object(ids[3]).setWhen(EventTime());
@@ -247,6 +273,56 @@ TEST_F(OverviewCacheFollowerTest, AnEditBelowARowKeepsTheItemsOfWhatStayed) {
             EXPECT_EQ(tree.findItemIdOfObject(ids[event]), items[event]) << event;
             EXPECT_TRUE(tree.getItem(items[event]).isExpanded()) << event;
         }
+        expectFresh(cache());
+    }
+}
+
+// A marriage that the user expanded below a person's row stays expanded,
+// with its item, when a dated tie joins it below the row, and when the row
+// moves.
+TEST_F(OverviewCacheFollowerTest, AnItemTheUserExpandedStaysExpanded) {
+    struct Case {
+        const char* edit;
+        std::function<void(FixtureDatabase&, const ZuvUIdent&)> apply;
+    };
+    const Case cases[] = {
+        {"a child's tie dated",
+         [this](FixtureDatabase& fixture, const ZuvUIdent& person) {
+             const ZuvUIdent child = fixture.addPerson(L"child");
+             notify(ZUV_OP_CREATE, child);
+             const ZuvReference tie = fixture.link(person, child);
+             notify(ZUV_OP_LINK, child, person);
+             const ZuvUIdent relation(fixture.dbid(), tie.getRelid(), ZUV_RELATION);
+             fixture.object(relation).setWhen(EventTime("1820"));
+             notify(ZUV_OP_MODIFIED, relation, person);
+         }},
+        {"the row moved",
+         [this](FixtureDatabase& fixture, const ZuvUIdent& person) {
+             fixture.object(person).setWhen(EventTime("1900"));
+             notify(ZUV_OP_MODIFIED, person);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        FixtureDatabase fixture;
+        const ZuvUIdent person = fixture.addPerson(L"Paul");
+        fixture.object(person).setWhen(EventTime("1800"));
+        fixture.object(fixture.addPerson(L"Other")).setWhen(EventTime("1850"));
+        const ZuvUIdent spouse = fixture.addPerson(L"Anne");
+        const ZuvUIdent marriage(fixture.dbid(), fixture.link(person, spouse).getRelid(),
+                                 ZUV_RELATION);
+        fixture.object(marriage).setWhen(EventTime("1830"));
+        fixture.aggregate(marriage, fixture.addEvent(L"wedding", "1830"));
+        cache().setSortCriterion(ZUV_SORT_DATE);
+        cache().remap(ZuvGetDatabaseGroup());
+        ZuvEventTree& tree = *cache().getTree();
+        const int item = tree.findItemIdOfObject(marriage);
+        ASSERT_NE(item, 0);
+        tree.getItem(item).setExpanded(true);
+
+        c.apply(fixture, person);
+        EXPECT_EQ(tree.findItemIdOfObject(marriage), item);
+        EXPECT_TRUE(tree.getItem(item).isExpanded());
         expectFresh(cache());
     }
 }
@@ -284,7 +360,9 @@ TEST_F(OverviewCacheFollowerTest, AnEventHookedUnderAnotherLeavesTheRows) {
 
 // A wedding held by the relation of a tie becomes a row when the relation
 // goes with its tie, whichever edit undoes the tie; the notifications name
-// the persons only.
+// the persons only. The wedding may hang deeper: under the relation of a tie
+// made from that relation, and so on, each relation going with the one that
+// holds its tie.
 TEST_F(OverviewCacheFollowerTest, EventsOfARelationBecomeRowsWhenItsTieIsUndone) {
     struct Case {
         const char* edit;
@@ -299,23 +377,33 @@ TEST_F(OverviewCacheFollowerTest, EventsOfARelationBecomeRowsWhenItsTieIsUndone)
     };
     ZuvApplication& application = *ZuvApplication::getInstance(0);
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.edit);
-        FixtureDatabase fixture;
-        const ZuvUIdent parent = fixture.addPerson(L"Anne");
-        const ZuvUIdent child = fixture.addPerson(L"Bert");
-        const ZuvUIdent wedding = fixture.addEvent(L"Wedding", "1850");
-        const ZuvReference tie = fixture.link(parent, child);
-        fixture.aggregate(ZuvUIdent(fixture.dbid(), tie.getRelid(), ZUV_RELATION), wedding);
-        cache().remap(ZuvGetDatabaseGroup());
-        ASSERT_EQ(cache().getRow(wedding), 0);
-        application.addListener(&follower, true);
-        const ZuvUIdent named = c.childNamed ? child : parent;
-        application.postAndDispatch(
-            ZuvNotification(c.op, named, c.op == ZUV_OP_DELETE ? ZuvUIdent() : parent, false),
-            nullptr);
-        application.removeListener(&follower);
-        EXPECT_NE(cache().getRow(wedding), 0);
-        expectFresh(cache());
+        for (int depth = 1; depth <= 3; ++depth) {
+            SCOPED_TRACE(std::string(c.edit) + ", depth " + std::to_string(depth));
+            FixtureDatabase fixture;
+            const ZuvUIdent parent = fixture.addPerson(L"Anne");
+            const ZuvUIdent child = fixture.addPerson(L"Bert");
+            const ZuvUIdent wedding = fixture.addEvent(L"Wedding", "1850");
+            ZuvUIdent holder = parent;
+            ZuvUIdent tied = child;
+            for (int level = 0; level < depth; ++level) {
+                const ZuvReference tie = fixture.link(holder, tied);
+                fixture.object(holder = ZuvUIdent(fixture.dbid(), tie.getRelid(), ZUV_RELATION))
+                    .setWhen(EventTime("1840"));
+                tied = fixture.addPerson(L"Spouse");
+            }
+            fixture.aggregate(holder, wedding);
+            cache().remap(ZuvGetDatabaseGroup());
+            ASSERT_EQ(cache().getRow(wedding), 0);
+            application.addListener(&follower, true);
+            const ZuvUIdent named = c.childNamed ? child : parent;
+            application.postAndDispatch(
+                ZuvNotification(c.op, named, c.op == ZUV_OP_DELETE ? ZuvUIdent() : parent, false),
+                nullptr);
+            application.removeListener(&follower);
+            EXPECT_NE(cache().getRow(wedding), 0);
+            expectFresh(cache());
+            touchEverything(cache());
+        }
     }
 }
 
