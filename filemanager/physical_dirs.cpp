@@ -232,7 +232,8 @@ bool KyxPhysicalDirs::reachedWithoutLink(const std::string& key) const {
     }
 }
 
-int KyxPhysicalDirs::openOnTrail(KyxFolderTrail& trail, const std::string& key) const {
+int KyxPhysicalDirs::openOnTrail(const std::string& key, KyxFolderTrail& alone) const {
+    KyxFolderTrail& trail = passTrail_ ? *passTrail_ : alone;
     // Most folders are no link at their own name: the path map, which may
     // name a link, is asked only then.
     const int folder = trail.open(key, false);
@@ -241,7 +242,7 @@ int KyxPhysicalDirs::openOnTrail(KyxFolderTrail& trail, const std::string& key) 
 
 bool KyxPhysicalDirs::watchFolder(const std::string& key) {
     KyxFolderTrail alone;
-    const int folder = openOnTrail(passTrail_ ? *passTrail_ : alone, key);
+    const int folder = openOnTrail(key, alone);
     return folder >= 0 && notifier_->watch(key, folder);
 }
 
@@ -249,7 +250,7 @@ bool KyxPhysicalDirs::watchFolder(const std::string& key) {
 // of folders scanned from the top costs what as many side by side do.
 KyxDirHandle* KyxPhysicalDirs::openFolder(const std::string& key) {
     KyxFolderTrail alone;
-    const int folder = openOnTrail(passTrail_ ? *passTrail_ : alone, key);
+    const int folder = openOnTrail(key, alone);
     return folder >= 0 ? KyxOpenDirAt(folder) : nullptr;
 }
 

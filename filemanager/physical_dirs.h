@@ -126,10 +126,10 @@ class KyxPhysicalDirs : public KyxUpdater,
     // map names the key; the pool is watched. False when it cannot be
     // watched or is watched there already.
     bool watchFolder(const std::string& key);
-    // A descriptor of the folder at the key, which the trail keeps, opened
-    // through a link at its own name only where the path map names the key;
-    // -1 when it cannot be opened.
-    int openOnTrail(KyxFolderTrail& trail, const std::string& key) const;
+    // A descriptor of the folder at the key, opened through a link at its own
+    // name only where the path map names the key, on the trail of the pass in
+    // progress, else on `alone`, which keeps it; -1 when it cannot be opened.
+    int openOnTrail(const std::string& key, KyxFolderTrail& alone) const;
     // When the folder now at the directory's path is not the one it scanned
     // or the one watched there (another folder was made, moved or renamed to
     // its name), watches that folder and leaves the directory's time unknown,

@@ -230,11 +230,12 @@ ZuvOVCache::RowList::iterator ZuvOVCache::nextRow(RowOrder::iterator next,
     return next == order.end() ? objs.end() : next->second.row;
 }
 
-void ZuvOVCache::eraseRows(const ZuvUIdent& ident) {
+bool ZuvOVCache::eraseRows(const ZuvUIdent& ident) {
     const auto held = oids.find(ident);
-    if (held == oids.end()) return;
+    if (held == oids.end()) return false;
     for (const RowOrder::iterator place : held->second) eraseRow(place);
     oids.erase(held);
+    return true;
 }
 
 int ZuvOVCache::eraseRow(RowOrder::iterator place) {
@@ -337,12 +338,11 @@ bool ZuvOVCache::remove(const ZuvUIdent& ident, const ZuvUIdent& parent) {
 // The tree may still hold the freed object below other rows or as a
 // marker: it drops it by identifier, reading no object.
 bool ZuvOVCache::removeDeleted(const ZuvUIdent& ident) {
-    bool removed = removePeriod(ident);
-    if (oids.count(ident) != 0) removed = true;
-    eraseRows(ident);
+    const bool hadPeriod = removePeriod(ident);
+    const bool hadRows = eraseRows(ident);
     tree->forgetObject(ident);
     recompute(false);
-    return removed;
+    return hadPeriod || hadRows;
 }
 
 bool ZuvOVCache::update(const ZuvUIdent& ident, const ZuvUIdent& parent) {

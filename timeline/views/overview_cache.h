@@ -245,8 +245,8 @@ class ZuvOVCache : public ZuvViewKeyHolder {
                      const std::set<ZuvUIdent>& changed);
     RowOrder::iterator keepRow(ZuvObject& object, RowOrder::iterator place, RowKey&& key,
                                const ZuvFilter* filter, const std::set<ZuvUIdent>& changed);
-    // Takes out the object's rows and their tree items.
-    void eraseRows(const ZuvUIdent& ident);
+    // Takes out the object's rows and their tree items; whether it had any.
+    bool eraseRows(const ZuvUIdent& ident);
     // One row and its tree item, the object's rows left to the caller; the
     // number it had.
     int eraseRow(RowOrder::iterator place);
