@@ -1,16 +1,19 @@
-// Random databases built through the model from the input: its first eight
-// bytes are the seed, the next five (when present) the numbers of events,
-// persons, relations, places and views. Each one is saved in the native
-// format and read back, which must give the database built with the texts
-// as XML saves them, and saved again, which must give the same bytes; its
-// workspace saved and loaded must keep every view, profile and filter.
+// States of the tests' random model generator, made from the input: its
+// first eight bytes are the seed, the next five (when present) the numbers
+// of events, persons, relations, places and views of a start with random
+// content, the next the number of batches of edits. Each state is saved in
+// the native format and read back, which must give every object and every
+// reference of the state made with the texts as XML saves them, and saved
+// again, which must give the same bytes; its workspace saved and loaded
+// must keep every view, profile and filter.
 #include "fuzz/fuzz_support.h"
+#include "fuzz/model_dump.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/storage/native_round_trip.h"
 #include "timeline/storage/native_writer.h"
 #include "timeline/storage/repository.h"
-#include "timeline/support/random_database.h"
+#include "timeline/support/random_model.h"
 #include "timeline/views/overview_cache_repository.h"
 #include "timeline/views/workspace.h"
 
@@ -24,6 +27,7 @@ namespace {
 
 using urdal::test::AwkwardTextForm;
 using urdal::test::RandomDatabaseSize;
+using urdal::test::RandomModelSize;
 
 // A database of its own for each step, closed at its end: what one step
 // leaves behind cannot stand in for what the next one lost, and two open
@@ -43,7 +47,7 @@ class ScratchDatabase {
 
 struct Input {
     uint64_t seed = 0;
-    RandomDatabaseSize size;
+    RandomModelSize size;
 };
 
 Input inputOf(const uint8_t* data, size_t size) {
@@ -52,11 +56,13 @@ Input inputOf(const uint8_t* data, size_t size) {
     const auto knob = [&](size_t index, int count, int fallback) {
         return size > index ? data[index] % count : fallback;
     };
-    input.size.events = knob(8, 64, input.size.events);
-    input.size.persons = knob(9, 32, input.size.persons);
-    input.size.relations = knob(10, 48, input.size.relations);
-    input.size.locations = knob(11, 16, input.size.locations);
-    input.size.views = knob(12, 5, input.size.views);
+    RandomDatabaseSize& content = input.size.content;
+    content.events = knob(8, 64, content.events);
+    content.persons = knob(9, 32, content.persons);
+    content.relations = knob(10, 48, content.relations);
+    content.locations = knob(11, 16, content.locations);
+    content.views = knob(12, 5, content.views);
+    input.size.batches = knob(13, 40, input.size.batches);
     return input;
 }
 
@@ -66,13 +72,12 @@ std::string describe(const ZuvWorkspace& workspace) {
     return out.str();
 }
 
-// The database built from the input with the texts as XML saves them.
+// The state made from the input with the texts as XML saves them.
 std::string expectedDatabase(const Input& input, std::string& workspace) {
     ScratchDatabase expected;
-    urdal::test::fillRandomDatabase(expected.get(), input.seed, input.size,
-                                    AwkwardTextForm::kSaved);
+    urdal::test::makeRandomModel(expected.get(), input.seed, input.size, AwkwardTextForm::kSaved);
     workspace = describe(expected.get().getWorkspace());
-    return urdal::test::describeDatabase(expected.get());
+    return fuzzDumpDatabase(expected.get());
 }
 
 void checkWorkspace(ZuvWorkspace& workspace, const std::string& expected) {
@@ -95,7 +100,7 @@ void checkRoundTrip(const Input& input) {
     const std::string expected = expectedDatabase(input, expectedWorkspace);
     {
         ScratchDatabase built;
-        urdal::test::fillRandomDatabase(built.get(), input.seed, input.size);
+        urdal::test::makeRandomModel(built.get(), input.seed, input.size);
         if (!ZuvWriteDatabase(built.get(), false, first)) {
             fuzzCheckSame("The database", "written", "not written");
         }
@@ -106,7 +111,7 @@ void checkRoundTrip(const Input& input) {
     if (!ZuvRepository::getInstance()->read(read.get(), nullptr)) {
         fuzzCheckSame("The written file", "a file that reads", fuzzReadFile(first));
     }
-    fuzzCheckSame("The databases", expected, urdal::test::describeDatabase(read.get()));
+    fuzzCheckSame("The databases", expected, fuzzDumpDatabase(read.get()));
     if (!ZuvWriteDatabase(read.get(), false, second)) {
         fuzzCheckSame("The database read back", "written", "not written");
     }
