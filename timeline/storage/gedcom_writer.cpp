@@ -204,7 +204,7 @@ void ZuvGedcomWriter::writeTitle(const std::wstring& name, const std::wstring& d
 void ZuvGedcomWriter::writeAdoptions(int id) {
     for (const auto& [child, place] : store.childTiesOf(id)) {
         const ZuvGedcomFamilyStore::ChildLink& link = store.childLink(place);
-        if (link.pedigree == ZuvChildRelation::kChild) continue;
+        if (link.pedigree != ZuvChildRelation::kAdopted) continue;
         writeLine("1 ADOP");
         writeDateTime(link.date, link.time);
         writePointer("2 FAMC ", 'F', link.family);

@@ -44,6 +44,8 @@ class ZuvGedcomWriter {
     void writeEvent(const std::string& tag, const std::wstring& date, const std::wstring& time,
                     std::string_view placeLines);
     void writeTitle(const std::wstring& name, const std::wstring& date, const std::wstring& time);
+    // An ADOP block for each adopted child link only: other programs take
+    // the block for an adoption, whatever PEDI word follows.
     void writeAdoptions(int id);
     void writeFamilyLinks(int id);
     void writeFamilies();

@@ -26,15 +26,16 @@ constexpr ModifierWord kModifierWords[] = {
 struct ReferenceType {
     int kind;
     std::u16string_view type;
-    // Written for the kind, but never read back into a reference.
-    bool writtenOnly;
 };
 
 constexpr ReferenceType kReferenceTypes[] = {
-    {ZUV_REF_GIS, u"gt", false},           {ZUV_REF_LOC, u"location", false},
-    {ZUV_REF_MOBJ, u"mobject", false},     {ZUV_REF_EVENT, u"event", false},
-    {ZUV_REF_PERSON, u"person", false},    {ZUV_REF_WORK, u"work", false},
-    {ZUV_REF_RELATION, u"relation", true},
+    {ZUV_REF_GIS, u"gt"},
+    {ZUV_REF_LOC, u"location"},
+    {ZUV_REF_MOBJ, u"mobject"},
+    {ZUV_REF_EVENT, u"event"},
+    {ZUV_REF_PERSON, u"person"},
+    {ZUV_REF_WORK, u"work"},
+    {ZUV_REF_RELATION, u"relation"},
 };
 
 constexpr const char* kReadOnlyDatabaseProperties[] = {"creation date", "last modification date",
@@ -77,7 +78,7 @@ std::u16string_view referenceTypeName(int referenceKind) {
 
 int referenceKindOfType(std::u16string_view type) {
     for (const ReferenceType& entry : kReferenceTypes) {
-        if (entry.type == type) return entry.writtenOnly ? ZUV_REF_NONE : entry.kind;
+        if (entry.type == type) return entry.kind;
     }
     return ZUV_REF_NONE;
 }

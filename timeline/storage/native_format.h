@@ -113,7 +113,7 @@ ZuvTimeModifier modifierOfWord(std::u16string_view word);
 // "event", "person", "work", "relation"); empty for other kinds.
 std::u16string_view referenceTypeName(int referenceKind);
 // The kind of reference that a reader records for a "type"; 0 (not
-// recorded) for "relation" and for unknown types.
+// recorded) for unknown types.
 int referenceKindOfType(std::u16string_view type);
 
 }  // namespace ZuvUdx

@@ -144,6 +144,7 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
         object = pending_.get();
     }
     step();
+    lastOfRelation_.reset();
     current_ = object;
     state_ = State::IN_OBJECT;
     returnState_ = State::IN_OBJECT;
@@ -211,20 +212,42 @@ void ZuvReadHandler12::startDateTime(const Attributes& attributes) {
     state_ = State::IN_DATE_TIME;
 }
 
-void ZuvReadHandler12::readReference(const Attributes& attributes) {
+std::optional<ZuvReference> ZuvReadHandler12::referenceOf(const Attributes& attributes) const {
     // A reference without its target's id designates nothing.
-    if (!attributes.getValue(ZuvUdx::kId)) return;
+    if (!attributes.getValue(ZuvUdx::kId)) return std::nullopt;
     const int kind = ZuvUdx::referenceKindOfType(text(attributes, ZuvUdx::kType));
-    if (kind == ZUV_REF_NONE) return;
+    if (kind == ZUV_REF_NONE) return std::nullopt;
     const std::string dbname = localText(attributes, ZuvUdx::kReferenceDatabase);
     const int ckind =
         text(attributes, ZuvUdx::kConnectionKind) == ZuvUdx::kAggregation ? ZUV_AGG : ZUV_LINK;
     ZuvReference reference(dbname.empty() ? uri_ : ZuvDatabaseName(dbname), kind,
                            number(attributes, ZuvUdx::kId), ckind);
     reference.setRelid(number(attributes, ZuvUdx::kRelationId));
-    const bool inRelation = current_->getType() == ZUV_TYPE_RELATION;
-    if (!inRelation || ckind == ZUV_AGG) recordReference(current_->getLocalOId(), reference, false);
-    if (inRelation) current_->setLink(reference);
+    return reference;
+}
+
+// A relation's link is written as its last reference, after those it holds:
+// until another follows, the reference read last may be the link. One that
+// designates nothing still takes that place, as an unset link is written so.
+void ZuvReadHandler12::readReference(const Attributes& attributes) {
+    const std::optional<ZuvReference> reference = referenceOf(attributes);
+    if (current_->getType() != ZUV_TYPE_RELATION) {
+        if (reference) recordReference(current_->getLocalOId(), *reference, false);
+        return;
+    }
+    if (lastOfRelation_) recordReference(current_->getLocalOId(), *lastOfRelation_, false);
+    lastOfRelation_ = reference;
+}
+
+// An aggregation as a link is held as well, as the writer leaves out the
+// held copy of the link.
+void ZuvReadHandler12::endRelation() {
+    if (!lastOfRelation_) return;
+    if (lastOfRelation_->isAggregation()) {
+        recordReference(current_->getLocalOId(), *lastOfRelation_, false);
+    }
+    current_->setLink(*lastOfRelation_);
+    lastOfRelation_.reset();
 }
 
 void ZuvReadHandler12::startProperty(const Attributes& attributes) {
@@ -283,6 +306,7 @@ void ZuvReadHandler12::endElement(const XMLCh* const name) {
 }
 
 void ZuvReadHandler12::endObject() {
+    if (current_->getType() == ZUV_TYPE_RELATION) endRelation();
     if (pending_) {
         adoptParent(*pending_);
         getDatabase().addObject(pending_.release());

@@ -3,10 +3,12 @@
 #include "dates/time_format.h"
 #include "dates/time_value.h"
 #include "timeline/model/database_name.h"
+#include "timeline/model/reference.h"
 #include "timeline/storage/native_reader_base.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class ZuvCalendar;
@@ -53,9 +55,12 @@ class ZuvReadHandler12 : public ZuvNativeReadHandler {
     // "name" and "desc" of the database or of an object.
     void readName(const Attributes& attributes);
     void readDescription(const Attributes& attributes, State textState);
+    // Nothing when the element designates nothing this reader knows.
+    std::optional<ZuvReference> referenceOf(const Attributes& attributes) const;
     void readReference(const Attributes& attributes);
 
     void endObject();
+    void endRelation();
     void endDescription(State next);
     void endDating();
     void endDateTime();
@@ -75,6 +80,9 @@ class ZuvReadHandler12 : public ZuvNativeReadHandler {
     // An object that goes into the database at its end tag, ours until then.
     std::unique_ptr<ZuvObject> pending_;
     int groupKind_ = 0;
+    // The reference read last in a relation: its link, unless another
+    // follows, which makes it one that the relation holds.
+    std::optional<ZuvReference> lastOfRelation_;
 
     int descLanguage_ = 0;
     // The text of a description or a date, whose chunks the parser may split.

@@ -164,10 +164,18 @@ TEST(GedcomExportTest, ChildLinesAsOtherProgramsMeanThem) {
         // As earlier exports wrote a plain link.
         {"1 NAME Kid\n1 FAMC @F1@\n2 PEDI child\n", "child Kid", plainKid},
         {"1 NAME Kid\n1 FAMC @F1@\n", "child Kid", plainKid},
+        // Only an adoption has an ADOP block: other programs read one as an
+        // adoption, whatever the PEDI word says.
         {"1 NAME Kid\n1 FAMC @F1@\n2 PEDI foster\n",
          "foster Kid",
+         {"1 NAME Kid", "1 SEX U", "1 FAMC @F1@", "2 PEDI foster"}},
+        {"1 NAME Kid\n1 FAMC @F1@\n2 PEDI sealing\n",
+         "sealing Kid",
+         {"1 NAME Kid", "1 SEX U", "1 FAMC @F1@", "2 PEDI sealing"}},
+        {"1 NAME Kid\n1 FAMC @F1@\n2 PEDI adopted\n",
+         "adopted Kid",
          {"1 NAME Kid", "1 SEX U", "1 ADOP", "2 FAMC @F1@", "3 ADOP BOTH", "1 FAMC @F1@",
-          "2 PEDI foster"}},
+          "2 PEDI adopted"}},
         {"1 NAME Anna /Maiden/\n1 NAME Anna /Married/\n",
          "child Anna Maiden",
          {"1 NAME Anna Maiden", "1 SEX U", "1 FAMC @F1@", "2 PEDI birth"}},

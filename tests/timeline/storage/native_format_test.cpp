@@ -22,13 +22,12 @@ TEST(NativeFormat, ModifierWordsReadBackAsWritten) {
     }
 }
 
-TEST(NativeFormat, ReferenceTypesReadBackExceptRelations) {
-    for (int kind = ZUV_REF_GIS; kind <= ZUV_REF_WORK; ++kind) {
+TEST(NativeFormat, ReferenceTypesReadBack) {
+    for (int kind = ZUV_REF_GIS; kind <= ZUV_REF_RELATION; ++kind) {
         SCOPED_TRACE(kind);
         EXPECT_EQ(ZuvUdx::referenceKindOfType(ZuvUdx::referenceTypeName(kind)), kind);
     }
     EXPECT_EQ(ZuvUdx::referenceTypeName(ZUV_REF_RELATION), u"relation");
-    EXPECT_EQ(ZuvUdx::referenceKindOfType(u"relation"), ZUV_REF_NONE);
     EXPECT_EQ(ZuvUdx::referenceKindOfType(u"Event"), ZUV_REF_NONE);
     EXPECT_TRUE(ZuvUdx::referenceTypeName(ZUV_REF_NONE).empty());
 }

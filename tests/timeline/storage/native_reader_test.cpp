@@ -197,9 +197,9 @@ std::vector<Case> formatCases() {
                    "<reference type=\"event\"/></object>")),
          [](NativeRead& r) {
              const ZuvReferenceSpan list = r.database().getReferences(ZuvLocalIdent(1, ZUV_EVENT));
-             ASSERT_EQ(list.size(), 6u);
-             const int kinds[] = {ZUV_REF_GIS,   ZUV_REF_LOC,    ZUV_REF_MOBJ,
-                                  ZUV_REF_EVENT, ZUV_REF_PERSON, ZUV_REF_WORK};
+             ASSERT_EQ(list.size(), 7u);
+             const int kinds[] = {ZUV_REF_GIS,    ZUV_REF_LOC,  ZUV_REF_MOBJ,    ZUV_REF_EVENT,
+                                  ZUV_REF_PERSON, ZUV_REF_WORK, ZUV_REF_RELATION};
              for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].getKind(), kinds[i]);
              EXPECT_TRUE(list[3].isAggregation());
              EXPECT_FALSE(list[1].isAggregation());
@@ -207,6 +207,7 @@ std::vector<Case> formatCases() {
              EXPECT_EQ(list[4].getRelid(), 12);
              EXPECT_EQ(list[5].getDatabaseName(), "u");
              EXPECT_EQ(list[5].getId(), 8);
+             EXPECT_EQ(list[6].getId(), 12);
          }},
         {"persons, works and relations",
          udx(group("event",
@@ -229,13 +230,17 @@ std::vector<Case> formatCases() {
              const ZuvObject* work = r.object(5, ZUV_WORK);
              ASSERT_NE(work, nullptr);
              EXPECT_EQ(work->getPOId(), ZuvUIdent(r.dbid(), 4, ZUV_PERSON));
+             // A relation's last reference is its link, held as well when it
+             // is an aggregation; those before it are held.
              const ZuvObject* relation = r.object(30, ZUV_RELATION);
              ASSERT_NE(relation, nullptr);
              EXPECT_EQ(relation->getLink().getKind(), ZUV_REF_EVENT);
              const ZuvReferenceSpan list =
                  r.database().getReferences(ZuvLocalIdent(30, ZUV_RELATION));
-             ASSERT_EQ(list.size(), 1u);
-             EXPECT_TRUE(list[0].isAggregation());
+             ASSERT_EQ(list.size(), 2u);
+             EXPECT_EQ(list[0].getKind(), ZUV_REF_PERSON);
+             EXPECT_FALSE(list[0].isAggregation());
+             EXPECT_TRUE(list[1].isAggregation());
              // Objects kept until their end tag are counted at both tags.
              EXPECT_EQ(r.progress.steps, 1 + 2 * 3);
          }},
