@@ -3,7 +3,7 @@
 // it mutates holds every tie, hook and deletion that the model allows.
 //   model_state_files FIRST_SEED COUNT FOLDER
 #include "fuzz/fuzz_support.h"
-#include "timeline/model/database_group.h"
+#include "tests/timeline/model/fixture_database.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/storage/native_writer.h"
 #include "timeline/support/random_model.h"
@@ -18,17 +18,15 @@
 namespace {
 
 bool writeState(uint64_t seed, const std::filesystem::path& folder) {
-    const int dbid = ZuvGetDatabaseGroup().addDatabase("random");
-    ZuvDatabaseInstance& database = ZuvGetDatabaseGroup().getDatabase(dbid);
     bool written = false;
     try {
-        urdal::test::makeRandomModel(database, seed);
+        const urdal::test::FixtureDatabase state("random");
+        urdal::test::makeRandomModel(state.database(), seed);
         const std::string path = (folder / ("seed-" + std::to_string(seed) + ".udx")).string();
-        written = ZuvWriteDatabase(database, false, path);
+        written = ZuvWriteDatabase(state.database(), false, path);
     } catch (const std::logic_error& fault) {
         std::fprintf(stderr, "%s\n", fault.what());
     }
-    ZuvGetDatabaseGroup().removeDatabase(dbid, false);
     ZuvOVCacheRepository::releaseInstance();
     ZuvPropertyManager::releaseInstance();
     return written;

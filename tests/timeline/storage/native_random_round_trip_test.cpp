@@ -1,9 +1,9 @@
 #include "native_read_support.h"
 #include "native_round_trip.h"
+#include "random_round_trip.h"
 #include "support/text_difference.h"
-#include "timeline/support/random_model.h"
+#include "timeline/support/random_database.h"
 
-#include "fuzz/model_dump.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/storage/native_writer.h"
 #include "timeline/views/overview_cache_repository.h"
@@ -20,7 +20,7 @@ namespace urdal::test {
 namespace {
 
 // A few seeds here; the random-database fuzz target runs many more.
-constexpr uint64_t kSeeds[] = {1, 2, 3, 45, 2026};
+constexpr uint64_t kWorkspaceSeeds[] = {1, 2, 3, 45, 2026};
 // The states of these seeds hold, among others, ties held by relations,
 // ties to relations and events under relations.
 constexpr uint64_t kModelSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -37,14 +37,6 @@ std::string describe(const ZuvWorkspace& workspace) {
     std::ostringstream out;
     describeWorkspace(out, workspace);
     return out.str();
-}
-
-// What a file of the seed's state reads back as: the same state, with the
-// texts as an XML file saves them.
-std::string expectedModel(uint64_t seed) {
-    FixtureDatabase expected("random");
-    makeRandomModel(expected.database(), seed, {}, AwkwardTextForm::kSaved);
-    return fuzzDumpDatabase(expected.database());
 }
 
 // What the states hold that a save has to give back, counted over all seeds.
@@ -73,31 +65,18 @@ std::string expectedWorkspace(uint64_t seed) {
 
 // Every object and every reference (holder, kind, target, relation) of a
 // random state comes back from a save, and a second save gives the same
-// bytes.
+// bytes. More seeds run in bench/native_random_round_trip.sh.
 TEST(NativeRandomRoundTripTest, SaveReadSaveKeepsTheModelAndTheBytes) {
     Shapes shapes;
     for (const uint64_t seed : kModelSeeds) {
         std::cout << "random model seed " << seed << '\n';
-        SCOPED_TRACE("seed " + std::to_string(seed));
         ProcessState state;
         TempDir folder;
-        const std::string expected = expectedModel(seed);
-        const std::string first = (folder.path() / "first.udx").string();
-        {
-            FixtureDatabase built("random");
-            makeRandomModel(built.database(), seed);
-            ASSERT_FALSE(built.database().getReferenceMap().empty());
-            shapes.count(built.database());
-            ASSERT_TRUE(ZuvWriteDatabase(built.database(), false, first));
-        }
-        NativeRead reading;
-        ASSERT_TRUE(reading.read(folder.read("first.udx"), "read.udx"));
-        EXPECT_EQ(firstDifference(fuzzDumpDatabase(reading.database()), expected), "");
-        EXPECT_FALSE(reading.database().isModified());
-
-        const std::string second = (folder.path() / "second.udx").string();
-        ASSERT_TRUE(ZuvWriteDatabase(reading.database(), false, second));
-        EXPECT_EQ(firstDifference(folder.read("second.udx"), folder.read("first.udx")), "");
+        const auto count = [&shapes](ZuvDatabaseInstance& built) {
+            EXPECT_FALSE(built.getReferenceMap().empty());
+            shapes.count(built);
+        };
+        EXPECT_EQ(nativeRoundTripFaults(seed, {}, folder.path(), count), "");
     }
     std::cout << "ties held by relations " << shapes.tiesHeldByRelations << ", ties to relations "
               << shapes.tiesToRelations << ", events under relations "
@@ -108,7 +87,7 @@ TEST(NativeRandomRoundTripTest, SaveReadSaveKeepsTheModelAndTheBytes) {
 }
 
 TEST(NativeRandomRoundTripTest, AWorkspaceSavedAndLoadedKeepsEveryView) {
-    for (const uint64_t seed : kSeeds) {
+    for (const uint64_t seed : kWorkspaceSeeds) {
         std::cout << "random workspace seed " << seed << '\n';
         SCOPED_TRACE("seed " + std::to_string(seed));
         ProcessState state;
