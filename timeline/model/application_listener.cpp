@@ -5,6 +5,18 @@
 #include "timeline/model/application.h"
 #include "timeline/model/reference.h"
 
+namespace {
+
+// Whether the object is gone from its database. Objects of an unloaded
+// database are not in memory, and GIS objects are kept apart from the
+// database's own: neither is missing.
+bool isGone(ZuvDatabaseGroup& group, const ZuvUIdent& ident) {
+    ZuvDatabaseInstance& database = group.findDatabase(ident.getDbid());
+    return !database.isUnloaded() && ident.getBaseKind() != ZUV_GIS && !database.stores(ident);
+}
+
+}  // namespace
+
 void ZuvApplicationListener::update(const ZuvNotificationBatch& batch, ZuvListener*) {
     vwlog() << VwDate() << ": UPDATE BEGIN SEQUENCE(" << static_cast<int>(batch.size()) << ")"
             << vwendl;
@@ -27,11 +39,7 @@ void ZuvApplicationListener::apply(const ZuvNotification& notification) {
             break;
         case ZUV_OP_ADD:
         case ZUV_OP_LINK:
-            if (pid.isValid()) {
-                ZuvReference reference(id, notification.getOp() == ZUV_OP_ADD ? ZUV_AGG : ZUV_LINK);
-                group.findDatabase(pid.getDbid())
-                    .addReference(pid.getLocalIdent(), reference, true);
-            }
+            if (pid.isValid()) addReference(notification);
             break;
         case ZUV_OP_REMOVE:
             if (pid.isValid())
@@ -53,4 +61,21 @@ void ZuvApplicationListener::apply(const ZuvNotification& notification) {
         default:
             break;
     }
+}
+
+void ZuvApplicationListener::addReference(const ZuvNotification& notification) {
+    ZuvDatabaseGroup& group = application_.getDatabaseGroup();
+    const ZuvUIdent& id = notification.getId();
+    const ZuvUIdent& pid = notification.getPid();
+    ZuvDatabaseInstance& holder = group.findDatabase(pid.getDbid());
+    ZuvReference reference(id, notification.getOp() == ZUV_OP_ADD ? ZUV_AGG : ZUV_LINK);
+    // An earlier edit of the batch may have removed an end (a deletion, a
+    // tie undone with its relation): a reference to it would name nothing.
+    const bool holderGone = isGone(group, pid);
+    if (holderGone || isGone(group, id)) {
+        vwlog() << VwDate() << ": WARNING: " << notification << " skipped, as its "
+                << (holderGone ? "parent" : "object") << " does not exist" << vwendl;
+        return;
+    }
+    holder.addReference(pid.getLocalIdent(), reference, true);
 }

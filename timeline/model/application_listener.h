@@ -16,6 +16,9 @@ class ZuvApplicationListener : public ZuvListener {
 
   private:
     void apply(const ZuvNotification& notification);
+    // ADD or LINK: skipped, with a warning in the log, when the object or
+    // its parent does not exist.
+    void addReference(const ZuvNotification& notification);
 
     ZuvApplication& application_;
 };

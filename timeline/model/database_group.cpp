@@ -77,6 +77,7 @@ int ZuvDatabaseGroup::addDatabase(const std::string& uri) {
     const int dbid = databases_.empty() ? 1 : databases_.rbegin()->first + 1;
     ZuvDatabaseInstance& database = databases_.try_emplace(dbid, uri, dbid).first->second;
     database.setSaved();
+    database.keepRemovalRecord(removalReaders_ > 0);
     return dbid;
 }
 
@@ -306,6 +307,20 @@ void ZuvDatabaseGroup::getLinkedMObjectsByLuid(int luid, std::vector<MObject*>& 
 void ZuvDatabaseGroup::removeEventByLuid(int luid) {
     findDatabase(getLuidDbid(luid)).removeEvent(getLuidLid(luid));
 }
+
+void ZuvDatabaseGroup::addRemovalReader() {
+    if (++removalReaders_ > 1) return;
+    for (auto& entry : databases_) entry.second.keepRemovalRecord(true);
+}
+
+void ZuvDatabaseGroup::removeRemovalReader() {
+    if (removalReaders_ == 0 || --removalReaders_ > 0) return;
+    for (auto& entry : databases_) entry.second.keepRemovalRecord(false);
+}
+
+ZuvRemovalRecordReader::ZuvRemovalRecordReader() { ZuvGetDatabaseGroup().addRemovalReader(); }
+
+ZuvRemovalRecordReader::~ZuvRemovalRecordReader() { ZuvGetDatabaseGroup().removeRemovalReader(); }
 
 void ZuvDatabaseGroup::dump(VwOstream& stream) const {
     stream << kGroupDashes << vwendl;

@@ -88,6 +88,12 @@ class ZuvDatabaseGroup : public ZuvAbstractDatabase {
     // Rebuilds the tables when any database changed since the last build.
     void buildLuidTable();
 
+    // The databases keep their removal records while a reader is
+    // registered, and empty them when the last one leaves. A reader that
+    // leaves a group made afresh since it came counts for nothing.
+    void addRemovalReader();
+    void removeRemovalReader();
+
     void dump(VwOstream& stream) const;
 
   private:
@@ -105,6 +111,18 @@ class ZuvDatabaseGroup : public ZuvAbstractDatabase {
     bool changed_ = true;
     int parameter_ = 7;
     long builtAtChange_ = -1;
+    int removalReaders_ = 0;
+};
+
+// A reader of the removal records of the databases of the application
+// object of key 0, registered for its life, such as the follower of open
+// views.
+class ZuvRemovalRecordReader {
+  public:
+    ZuvRemovalRecordReader();
+    ~ZuvRemovalRecordReader();
+    ZuvRemovalRecordReader(const ZuvRemovalRecordReader&) = delete;
+    ZuvRemovalRecordReader& operator=(const ZuvRemovalRecordReader&) = delete;
 };
 
 // The group of the application object of key 0, through which every object

@@ -230,7 +230,15 @@ void ZuvDatabaseInstance::clear() {
     getProperties().clear();
     for (auto& entry : folders_) entry.second.clear();
     workspace_.clear();
+    // Views over a cleared database are laid out afresh (a reload resets
+    // them, a removal lets them go), not followed: nothing reads the record.
+    clearRemovalRecord();
     setModified();
+}
+
+void ZuvDatabaseInstance::keepRemovalRecord(bool keep) {
+    keepsRemovals_ = keep;
+    if (!keep) clearRemovalRecord();
 }
 
 void ZuvDatabaseInstance::collectLanguages(ZuvMultiLangLabel& languages) const {

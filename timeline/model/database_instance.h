@@ -97,6 +97,9 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     ZuvObjectFolder& getFolder(int type) override;
     const ZuvObjectFolder& getFolder(int type) const override;
 
+    // With `removeReferences`, a relation goes as its tie's undoing takes it
+    // (as UNLINK does), so that no tie names it afterwards; without, its tie
+    // stays for whatever takes its id next.
     virtual void deleteObject(const ZuvUIdent& ident, bool removeReferences);
     // Marks the database modified.
     virtual void setUri(const std::string& uri);
@@ -109,7 +112,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     virtual void setEvent(int lid, const ZuvEvent& event);
     virtual void setModified();
     virtual void setSaved();
-    // Empties everything but the folders themselves.
+    // Empties everything but the folders themselves, the removal record included.
     virtual void clear();
 
     // Properties and path.
@@ -230,9 +233,13 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     int isReachable(const ZuvUIdent& from, const ZuvUIdent& target, bool recursive);
 
     // What removals took away since the batch of notifications before was
-    // delivered (ZuvApplication empties it then).
+    // delivered (ZuvApplication empties it then). It is kept only while
+    // something reads it, as the group tells from its readers: with none,
+    // removals made without a batch delivered would add to it for good.
     const ZuvRemovalRecord& getRemovalRecord() const { return removals_; }
     void clearRemovalRecord() { removals_ = ZuvRemovalRecord(); }
+    // Stopping empties the record.
+    void keepRemovalRecord(bool keep);
 
     void dump(VwOstream& stream) const;
     void dumpEvents(VwOstream& stream) const;
@@ -262,6 +269,13 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     bool designatesThisDatabase(const ZuvReference& reference) const;
     // False when the reference had no mirror.
     bool removeMirror(const ZuvLocalIdent& holder, const ZuvReference& reference);
+    // Undoes, as UNLINK does, each tie whose relation has the lid: the first
+    // takes the relation along through the removal step. False when no tie
+    // has it.
+    bool undoTiesOf(int relid);
+    // One tie of the relation, taken out of its holder's list with its
+    // mirror and undone; false when none is held.
+    bool undoTieOf(int relid);
     // The one step that takes an object out of its container, whatever
     // removes it (a deletion, an event removed, a tie undone, an object
     // displaced): it takes along what it held, each reference undone with
@@ -307,6 +321,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     std::map<int, ZuvObjectFolder> folders_;
     ZuvWorkspace workspace_;
     ZuvRemovalRecord removals_;
+    bool keepsRemovals_ = false;
 };
 
 // Adds to the manager the "class" value of the object, and the sub-classes

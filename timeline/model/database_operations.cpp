@@ -207,13 +207,16 @@ void ZuvDatabaseInstance::deleteObject(const ZuvUIdent& ident, bool removeRefere
     VwFileLine(vwout(), __FILE__, __LINE__)
         << "oid=" << ident << ",remove_references=" << (removeReferences ? "true" : "false")
         << vwendl;
+    if (removeReferences && ident.getKind() == ZUV_RELATION && undoTiesOf(ident.getLid())) return;
     eraseObject(ident.getLocalIdent(), removeReferences);
 }
 
 void ZuvDatabaseInstance::eraseObject(const ZuvLocalIdent& ident, bool dropReferencesTo) {
     if (dropReferencesTo) removeReferencesTo(ident);
     dropReferencesHeldBy(ident);
-    if (stores(ZuvUIdent(dbid_, ident))) removals_.removed.emplace_back(dbid_, ident);
+    if (keepsRemovals_ && stores(ZuvUIdent(dbid_, ident))) {
+        removals_.removed.emplace_back(dbid_, ident);
+    }
     const int lid = ident.getLid();
     switch (ident.getKind()) {
         case ZUV_EVENT:

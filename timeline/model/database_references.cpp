@@ -42,10 +42,38 @@ ZuvLocalIdent leastHolder(const ZuvReferenceMap& references, Matches matches) {
     return least;
 }
 
+// The position of the first reference of the list that `matches`, the
+// list's size when none does.
+template <class Matches>
+size_t indexWhere(const ZuvReferenceRun& list, Matches matches) {
+    const ZuvReferenceSpan items = list.items();
+    return static_cast<size_t>(std::find_if(items.begin(), items.end(), matches) - items.begin());
+}
+
 // The position of the reference in the list, its size when it holds none.
 size_t indexOf(const ZuvReferenceRun& list, const ZuvReference& reference) {
-    const ZuvReferenceSpan items = list.items();
-    return static_cast<size_t>(std::find(items.begin(), items.end(), reference) - items.begin());
+    return indexWhere(list, [&reference](const ZuvReference& held) { return held == reference; });
+}
+
+// Takes the first mirror filed under the key that `matches` out of the map;
+// false when there is none.
+template <class Matches>
+bool eraseMirror(ZuvReverseReferenceMap& reverse, const ZuvReferenceTarget& key, Matches matches) {
+    ZuvReferenceRun* mirrors = reverse.find(key);
+    if (mirrors == nullptr) return false;
+    const size_t found = indexWhere(*mirrors, matches);
+    if (found == mirrors->size()) return false;
+    mirrors->erase(found);
+    if (mirrors->empty()) reverse.erase(key);
+    return true;
+}
+
+// Whether the reference, or the mirror, is the tie of the relation: equality
+// leaves the connection kind and the relation out.
+auto isTieOf(int relid) {
+    return [relid](const ZuvReference& reference) {
+        return !reference.isAggregation() && reference.getRelid() == relid;
+    };
 }
 
 }  // namespace
@@ -103,9 +131,11 @@ ZuvUIdent ZuvDatabaseInstance::designatedBy(const ZuvReference& reference) const
 
 void ZuvDatabaseInstance::undoReference(const ZuvLocalIdent& holder,
                                         const ZuvReference& reference) {
-    removals_.untied.emplace_back(dbid_, holder);
-    if (const ZuvUIdent target = designatedBy(reference); target.isValid()) {
-        removals_.untied.push_back(target);
+    if (keepsRemovals_) {
+        removals_.untied.emplace_back(dbid_, holder);
+        if (const ZuvUIdent target = designatedBy(reference); target.isValid()) {
+            removals_.untied.push_back(target);
+        }
     }
     if (!reference.isAggregation()) {
         if (reference.hasRelid()) {
@@ -180,13 +210,32 @@ bool ZuvDatabaseInstance::dissociate(const ZuvLocalIdent& holder, const ZuvRefer
 }
 
 bool ZuvDatabaseInstance::removeMirror(const ZuvLocalIdent& holder, const ZuvReference& reference) {
-    const ZuvReferenceTarget key = keyOf(reference);
-    ZuvReferenceRun* mirrors = reverse_.find(key);
-    if (mirrors == nullptr) return false;
-    const size_t found = indexOf(*mirrors, mirrorOf(holder, reference));
-    if (found == mirrors->size()) return false;
-    mirrors->erase(found);
-    if (mirrors->empty()) reverse_.erase(key);
+    const ZuvReference mirror = mirrorOf(holder, reference);
+    return eraseMirror(reverse_, keyOf(reference),
+                       [&mirror](const ZuvReference& filed) { return filed == mirror; });
+}
+
+bool ZuvDatabaseInstance::undoTiesOf(int relid) {
+    bool undone = false;
+    while (undoTieOf(relid)) undone = true;
+    return undone;
+}
+
+bool ZuvDatabaseInstance::undoTieOf(int relid) {
+    const ZuvLocalIdent holder = leastHolder(references_, isTieOf(relid));
+    if (!holder.isValid()) return false;
+    ZuvReferenceRun* list = references_.find(holder);
+    const size_t found = indexWhere(*list, isTieOf(relid));
+    const ZuvReference tie = list->items()[found];
+    list->erase(found);
+    if (list->empty()) references_.erase(holder);
+    eraseMirror(reverse_, keyOf(tie), [&](const ZuvReference& mirror) {
+        return isTieOf(relid)(mirror) && holderOf(mirror) == holder;
+    });
+    setModified();
+    // Undone once both lists are settled: the relation that goes takes its
+    // own list out of the table, which may move the others.
+    undoReference(holder, tie);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "timeline/model/database_group.h"
 #include "timeline/model/identifiers.h"
 #include "timeline/model/notifications.h"
 #include "timeline/views/view_key.h"
@@ -18,7 +19,10 @@
 // without a time that a filter found below a row; what removals took along
 // with what the batch names, however deep (the relations of ties undone,
 // what those held), the databases' removal records tell, and the objects
-// they list are looked up as if the batch named them.
+// they list are looked up as if the batch named them. The follower reads
+// the records for its whole life: they hold what was removed before a batch
+// as well as within it, and a front end may make its edits before it posts
+// them.
 //
 // A front end registers it with the application (the model's notifier)
 // after the application's own listener, so that a batch reaches the views
@@ -35,7 +39,8 @@
 //   parent); the application's listener sizes it and the objects above it;
 // - delete: DELETE (the object, its parent when it has one); the listener
 //   deletes it with every reference to it. What the object held is deleted
-//   first, or unhooked, and its ties undone;
+//   first, or unhooked, and its ties undone; a relation goes with its tie,
+//   as an undone tie takes it;
 // - unhook from its parent: REMOVE (the object, the parent); the listener
 //   takes away every reference to it that the parent's database holds
 //   (another holder's and ties included), and it stands on its own;
@@ -68,4 +73,5 @@ class ZuvOVCacheFollower : public ZuvListener {
     void collectConcerned(const Named& named);
 
     std::map<ZuvViewKey, std::set<ZuvUIdent>> concerned;
+    ZuvRemovalRecordReader reading;
 };

@@ -6,6 +6,7 @@
 #include "fixture_database.h"
 #include "support/log_capture.h"
 #include "timeline/storage/html_navigation.h"
+#include "timeline/support/model_consistency.h"
 #include "timeline/views/bar_style.h"
 #include "timeline/views/event_tree.h"
 #include "timeline/views/gui_context.h"
@@ -292,6 +293,81 @@ TEST_F(ApplicationListenerTest, ATieUndoneTakesAlongWhatItsRelationHeld) {
     ASSERT_EQ(database.findRelationFor(parent, other), relation);
     EXPECT_TRUE(database.getReferences(relation).empty());
     EXPECT_EQ(fixture.object(wedding).getPOId(), ZuvUIdent());
+}
+
+// A family with a tie, whose relation a later edit may hook under.
+struct TiedFamily {
+    FixtureDatabase fixture;
+    ZuvUIdent parent = fixture.addPerson(L"A");
+    ZuvUIdent child = fixture.addPerson(L"B");
+    ZuvUIdent other = fixture.addPerson(L"C");
+    ZuvUIdent wedding = fixture.addEvent(L"Wedding", "1850");
+    ZuvUIdent relation{fixture.dbid(), fixture.link(parent, child).getRelid(), ZUV_RELATION};
+    ZuvUIdent none;
+};
+
+// An ADD or a LINK of a batch one of whose ends an earlier edit of the same
+// batch removed is skipped, with a warning in the log: no reference names
+// what is gone, and no relation is made for it.
+TEST_F(ApplicationListenerTest, AnAddOrALinkToAnEndGoneEarlierInTheBatchIsSkipped) {
+    struct Edit {
+        int op;
+        ZuvUIdent TiedFamily::*id;
+        ZuvUIdent TiedFamily::*pid;
+    };
+    struct Case {
+        const char* edits;
+        Edit removal;
+        Edit skipped;
+    };
+    const Case cases[] = {
+        {"a deleted person tied",
+         {ZUV_OP_DELETE, &TiedFamily::other, &TiedFamily::none},
+         {ZUV_OP_LINK, &TiedFamily::other, &TiedFamily::parent}},
+        {"a tie made from a deleted person",
+         {ZUV_OP_DELETE, &TiedFamily::other, &TiedFamily::none},
+         {ZUV_OP_LINK, &TiedFamily::parent, &TiedFamily::other}},
+        {"a deleted event hooked",
+         {ZUV_OP_DELETE, &TiedFamily::wedding, &TiedFamily::none},
+         {ZUV_OP_ADD, &TiedFamily::wedding, &TiedFamily::parent}},
+        {"a tie made from the relation of a tie undone",
+         {ZUV_OP_UNLINK, &TiedFamily::child, &TiedFamily::parent},
+         {ZUV_OP_LINK, &TiedFamily::other, &TiedFamily::relation}},
+        {"a tie to the relation of a tie undone",
+         {ZUV_OP_UNLINK, &TiedFamily::child, &TiedFamily::parent},
+         {ZUV_OP_LINK, &TiedFamily::relation, &TiedFamily::other}},
+        {"an event hooked under the relation of a tie undone",
+         {ZUV_OP_UNLINK, &TiedFamily::child, &TiedFamily::parent},
+         {ZUV_OP_ADD, &TiedFamily::wedding, &TiedFamily::relation}},
+        {"an event hooked under the relation of a link removed",
+         {ZUV_OP_REMOVE, &TiedFamily::child, &TiedFamily::parent},
+         {ZUV_OP_ADD, &TiedFamily::wedding, &TiedFamily::relation}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edits);
+        TiedFamily family;
+        LogCapture capture;
+        for (const Edit& edit : {c.removal, c.skipped}) {
+            application->post(ZuvNotification(edit.op, family.*edit.id, family.*edit.pid, true));
+        }
+        application->dispatch(nullptr);
+        EXPECT_EQ(urdal::test::modelInconsistencies(family.fixture.database()), "");
+        EXPECT_NE(capture.text().find(": WARNING: [id="), std::string::npos) << capture.text();
+    }
+}
+
+// A database unloaded keeps its objects on disk only: a tie to one of them
+// is made, as is one from it.
+TEST_F(ApplicationListenerTest, ALinkWithAnEndInAnUnloadedDatabaseIsMade) {
+    FixtureDatabase local("local");
+    FixtureDatabase remote("remote");
+    const ZuvUIdent person = local.addPerson(L"A");
+    const ZuvUIdent unloaded = remote.addPerson(L"B");
+    ZuvGetDatabaseGroup().removeDatabase(remote.dbid(), true);
+    dispatch(ZUV_OP_LINK, unloaded, person);
+    EXPECT_EQ(local.database().getReferences(person).size(), 1u);
+    dispatch(ZUV_OP_LINK, person, unloaded);
+    EXPECT_EQ(remote.database().getReferences(unloaded).size(), 1u);
 }
 
 TEST_F(ApplicationListenerTest, AutoSizeReachesTheParents) {

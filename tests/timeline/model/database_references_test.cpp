@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST(DatabaseReferencesTest, AnUndoneTieTakesTheRelationsThatGoAlongAndRecordsTh
     const ZuvUIdent second(fixture.dbid(), fixture.link(first, spouse).getRelid(), ZUV_RELATION);
     fixture.aggregate(second, wedding);
     const ZuvUIdent third(fixture.dbid(), fixture.link(other, first).getRelid(), ZUV_RELATION);
-    database.clearRemovalRecord();
+    const ZuvRemovalRecordReader reading;
 
     ASSERT_TRUE(database.dissociate(parent.getLocalIdent(), tie));
     EXPECT_TRUE(database.getFolder(ZUV_TYPE_RELATION).getObjects().empty());
@@ -175,6 +176,77 @@ TEST(DatabaseReferencesTest, AnUndoneTieTakesTheRelationsThatGoAlongAndRecordsTh
     for (const ZuvUIdent& left : {parent, child, spouse, other, wedding}) {
         EXPECT_EQ(untied.count(left), 1u) << left;
     }
+}
+
+// A relation deleted with the references to it goes as UNLINK takes it: its
+// tie goes along, so that no tie names it afterwards, whether or not it held
+// an event. A second tie between the same two persons stays.
+TEST(DatabaseReferencesTest, ADeletedRelationTakesItsTieAlong) {
+    for (const bool holdsWedding : {false, true}) {
+        SCOPED_TRACE(holdsWedding ? "holding a wedding" : "holding nothing");
+        FixtureDatabase fixture;
+        const ZuvRemovalRecordReader reading;
+        ZuvDatabaseInstance& database = fixture.database();
+        const ZuvUIdent husband = fixture.addPerson(L"A");
+        const ZuvUIdent wife = fixture.addPerson(L"B");
+        const ZuvUIdent wedding = fixture.addEvent(L"wedding", "1850");
+        const int kept = fixture.link(husband, wife).getRelid();
+        const ZuvUIdent relation(fixture.dbid(), fixture.link(husband, wife).getRelid(),
+                                 ZUV_RELATION);
+        if (holdsWedding) fixture.aggregate(relation, wedding);
+        database.clearRemovalRecord();
+
+        database.deleteObject(relation, true);
+        EXPECT_EQ(database.findObject(relation), nullptr);
+        const ZuvReferenceSpan left = database.getReferences(husband);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].getRelid(), kept);
+        ZuvReferenceList mirrors;
+        database.getReferrers(mirrors, wife);
+        ASSERT_EQ(mirrors.size(), 1u);
+        EXPECT_EQ(mirrors[0].getRelid(), kept);
+        EXPECT_FALSE(fixture.object(wedding).getPOId().isValid());
+        EXPECT_EQ(urdal::test::modelInconsistencies(database), "");
+        const ZuvRemovalRecord& record = database.getRemovalRecord();
+        EXPECT_EQ(record.removed, std::vector<ZuvUIdent>{relation});
+        const std::set<ZuvUIdent> untied(record.untied.begin(), record.untied.end());
+        EXPECT_EQ(untied.count(husband) + untied.count(wife), 2u);
+        EXPECT_EQ(untied.count(wedding), holdsWedding ? 1u : 0u);
+    }
+}
+
+// Removals made while no reader of the record is registered leave nothing
+// in it, however many there are; while one is, it holds what they took
+// until the last reader leaves or the database is cleared, in a database
+// opened since as well.
+TEST(DatabaseReferencesTest, TheRemovalRecordIsKeptOnlyWhileSomethingReadsIt) {
+    FixtureDatabase fixture;
+    const ZuvUIdent holder = fixture.addPerson(L"holder");
+    const auto makeHookAndDelete = [](FixtureDatabase& in, const ZuvUIdent& under, int count) {
+        for (int i = 0; i < count; ++i) {
+            const ZuvUIdent event = in.addEvent(L"event");
+            in.aggregate(under, event);
+            in.database().deleteObject(event, true);
+        }
+    };
+    makeHookAndDelete(fixture, holder, 20000);
+    EXPECT_TRUE(fixture.database().getRemovalRecord().empty());
+    {
+        const ZuvRemovalRecordReader reading;
+        FixtureDatabase opened("opened");
+        const ZuvUIdent openedHolder = opened.addPerson(L"holder");
+        {
+            const ZuvRemovalRecordReader another;
+            makeHookAndDelete(fixture, holder, 3);
+            makeHookAndDelete(opened, openedHolder, 1);
+        }
+        EXPECT_EQ(fixture.database().getRemovalRecord().removed.size(), 3u);
+        EXPECT_EQ(fixture.database().getRemovalRecord().untied.size(), 6u);
+        EXPECT_EQ(opened.database().getRemovalRecord().removed.size(), 1u);
+        opened.database().clear();
+        EXPECT_TRUE(opened.database().getRemovalRecord().empty());
+    }
+    EXPECT_TRUE(fixture.database().getRemovalRecord().empty());
 }
 
 TEST(DatabaseReferencesTest, ReferrersAreFiledUnderTheTargetsDatabase) {

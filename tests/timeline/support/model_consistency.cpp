@@ -156,17 +156,29 @@ class ConsistencyCheck {
             });
     }
 
+    // A relation is made after both ends of its tie: neither can be the
+    // relation itself.
     void checkRelations() {
         std::set<int> tied;
         for (const auto& [holder, list] : database_.getReferenceMap()) {
             for (const ZuvReference& reference : list.items()) {
-                if (!reference.isAggregation() && reference.hasRelid()) {
-                    tied.insert(reference.getRelid());
+                if (reference.isAggregation() || !reference.hasRelid()) continue;
+                tied.insert(reference.getRelid());
+                const ZuvLocalIdent relation(reference.getRelid(), ZUV_RELATION);
+                if (holder == relation ||
+                    (designatesThisDatabase(reference) && targetOf(reference) == relation)) {
+                    report_ << "relation " << reference.getRelid() << " ties itself\n";
                 }
             }
         }
-        for (const auto& [lid, relation] : database_.getFolder(ZUV_TYPE_RELATION).getObjects()) {
+        const ZuvObjectFolder& relations = database_.getFolder(ZUV_TYPE_RELATION);
+        for (const auto& [lid, relation] : relations.getObjects()) {
             if (tied.count(lid) == 0) report_ << "relation " << lid << " without its tie\n";
+        }
+        for (const int relid : tied) {
+            if (relations.getObjects().count(relid) == 0) {
+                report_ << "a tie names relation " << relid << ", which is gone\n";
+            }
         }
     }
 

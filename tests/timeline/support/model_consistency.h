@@ -12,7 +12,8 @@ namespace urdal::test {
 // reference has its mirror and every mirror its reference; every parent
 // exists and aggregates its child, and an object that holders aggregate has
 // a parent (one let go by its parent takes the least holder left); every
-// relation object has the tie that made it.
+// relation object has the tie that made it, and every tie its relation,
+// which is neither of its ends.
 std::string modelInconsistencies(ZuvDatabaseInstance& database);
 
 }  // namespace urdal::test

@@ -39,6 +39,17 @@ TEST(ModelConsistencyTest, EachPlantedFaultIsNamed) {
          }},
         {"has no parent, though",
          [](SampleDatabase& sample) { sample.fixture.object(sample.truce).setPOId(ZuvUIdent()); }},
+        {"a tie names relation 1, which is gone",
+         [](SampleDatabase& sample) {
+             sample.fixture.database().getFolder(ZUV_TYPE_RELATION).remove(1);
+         }},
+        {"relation 1 ties itself",
+         [](SampleDatabase& sample) {
+             ZuvReference reference(sample.jean, ZUV_LINK);
+             reference.setRelid(1);
+             sample.fixture.database().addReference(ZuvLocalIdent(1, ZUV_RELATION), reference,
+                                                    false);
+         }},
         {"relation 2 without its tie",
          [](SampleDatabase& sample) {
              sample.fixture.database().createObject(

@@ -360,20 +360,22 @@ TEST_F(OverviewCacheFollowerTest, AnEventHookedUnderAnotherLeavesTheRows) {
 
 // A wedding held by the relation of a tie becomes a row when the relation
 // goes with its tie, whichever edit undoes the tie; the notifications name
-// the persons only. The wedding may hang deeper: under the relation of a tie
-// made from that relation, and so on, each relation going with the one that
-// holds its tie.
+// the persons, or the relation deleted, only. The wedding may hang deeper:
+// under the relation of a tie made from that relation, and so on, each
+// relation going with the one that holds its tie.
 TEST_F(OverviewCacheFollowerTest, EventsOfARelationBecomeRowsWhenItsTieIsUndone) {
+    enum class Named { kChild, kParent, kRelation };
     struct Case {
         const char* edit;
         int op;
-        bool childNamed;
+        Named named;
     };
     constexpr Case kCases[] = {
-        {"tie undone", ZUV_OP_UNLINK, true},
-        {"child deleted", ZUV_OP_DELETE, true},
-        {"parent deleted", ZUV_OP_DELETE, false},
-        {"child unhooked", ZUV_OP_REMOVE, true},
+        {"tie undone", ZUV_OP_UNLINK, Named::kChild},
+        {"child deleted", ZUV_OP_DELETE, Named::kChild},
+        {"parent deleted", ZUV_OP_DELETE, Named::kParent},
+        {"child unhooked", ZUV_OP_REMOVE, Named::kChild},
+        {"relation deleted", ZUV_OP_DELETE, Named::kRelation},
     };
     ZuvApplication& application = *ZuvApplication::getInstance(0);
     for (const Case& c : kCases) {
@@ -395,10 +397,13 @@ TEST_F(OverviewCacheFollowerTest, EventsOfARelationBecomeRowsWhenItsTieIsUndone)
             cache().remap(ZuvGetDatabaseGroup());
             ASSERT_EQ(cache().getRow(wedding), 0);
             application.addListener(&follower, true);
-            const ZuvUIdent named = c.childNamed ? child : parent;
+            const ZuvUIdent named = c.named == Named::kChild ? child
+                                    : c.named == Named::kParent
+                                        ? parent
+                                        : fixture.database().findRelationFor(parent, child);
+            const bool hasParent = c.op != ZUV_OP_DELETE || c.named == Named::kRelation;
             application.postAndDispatch(
-                ZuvNotification(c.op, named, c.op == ZUV_OP_DELETE ? ZuvUIdent() : parent, false),
-                nullptr);
+                ZuvNotification(c.op, named, hasParent ? parent : ZuvUIdent(), false), nullptr);
             application.removeListener(&follower);
             EXPECT_NE(cache().getRow(wedding), 0);
             expectFresh(cache());
