@@ -1,9 +1,11 @@
 #pragma once
 
-// A canonical text of what a timeline database holds, for the round-trip
-// fuzz targets: two databases that give the same text hold the same data.
-// It leaves out what belongs to the open instance rather than to the data
-// (its id, path and flags, addresses), what is never written (properties
+// A canonical text of what a timeline database holds, for the round trips
+// of the fuzz targets and the tests: two databases that give the same text
+// hold the same data, every reference that they file included (holder,
+// kind, target, connection kind and relation). It leaves out what belongs
+// to the open instance rather than to the data (its id, path and flags,
+// addresses, the path of its workspace), what is never written (properties
 // that are not persistent) and what a document's format says of itself (the
 // version of its definitions). A property with an empty value reads as an
 // absent one.
@@ -15,9 +17,12 @@
 #include "timeline/model/media_object.h"
 #include "timeline/model/property_manager.h"
 
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace fuzz_dump {
 
@@ -61,8 +66,7 @@ inline EventTime withoutUndatedNumbers(EventTime when) {
     return when;
 }
 
-inline void object(std::ostream& out, const ZuvDatabaseInstance& database,
-                   const ZuvObject& object) {
+inline void object(std::ostream& out, const ZuvObject& object) {
     out << object.getLocalOId() << " type=" << object.getType();
     out << " parent=" << object.getPOId().getLocalIdent();
     label(out, "name", object.getNames());
@@ -81,19 +85,50 @@ inline void object(std::ostream& out, const ZuvDatabaseInstance& database,
     if (const auto* linked = dynamic_cast<const ZuvLinkedLocation*>(&object)) {
         out << " number=" << linked->getNumber() << " text=" << linked->getText();
     }
-    for (const ZuvReference& reference : database.getReferences(object.getLocalOId())) {
-        out << "\n  " << reference;
-    }
     out << '\n';
 }
 
 template <typename ObjectMap>
-void objects(std::ostream& out, const ZuvDatabaseInstance& database, const char* group,
-             const ObjectMap& map) {
+void objects(std::ostream& out, const char* group, const ObjectMap& map) {
     out << group << ' ' << map.size() << '\n';
     for (const auto& entry : map) {
         out << entry.first << ": ";
-        if (entry.second) object(out, database, *entry.second);
+        if (entry.second) object(out, *entry.second);
+    }
+}
+
+// A key that orders the local ids of holders and targets.
+inline std::tuple<std::string, int, int> keyOf(const std::string& database,
+                                               const ZuvLocalIdent& ident) {
+    return {database, ident.getKind(), ident.getLid()};
+}
+
+// Every reference that the database files, whether an object holds it or
+// its holder is gone: the holder, then each reference (target, kind,
+// connection kind, relation) in the holder's order, which a file keeps.
+// Then the mirrors filed under each target, sorted: they index the
+// references in the order they were made, which a read makes in the file's.
+inline void references(std::ostream& out, const ZuvDatabaseInstance& database) {
+    std::map<std::tuple<std::string, int, int>, std::string> held;
+    for (const auto& [holder, list] : database.getReferenceMap()) {
+        std::ostringstream text;
+        for (const ZuvReference& reference : list.items()) text << "\n  " << reference;
+        held[keyOf("", holder)] = text.str();
+    }
+    out << "references of " << held.size() << " holders\n";
+    for (const auto& [holder, text] : held) {
+        out << std::get<1>(holder) << ':' << std::get<2>(holder) << text << '\n';
+    }
+    std::map<std::tuple<std::string, int, int>, std::multiset<std::string>> mirrors;
+    for (const auto& [target, list] : database.getReverseReferenceMap()) {
+        std::multiset<std::string>& filed = mirrors[keyOf(target.database.get(), target.local)];
+        for (const ZuvReference& mirror : list.items()) filed.insert(streamed(mirror));
+    }
+    out << "mirrors of " << mirrors.size() << " targets\n";
+    for (const auto& [target, filed] : mirrors) {
+        out << std::get<0>(target) << ' ' << std::get<1>(target) << ':' << std::get<2>(target);
+        for (const std::string& mirror : filed) out << "\n  " << mirror;
+        out << '\n';
     }
 }
 
@@ -114,6 +149,15 @@ inline std::string gis(const GISDbInstance& instance) {
         dumped += line + '\n';
     }
     return dumped;
+}
+
+// The workspace without its path, which is where it was last read or saved.
+inline std::string workspace(const ZuvWorkspace& workspace) {
+    std::string text = streamed(workspace);
+    const size_t path = text.find("path=");
+    const size_t pathEnd = text.find(", active_dbid=");
+    if (path < pathEnd && pathEnd != std::string::npos) text.erase(path, pathEnd + 2 - path);
+    return text;
 }
 
 }  // namespace fuzz_dump
@@ -137,15 +181,15 @@ inline std::string fuzzDumpDatabase(const ZuvDatabaseInstance& database) {
     fuzz_dump::label(out, "name", database.getNames());
     fuzz_dump::label(out, "comment", database.getComments());
     out << '\n';
-    fuzz_dump::objects(out, database, "events", database.getEvents());
-    fuzz_dump::objects(out, database, "media", database.getMObjectDatabase().getObjects());
-    fuzz_dump::objects(out, database, "locations", database.getLocationDatabase().getLocations());
+    fuzz_dump::objects(out, "events", database.getEvents());
+    fuzz_dump::objects(out, "media", database.getMObjectDatabase().getObjects());
+    fuzz_dump::objects(out, "locations", database.getLocationDatabase().getLocations());
     for (const auto& [type, folder] : database.getFolders()) {
-        fuzz_dump::objects(out, database, ("folder " + std::to_string(type)).c_str(),
-                           folder.getObjects());
+        fuzz_dump::objects(out, ("folder " + std::to_string(type)).c_str(), folder.getObjects());
     }
+    fuzz_dump::references(out, database);
     out << fuzz_dump::gis(database.getGis()) << '\n';
-    out << fuzz_dump::streamed(database.getWorkspace());
+    out << fuzz_dump::workspace(database.getWorkspace());
     ZuvPropertyManager definitions;
     database.registerClasses(definitions);
     out << fuzzDumpDefinitions(definitions);

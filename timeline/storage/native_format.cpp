@@ -1,5 +1,6 @@
 #include "timeline/storage/native_format.h"
 
+#include "timeline/model/property_bag.h"
 #include "timeline/model/reference.h"
 
 #include <algorithm>
@@ -41,6 +42,13 @@ constexpr const char* kReadOnlyDatabaseProperties[] = {"creation date", "last mo
                                                        "URL"};
 
 }  // namespace
+
+void addDefaultProperties(ZuvPropertySet& properties) {
+    for (const DefaultProperty& property : kDefaultProperties) {
+        properties.add(property.name, ZuvPropertyValue(property.value, property.readOnly,
+                                                       property.persistent, false));
+    }
+}
 
 bool isReadOnlyDatabaseProperty(const std::string& name) {
     return std::find(std::begin(kReadOnlyDatabaseProperties), std::end(kReadOnlyDatabaseProperties),

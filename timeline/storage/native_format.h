@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+class ZuvPropertySet;
+
 // The vocabulary of native database files ("UDX"), shared by the readers and
 // the writer so that both sides name every element, attribute and value the
 // same way. Names are the XML library's UTF-16 strings: the readers compare
@@ -94,6 +96,10 @@ inline constexpr DefaultProperty kDefaultProperties[] = {
     {"copyright", "", false, true},    {kFormatProperty, kFormatValue, true, false},
     {"charset", "UTF-8", true, false},
 };
+
+// Adds to the set each default property that it has no property of that
+// name for.
+void addDefaultProperties(ZuvPropertySet& properties);
 
 // The database's own properties that a file can give but no user may edit.
 bool isReadOnlyDatabaseProperty(const std::string& name);

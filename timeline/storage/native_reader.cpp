@@ -360,13 +360,7 @@ void ZuvReadHandler12::endDateTime() {
 }
 
 void ZuvReadHandler12::endPropertySet() {
-    if (returnState_ == State::IN_DATABASE) {
-        for (const ZuvUdx::DefaultProperty& property : ZuvUdx::kDefaultProperties) {
-            current_->getProperties().add(
-                property.name,
-                ZuvPropertyValue(property.value, property.readOnly, property.persistent, false));
-        }
-    }
+    if (returnState_ == State::IN_DATABASE) ZuvUdx::addDefaultProperties(current_->getProperties());
     state_ = returnState_;
 }
 

@@ -28,6 +28,15 @@ XERCES_CPP_NAMESPACE_USE
 
 namespace {
 
+// The database's properties as a read of the file gives them: with those
+// that every database read has, so that a database made here reads back and
+// saves again as it was first written.
+ZuvPropertyBag propertiesAsRead(const ZuvPropertyBag& properties) {
+    ZuvPropertyBag read = properties;
+    ZuvUdx::addDefaultProperties(read);
+    return read;
+}
+
 constexpr size_t kBufferSize = 1 << 18;
 
 // Objects are written straight as text, without a tree: a database of
@@ -52,7 +61,7 @@ class DocumentWriter {
         output_.start(ZuvUdx::kDatabase);
         writeRootAttributes();
         noting("the database", [this] {
-            ZuvWritePropertySet(output_, database_.getProperties());
+            ZuvWritePropertySet(output_, propertiesAsRead(database_.getProperties()));
             ZuvWriteNames(database_.getNames(), output_);
             ZuvWriteDescriptions(database_.getComments(), output_);
         });

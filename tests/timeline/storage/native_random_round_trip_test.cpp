@@ -1,5 +1,6 @@
 #include "native_read_support.h"
 #include "native_round_trip.h"
+#include "random_round_trip.h"
 #include "support/text_difference.h"
 #include "timeline/support/random_database.h"
 
@@ -19,7 +20,10 @@ namespace urdal::test {
 namespace {
 
 // A few seeds here; the random-database fuzz target runs many more.
-constexpr uint64_t kSeeds[] = {1, 2, 3, 45, 2026};
+constexpr uint64_t kWorkspaceSeeds[] = {1, 2, 3, 45, 2026};
+// The states of these seeds hold, among others, ties held by relations,
+// ties to relations and events under relations.
+constexpr uint64_t kModelSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 // Views leave their caches behind, the builder its definitions.
 struct ProcessState {
@@ -35,13 +39,23 @@ std::string describe(const ZuvWorkspace& workspace) {
     return out.str();
 }
 
-// What a file of the seed's database reads back as: the same database, with
-// the texts as an XML file saves them.
-std::string expectedDatabase(uint64_t seed) {
-    FixtureDatabase expected("random");
-    fillRandomDatabase(expected.database(), seed, {}, AwkwardTextForm::kSaved);
-    return describeDatabase(expected.database());
-}
+// What the states hold that a save has to give back, counted over all seeds.
+struct Shapes {
+    int tiesHeldByRelations = 0;
+    int tiesToRelations = 0;
+    int eventsUnderRelations = 0;
+
+    void count(const ZuvDatabaseInstance& database) {
+        for (const auto& [holder, list] : database.getReferenceMap()) {
+            for (const ZuvReference& reference : list.items()) {
+                const bool fromRelation = holder.getKind() == ZUV_RELATION;
+                tiesHeldByRelations += fromRelation && !reference.isAggregation();
+                tiesToRelations += reference.getKind() == ZUV_REF_RELATION;
+                eventsUnderRelations += fromRelation && reference.isAggregation();
+            }
+        }
+    }
+};
 
 std::string expectedWorkspace(uint64_t seed) {
     FixtureDatabase expected("random");
@@ -49,34 +63,31 @@ std::string expectedWorkspace(uint64_t seed) {
     return describe(expected.database().getWorkspace());
 }
 
+// Every object and every reference (holder, kind, target, relation) of a
+// random state comes back from a save, and a second save gives the same
+// bytes. More seeds run in bench/native_random_round_trip.sh.
 TEST(NativeRandomRoundTripTest, SaveReadSaveKeepsTheModelAndTheBytes) {
-    for (const uint64_t seed : kSeeds) {
-        std::cout << "random database seed " << seed << '\n';
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    Shapes shapes;
+    for (const uint64_t seed : kModelSeeds) {
+        std::cout << "random model seed " << seed << '\n';
         ProcessState state;
         TempDir folder;
-        const std::string expected = expectedDatabase(seed);
-        const std::string first = (folder.path() / "first.udx").string();
-        {
-            FixtureDatabase built("random");
-            fillRandomDatabase(built.database(), seed);
-            ASSERT_TRUE(ZuvWriteDatabase(built.database(), false, first));
-        }
-        NativeRead reading;
-        ASSERT_TRUE(reading.read(folder.read("first.udx"), "read.udx"));
-        const std::string read = describeDatabase(reading.database());
-        ASSERT_NE(read.find("object relation"), std::string::npos) << read;
-        EXPECT_EQ(firstDifference(read, expected), "");
-        EXPECT_FALSE(reading.database().isModified());
-
-        const std::string second = (folder.path() / "second.udx").string();
-        ASSERT_TRUE(ZuvWriteDatabase(reading.database(), false, second));
-        EXPECT_EQ(firstDifference(folder.read("second.udx"), folder.read("first.udx")), "");
+        const auto count = [&shapes](ZuvDatabaseInstance& built) {
+            EXPECT_FALSE(built.getReferenceMap().empty());
+            shapes.count(built);
+        };
+        EXPECT_EQ(nativeRoundTripFaults(seed, {}, folder.path(), count), "");
     }
+    std::cout << "ties held by relations " << shapes.tiesHeldByRelations << ", ties to relations "
+              << shapes.tiesToRelations << ", events under relations "
+              << shapes.eventsUnderRelations << '\n';
+    EXPECT_GT(shapes.tiesHeldByRelations, 0);
+    EXPECT_GT(shapes.tiesToRelations, 0);
+    EXPECT_GT(shapes.eventsUnderRelations, 0);
 }
 
 TEST(NativeRandomRoundTripTest, AWorkspaceSavedAndLoadedKeepsEveryView) {
-    for (const uint64_t seed : kSeeds) {
+    for (const uint64_t seed : kWorkspaceSeeds) {
         std::cout << "random workspace seed " << seed << '\n';
         SCOPED_TRACE("seed " + std::to_string(seed));
         ProcessState state;

@@ -189,5 +189,21 @@ TEST(NativeRereadTest, ADateThatReadsAsNoneLeavesTheTimeUnknown) {
     expectReadsAgree(file, written);
 }
 
+// A database made here has none of the properties that a read gives every
+// database, empty: saved, read and saved again, it gives the same bytes.
+TEST(NativeRereadTest, ANewDatabaseSavedTwiceGivesTheSameBytes) {
+    TempDir folder;
+    {
+        FixtureDatabase made("made");
+        made.addEvent(L"Only");
+        ASSERT_TRUE(
+            ZuvWriteDatabase(made.database(), false, (folder.path() / "first.udx").string()));
+    }
+    NativeRead read;
+    ASSERT_TRUE(read.read(folder.read("first.udx")));
+    ASSERT_TRUE(ZuvWriteDatabase(read.database(), false, (folder.path() / "second.udx").string()));
+    EXPECT_EQ(folder.read("second.udx"), folder.read("first.udx"));
+}
+
 }  // namespace
 }  // namespace urdal::test

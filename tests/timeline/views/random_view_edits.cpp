@@ -1,14 +1,12 @@
 #include "tests/timeline/views/random_view_edits.h"
 
-#include "base/value.h"
+#include "tests/timeline/model/fixture_database.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
-#include "timeline/model/notifications.h"
-#include "timeline/model/object_folder.h"
 #include "timeline/support/model_consistency.h"
-#include "timeline/support/random_database.h"
+#include "timeline/support/random_model.h"
 #include "timeline/views/event_tree.h"
 #include "timeline/views/gui_context.h"
 #include "timeline/views/overview_cache.h"
@@ -19,56 +17,13 @@
 #include <array>
 #include <iterator>
 #include <map>
-#include <optional>
 #include <sstream>
 #include <utility>
 
 namespace urdal::test {
 namespace {
 
-struct TimeText {
-    const char* text;
-    const char* pattern;
-};
-
-// Unknown times, equal years (whose rows keep identifier order), intervals
-// and days, one of them the first day of a year given alone: periods of both
-// share one date, written two ways.
-constexpr std::array kTimes = {
-    TimeText{"", ""},
-    TimeText{"1700", ""},
-    TimeText{"1850", ""},
-    TimeText{"1850", ""},
-    TimeText{"1916", ""},
-    TimeText{"1990", ""},
-    TimeText{"[1600;1650]", ""},
-    TimeText{"[1914;1918]", ""},
-    TimeText{"1850/05/01", "ADYYYY/MM/DD"},
-    TimeText{"1916/07/14", "ADYYYY/MM/DD"},
-    TimeText{"1850/01/01", "ADYYYY/MM/DD"},
-};
-
-// One date, written two ways, as two periods may hold it.
-constexpr std::array kYearAndItsFirstDay = {
-    TimeText{"1850", ""},
-    TimeText{"1850/01/01", "ADYYYY/MM/DD"},
-};
-
-// Names the views' free filters and conditions ("a", "e", "r") take or leave.
-constexpr std::array kNames = {L"alpha", L"river", L"early riser", L"Eve", L"",
-                               L"Rome",  L"mist",  L"ÉTÉ",         L"zed", L"Ra"};
-
 ZuvApplication& application() { return *ZuvApplication::getInstance(0); }
-
-void setPeriod(ZuvObject& event, const char* value) {
-    event.getProperties().set("period", ZuvPropertyValue(VwValue(value), false, true, false), true);
-}
-
-EventTime timeOf(const TimeText& time) {
-    if (*time.text == '\0') return EventTime();
-    if (*time.pattern == '\0') return EventTime(time.text);
-    return EventTime(time.text, time.pattern);
-}
 
 struct FollowedView {
     int criterion;
@@ -110,12 +65,6 @@ void openFollowedViews() {
         openView(number).setFreeFilter(kFollowedViews[number - 1].freeFilter);
         openView(number).remap(ZuvGetDatabaseGroup());
     }
-}
-
-std::string indentedLines(const std::vector<std::string>& texts) {
-    std::string text;
-    for (const std::string& line : texts) text += "  " + line + "\n";
-    return text;
 }
 
 // Both views of the first view that differs from a fresh one; empty when
@@ -290,11 +239,14 @@ class RegisteredFollower {
 std::string checkViewsFollowEdits(unsigned seed, int batches) {
     constexpr int kEditsPerBatch = 6;
     constexpr int kBatchesBeforeViews = 4;
+    // Small enough that every view laid out afresh after each batch is quick.
+    constexpr RandomDatabaseSize kContent{8, 4, 4, 2, 1};
     guiWorkspace().clear();
     ZuvOVCacheRepository::releaseInstance();
     FixtureDatabase fixture("random");
     const RegisteredFollower follower;
-    RandomViewEdits edits(fixture, seed);
+    RandomModel edits(fixture.database(), seed);
+    edits.start(kContent);
     UserExpansions expansions(seed);
     edits.setAfterDispatch([&expansions] { expansions.forgetGone(); });
     for (int batch = -kBatchesBeforeViews; batch < batches; ++batch) {
@@ -345,293 +297,6 @@ std::vector<std::string> viewShape(ZuvOVCache& cache) {
     }
     line("dates", cache.getPeriods().size());
     return shape;
-}
-
-RandomViewEdits::RandomViewEdits(FixtureDatabase& fixture, unsigned seed)
-    : fixture(fixture), draw(seed) {}
-
-void RandomViewEdits::runBatch(int maxEdits) {
-    const int edits = draw.between(1, maxEdits);
-    dispatchEach = draw.chance(25);
-    for (int i = 0; i < edits; ++i) edit();
-    postDeferred();
-    dispatch();
-}
-
-void RandomViewEdits::edit() {
-    using Edit = void (RandomViewEdits::*)();
-    static constexpr std::array<Edit, 12> kEdits = {
-        &RandomViewEdits::createEvent,  &RandomViewEdits::createPerson,
-        &RandomViewEdits::redate,       &RandomViewEdits::rename,
-        &RandomViewEdits::togglePeriod, &RandomViewEdits::createPeriodsOfOneDate,
-        &RandomViewEdits::erase,        &RandomViewEdits::unhook,
-        &RandomViewEdits::hook,         &RandomViewEdits::tieChild,
-        &RandomViewEdits::untieChild,   &RandomViewEdits::redateBirth,
-    };
-    (this->*draw.pick(kEdits))();
-}
-
-void RandomViewEdits::post(int op, const ZuvUIdent& id, const ZuvUIdent& pid) {
-    application().post(ZuvNotification(op, id, pid, false));
-    std::ostringstream text;
-    text << ZuvNotificationOpName(op) << " " << id << " " << pid;
-    log.push_back(text.str());
-    if (dispatchEach) dispatch();
-    postDeferred();
-}
-
-// Where each notification goes out alone, a change is now and then
-// announced only after the next one: the views then follow an edit while
-// another object has changed unannounced.
-void RandomViewEdits::announceChange(const ZuvUIdent& id, const ZuvUIdent& pid) {
-    if (dispatchEach && !deferred && draw.chance(30)) {
-        deferred = ZuvUIdentPair(id, pid);
-        note("announced later", id);
-        return;
-    }
-    post(ZUV_OP_MODIFIED, id, pid);
-}
-
-void RandomViewEdits::postDeferred() {
-    if (!deferred) return;
-    const ZuvUIdentPair change = *std::exchange(deferred, std::nullopt);
-    post(ZUV_OP_MODIFIED, change.getOid(), change.getPid());
-}
-
-void RandomViewEdits::dispatch() {
-    log.push_back("-- dispatch");
-    application().dispatch(nullptr);
-    doomed.clear();
-    if (afterDispatch) afterDispatch();
-}
-
-void RandomViewEdits::note(const std::string& what, const ZuvUIdent& id) {
-    std::ostringstream text;
-    text << what << " " << id;
-    log.push_back(text.str());
-}
-
-// Half of the times meet on the dates above, the others are of every
-// calendar, precision and modifier, which the dates' order must place alike
-// whatever order the edits bring them in.
-EventTime RandomViewEdits::randomTime() {
-    return draw.chance(50) ? timeOf(draw.pick(kTimes)) : randomEventTime(draw);
-}
-
-std::wstring RandomViewEdits::randomName() { return draw.pick(kNames); }
-
-ZuvUIdent RandomViewEdits::randomObject(int kind) { return randomOf(objectsOf(kind)); }
-
-std::vector<ZuvUIdent> RandomViewEdits::objectsOf(int kind) {
-    std::vector<ZuvUIdent> objects;
-    ZuvDatabaseInstance& database = fixture.database();
-    if (kind != ZUV_PERSON) {
-        for (const auto& [lid, event] : database.getEvents()) objects.push_back(event->getOId());
-    }
-    if (kind != ZUV_EVENT) {
-        for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
-            objects.push_back(person->getOId());
-        }
-    }
-    return objects;
-}
-
-std::vector<ZuvUIdent> RandomViewEdits::relations() {
-    std::vector<ZuvUIdent> relations;
-    for (const auto& [lid, relation] :
-         fixture.database().getFolder(ZUV_TYPE_RELATION).getObjects()) {
-        relations.push_back(relation->getOId());
-    }
-    return relations;
-}
-
-// Weddings and other events are hooked under the relation of a tie too.
-ZuvUIdent RandomViewEdits::randomHolder() {
-    std::vector<ZuvUIdent> holders = objectsOf(0);
-    const std::vector<ZuvUIdent> ties = relations();
-    holders.insert(holders.end(), ties.begin(), ties.end());
-    return randomOf(holders);
-}
-
-// A person, or the relation of a tie, which ties are made from as well.
-ZuvUIdent RandomViewEdits::randomTieEnd(int relationChance) {
-    return draw.chance(relationChance) ? randomOf(relations()) : randomObject(ZUV_PERSON);
-}
-
-ZuvUIdent RandomViewEdits::randomOf(const std::vector<ZuvUIdent>& objects) {
-    std::vector<ZuvUIdent> left;
-    for (const ZuvUIdent& ident : objects) {
-        if (!isDoomed(ident)) left.push_back(ident);
-    }
-    return left.empty() ? ZuvUIdent() : draw.pick(left);
-}
-
-bool RandomViewEdits::isDoomed(const ZuvUIdent& ident) const {
-    std::set<ZuvUIdent> visited;
-    return isDoomed(ident, visited);
-}
-
-// A relation goes with its tie: with the tie's holder or target, either of
-// which may be a relation in turn.
-bool RandomViewEdits::isDoomed(const ZuvUIdent& ident, std::set<ZuvUIdent>& visited) const {
-    if (doomed.count(ident) != 0) return true;
-    if (ident.getKind() != ZUV_RELATION || !visited.insert(ident).second) return false;
-    ZuvDatabaseInstance& database = fixture.database();
-    const ZuvUIdent holder(fixture.dbid(), database.getHolderOfRelation(ident.getLid()));
-    const ZuvUIdent target = fixture.object(ident).getLink().getUIdent(true);
-    return isDoomed(holder, visited) || isDoomed(target, visited);
-}
-
-ZuvUIdent RandomViewEdits::holderOf(const ZuvUIdent& ident) {
-    if (ident.getKind() != ZUV_RELATION) return object(ident).getPOId();
-    return ZuvUIdent(fixture.dbid(), fixture.database().getHolderOfRelation(ident.getLid()));
-}
-
-std::vector<ZuvUIdent> RandomViewEdits::heldBy(const ZuvUIdent& holder, bool aggregations) {
-    std::vector<ZuvUIdent> held;
-    for (const ZuvReference& reference : fixture.database().getReferences(holder)) {
-        const ZuvUIdent target = reference.getUIdent(true);
-        if (reference.isAggregation() == aggregations && !isDoomed(target)) held.push_back(target);
-    }
-    return held;
-}
-
-void RandomViewEdits::createEvent() {
-    createEventUnder(draw.chance(40) ? randomHolder() : ZuvUIdent());
-}
-
-void RandomViewEdits::createEventUnder(const ZuvUIdent& holder) {
-    ZuvEvent event;
-    event.setName(0, randomName());
-    event.setWhen(randomTime());
-    const ZuvUIdent created(fixture.dbid(), fixture.database().addEvent(event), ZUV_EVENT);
-    note("create event", created);
-    post(ZUV_OP_CREATE, created, ZuvUIdent());
-    if (holder.isValid()) post(ZUV_OP_ADD, created, holder);
-}
-
-void RandomViewEdits::createPerson() {
-    const ZuvUIdent person = fixture.addPerson(randomName());
-    if (draw.chance(60)) object(person).setWhen(randomTime());
-    note("create person", person);
-    post(ZUV_OP_CREATE, person, ZuvUIdent());
-}
-
-// The relation of a tie is dated too, as a child's birth dates the tie to
-// its parent.
-void RandomViewEdits::redate() {
-    const ZuvUIdent target = randomHolder();
-    if (!target.isValid()) return;
-    object(target).setWhen(randomTime());
-    note("redate", target);
-    announceChange(target, holderOf(target));
-}
-
-void RandomViewEdits::rename() {
-    const ZuvUIdent target = randomObject(0);
-    if (!target.isValid()) return;
-    object(target).setName(0, randomName());
-    note("rename", target);
-    announceChange(target, object(target).getPOId());
-}
-
-void RandomViewEdits::togglePeriod() {
-    const ZuvUIdent event = randomObject(ZUV_EVENT);
-    if (!event.isValid()) return;
-    const char* value = draw.chance(50) ? "true" : "false";
-    setPeriod(object(event), value);
-    note(std::string("period ") + value, event);
-    announceChange(event, object(event).getPOId());
-}
-
-// A year and its first day, written apart, are one date: the two periods
-// share a list, which later edits may split or join.
-void RandomViewEdits::createPeriodsOfOneDate() {
-    for (const TimeText& time : kYearAndItsFirstDay) {
-        ZuvEvent event;
-        event.setName(0, randomName());
-        event.setWhen(timeOf(time));
-        setPeriod(event, "true");
-        const ZuvUIdent created(fixture.dbid(), fixture.database().addEvent(event), ZUV_EVENT);
-        note("create period", created);
-        post(ZUV_OP_CREATE, created, ZuvUIdent());
-    }
-}
-
-// What the object holds is sometimes unhooked first, and its ties undone;
-// otherwise the deletion itself lets them go.
-void RandomViewEdits::erase() {
-    const ZuvUIdent target = randomObject(0);
-    if (!target.isValid()) return;
-    if (draw.chance(50)) {
-        for (const ZuvUIdent& child : heldBy(target, true)) post(ZUV_OP_REMOVE, child, target);
-        for (const ZuvUIdent& tied : heldBy(target, false)) post(ZUV_OP_UNLINK, tied, target);
-    }
-    post(ZUV_OP_DELETE, target, object(target).getPOId());
-    doomed.insert(target);
-}
-
-void RandomViewEdits::unhook() {
-    const ZuvUIdent event = randomObject(ZUV_EVENT);
-    if (!event.isValid() || !object(event).hasParent()) return;
-    post(ZUV_OP_REMOVE, event, object(event).getPOId());
-}
-
-void RandomViewEdits::hook() {
-    const ZuvUIdent event = randomObject(ZUV_EVENT);
-    const ZuvUIdent holder = randomHolder();
-    if (!event.isValid() || !holder.isValid() || event == holder) return;
-    if (object(event).hasParent()) post(ZUV_OP_REMOVE, event, object(event).getPOId());
-    post(ZUV_OP_ADD, event, holder);
-}
-
-// Ties are made from relations too, to any depth, and now and then to a
-// relation.
-void RandomViewEdits::tieChild() {
-    const ZuvUIdent parent = randomTieEnd(30);
-    const ZuvUIdent child = randomTieEnd(10);
-    if (!parent.isValid() || !child.isValid() || parent == child) return;
-    post(ZUV_OP_LINK, child, parent);
-    dispatch();
-    const ZuvUIdent relation = fixture.database().findRelationFor(parent, child);
-    if (!relation.isValid()) return;
-    object(relation).getProperties().set(
-        "sub-class", ZuvPropertyValue(VwValue("child"), false, true, false), true);
-    post(ZUV_OP_MODIFIED, relation, parent);
-}
-
-void RandomViewEdits::untieChild() {
-    const ZuvUIdent parent = randomTieEnd(30);
-    if (!parent.isValid()) return;
-    const std::vector<ZuvUIdent> tied = heldBy(parent, false);
-    if (tied.empty()) return;
-    const ZuvUIdent child = draw.pick(tied);
-    // Of several ties to the child, each undoing takes the first one left.
-    for (const ZuvReference& reference : fixture.database().getReferences(parent)) {
-        const ZuvUIdent relation(fixture.dbid(), reference.getRelid(), ZUV_RELATION);
-        if (reference.isAggregation() || reference.getUIdent(true) != child) continue;
-        if (doomed.insert(relation).second) break;
-    }
-    post(ZUV_OP_UNLINK, child, parent);
-}
-
-// A person's birth is an event it holds; the person's time may follow it.
-void RandomViewEdits::redateBirth() {
-    const ZuvUIdent person = randomObject(ZUV_PERSON);
-    if (!person.isValid()) return;
-    std::vector<ZuvUIdent> events = heldBy(person, true);
-    if (events.empty()) {
-        createEventUnder(person);
-        return;
-    }
-    const ZuvUIdent birth = draw.pick(events);
-    object(birth).setWhen(randomTime());
-    note("redate birth", birth);
-    post(ZUV_OP_MODIFIED, birth, person);
-    if (draw.chance(50)) {
-        object(person).setAutoSize(true, false);
-        post(ZUV_OP_AUTOSIZE, birth, person);
-    }
 }
 
 }  // namespace urdal::test

@@ -1,0 +1,465 @@
+#include "timeline/support/random_model.h"
+
+#include "base/value.h"
+#include "timeline/model/application.h"
+#include "timeline/model/database_instance.h"
+#include "timeline/model/event.h"
+#include "timeline/model/notifications.h"
+#include "timeline/model/object_folder.h"
+#include "timeline/storage/repository.h"
+#include "timeline/support/model_consistency.h"
+#include "timeline/support/old_native_file.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+namespace urdal::test {
+namespace {
+
+struct TimeText {
+    const char* text;
+    const char* pattern;
+};
+
+// Unknown times, equal years (whose rows keep identifier order), intervals
+// and days, one of them the first day of a year given alone: periods of both
+// share one date, written two ways.
+constexpr std::array kTimes = {
+    TimeText{"", ""},
+    TimeText{"1700", ""},
+    TimeText{"1850", ""},
+    TimeText{"1850", ""},
+    TimeText{"1916", ""},
+    TimeText{"1990", ""},
+    TimeText{"[1600;1650]", ""},
+    TimeText{"[1914;1918]", ""},
+    TimeText{"1850/05/01", "ADYYYY/MM/DD"},
+    TimeText{"1916/07/14", "ADYYYY/MM/DD"},
+    TimeText{"1850/01/01", "ADYYYY/MM/DD"},
+};
+
+// One date, written two ways, as two periods may hold it.
+constexpr std::array kYearAndItsFirstDay = {
+    TimeText{"1850", ""},
+    TimeText{"1850/01/01", "ADYYYY/MM/DD"},
+};
+
+// Names that the views' free filters and conditions ("a", "e", "r") take
+// or leave.
+constexpr std::array kNames = {L"alpha", L"river", L"early riser", L"Eve", L"",
+                               L"Rome",  L"mist",  L"ÉTÉ",         L"zed", L"Ra"};
+
+// How often an edit names what an earlier one of its batch takes away.
+constexpr int kStaleChance = 3;
+
+ZuvApplication& application() { return *ZuvApplication::getInstance(0); }
+
+void setPeriod(ZuvObject& event, const char* value) {
+    event.getProperties().set("period", ZuvPropertyValue(VwValue(value), false, true, false), true);
+}
+
+EventTime timeOf(const TimeText& time) {
+    if (*time.text == '\0') return EventTime();
+    if (*time.pattern == '\0') return EventTime(time.text);
+    return EventTime(time.text, time.pattern);
+}
+
+// A file of the process's own, removed when done with.
+class ScratchFile {
+  public:
+    ScratchFile(uint64_t seed, const std::string& content)
+        : path_(std::filesystem::temp_directory_path() /
+                ("urdal-random-model-" + std::to_string(getpid()) + "-" + std::to_string(seed) +
+                 ".udx")) {
+        std::ofstream(path_, std::ios::binary) << content;
+    }
+    ~ScratchFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    std::string path() const { return path_.string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+std::string indentedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += "  " + line + "\n";
+    return text;
+}
+
+RandomModel::RandomModel(ZuvDatabaseInstance& database, uint64_t seed, AwkwardTextForm form)
+    : database(database), draw(seed), seed(seed), form(form) {}
+
+void RandomModel::start(const RandomDatabaseSize& size) {
+    switch (draw.below(3)) {
+        case 0:
+            log.push_back("start empty");
+            break;
+        case 1:
+            log.push_back("start with random content");
+            fillRandomDatabase(database, draw.below(1 << 30), size, form);
+            break;
+        default:
+            startFromOldFile();
+            break;
+    }
+}
+
+void RandomModel::startFromOldFile() {
+    const std::string text = oldNativeFile(draw, database.getUri());
+    log.push_back("start with the version 1.1 file\n" + text);
+    const ScratchFile file(seed, text);
+    database.setPath(file.path());
+    if (!ZuvRepository::getInstance()->read(database, nullptr))
+        throw std::logic_error("a version 1.1 file did not read:\n" + text);
+    database.setPath("");
+}
+
+void RandomModel::runBatch(int maxEdits) {
+    const int edits = draw.between(1, maxEdits);
+    dispatchEach = draw.chance(25);
+    for (int i = 0; i < edits; ++i) edit();
+    postDeferred();
+    dispatch();
+}
+
+void RandomModel::edit() {
+    using Edit = void (RandomModel::*)();
+    // Ties and hooks under them, twice as often as the others.
+    static constexpr std::array<Edit, 18> kEdits = {
+        &RandomModel::createEvent,  &RandomModel::createPerson,
+        &RandomModel::redate,       &RandomModel::rename,
+        &RandomModel::togglePeriod, &RandomModel::createPeriodsOfOneDate,
+        &RandomModel::erase,        &RandomModel::unhook,
+        &RandomModel::hook,         &RandomModel::hookUnderTie,
+        &RandomModel::hookUnderTie, &RandomModel::tie,
+        &RandomModel::tie,          &RandomModel::tie,
+        &RandomModel::untie,        &RandomModel::redateBirth,
+        &RandomModel::sortTies,     &RandomModel::createPerson,
+    };
+    (this->*draw.pick(kEdits))();
+}
+
+void RandomModel::post(int op, const ZuvUIdent& id, const ZuvUIdent& pid) {
+    application().post(ZuvNotification(op, id, pid, false));
+    std::ostringstream text;
+    text << ZuvNotificationOpName(op) << " " << id << " " << pid;
+    log.push_back(text.str());
+    if (dispatchEach) dispatch();
+    postDeferred();
+}
+
+// Where each notification goes out alone, a change is now and then
+// announced only after the next one: the views then follow an edit while
+// another object has changed unannounced.
+void RandomModel::announceChange(const ZuvUIdent& id, const ZuvUIdent& pid) {
+    if (dispatchEach && !deferred && draw.chance(30)) {
+        deferred = ZuvUIdentPair(id, pid);
+        note("announced later", id);
+        return;
+    }
+    post(ZUV_OP_MODIFIED, id, pid);
+}
+
+void RandomModel::postDeferred() {
+    if (!deferred) return;
+    const ZuvUIdentPair change = *std::exchange(deferred, std::nullopt);
+    post(ZUV_OP_MODIFIED, change.getOid(), change.getPid());
+}
+
+void RandomModel::dispatch() {
+    log.push_back("-- dispatch");
+    application().dispatch(nullptr);
+    doomed.clear();
+    if (afterDispatch) afterDispatch();
+}
+
+void RandomModel::note(const std::string& what, const ZuvUIdent& id) {
+    std::ostringstream text;
+    text << what << " " << id;
+    log.push_back(text.str());
+}
+
+// Half of the times meet on the dates above, the others are of every
+// calendar, precision and modifier, which the dates' order must place alike
+// whatever order the edits bring them in.
+EventTime RandomModel::randomTime() {
+    return draw.chance(50) ? timeOf(draw.pick(kTimes)) : randomEventTime(draw);
+}
+
+std::wstring RandomModel::randomName() { return draw.pick(kNames); }
+
+ZuvObject& RandomModel::object(const ZuvUIdent& ident) {
+    ZuvObject* found = database.findObject(ident);
+    if (found == nullptr) throw std::logic_error("no object " + ident.toString());
+    return *found;
+}
+
+ZuvUIdent RandomModel::randomObject(int kind) { return randomOf(objectsOf(kind)); }
+
+std::vector<ZuvUIdent> RandomModel::objectsOf(int kind) {
+    std::vector<ZuvUIdent> objects;
+    if (kind != ZUV_PERSON) {
+        for (const auto& [lid, event] : database.getEvents()) objects.push_back(event->getOId());
+    }
+    if (kind != ZUV_EVENT) {
+        for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
+            objects.push_back(person->getOId());
+        }
+    }
+    return objects;
+}
+
+std::vector<ZuvUIdent> RandomModel::relations() {
+    std::vector<ZuvUIdent> relations;
+    for (const auto& [lid, relation] : database.getFolder(ZUV_TYPE_RELATION).getObjects()) {
+        relations.push_back(relation->getOId());
+    }
+    return relations;
+}
+
+// Weddings and other events are hooked under the relation of a tie too.
+ZuvUIdent RandomModel::randomHolder() {
+    std::vector<ZuvUIdent> holders = objectsOf(0);
+    const std::vector<ZuvUIdent> ties = relations();
+    holders.insert(holders.end(), ties.begin(), ties.end());
+    return randomOf(holders);
+}
+
+ZuvUIdent RandomModel::randomTieEnd(int relationChance, int eventChance) {
+    const int kind = draw.below(100);
+    if (kind < relationChance) return randomOf(relations());
+    return randomObject(kind < relationChance + eventChance ? ZUV_EVENT : ZUV_PERSON);
+}
+
+ZuvUIdent RandomModel::randomOf(const std::vector<ZuvUIdent>& objects) {
+    const bool stale = draw.chance(kStaleChance);
+    std::vector<ZuvUIdent> left;
+    for (const ZuvUIdent& ident : objects) {
+        if (stale || !isDoomed(ident)) left.push_back(ident);
+    }
+    return left.empty() ? ZuvUIdent() : draw.pick(left);
+}
+
+bool RandomModel::isDoomed(const ZuvUIdent& ident) const {
+    std::set<ZuvUIdent> visited;
+    return isDoomed(ident, visited);
+}
+
+// A relation goes with its tie: with the tie's holder or target, either of
+// which may be a relation in turn.
+bool RandomModel::isDoomed(const ZuvUIdent& ident, std::set<ZuvUIdent>& visited) const {
+    if (doomed.count(ident) != 0) return true;
+    if (ident.getKind() != ZUV_RELATION || !visited.insert(ident).second) return false;
+    const ZuvUIdent holder(database.getDbid(), database.getHolderOfRelation(ident.getLid()));
+    const ZuvObject* relation = database.findObjectQuietly(ident);
+    const ZuvUIdent target = relation ? relation->getLink().getUIdent(true) : ZuvUIdent();
+    return isDoomed(holder, visited) || isDoomed(target, visited);
+}
+
+ZuvUIdent RandomModel::holderOf(const ZuvUIdent& ident) {
+    if (ident.getKind() != ZUV_RELATION) return object(ident).getPOId();
+    return ZuvUIdent(database.getDbid(), database.getHolderOfRelation(ident.getLid()));
+}
+
+std::vector<ZuvUIdent> RandomModel::heldBy(const ZuvUIdent& holder, bool aggregations) {
+    std::vector<ZuvUIdent> held;
+    for (const ZuvReference& reference : database.getReferences(holder)) {
+        const ZuvUIdent target = reference.getUIdent(true);
+        if (reference.isAggregation() == aggregations && target.getDbid() == database.getDbid() &&
+            !isDoomed(target)) {
+            held.push_back(target);
+        }
+    }
+    return held;
+}
+
+void RandomModel::createEvent() {
+    createEventUnder(draw.chance(40) ? randomHolder() : ZuvUIdent());
+}
+
+void RandomModel::createEventUnder(const ZuvUIdent& holder) {
+    ZuvEvent event;
+    event.setName(0, randomName());
+    event.setWhen(randomTime());
+    const ZuvUIdent created(database.getDbid(), database.addEvent(event), ZUV_EVENT);
+    note("create event", created);
+    post(ZUV_OP_CREATE, created, ZuvUIdent());
+    if (holder.isValid()) post(ZUV_OP_ADD, created, holder);
+}
+
+void RandomModel::createPerson() {
+    ZuvObject& person = *database.createObject(ZuvUIdent(database.getDbid(), 0, ZUV_PERSON));
+    person.setName(0, randomName());
+    if (draw.chance(60)) person.setWhen(randomTime());
+    note("create person", person.getOId());
+    post(ZUV_OP_CREATE, person.getOId(), ZuvUIdent());
+}
+
+// The relation of a tie is dated too, as a child's birth dates the tie to
+// its parent.
+void RandomModel::redate() {
+    const ZuvUIdent target = randomHolder();
+    if (!target.isValid() || isDoomed(target)) return;
+    object(target).setWhen(randomTime());
+    note("redate", target);
+    announceChange(target, holderOf(target));
+}
+
+void RandomModel::rename() {
+    const ZuvUIdent target = randomObject(0);
+    if (!target.isValid() || isDoomed(target)) return;
+    object(target).setName(0, randomName());
+    note("rename", target);
+    announceChange(target, object(target).getPOId());
+}
+
+void RandomModel::togglePeriod() {
+    const ZuvUIdent event = randomObject(ZUV_EVENT);
+    if (!event.isValid() || isDoomed(event)) return;
+    const char* value = draw.chance(50) ? "true" : "false";
+    setPeriod(object(event), value);
+    note(std::string("period ") + value, event);
+    announceChange(event, object(event).getPOId());
+}
+
+// A year and its first day, written apart, are one date: the two periods
+// share a list, which later edits may split or join.
+void RandomModel::createPeriodsOfOneDate() {
+    for (const TimeText& time : kYearAndItsFirstDay) {
+        ZuvEvent event;
+        event.setName(0, randomName());
+        event.setWhen(timeOf(time));
+        setPeriod(event, "true");
+        const ZuvUIdent created(database.getDbid(), database.addEvent(event), ZUV_EVENT);
+        note("create period", created);
+        post(ZUV_OP_CREATE, created, ZuvUIdent());
+    }
+}
+
+// An event, a person or the relation of a tie. What the object holds is
+// sometimes unhooked first, and its ties undone; otherwise the deletion
+// itself lets them go.
+void RandomModel::erase() {
+    const ZuvUIdent target = draw.chance(20) ? randomOf(relations()) : randomObject(0);
+    if (!target.isValid() || isDoomed(target)) return;
+    if (draw.chance(50)) {
+        for (const ZuvUIdent& child : heldBy(target, true)) post(ZUV_OP_REMOVE, child, target);
+        for (const ZuvUIdent& tied : heldBy(target, false)) post(ZUV_OP_UNLINK, tied, target);
+    }
+    post(ZUV_OP_DELETE, target, holderOf(target));
+    doomed.insert(target);
+}
+
+void RandomModel::unhook() {
+    const ZuvUIdent event = randomObject(ZUV_EVENT);
+    if (!event.isValid() || isDoomed(event) || !object(event).hasParent()) return;
+    post(ZUV_OP_REMOVE, event, object(event).getPOId());
+}
+
+void RandomModel::hook() {
+    const ZuvUIdent event = randomObject(ZUV_EVENT);
+    const ZuvUIdent holder = randomHolder();
+    if (!event.isValid() || !holder.isValid() || event == holder || isDoomed(event)) return;
+    if (object(event).hasParent()) post(ZUV_OP_REMOVE, event, object(event).getPOId());
+    post(ZUV_OP_ADD, event, holder);
+}
+
+// An event without a parent under the relation of a tie, mostly the event
+// that the tie leads to: a wedding under a marriage, or an event under the
+// relation of a link to itself.
+void RandomModel::hookUnderTie() {
+    const ZuvUIdent relation = randomOf(relations());
+    if (!relation.isValid() || isDoomed(relation)) return;
+    const ZuvUIdent target = object(relation).getLink().getUIdent(true);
+    const bool toEvent = target.getKind() == ZUV_EVENT && target.getDbid() == database.getDbid();
+    const ZuvUIdent event = toEvent && draw.chance(70) ? target : randomObject(ZUV_EVENT);
+    if (!event.isValid() || isDoomed(event) || object(event).hasParent()) return;
+    post(ZUV_OP_ADD, event, relation);
+}
+
+// Ties are made from persons, events and relations, to any depth, and to
+// each of them; a tie between persons is a child's.
+void RandomModel::tie() {
+    const ZuvUIdent parent = randomTieEnd(30, 20);
+    const ZuvUIdent child = randomTieEnd(20, 20);
+    if (!parent.isValid() || !child.isValid() || parent == child) return;
+    post(ZUV_OP_LINK, child, parent);
+    dispatch();
+    const ZuvUIdent relation = database.findRelationFor(parent, child);
+    if (!relation.isValid()) return;
+    object(relation).getProperties().set(
+        "sub-class", ZuvPropertyValue(VwValue("child"), false, true, false), true);
+    post(ZUV_OP_MODIFIED, relation, parent);
+}
+
+void RandomModel::untie() {
+    const ZuvUIdent parent = randomTieEnd(30, 20);
+    if (!parent.isValid() || isDoomed(parent)) return;
+    const std::vector<ZuvUIdent> tied = heldBy(parent, false);
+    if (tied.empty()) return;
+    const ZuvUIdent child = draw.pick(tied);
+    // Of several ties to the child, each undoing takes the first one left.
+    for (const ZuvReference& reference : database.getReferences(parent)) {
+        const ZuvUIdent relation(database.getDbid(), reference.getRelid(), ZUV_RELATION);
+        if (reference.isAggregation() || reference.getUIdent(true) != child) continue;
+        if (doomed.insert(relation).second) break;
+    }
+    post(ZUV_OP_UNLINK, child, parent);
+}
+
+// A person's birth is an event it holds; the person's time may follow it.
+void RandomModel::redateBirth() {
+    const ZuvUIdent person = randomObject(ZUV_PERSON);
+    if (!person.isValid() || isDoomed(person)) return;
+    std::vector<ZuvUIdent> events = heldBy(person, true);
+    if (events.empty()) {
+        createEventUnder(person);
+        return;
+    }
+    const ZuvUIdent birth = draw.pick(events);
+    object(birth).setWhen(randomTime());
+    note("redate birth", birth);
+    post(ZUV_OP_MODIFIED, birth, person);
+    if (draw.chance(50)) {
+        object(person).setAutoSize(true, false);
+        post(ZUV_OP_AUTOSIZE, birth, person);
+    }
+}
+
+// A family tool puts a person's ties to other persons in its own order.
+void RandomModel::sortTies() {
+    const ZuvUIdent person = randomObject(ZUV_PERSON);
+    if (!person.isValid() || isDoomed(person)) return;
+    post(ZUV_OP_SORT, person, ZuvUIdent());
+}
+
+void makeRandomModel(ZuvDatabaseInstance& database, uint64_t seed, const RandomModelSize& size,
+                     AwkwardTextForm form) {
+    RandomModel model(database, seed, form);
+    model.start(size.content);
+    for (int batch = 0; batch < size.batches; ++batch) {
+        model.runBatch(size.editsPerBatch);
+        const std::string faults = modelInconsistencies(database);
+        if (!faults.empty()) {
+            throw std::logic_error("seed " + std::to_string(seed) + ", batch " +
+                                   std::to_string(batch) + ": the model does not hold together:\n" +
+                                   faults + "after\n" + indentedLines(model.getLog()));
+        }
+    }
+}
+
+}  // namespace urdal::test
