@@ -1,5 +1,7 @@
 #include "dates/event_time.h"
 
+#include "dates/time_order.h"
+
 namespace {
 
 // What the read-only accessor answers for an unknown event time. It is never
@@ -73,8 +75,10 @@ bool EventTime::isValid() const {
 }
 
 bool EventTime::check(int& reason) const {
-    // An unknown bound names no date, so it never comes before the other.
-    const bool reversed = type == kInterval && start.isValid() && end.isValid() && start > end;
+    // An unknown bound names no date, so it never comes before the other; an
+    // end stands for the whole of its period, as in `overlaps`.
+    const bool reversed =
+        type == kInterval && start.isValid() && end.isValid() && ZuvEndsBefore(end, start);
     reason = 0;
     if (start.getModifier() == ZuvTimeModifier::MOD_OPEN) {
         reason = kCheckOpenStart;

@@ -95,8 +95,11 @@ class EventTime {
     // are chosen in `ZuvTimeOrder`, so that a span grown over many event
     // times starts and ends at the same places in whatever order they come.
     void extend(const EventTime& other, ZuvTimeUnit unit);
-    // The interval covering both when they overlap; unknown otherwise, and
-    // whenever either is unknown.
+    // Whether the two overlap, each date standing for the whole of its period
+    // (the 20th century overlaps 1950); never when either is unknown.
+    bool overlaps(const EventTime& other) const;
+    // The interval covering both when they overlap, from the earlier first
+    // date to the last date that ends later; unknown otherwise.
     EventTime merge(const EventTime& other) const;
     // The start toward the start of its period when `toStart` is set, the end
     // of an interval the other way.

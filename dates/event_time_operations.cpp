@@ -114,18 +114,24 @@ void EventTime::extend(const EventTime& other, ZuvTimeUnit unit) {
     *this = newStart == newEnd ? EventTime(newStart) : EventTime(ZuvTimeRange(newStart, newEnd));
 }
 
-EventTime EventTime::merge(const EventTime& other) const {
-    const ZuvTime& first = firstBound();
-    const ZuvTime& last = lastBound();
-    const ZuvTime& otherFirst = other.firstBound();
-    const ZuvTime& otherLast = other.lastBound();
+bool EventTime::overlaps(const EventTime& other) const {
     // An unknown time overlaps nothing: its default dates would answer
     // according to where they happen to lie.
-    if (!first.isValid() || !otherFirst.isValid() || first > otherLast || last < otherFirst) {
-        return EventTime();
-    }
+    if (!firstBound().isValid() || !other.firstBound().isValid()) return false;
+    return !ZuvEndsBefore(lastBound(), other.firstBound()) &&
+           !ZuvEndsBefore(other.lastBound(), firstBound());
+}
+
+EventTime EventTime::merge(const EventTime& other) const {
+    if (!overlaps(other)) return EventTime();
+    const ZuvTimeOrder earlier;
+    const ZuvTime& first = firstBound();
+    const ZuvTime& otherFirst = other.firstBound();
+    const ZuvTime& last = lastBound();
+    const ZuvTime& otherLast = other.lastBound();
     return EventTime(
-        ZuvTimeRange(first < otherFirst ? first : otherFirst, last > otherLast ? last : otherLast));
+        ZuvTimeRange(earlier(first, otherFirst) ? first : otherFirst,
+                     earlier(ZuvLastMoment(otherLast), ZuvLastMoment(last)) ? last : otherLast));
 }
 
 void EventTime::round(ZuvTimeUnit unit, bool toStart, bool setPrecision) {

@@ -432,21 +432,16 @@ long double ZuvTime::getMonthDifference(const ZuvTime& other) const {
 }
 
 long double ZuvTime::getDayDifference(const ZuvTime& other) const {
-    const bool thisEarlier = *this < other;
-    const ZuvTime& earlier = thisEarlier ? *this : other;
-    const ZuvTime& later = thisEarlier ? other : *this;
     // The days of the years between, from the calendar's own day count, so that
     // years far apart cost no more than years side by side.
-    ZuvTime earlierYear(earlier.getYear(), ZuvTimeModifier::MOD_NONE);
-    earlierYear.setCalendar(calendar, false);
-    ZuvTime laterYear(later.getYear(), ZuvTimeModifier::MOD_NONE);
-    laterYear.setCalendar(calendar, false);
+    ZuvTime year(getYear(), ZuvTimeModifier::MOD_NONE);
+    year.setCalendar(calendar, false);
+    ZuvTime otherYear(other.getYear(), ZuvTimeModifier::MOD_NONE);
+    otherYear.setCalendar(calendar, false);
     const long double daysBetweenYears =
-        calendarOrDefault()->toJulianDay(laterYear) - calendarOrDefault()->toJulianDay(earlierYear);
-    const long double days = later.getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::DAY) -
-                             earlier.getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::DAY) +
-                             daysBetweenYears;
-    return thisEarlier ? -days : days;
+        calendarOrDefault()->toJulianDay(year) - calendarOrDefault()->toJulianDay(otherYear);
+    return getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::DAY) -
+           other.getPosition(ZuvTimeUnit::YEAR, ZuvTimeUnit::DAY) + daysBetweenYears;
 }
 
 long double ZuvTime::getDecadeDifference(const ZuvTime& other, bool inclusive) const {

@@ -44,3 +44,16 @@ ZuvTimePlace::ZuvTimePlace(const ZuvTime& date)
     day = firstDayOfYear(calendar, year) + dayOfYear;
     second = date.getSeconds() - dayOfYear * kSecondsPerDay;
 }
+
+ZuvTime ZuvLastMoment(const ZuvTime& date) {
+    const ZuvTime last = date.getPeriodEnd(ZuvTimeUnit::SECOND, true);
+    // A period of the last years that a date holds has no room to end in: the
+    // step past it stops at those years, and the date stands for itself.
+    return ZuvTimeOrder()(last, date) ? date : last;
+}
+
+bool ZuvEndsBefore(const ZuvTime& date, const ZuvTime& other) {
+    // The last moment is worked out only for a date that itself comes first.
+    const ZuvTimeOrder earlier;
+    return earlier(date, other) && earlier(ZuvLastMoment(date), other);
+}

@@ -38,17 +38,40 @@ struct ZuvTimePlace {
     bool countedYear;
 };
 
-// The order of the maps, sets and sorts keyed by dates. `ZuvTime::operator<`
-// compares the stored numbers within a calendar whatever they count (a
-// century's number against a year), Julian days across calendars, and puts
-// an open end last only on its right: it is no strict weak ordering once
-// precisions, calendars or open ends mix, and a map or a sort over it has no
-// defined order. This order compares places, so it is one, and it agrees
-// with that operator wherever the operator is consistent: on the years,
-// months, days and times of one calendar, across calendars, and in putting
-// every open end after every other date.
+// The order of dates: which of two is earlier, and the order of the maps,
+// sets and sorts keyed by dates. `ZuvTime::operator<` compares the stored
+// numbers within a calendar whatever they count (a century's number against
+// a year), Julian days across calendars, and puts an open end last only on
+// its right: it is no strict weak ordering once precisions, calendars or
+// open ends mix, and a map or a sort over it has no defined order. This
+// order compares places, so it is one, and it agrees with that operator
+// wherever the operator is consistent: on the years, months, days and times
+// of one calendar, across calendars, and in putting every open end after
+// every other date.
 struct ZuvTimeOrder {
     bool operator()(const ZuvTime& left, const ZuvTime& right) const {
+        const bool leftOpen = left.getModifier() == ZuvTimeModifier::MOD_OPEN;
+        const bool rightOpen = right.getModifier() == ZuvTimeModifier::MOD_OPEN;
+        if (leftOpen != rightOpen) return rightOpen;
+        // Within one calendar places follow the year, then the seconds, so
+        // that most comparisons need not ask the calendar for a place.
+        if (left.hasCalendarOf(right)) {
+            const int leftYear = left.getYear();
+            const int rightYear = right.getYear();
+            return leftYear < rightYear ||
+                   (leftYear == rightYear && left.getSeconds() < right.getSeconds());
+        }
         return ZuvTimePlace(left) < ZuvTimePlace(right);
     }
 };
+
+// The last second of the period that a date names: a year's last second, a
+// century's last second of its last year; a date of no precision names only
+// itself. It never comes before the date in `ZuvTimeOrder`.
+ZuvTime ZuvLastMoment(const ZuvTime& date);
+
+// Whether the whole period that the date names passes before the other date
+// begins, in `ZuvTimeOrder`: the spans of two dates overlap unless one ends
+// before the other begins, and an interval is reversed when its end ends
+// before its start begins.
+bool ZuvEndsBefore(const ZuvTime& date, const ZuvTime& other);

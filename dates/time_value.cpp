@@ -184,13 +184,6 @@ bool ZuvTime::operator>=(const ZuvTime& other) const {
     return n > other.n || (n == other.n && m >= other.m);
 }
 
-int ZuvTime::getYear() const {
-    if (dtype == ZuvTimePrecision::DATE_CENTURY) {
-        return n > 0 ? 100 * n - 99 : 100 * n;
-    }
-    return n;
-}
-
 int ZuvTime::getNextYear() const {
     switch (dtype) {
         case ZuvTimePrecision::NONE:

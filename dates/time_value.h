@@ -33,6 +33,8 @@ class ZuvCalendarSlot {
     operator const ZuvCalendar*() const { return get(); }
     const ZuvCalendar* operator->() const { return get(); }
     const ZuvCalendar* get() const;
+    // Whether both hold one calendar, or none both, told without asking for it.
+    bool holdsSameAs(ZuvCalendarSlot other) const { return code_ == other.code_; }
 
   private:
     uint8_t code_ = 0;  // 0 for none, else the calendar's type + 1
@@ -95,16 +97,28 @@ class ZuvTime {
     // Same precision, numbers and calendar; the modifier does not count.
     bool operator==(const ZuvTime& other) const;
     bool operator!=(const ZuvTime& other) const { return !(*this == other); }
-    // Every date is before an open date that follows it; dates of different
-    // calendars compare by their Julian days.
+    // The date comparison: within one calendar the stored numbers, year then
+    // seconds, whatever they count (a century's number meets a year's as if
+    // both were years); across calendars the Julian days; an open end after a
+    // date only when it stands on the right. It is no order once precisions,
+    // calendars or open ends mix, so nothing decides with it: which of two
+    // dates is earlier, and the order of a sort, a map or a set, is
+    // `ZuvTimeOrder`; whether the spans that two dates name overlap is
+    // `ZuvEndsBefore` (both in dates/time_order.h).
     bool operator<(const ZuvTime& other) const;
     bool operator>(const ZuvTime& other) const;
     // Year, then seconds, for dates of one calendar.
     bool operator<=(const ZuvTime& other) const;
     bool operator>=(const ZuvTime& other) const;
+    // Whether both dates hold one calendar, or none both.
+    bool hasCalendarOf(const ZuvTime& other) const { return calendar.holdsSameAs(other.calendar); }
 
+    // The year, a century's first year.
+    int getYear() const {
+        if (dtype == ZuvTimePrecision::DATE_CENTURY) return n > 0 ? 100 * n - 99 : 100 * n;
+        return n;
+    }
     // Fields read through the calendar.
-    int getYear() const;
     int getNextYear() const;
     void getDayAndMonth(int& day, int& month) const;
     int getMonth() const;

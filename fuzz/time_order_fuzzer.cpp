@@ -69,9 +69,11 @@ bool isCentury(const ZuvTime& date) {
     return date.getPrecision() == ZuvTimePrecision::DATE_CENTURY;
 }
 
-// Open ends go last; within one calendar the comparison reads year, then
-// seconds, which is consistent unless centuries meet years.
+// The order says what the places say, though it mostly answers without
+// them; open ends go last; within one calendar the comparison reads year,
+// then seconds, which is consistent unless centuries meet years.
 void checkAgreement(const ZuvTime& a, const ZuvTime& b, bool before) {
+    if (before != (ZuvTimePlace(a) < ZuvTimePlace(b))) fail("not as the places", {&a, &b});
     if (isOpen(a) != isOpen(b)) {
         if (before != isOpen(b)) fail("an open end not last", {&a, &b});
     } else if (a.getCalendar() == b.getCalendar() && isCentury(a) == isCentury(b)) {

@@ -153,6 +153,32 @@ TEST(EventTimeOperationsTest, MergeOverlappingTimes) {
     EXPECT_EQ(single.merge(single), interval(yearDate(1900), yearDate(1900)));
 }
 
+// A date stands for its whole period wherever two event times meet: a
+// century overlaps the years it holds and ends after them, whatever its
+// stored number says against theirs.
+TEST(EventTimeOperationsTest, MergeTakesEachDateAsItsWholePeriod) {
+    struct Case {
+        const char* left;
+        const char* right;
+        EventTime merged;
+    };
+    const Case cases[] = {
+        {"XX", "[1950;1960]", interval(centuryDate(20), centuryDate(20))},
+        {"XIX", "[1950;1960]", kUnknown},
+        {"[1895;1905]", "XX", interval(yearDate(1895), centuryDate(20))},
+        {"[1850;1860]", "XX", kUnknown},
+        {"[1850;1901]", "XX", interval(yearDate(1850), centuryDate(20))},
+        {"[1850;1900]", "XX", kUnknown},
+        {"1910", "[01/06/1910;1920]", interval(yearDate(1910), yearDate(1920))},
+        {"XX", "[1950;... ]", EventTime("[XX;... ]")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.left) + " with " + c.right);
+        EXPECT_EQ(EventTime(c.left).merge(EventTime(c.right)), c.merged);
+        EXPECT_EQ(EventTime(c.right).merge(EventTime(c.left)).isValid(), c.merged.isValid());
+    }
+}
+
 TEST(EventTimeOperationsTest, MergeWithAnUnknownTimeIsUnknownWhereverYearZeroLies) {
     for (const char* text : {"[-10;10]", "[1900;1910]", "[-20;-10]", "0", "[?;5]"}) {
         SCOPED_TRACE(text);

@@ -305,6 +305,21 @@ TEST(EventTimeTest, ValidityAndCheck) {
     EXPECT_TRUE(EventTime("[1900;... ]").check(reason));
     EXPECT_TRUE(EventTime("[1900;?]").check(reason));
     EXPECT_TRUE(EventTime("[?;1900]").check(reason));
+
+    // An end stands for its whole period: a century ends with its last year.
+    struct Case {
+        const char* text;
+        bool reversed;
+    };
+    const Case cases[] = {
+        {"[1850;XX]", false}, {"[XX;1850]", true},          {"[XX;1950]", false},
+        {"[XX;XIX]", true},   {"[01/06/1910;1910]", false}, {"[1911;1910]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(EventTime(c.text).check(reason), !c.reversed);
+        EXPECT_EQ(reason, c.reversed ? EventTime::kCheckReversed : 0);
+    }
 }
 
 TEST(EventTimeTest, EqualityComparesBothBoundsAndTheType) {

@@ -191,6 +191,61 @@ TEST(TimeOrderTest, AgreesWithTheDateComparisonWhereverThatIsConsistent) {
     }
 }
 
+// Most comparisons are told without the calendar; every one says what the
+// places say.
+TEST(TimeOrderTest, ComparesAsThePlacesOfTheDates) {
+    for (const uint64_t seed : {7u, 8u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::vector<DrawnDate> drawn = drawDates(seed);
+        int before = 0;
+        for (const DrawnDate& left : drawn) {
+            for (const DrawnDate& right : drawn) {
+                const bool ordered = ZuvTimeOrder()(left.date, right.date);
+                EXPECT_EQ(ordered, ZuvTimePlace(left.date) < ZuvTimePlace(right.date))
+                    << describe({&left.date, &right.date});
+                before += ordered;
+            }
+        }
+        EXPECT_GT(before, kCount * kCount / 4);
+    }
+}
+
+TEST(TimeOrderTest, LastMomentIsTheLastSecondOfTheDatesPeriod) {
+    const ZuvTime lastSecondOf2000(2000, 366 * 86400 - 1, ZuvTimePrecision::DATE_TIME,
+                                   ZuvTimeModifier::MOD_NONE, gregorian());
+    const ZuvTime open =
+        withModifier(ZuvTime(1800, ZuvTimeModifier::MOD_NONE), ZuvTimeModifier::MOD_OPEN);
+    struct Case {
+        const char* what;
+        ZuvTime date;
+        ZuvTime last;
+    };
+    const Case kCases[] = {
+        {"a year", ZuvTime(2000, ZuvTimeModifier::MOD_NONE), lastSecondOf2000},
+        {"a century",
+         ZuvTime(20, 0, ZuvTimePrecision::DATE_CENTURY, ZuvTimeModifier::MOD_NONE, gregorian()),
+         lastSecondOf2000},
+        {"a month", ZuvTime(2000, 12, false, ZuvTimeModifier::MOD_NONE, gregorian()),
+         lastSecondOf2000},
+        {"a day", dayOf(gregorian(), 2000, 12, 31), lastSecondOf2000},
+        {"a second", lastSecondOf2000, lastSecondOf2000},
+        {"a day of another calendar", dayOf(julian(), 1900, 2, 29),
+         ZuvTime(1900, 60 * 86400 - 1, ZuvTimePrecision::DATE_TIME, ZuvTimeModifier::MOD_NONE,
+                 julian())},
+        {"an open end", open,
+         ZuvTime(1800, 365 * 86400 - 1, ZuvTimePrecision::DATE_TIME, ZuvTimeModifier::MOD_OPEN,
+                 gregorian())},
+        {"an unknown date", ZuvTime(), ZuvTime()},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const ZuvTime last = ZuvLastMoment(c.date);
+        EXPECT_EQ(last, c.last) << describe({&last});
+        EXPECT_EQ(last.getModifier(), c.date.getModifier());
+        EXPECT_FALSE(ZuvTimeOrder()(last, c.date));
+    }
+}
+
 TEST(TimeOrderTest, PlacesDatesOnOneTimeLine) {
     const ZuvTime year1900(1900, ZuvTimeModifier::MOD_NONE);
     const ZuvTime noon = withModifier(ZuvTime(1900, 12 * 3600, ZuvTimePrecision::DATE_TIME_HOUR,

@@ -3,6 +3,7 @@
 #include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "base/wildcard.h"
+#include "dates/time_order.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/database_instance.h"
@@ -34,11 +35,11 @@ bool likeIgnoringCase(const ZuvFilterPattern& a, const ZuvFilterPattern& p) {
 }
 
 bool before(const ZuvFilterPattern& a, const ZuvFilterPattern& p) {
-    return a.getDate().isValid() && a.getDate() < p.getDate();
+    return a.getDate().isValid() && ZuvTimeOrder()(a.getDate(), p.getDate());
 }
 
 bool after(const ZuvFilterPattern& a, const ZuvFilterPattern& p) {
-    return a.getDate().isValid() && a.getDate() > p.getDate();
+    return a.getDate().isValid() && ZuvTimeOrder()(p.getDate(), a.getDate());
 }
 
 bool sameObject(const ZuvFilterPattern& a, const ZuvFilterPattern& p) {

@@ -622,8 +622,8 @@ EventTime ZuvOVCache::getExtendedTimeRange() const {
     start.round(getDivisionUnit(), true, false);
     ZuvTime end = rounded.getEnd(rangeUnit);
     end.round(getDivisionUnit(), false, false);
-    if (first_date < start) start = first_date;
-    if (first_date > end) end = first_date;
+    if (ZuvTimeOrder()(first_date, start)) start = first_date;
+    if (ZuvTimeOrder()(end, first_date)) end = first_date;
     return EventTime(ZuvTimeRange(start, end));
 }
 

@@ -76,7 +76,7 @@ GPeriodGroup::GPeriodGroup(const ZuvOVCache& cache, const EventTime& range) {
         for (ZuvObject* object : list) {
             GPeriodLane* lane = nullptr;
             for (GPeriodLane* candidate : lanes) {
-                if (!candidate->getSpan().merge(std::as_const(*object).getWhen()).isValid()) {
+                if (!candidate->getSpan().overlaps(std::as_const(*object).getWhen())) {
                     lane = candidate;
                     break;
                 }

@@ -68,6 +68,13 @@ TEST(FilterOperatorTest, DateOperatorsNeedAValidAttributeDate) {
         EXPECT_FALSE(before->evaluate(invalid, *pattern));
         EXPECT_FALSE(after->evaluate(invalid, *pattern));
     }
+    // A century begins with its first year, whatever its stored number says.
+    const ZuvFilterPattern century20(
+        ZuvTime(20, 0, ZuvTimePrecision::DATE_CENTURY, ZuvTimeModifier::MOD_NONE, nullptr));
+    EXPECT_FALSE(before->evaluate(century20, early));
+    EXPECT_TRUE(after->evaluate(century20, early));
+    EXPECT_TRUE(before->evaluate(century20, late));
+    EXPECT_FALSE(after->evaluate(century20, late));
 }
 
 TEST(FilterOperatorTest, IdentifierOperatorsCompareIdentifiersWhateverTheKinds) {

@@ -62,6 +62,12 @@ TEST_F(PeriodGroupTest, PeriodsShareALaneOnlyWhenTheyDoNotOverlapItsHull) {
         // Added in start order: 1890-1899 lands in the first lane, whose hull is 1900-1920.
         {{"[1900;1910]", "[1915;1920]", "[1890;1899]"}, {3}},
         {{"[1900;1910]", "[1905;1920]", "[1890;1899]"}, {2, 1}},
+        // A century spans its hundred years, whatever its stored number.
+        {{"[1895;1905]", "XX"}, {1, 1}},
+        {{"[1895;1905]", "[1901;2000]"}, {1, 1}},
+        {{"XX", "[1950;1960]"}, {1, 1}},
+        {{"[1950;1960]", "XIX"}, {2}},
+        {{"[1850;1860]", "XX"}, {2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.periods.back());
