@@ -16,7 +16,11 @@ int KyxFolderTrail::open(const std::string& key, bool followLink) {
     const int flags =
         O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
     leaveFor(key);
-    const Place place = placeOf(key);
+    // A folder whose parent is not at hand is opened by its whole path while
+    // the kernel takes it: one look-up, as cheap as opening the parent.
+    const Place place = hasParentAtHand(key) || key.size() >= PATH_MAX
+                            ? placeOf(key)
+                            : Place{AT_FDCWD, key.c_str()};
     if (place.folder == -1) return -1;
     const int descriptor = openIn(place.folder, place.name, flags);
     if (descriptor < 0) return -1;
@@ -59,17 +63,20 @@ void KyxFolderTrail::leaveFor(const std::string& key) {
     }
 }
 
+bool KyxFolderTrail::hasParentAtHand(const std::string& key) const {
+    return !folders_.empty() &&
+           key.rfind(KyxEnviron::getPathSeparator()) == folders_.back().key.size();
+}
+
 KyxFolderTrail::Place KyxFolderTrail::placeOf(const std::string& key) {
     const std::size_t last = key.rfind(KyxEnviron::getPathSeparator());
+    if (last == 0 || last == std::string::npos) return {AT_FDCWD, key.c_str()};
     const char* name = key.c_str() + last + 1;
-    if (!folders_.empty() && last == folders_.back().key.size())
-        return {folders_.back().descriptor, name};
-    if (key.size() < PATH_MAX || last == 0 || last == std::string::npos)
-        return {AT_FDCWD, key.c_str()};
-    // Too long for the kernel: the parent is opened on the trail, by its own
-    // parent if need be, as a link on the way is followed by a whole path.
-    const int parent = open(key.substr(0, last), true);
-    return {parent, name};
+    if (hasParentAtHand(key)) return {folders_.back().descriptor, name};
+    // The parent joins the trail, for the folders beside and below the key
+    // to be looked up in it too; a link on the way is followed, as a whole
+    // path does.
+    return {open(key.substr(0, last), true), name};
 }
 
 int KyxFolderTrail::openIn(int folder, const char* name, int flags) {

@@ -61,9 +61,10 @@ class KyxFolderTrail {
 
     // Closes the folders of the trail that are not above the key.
     void leaveFor(const std::string& key);
-    // The place of the key's last name: its parent when on the trail; the
-    // whole path when the kernel takes it; else its parent, opened on the
-    // trail first (folder -1 when it cannot be).
+    bool hasParentAtHand(const std::string& key) const;
+    // The place of the key's last name: its parent, opened on the trail when
+    // it is not there yet (folder -1 when it cannot be); the whole path for
+    // a key with no parent.
     Place placeOf(const std::string& key);
     // openat, which gives back the trail's other folders and tries again when
     // the process is short of descriptors.
