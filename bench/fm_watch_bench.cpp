@@ -12,6 +12,14 @@
 //     the pool holds them all, with notifications alone. Prints "settle" with
 //     the wall and processor milliseconds from the first folder made, and
 //     "made", what making them took.
+//   fm_watch_bench recursive ROOT COUNT
+//     ROOT is an empty folder: the program makes a chain of COUNT folders
+//     below it and a file in the last; the pool takes ROOT in, not
+//     recursive, then ROOT is made recursive and out of date, and the pool
+//     is updated again and again with no pause, as its update loop at
+//     interval 0 does, until it holds every folder. Prints "recursive" with
+//     the wall and processor milliseconds and the number of updates, then
+//     "poll", the same for one more update, which finds nothing changed.
 #include "base/mutex.h"
 #include "filemanager/log_stream.h"
 #include "filemanager/physical_dirs.h"
@@ -35,7 +43,9 @@ namespace {
 constexpr auto kSettleBound = std::chrono::minutes(10);
 
 int usage(const char* program) {
-    std::fprintf(stderr, "usage: %s watch ROOT | settle ROOT chain|side COUNT\n", program);
+    std::fprintf(stderr,
+                 "usage: %s watch ROOT | settle ROOT chain|side COUNT | recursive ROOT COUNT\n",
+                 program);
     return 2;
 }
 
@@ -102,20 +112,62 @@ int settle(KyxPhysicalDirs& pool, const std::string& root, bool chain, int count
     return 0;
 }
 
+int recursive(KyxPhysicalDirs& pool, const std::string& root, int count) {
+    const int rootDescriptor = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool made = makeFolders(rootDescriptor, true, count);
+    close(rootDescriptor);
+    if (!made) {
+        std::fprintf(stderr, "cannot make the folders: %s\n", std::strerror(errno));
+        return 1;
+    }
+    pool.addPhysicalDirectory(root, false, true);
+    {
+        KyxScopedLock lock(KyxCoreLock);
+        KyxPhysicalDirectory* top = pool.findPhysicalDirectory(root);
+        top->setRecursive(true);
+        top->resetMTime();
+    }
+    const double processorStart = processorMilliseconds();
+    const auto start = BenchClock::now();
+    const std::size_t folders = static_cast<std::size_t>(count) + 1;
+    int passes = 0;
+    while (!holds(pool, folders)) {
+        if (BenchClock::now() - start > kSettleBound) {
+            std::fprintf(stderr, "the pool did not settle\n");
+            return 1;
+        }
+        KyxScopedLock lock(KyxCoreLock);
+        pool.doUpdate(false, true);
+        ++passes;
+    }
+    std::printf("recursive %.1f %.1f %d\n", millisecondsSince(start),
+                processorMilliseconds() - processorStart, passes);
+    timed("poll", [&] {
+        KyxScopedLock lock(KyxCoreLock);
+        pool.doUpdate(false, true);
+    });
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool watching = argc == 3 && std::strcmp(argv[1], "watch") == 0;
     const bool settling = argc == 5 && std::strcmp(argv[1], "settle") == 0 &&
                           (std::strcmp(argv[3], "chain") == 0 || std::strcmp(argv[3], "side") == 0);
-    if (!watching && !settling) return usage(argv[0]);
+    const bool deepening = argc == 4 && std::strcmp(argv[1], "recursive") == 0;
+    if (!watching && !settling && !deepening) return usage(argv[0]);
     KyxRedirectLog("/dev/null");
     int status = 0;
     {
         KyxPhysicalDirs pool;
-        status = watching ? watch(pool, argv[2])
-                          : settle(pool, argv[2], std::strcmp(argv[3], "chain") == 0,
-                                   std::atoi(argv[4]));
+        if (watching) {
+            status = watch(pool, argv[2]);
+        } else if (settling) {
+            status = settle(pool, argv[2], std::strcmp(argv[3], "chain") == 0, std::atoi(argv[4]));
+        } else {
+            status = recursive(pool, argv[2], std::atoi(argv[3]));
+        }
     }
     KyxRestoreLog();
     return status;
