@@ -41,6 +41,17 @@ class FewDescriptors {
     std::vector<int> held_;
 };
 
+// How many descriptors the process has open.
+inline int openDescriptorCount() {
+    int count = 0;
+    if (DIR* list = opendir("/proc/self/fd")) {
+        while (const dirent* item = readdir(list)) count += item->d_name[0] != '.';
+        closedir(list);
+        --count;  // the list's own
+    }
+    return count;
+}
+
 // A chain of folders below a root, each inside the one before and holding
 // a file "f.txt" of one byte, made and removed through descriptors, as
 // `mkdir -p` and `rm -r` do, so that its paths may pass the kernel's limit.
