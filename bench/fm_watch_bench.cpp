@@ -15,10 +15,11 @@
 //   fm_watch_bench recursive ROOT COUNT
 //     ROOT is an empty folder: the program makes a chain of COUNT folders
 //     below it and a file in the last; the pool takes ROOT in, not
-//     recursive, then ROOT is made recursive and out of date, and the pool
-//     is updated again and again with no pause, as its update loop at
-//     interval 0 does, until it holds every folder. Prints "recursive" with
-//     the wall and processor milliseconds and the number of updates, then
+//     recursive, then ROOT is made recursive and out of date, and the
+//     pool's update loop runs at interval 0 while this thread asks, under
+//     the core lock as a front end does, until the pool holds every folder.
+//     Prints "recursive" with the wall and processor milliseconds and the
+//     number of updates the loop made (counted in the pool's log), then
 //     "poll", the same for one more update, which finds nothing changed.
 #include "base/mutex.h"
 #include "filemanager/log_stream.h"
@@ -112,6 +113,18 @@ int settle(KyxPhysicalDirs& pool, const std::string& root, bool chain, int count
     return 0;
 }
 
+// The updates of the pool that the log tells of.
+int updatesLogged(const std::string& log) {
+    std::FILE* file = std::fopen(log.c_str(), "r");
+    if (!file) return -1;
+    int updates = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, file))
+        updates += std::strstr(line, "Updating the pool of physical directories.") != nullptr;
+    std::fclose(file);
+    return updates;
+}
+
 int recursive(KyxPhysicalDirs& pool, const std::string& root, int count) {
     const int rootDescriptor = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool made = makeFolders(rootDescriptor, true, count);
@@ -127,21 +140,25 @@ int recursive(KyxPhysicalDirs& pool, const std::string& root, int count) {
         top->setRecursive(true);
         top->resetMTime();
     }
+    const std::string log = root + "/../updates.log";
+    KyxRedirectLog(log);
     const double processorStart = processorMilliseconds();
     const auto start = BenchClock::now();
+    pool.beginUpdateLoop(0);
     const std::size_t folders = static_cast<std::size_t>(count) + 1;
-    int passes = 0;
     while (!holds(pool, folders)) {
         if (BenchClock::now() - start > kSettleBound) {
             std::fprintf(stderr, "the pool did not settle\n");
             return 1;
         }
-        KyxScopedLock lock(KyxCoreLock);
-        pool.doUpdate(false, true);
-        ++passes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::printf("recursive %.1f %.1f %d\n", millisecondsSince(start),
-                processorMilliseconds() - processorStart, passes);
+    const double wall = millisecondsSince(start);
+    const double processor = processorMilliseconds() - processorStart;
+    pool.stopUpdateLoop();
+    KyxRedirectLog("/dev/null");
+    std::printf("recursive %.1f %.1f %d\n", wall, processor, updatesLogged(log));
+    std::remove(log.c_str());
     timed("poll", [&] {
         KyxScopedLock lock(KyxCoreLock);
         pool.doUpdate(false, true);
