@@ -9,8 +9,13 @@
 # (half the actions, half the burst). A storm that does not settle prints its
 # seed and the actions that touched each differing path;
 # it runs again alone with URDAL_STORM_FIRST_SEED=<seed> URDAL_STORM_SEEDS=1.
+# An open-file limit (say 64) runs the storms with it lowered to that and 25
+# descriptors held beside the test's own, as a front end holds its own; a
+# name length (up to 255) gives the files and folders made names of that
+# many bytes; 0, the default, leaves either as it is.
 #
 # Usage: bench/fm_storm.sh [asan|tsan] [seeds] [first seed] [actions] [burst] [jobs]
+#                          [open-file limit] [name length]
 # The sanitizer build is that of test.sh (build-test/ or build-tsan/); the
 # seeds are shared out among the jobs, one process each. Prints the seeds and
 # actions run without a difference, and each failing seed's report.
@@ -22,11 +27,14 @@ first=${3:-1000}
 actions=${4:-1000}
 burst=${5:-20000}
 jobs=${6:-3}
+open_limit=${7:-0}
+name_length=${8:-0}
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 case "$sanitizer" in
     asan) build=build-test flag=-DURDAL_SANITIZE=ON ;;
     tsan) build=build-tsan flag=-DURDAL_TSAN=ON ;;
-    *) echo "usage: $0 [asan|tsan] [seeds] [first seed] [actions] [burst] [jobs]" >&2; exit 2 ;;
+    *) echo "usage: $0 [asan|tsan] [seeds] [first seed] [actions] [burst] [jobs]" \
+            "[open-file limit] [name length]" >&2; exit 2 ;;
 esac
 tools/setup.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DURDAL_TESTS=ON \
@@ -42,8 +50,9 @@ for ((job = 0; job < jobs; ++job)); do
     count=$((seeds - job * per_job < per_job ? seeds - job * per_job : per_job))
     ((count > 0)) || continue
     URDAL_STORM_FIRST_SEED=$from URDAL_STORM_SEEDS=$count URDAL_STORM_ACTIONS=$actions \
-    URDAL_STORM_BURST=$burst "$build/bin/filemanager_tests" \
-        --gtest_filter='StormThreadTest.*' >"$work/job$job.log" 2>&1 &
+    URDAL_STORM_BURST=$burst URDAL_STORM_OPEN_LIMIT=$open_limit \
+    URDAL_STORM_NAME_LENGTH=$name_length "$build/bin/filemanager_tests" \
+        --gtest_filter='StormThreadTest.SeededStorms*' >"$work/job$job.log" 2>&1 &
 done
 failed=0
 wait || failed=1

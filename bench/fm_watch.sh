@@ -13,6 +13,11 @@
 # Then the chain's figures over those side by side at each count (the goal
 # at 500: at most 2), and how the chain's figures grow from the smallest
 # count to the largest beside its number of folders (the goal: no faster).
+# Last, a chain of each depth of URDAL_DEEP_COUNTS (250 to 1,250 by
+# default) is taken in not recursive, then made recursive and out of date,
+# and updated again and again with no pause until the pool holds it: the
+# updates it took, the time to settle, and one more update that finds
+# nothing changed (the goal: a time that grows as the depth does).
 #
 # Usage: bench/fm_watch.sh [count...]
 set -euo pipefail
@@ -88,3 +93,17 @@ if ((last != first)); then
         printf '  %-7s %s\n' "$step" "$(ratios "chain$last" "chain$first" "$step")"
     done
 fi
+
+deep_counts=(${URDAL_DEEP_COUNTS:-250 500 750 1000 1250})
+printf '\n%-6s %7s %17s %17s\n' depth updates "settle ms wall/cpu" "poll ms wall/cpu"
+for count in "${deep_counts[@]}"; do
+    : >"$work/out"
+    for _ in $(seq $runs); do
+        rm -rf "$work/deep" && mkdir "$work/deep"
+        build/bin/fm_watch_bench recursive "$work/deep" "$count" >>"$work/out"
+    done
+    rm -rf "$work/deep"
+    column() { awk -v s="$1" -v c="$2" '$1 == s { print $c }' "$work/out" | median; }
+    printf '%-6d %7d %8.1f %8.1f %8.1f %8.1f\n' "$count" "$(column recursive 4)" \
+        "$(column recursive 2)" "$(column recursive 3)" "$(column poll 2)" "$(column poll 3)"
+done

@@ -12,6 +12,15 @@
 //     the pool holds them all, with notifications alone. Prints "settle" with
 //     the wall and processor milliseconds from the first folder made, and
 //     "made", what making them took.
+//   fm_watch_bench recursive ROOT COUNT
+//     ROOT is an empty folder: the program makes a chain of COUNT folders
+//     below it and a file in the last; the pool takes ROOT in, not
+//     recursive, then ROOT is made recursive and out of date, and the
+//     pool's update loop runs at interval 0 while this thread asks, under
+//     the core lock as a front end does, until the pool holds every folder.
+//     Prints "recursive" with the wall and processor milliseconds and the
+//     number of updates the loop made (counted in the pool's log), then
+//     "poll", the same for one more update, which finds nothing changed.
 #include "base/mutex.h"
 #include "filemanager/log_stream.h"
 #include "filemanager/physical_dirs.h"
@@ -35,7 +44,9 @@ namespace {
 constexpr auto kSettleBound = std::chrono::minutes(10);
 
 int usage(const char* program) {
-    std::fprintf(stderr, "usage: %s watch ROOT | settle ROOT chain|side COUNT\n", program);
+    std::fprintf(stderr,
+                 "usage: %s watch ROOT | settle ROOT chain|side COUNT | recursive ROOT COUNT\n",
+                 program);
     return 2;
 }
 
@@ -102,20 +113,78 @@ int settle(KyxPhysicalDirs& pool, const std::string& root, bool chain, int count
     return 0;
 }
 
+// The updates of the pool that the log tells of.
+int updatesLogged(const std::string& log) {
+    std::FILE* file = std::fopen(log.c_str(), "r");
+    if (!file) return -1;
+    int updates = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, file))
+        updates += std::strstr(line, "Updating the pool of physical directories.") != nullptr;
+    std::fclose(file);
+    return updates;
+}
+
+int recursive(KyxPhysicalDirs& pool, const std::string& root, int count) {
+    const int rootDescriptor = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool made = makeFolders(rootDescriptor, true, count);
+    close(rootDescriptor);
+    if (!made) {
+        std::fprintf(stderr, "cannot make the folders: %s\n", std::strerror(errno));
+        return 1;
+    }
+    pool.addPhysicalDirectory(root, false, true);
+    {
+        KyxScopedLock lock(KyxCoreLock);
+        KyxPhysicalDirectory* top = pool.findPhysicalDirectory(root);
+        top->setRecursive(true);
+        top->resetMTime();
+    }
+    const std::string log = root + "/../updates.log";
+    KyxRedirectLog(log);
+    const double processorStart = processorMilliseconds();
+    const auto start = BenchClock::now();
+    pool.beginUpdateLoop(0);
+    const std::size_t folders = static_cast<std::size_t>(count) + 1;
+    while (!holds(pool, folders)) {
+        if (BenchClock::now() - start > kSettleBound) {
+            std::fprintf(stderr, "the pool did not settle\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double wall = millisecondsSince(start);
+    const double processor = processorMilliseconds() - processorStart;
+    pool.stopUpdateLoop();
+    KyxRedirectLog("/dev/null");
+    std::printf("recursive %.1f %.1f %d\n", wall, processor, updatesLogged(log));
+    std::remove(log.c_str());
+    timed("poll", [&] {
+        KyxScopedLock lock(KyxCoreLock);
+        pool.doUpdate(false, true);
+    });
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool watching = argc == 3 && std::strcmp(argv[1], "watch") == 0;
     const bool settling = argc == 5 && std::strcmp(argv[1], "settle") == 0 &&
                           (std::strcmp(argv[3], "chain") == 0 || std::strcmp(argv[3], "side") == 0);
-    if (!watching && !settling) return usage(argv[0]);
+    const bool deepening = argc == 4 && std::strcmp(argv[1], "recursive") == 0;
+    if (!watching && !settling && !deepening) return usage(argv[0]);
     KyxRedirectLog("/dev/null");
     int status = 0;
     {
         KyxPhysicalDirs pool;
-        status = watching ? watch(pool, argv[2])
-                          : settle(pool, argv[2], std::strcmp(argv[3], "chain") == 0,
-                                   std::atoi(argv[4]));
+        if (watching) {
+            status = watch(pool, argv[2]);
+        } else if (settling) {
+            status = settle(pool, argv[2], std::strcmp(argv[3], "chain") == 0, std::atoi(argv[4]));
+        } else {
+            status = recursive(pool, argv[2], std::atoi(argv[3]));
+        }
     }
     KyxRestoreLog();
     return status;

@@ -12,6 +12,7 @@
 #include "filemanager/log_stream.h"
 #include "filemanager/view_manager.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <unordered_set>
@@ -29,17 +30,17 @@ const char* const kStandAloneRepository = "0";
 
 enum class NameKind { File, Directory, LinkedDirectory };
 
-// What a name of the directory is, from the type the directory gives where it
-// can: most names then cost no system call. A link is followed to tell a
-// linked directory (never followed further) from a file.
-NameKind kindOf(unsigned char type, const std::string& fullPath) {
+// What a name of the open directory is, from the type the directory gives
+// where it can: most names then cost no system call. A link is followed to
+// tell a linked directory (never followed further) from a file.
+NameKind kindOf(unsigned char type, int directory, const std::string& name) {
     if (type == DT_DIR) return NameKind::Directory;
     if (type != DT_LNK && type != DT_UNKNOWN) return NameKind::File;
     struct stat status;
-    if (lstat(fullPath.c_str(), &status) != 0) return NameKind::File;
+    if (fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return NameKind::File;
     if (S_ISDIR(status.st_mode)) return NameKind::Directory;
     if (!S_ISLNK(status.st_mode)) return NameKind::File;
-    return stat(fullPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode)
+    return fstatat(directory, name.c_str(), &status, 0) == 0 && S_ISDIR(status.st_mode)
                ? NameKind::LinkedDirectory
                : NameKind::File;
 }
@@ -123,7 +124,9 @@ KyxTime KyxPhysicalDirectory::getMTime() {
     VwTraceScope scope("KyxPhysicalDirectory::getMTime", __FILE__, __LINE__, VwLevelApp0);
     VwFileLine(vwout(), __FILE__, __LINE__) << "ths->getDirName()=\"" << path_ << "\" " << vwendl;
     struct stat status;
-    if (path_.empty() || stat(path_.c_str(), &status) != 0) {
+    const bool found =
+        owner_ ? owner_->lookAtFolder(path_, status) : stat(path_.c_str(), &status) == 0;
+    if (path_.empty() || !found) {
         VwFileLine(vwerr(), __FILE__, __LINE__) << "Cannot open directory: " << path_ << vwendl;
         return KyxTime();
     }
@@ -171,7 +174,7 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
         if (name == "." || name == "..") continue;
         fullPath.resize(prefixLength);
         fullPath += name;
-        const NameKind kind = kindOf(type, fullPath);
+        const NameKind kind = kindOf(type, descriptor, name);
         if (kind == NameKind::Directory) {
             if (recursive && recursive_ && owner_) subDirectories.push_back(fullPath);
         } else if (kind == NameKind::File) {
@@ -220,12 +223,17 @@ bool KyxPhysicalDirectory::scan(bool recursive, KyxScanObserver* observer,
     directory.close();
     // Added once this directory's handle is closed, so that a deep tree does
     // not hold one open handle per level.
+    bool tookUpAll = true;
     if (recursive && recursive_ && owner_) {
         owner_->removeVanishedChilds(path_);
         for (const std::string& subDirectory : subDirectories)
-            owner_->addFoundDirectory(subDirectory);
+            tookUpAll = owner_->addFoundDirectory(subDirectory) && tookUpAll;
     }
-    storeMTime(before);
+    if (tookUpAll) {
+        storeMTime(before);
+    } else {
+        leaveMTimeUnknown();
+    }
     return changed;
 }
 

@@ -24,14 +24,18 @@ class KyxDirectoryPool {
     virtual const std::string& getRepositoryName() const = 0;
     // Takes up, with all below it, the sub-folder that a recursive scan
     // found; its key is the scanned directory's path, the separator and its
-    // name.
-    virtual void addFoundDirectory(const std::string& key) = 0;
+    // name. False when a folder is still there that could not be taken up,
+    // for the next scan to try again.
+    virtual bool addFoundDirectory(const std::string& key) = 0;
     // Drops the directories below the directory's path that are no folder of
     // their own on disk any more.
     virtual void removeVanishedChilds(const std::string& path) = 0;
     // The folder at the directory's key, open for its scan to read; null
     // when it cannot be read.
     virtual KyxDirHandle* openFolder(const std::string& key) = 0;
+    // The status of the folder at the directory's key, through a link at its
+    // own name; false when it cannot be reached.
+    virtual bool lookAtFolder(const std::string& key, struct stat& status) = 0;
 
   protected:
     ~KyxDirectoryPool() = default;

@@ -104,20 +104,23 @@ bool KyxPhysicalDirs::addPhysicalDirectory(const std::string& path, bool recursi
     return addDirectory(keyOf(path), recursive);
 }
 
-void KyxPhysicalDirs::addFoundDirectory(const std::string& key) {
+bool KyxPhysicalDirs::addFoundDirectory(const std::string& key) {
     KyxScopedLock lock(KyxCoreLock);
-    addDirectory(key, true);
+    const PassTrail pass(passTrail_);
+    // A folder that could not be taken up while short of descriptors is for
+    // the next update of its parent to try again.
+    return addDirectory(key, true) || directories_.count(key) != 0 || !passTrail_->ranShort();
 }
 
 bool KyxPhysicalDirs::addDirectory(const std::string& key, bool recursive) {
+    // A pass, unless it is part of one already: the folders that a scan
+    // finds come after it, in path order.
+    const PassTrail pass(passTrail_);
     const auto held = directories_.find(key);
     if (held == directories_.end()) {
         auto directory = std::make_unique<KyxPhysicalDirectory>(key, recursive, this);
         // A pool whose filter was never set keeps every entry.
         const KyxFilter* filter = filter_.isUndefined() ? nullptr : &filter_;
-        // A pass, unless it is part of one already: the folders that its
-        // scan finds come after it, in path order.
-        const PassTrail pass(passTrail_);
         const bool watched = watchNewDirectory(key, *directory);
         try {
             directory->scan(recursive, observer_, filter);
@@ -152,6 +155,7 @@ bool KyxPhysicalDirs::restorePhysicalDirectory(std::uint32_t pathId, bool recurs
     KyxScopedLock lock(KyxCoreLock);
     const std::string key = keyOf(repository->getString(pathId));
     auto directory = std::make_unique<KyxPhysicalDirectory>(key, recursive, this);
+    const PassTrail pass(passTrail_);
     watchNewDirectory(key, *directory);
     repository->attachEntries(pathId,
                               [&directory](KyxEntry* entry) { directory->addEntry(entry); });
@@ -198,6 +202,7 @@ bool KyxPhysicalDirs::removeAllChilds(const std::string& path) {
 
 void KyxPhysicalDirs::removeVanishedChilds(const std::string& path) {
     KyxScopedLock lock(KyxCoreLock);
+    const PassTrail pass(passTrail_);
     const std::string prefix = path + KyxEnviron::getPathSeparator();
     // Every directory below is looked at through the child that leads to it:
     // one restored from a saved repository may have no parent in the pool.
@@ -205,7 +210,7 @@ void KyxPhysicalDirs::removeVanishedChilds(const std::string& path) {
     while (it != directories_.end() && it->first.compare(0, prefix.size(), prefix) == 0) {
         const std::string child =
             it->first.substr(0, it->first.find(KyxEnviron::getPathSeparator(), prefix.size()));
-        if (!folderAt(child)) {
+        if (!folderAt(child) && !passTrail_->ranShort()) {
             it = dropVanished(it);
         } else if (it->first == child) {
             ++it;
@@ -227,37 +232,45 @@ bool KyxPhysicalDirs::reachedWithoutLink(const std::string& key) const {
     for (;;) {
         if (pathMap_.holds(above)) return true;
         struct stat status;
-        if (lstat(above.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+        if (!passTrail_->look(above, false, status) || !S_ISDIR(status.st_mode)) return false;
         if (!toParent(above) || notifier_->isWatched(above)) return true;
     }
 }
 
-int KyxPhysicalDirs::openOnTrail(const std::string& key, KyxFolderTrail& alone) const {
-    KyxFolderTrail& trail = passTrail_ ? *passTrail_ : alone;
+int KyxPhysicalDirs::openOnTrail(const std::string& key) const {
     // Most folders are no link at their own name: the path map, which may
     // name a link, is asked only then.
-    const int folder = trail.open(key, false);
-    return folder >= 0 || !pathMap_.holds(key) ? folder : trail.open(key, true);
+    const int folder = passTrail_->open(key, false);
+    return folder >= 0 || !pathMap_.holds(key) ? folder : passTrail_->open(key, true);
 }
 
 bool KyxPhysicalDirs::watchFolder(const std::string& key) {
-    KyxFolderTrail alone;
-    const int folder = openOnTrail(key, alone);
+    const int folder = openOnTrail(key);
     return folder >= 0 && notifier_->watch(key, folder);
 }
 
 // Through the trail of the pass in progress, as the folder's watch: a chain
 // of folders scanned from the top costs what as many side by side do.
 KyxDirHandle* KyxPhysicalDirs::openFolder(const std::string& key) {
-    KyxFolderTrail alone;
-    const int folder = openOnTrail(key, alone);
-    return folder >= 0 ? KyxOpenDirAt(folder) : nullptr;
+    KyxScopedLock lock(KyxCoreLock);
+    const PassTrail pass(passTrail_);
+    const int folder = openOnTrail(key);
+    if (folder < 0) return nullptr;
+    KyxDirHandle* handle = KyxOpenDirAt(folder);
+    while (!handle && passTrail_->makeRoom(folder)) handle = KyxOpenDirAt(folder);
+    return handle;
+}
+
+bool KyxPhysicalDirs::lookAtFolder(const std::string& key, struct stat& status) {
+    KyxScopedLock lock(KyxCoreLock);
+    const PassTrail pass(passTrail_);
+    return passTrail_->look(key, true, status);
 }
 
 std::optional<KyxFolderIdentity> KyxPhysicalDirs::folderAt(const std::string& key) const {
     struct stat status;
-    if (lstat(key.c_str(), &status) != 0) return std::nullopt;
-    if (S_ISLNK(status.st_mode) && (!pathMap_.holds(key) || stat(key.c_str(), &status) != 0))
+    if (!passTrail_->look(key, false, status)) return std::nullopt;
+    if (S_ISLNK(status.st_mode) && (!pathMap_.holds(key) || !passTrail_->look(key, true, status)))
         return std::nullopt;
     if (!S_ISDIR(status.st_mode)) return std::nullopt;
     return KyxFolderIdentity::of(status);
@@ -284,6 +297,13 @@ KyxPhysicalDirs::Directories::iterator KyxPhysicalDirs::dropVanished(
     removeAllChilds(position->first);
     KyxLog() << "ok. Removed directory: " << position->first << std::endl;
     return eraseDirectory(position);
+}
+
+KyxPhysicalDirs::Directories::iterator KyxPhysicalDirs::dropOrRetry(
+    Directories::iterator position) {
+    if (!passTrail_->ranShort()) return dropVanished(position);
+    position->second->resetMTime();
+    return std::next(position);
 }
 
 void KyxPhysicalDirs::clear() {
@@ -368,6 +388,8 @@ bool KyxPhysicalDirs::update(bool force, bool recursive) {
     logPoolAddress(this, __LINE__);
     KyxLog() << "Updating the pool of physical directories." << std::endl;
     KyxScopedLock lock(KyxCoreLock);
+    // One pass in path order: each folder is looked at through its parent.
+    const PassTrail pass(passTrail_);
     bool changed = false;
     // A recursive scan adds its new sub-directories behind the current one in
     // path order, so this walk reaches them too; insertion keeps the iterator good.
@@ -377,8 +399,7 @@ bool KyxPhysicalDirs::update(bool force, bool recursive) {
             changed = it->second->doUpdate(force, recursive) || changed;
             ++it;
         } catch (...) {
-            // Whatever made the update fail, the directory cannot be mirrored any more.
-            it = dropVanished(it);
+            it = dropOrRetry(it);
             changed = true;
         }
     }
@@ -399,13 +420,14 @@ bool KyxPhysicalDirs::takeUpPathMapFolders() {
 
 void KyxPhysicalDirs::updateNotifiedDirectory(const std::string& path) {
     KyxScopedLock lock(KyxCoreLock);
+    const PassTrail pass(passTrail_);
     const auto held = directories_.find(path);
     if (held == directories_.end()) return;
     try {
         followFolder(path, *held->second);
         held->second->doUpdate(true, true);
     } catch (...) {
-        dropVanished(held);
+        dropOrRetry(held);
     }
 }
 

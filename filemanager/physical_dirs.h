@@ -47,7 +47,7 @@ class KyxPhysicalDirs : public KyxUpdater,
 
     void reset(const std::string& mapName);
     bool addPhysicalDirectory(const std::string& path, bool recursive, bool modifyMap);
-    void addFoundDirectory(const std::string& key) override;
+    bool addFoundDirectory(const std::string& key) override;
     bool restorePhysicalDirectory(std::uint32_t pathId, bool recursive,
                                   KyxEntryRepository* repository);
     bool removePhysicalDirectory(const std::string& path, bool recursive, bool modifyMap);
@@ -58,6 +58,7 @@ class KyxPhysicalDirs : public KyxUpdater,
     // with all below them.
     void removeVanishedChilds(const std::string& path) override;
     KyxDirHandle* openFolder(const std::string& key) override;
+    bool lookAtFolder(const std::string& key, struct stat& status) override;
     void clear();
 
     KyxPhysicalDirectory* findPhysicalDirectory(const std::string& path) const;
@@ -102,6 +103,10 @@ class KyxPhysicalDirs : public KyxUpdater,
     bool addDirectory(const std::string& key, bool recursive);
     // Deletes the directory with all below it and logs it; answers the next one.
     Directories::iterator dropVanished(Directories::iterator position);
+    // What a failed update does: the directory goes as vanished, unless the
+    // pass ran short of descriptors, when it stays with its time unknown for
+    // the next update to look again; answers the next one.
+    Directories::iterator dropOrRetry(Directories::iterator position);
     Directories::iterator removeDirectory(Directories::iterator position);
     // Deletes the directory, no longer watched.
     Directories::iterator eraseDirectory(Directories::iterator position);
@@ -128,8 +133,8 @@ class KyxPhysicalDirs : public KyxUpdater,
     bool watchFolder(const std::string& key);
     // A descriptor of the folder at the key, opened through a link at its own
     // name only where the path map names the key, on the trail of the pass in
-    // progress, else on `alone`, which keeps it; -1 when it cannot be opened.
-    int openOnTrail(const std::string& key, KyxFolderTrail& alone) const;
+    // progress, which keeps it; -1 when it cannot be opened.
+    int openOnTrail(const std::string& key) const;
     // When the folder now at the directory's path is not the one it scanned
     // or the one watched there (another folder was made, moved or renamed to
     // its name), watches that folder and leaves the directory's time unknown,
@@ -143,9 +148,10 @@ class KyxPhysicalDirs : public KyxUpdater,
     KyxScanObserver* observer_ = nullptr;
     KyxFilter filter_;
     std::unique_ptr<KyxFileSystemChangeNotificationThread> notifier_;
-    // The trail of the pass in progress, which watches folders in path order
-    // (a subscription, or a new folder scanned with all below it); none
-    // between passes.
+    // The trail of the pass in progress, through which the pool looks at and
+    // opens folders, in path order where it can (a poll, a subscription, a
+    // new folder scanned with all below it): every call that looks at a
+    // folder begins one unless it is part of one. None between passes.
     KyxFolderTrail* passTrail_ = nullptr;
     KyxUpdater::Callback notifiedCallback_ = nullptr;
 };

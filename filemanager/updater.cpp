@@ -70,8 +70,9 @@ bool KyxUpdater::doUpdate(bool force, bool recursive) {
         return false;
     }
     try {
+        leftUnknown_ = false;
         const bool changed = update(force, recursive);
-        storeMTime(current);
+        if (!leftUnknown_) storeMTime(current);
         if (changed) fireCallbacks();
         return changed;
     } catch (...) {

@@ -59,6 +59,13 @@ class KyxUpdater {
     // made while it looked then leaves the stored time behind, and the next
     // update looks again.
     void storeMTime(const KyxTime& time) { mtime_ = time; }
+    // An update that could not look at everything (it ran short of
+    // descriptors) leaves the time unknown, whatever doUpdate read before
+    // it: the next update looks again.
+    void leaveMTimeUnknown() {
+        mtime_ = KyxTime();
+        leftUnknown_ = true;
+    }
     KyxTime getStoredMTime() const { return mtime_; }
 
     // Never called while holding the core lock: they wait for the thread,
@@ -74,6 +81,7 @@ class KyxUpdater {
 
   private:
     KyxTime mtime_;
+    bool leftUnknown_ = false;
     std::unique_ptr<KyxUpdaterThread> thread_;
     std::list<Callback> callbacks_;
 };

@@ -2,6 +2,7 @@
 
 #include "filemanager/folder_identity.h"
 
+#include "descriptor_limits.h"
 #include "support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,34 @@ TEST(FolderTrailTest, AFolderIsOpenedThroughItsParentOnTheTrail) {
     fs::create_directories(dir.path() / "a/c");
     EXPECT_EQ(identityOf(trail.open((dir.path() / "a/c").string(), false)),
               identityAt(dir.path() / "moved/c"));
+}
+
+// Keys past the kernel's limit are opened and looked at through their
+// parents; a trail short of descriptors gives its own back rather than fail.
+TEST(FolderTrailTest, DeepKeysAndFewDescriptors) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string name;
+        int free;
+    };
+    const Case cases[] = {{"past the limit", std::string(200, 'n'), 1000},
+                          {"three descriptors free", "d", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DeepChain chain(dir.path().string(), 25, c.name);
+        const FewDescriptors few(64, c.free);
+        KyxFolderTrail trail;
+        for (int level = 1; level <= 25; ++level) {
+            struct stat status;
+            ASSERT_TRUE(trail.look(chain.path(level), false, status)) << level;
+            EXPECT_EQ(identityOf(trail.open(chain.path(level), false)),
+                      KyxFolderIdentity::of(status));
+            ASSERT_TRUE(trail.look(chain.path(level) + "/f.txt", false, status));
+            EXPECT_EQ(status.st_size, 1);
+        }
+        EXPECT_FALSE(trail.ranShort());
+    }
 }
 
 }  // namespace

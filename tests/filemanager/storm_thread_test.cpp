@@ -4,6 +4,7 @@
 #include "filemanager/filter_view.h"
 #include "filemanager/physical_view.h"
 
+#include "descriptor_limits.h"
 #include "facade_fixture.h"
 #include "mirror_check.h"
 #include "support/eventually.h"
@@ -36,7 +37,10 @@ namespace fs = std::filesystem;
 // The storms' size, which a longer run sets in the environment: the seeds
 // URDAL_STORM_FIRST_SEED on, URDAL_STORM_SEEDS of them, URDAL_STORM_ACTIONS
 // actions each (a tenth again while the core is down), and bursts of
-// URDAL_STORM_BURST files, enough to overflow the kernel's event queue.
+// URDAL_STORM_BURST files, enough to overflow the kernel's event queue; and
+// the user's limits they run at: an open-file limit of URDAL_STORM_OPEN_LIMIT
+// with 25 descriptors held beside the test's own, as a front end holds its
+// own, and names of URDAL_STORM_NAME_LENGTH bytes (0: no limit, short names).
 int setting(const char* name, int fallback) {
     const char* text = std::getenv(name);
     return text ? std::atoi(text) : fallback;
@@ -63,7 +67,8 @@ class Storm {
 
     // Links may lead to the folder "outside" beside the root, which holds a
     // file and a sub-folder that the core must never show.
-    Storm(const fs::path& root, std::uint32_t seed) : root_(root), random_(seed) {
+    Storm(const fs::path& root, std::uint32_t seed, std::size_t nameLength)
+        : root_(root), random_(seed), nameLength_(nameLength) {
         folders_.push_back("");
         fs::create_directory(root_ / kKept);
         folders_.push_back(kKept);
@@ -155,13 +160,19 @@ class Storm {
             const std::string odd = kOddNames[below(static_cast<int>(std::size(kOddNames)))];
             return std::to_string(serial_++) + odd;
         }
-        return "f" + std::to_string(serial_++) + (chance(70) ? ".txt" : ".dat");
+        return lengthened("f" + std::to_string(serial_++), chance(70) ? ".txt" : ".dat");
+    }
+    // The stem and extension with filling between them up to the storm's
+    // name length.
+    std::string lengthened(const std::string& stem, const std::string& extension = "") const {
+        const std::size_t length = stem.size() + extension.size();
+        return stem + std::string(nameLength_ > length ? nameLength_ - length : 0, 'n') + extension;
     }
     // A name for a new folder in that one; empty when it would be too deep.
     std::string newFolderIn(const std::string& folder) {
         if (std::count(folder.begin(), folder.end(), '/') + 1 >= static_cast<long>(kDeepest))
             return "";
-        return join(folder, "d" + std::to_string(serial_++));
+        return join(folder, lengthened("d" + std::to_string(serial_++)));
     }
     std::string otherFolder(const std::string& notBelow) {
         for (int tries = 0; tries < 10; ++tries) {
@@ -390,6 +401,7 @@ class Storm {
 
     fs::path root_;
     std::mt19937 random_;
+    std::size_t nameLength_;
     std::vector<std::string> folders_;
     std::vector<std::string> files_;
     // Folders moved, where they are and where they were.
@@ -441,7 +453,7 @@ class StormThreadTest : public FacadeFixture {
         return settled;
     }
 
-    void runStorm(std::uint32_t seed, int actions, int burst) {
+    void runStorm(std::uint32_t seed, int actions, int burst, std::size_t nameLength) {
         Kyx::shutdown();
         fs::remove_all(root_);
         for (const char* file : {"m.txt", "m.data"}) fs::remove(dir.path() / file);
@@ -449,7 +461,7 @@ class StormThreadTest : public FacadeFixture {
         std::string pathMap;
         for (const std::string& root : roots_) pathMap += "\"" + root + "\" Yes\n";
         usePathMap(pathMap, "DynamicUpdatePollingPeriod 1\n");
-        Storm storm(root_, seed);
+        Storm storm(root_, seed, nameLength);
         for (int i = 0; i < 10; ++i) storm.act();
         startCore(true);
         if (!storms(storm, seed, actions, burst)) return;
@@ -495,6 +507,22 @@ class StormThreadTest : public FacadeFixture {
         return settles(storm, seed);
     }
 
+    // The seeds from the first on, each under the limits given.
+    void runStorms(int first, int seeds, int openLimit, int nameLength) {
+        const int actions = setting("URDAL_STORM_ACTIONS", 150);
+        const int burst = setting("URDAL_STORM_BURST", 200);
+        std::optional<FewDescriptors> few;
+        if (openLimit > 0) few.emplace(openLimit, openLimit - openDescriptorCount() - 25);
+        for (int seed = first; seed < first + seeds; ++seed) {
+            SCOPED_TRACE("storm seed " + std::to_string(seed));
+            runStorm(static_cast<std::uint32_t>(seed), actions, burst,
+                     static_cast<std::size_t>(nameLength));
+            if (HasFailure()) break;
+        }
+        // The core lets its descriptors go before the limit is lifted.
+        Kyx::shutdown();
+    }
+
     std::string root_;
     std::vector<std::string> roots_;
 
@@ -518,15 +546,13 @@ class StormThreadTest : public FacadeFixture {
 };
 
 TEST_F(StormThreadTest, SeededStormsSettleAsAFreshWalkOfTheDisk) {
-    const int first = setting("URDAL_STORM_FIRST_SEED", 1);
-    const int seeds = setting("URDAL_STORM_SEEDS", 3);
-    const int actions = setting("URDAL_STORM_ACTIONS", 150);
-    const int burst = setting("URDAL_STORM_BURST", 200);
-    for (int seed = first; seed < first + seeds; ++seed) {
-        SCOPED_TRACE("storm seed " + std::to_string(seed));
-        runStorm(static_cast<std::uint32_t>(seed), actions, burst);
-        if (HasFailure()) break;
-    }
+    runStorms(setting("URDAL_STORM_FIRST_SEED", 1), setting("URDAL_STORM_SEEDS", 3),
+              setting("URDAL_STORM_OPEN_LIMIT", 0), setting("URDAL_STORM_NAME_LENGTH", 0));
+}
+
+// With an open-file limit of 64, and names of 200 bytes.
+TEST_F(StormThreadTest, AStormSettlesAtAUsersLimits) {
+    runStorms(setting("URDAL_STORM_FIRST_SEED", 1), 1, 64, 200);
 }
 
 }  // namespace
