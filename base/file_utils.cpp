@@ -52,6 +52,26 @@ std::filesystem::path normalPath(const std::string& path) {
 
 }  // namespace
 
+VwFileIdentity VwFileIdentity::of(const std::string& path) {
+    VwFileIdentity identity;
+    if (path.empty()) return identity;
+    identity.absolutePath_ = normalPath(path).string();
+    struct stat status {};
+    identity.existed_ = stat(path.c_str(), &status) == 0;
+    identity.device_ = status.st_dev;
+    identity.inode_ = status.st_ino;
+    return identity;
+}
+
+bool VwFileIdentity::isNamedBy(const std::string& path) const {
+    if (absolutePath_.empty() || path.empty()) return false;
+    struct stat status {};
+    if (existed_ && stat(path.c_str(), &status) == 0 && status.st_dev == device_ &&
+        status.st_ino == inode_)
+        return true;
+    return normalPath(path).string() == absolutePath_;
+}
+
 bool VwIsSameFile(const std::string& first, const std::string& second) {
     struct stat firstStatus {};
     struct stat secondStatus {};

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include <sys/types.h>
+
 // Not empty, at most 30 characters, none of blank, tab, "/", "\", ".", "*",
 // "?", ">" and "<".
 bool VwIsValidFileName(const std::string& name);
@@ -19,6 +21,28 @@ bool VwFileExists(const std::string& path);
 // exist, whatever the names (links, "dir/./name"); where neither exists, the
 // same path once made absolute and normal.
 bool VwIsSameFile(const std::string& first, const std::string& second);
+
+// A file as it stood when it was looked at: its device and inode, where it
+// existed, and its path made absolute, its links and "." and ".." resolved.
+// It keeps naming that file after the working folder changes, and after the
+// file is renamed.
+class VwFileIdentity {
+  public:
+    // Names no file: matches no path.
+    VwFileIdentity() = default;
+    static VwFileIdentity of(const std::string& path);
+
+    // Whether the path names the file now, by its device and inode where both
+    // exist, or names the place where the file was.
+    bool isNamedBy(const std::string& path) const;
+    const std::string& absolutePath() const { return absolutePath_; }
+
+  private:
+    std::string absolutePath_;
+    bool existed_ = false;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+};
 
 // The file offset of the first line at or after `start` (-1: from the
 // beginning, counting lines from 0) that holds the text, or -1. `found` gets

@@ -29,3 +29,24 @@ class VwFolderHandle {
   private:
     int descriptor_;
 };
+
+// The sync that makes the names renamed into a folder durable. It is set up
+// before the renames, so that a folder that cannot be synced fails a save
+// while the old file stands. A folder that may be written and searched but
+// not read (mode 0333) cannot be opened: its whole file system is synced
+// instead, through a file in the folder.
+class VwFolderSync {
+  public:
+    explicit VwFolderSync(const std::string& folder);
+
+    // False, with errno set, when no sync can be made.
+    bool isPossible() const { return folder_.isOpen() || unreadable_; }
+    // After the renames, given a file in the folder, by its open descriptor
+    // or by its name; false, with errno set, on failure.
+    bool sync(int fileDescriptor) const;
+    bool sync(const std::string& file) const;
+
+  private:
+    VwFolderHandle folder_;
+    bool unreadable_;
+};

@@ -26,6 +26,7 @@ class VwNewFile {
     VwNewFile& operator=(const VwNewFile&) = delete;
 
     bool isOpen() const { return descriptor_ >= 0; }
+    int descriptor() const { return descriptor_; }
     const std::string& path() const { return path_; }
     // Each answers false, with errno set, when the step fails.
     bool write(std::string_view content);

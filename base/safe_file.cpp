@@ -18,12 +18,13 @@ bool VwSafeFileWriter::commit() {
     if (!isGood()) return false;
     if (!file_->sync()) return fail("write");
     // A folder that cannot be synced fails the save while the old file stands.
-    const VwFolderHandle folder(VwFolderOf(path_));
-    if (!folder.isOpen()) return fail("sync");
+    const VwFolderSync folder(VwFolderOf(path_));
+    if (!folder.isPossible()) return fail("sync");
     if (!file_->renameOverTarget()) return fail("rename");
-    file_.reset();
     // The new name is durable, as the content is, once the folder is synced.
-    return folder.sync() || fail("sync");
+    if (!folder.sync(file_->descriptor())) return fail("sync");
+    file_.reset();
+    return true;
 }
 
 // Reports the step's failure and gives the new file up.

@@ -21,12 +21,17 @@
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -379,6 +384,15 @@ class PooledParser {
 };
 
 // The size of the file, 0 when it cannot be told: the smallest budget then holds.
+// False, errno telling why, when the file cannot be opened for reading: the
+// parser would only say that it could not open it.
+bool canBeOpened(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    ::close(descriptor);
+    return true;
+}
+
 XMLSize_t documentBytes(const std::string& path) {
     std::error_code failure;
     const std::uintmax_t bytes = std::filesystem::file_size(path, failure);
@@ -446,6 +460,10 @@ bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& 
     // A folder, a FIFO or a device would make the parser fail or wait forever.
     if (!std::filesystem::is_regular_file(status)) {
         reportError(VwXmlReadReport(path, "not a regular file"));
+        return false;
+    }
+    if (!canBeOpened(path)) {
+        reportError(VwXmlReadReport(path, std::strerror(errno)));
         return false;
     }
     const auto makeSource = [&path] { return std::make_unique<LocalFileSource>(path); };

@@ -5,7 +5,7 @@
 # place of path/to/urdal, and its my_program.cpp the README's `cpp` block.
 # Then runs the program on examples/family.ged, and on a copy of it with the
 # copy's own folder as the output, which it must refuse, leaving the copy as
-# it was. The project is built alone, reusing no other build, without a build
+# it was, and with wrong arguments, to which it must answer with its usage. The project is built alone, reusing no other build, without a build
 # type as a newcomer would, and as a unity build (given on the command line,
 # so the project's files stay the README's): what its program links,
 # urdal_timeline and what it stands on, is built, nothing else.
@@ -58,5 +58,23 @@ if "$project/build/my_program" "$project/input/family.ged" "$project/input" >"$p
     sed 's/^/    /' "$project/log"
     exit 1
 fi
-echo "the README's CMake project builds, and its program saves examples/family.ged" \
-    "and refuses to save over it"
+# A wrong number of arguments, or an empty folder, which would put the outputs
+# at the root, gets the usage and status 2, and nothing is written there.
+root_file_before=$([[ -e /family.udx ]] && echo yes || true)
+expect_usage() {
+    local status=0
+    "$project/build/my_program" "$@" >"$project/log" 2>&1 || status=$?
+    if ((status != 2)) || ! grep -q '^usage: ' "$project/log" ||
+        [[ -z $root_file_before && -e /family.udx ]]; then
+        echo "FAILED: the README's program run with $# arguments ($*) does not print its usage" \
+            "with status 2 (status $status):"
+        sed 's/^/    /' "$project/log"
+        exit 1
+    fi
+}
+expect_usage
+expect_usage examples/family.ged
+expect_usage examples/family.ged "$project/saved" more
+expect_usage examples/family.ged ""
+echo "the README's CMake project builds, and its program saves examples/family.ged," \
+    "refuses to save over it and prints its usage when its arguments are wrong"

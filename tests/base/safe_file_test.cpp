@@ -2,6 +2,7 @@
 
 #include "base/safe_file_batch.h"
 #include "support/capturing_sink.h"
+#include "support/nobodys_file_access.h"
 #include "support/run_program.h"
 #include "support/watched_calls.h"
 
@@ -191,6 +192,28 @@ TEST(SafeFileTest, TheFolderIsSyncedAfterTheRename) {
         urdal::test::contentAtFolderSyncs(path, [&] { saved = VwWriteFileSafely(path, "new"); });
     ASSERT_TRUE(saved);
     EXPECT_EQ(named, std::vector<std::string>{"new"});
+}
+
+// A folder that its owner may write into but not list cannot be opened to be
+// synced: the save syncs the folder's file system instead, after the rename.
+TEST(SafeFileTest, AFolderThatMayBeWrittenButNotListedIsSavedIntoDurably) {
+    TempDir dir;
+    const urdal::test::UnlistableFolder folder(dir.path(), "data.xml", "old");
+    const std::string path = (folder.path() / "data.xml").string();
+    CapturingSink sink;
+    bool unlistable = false;
+    bool saved = false;
+    std::vector<std::string> named;
+    {
+        const urdal::test::NobodysFileAccess owner;
+        unlistable = folder.isUnlistable();
+        named = urdal::test::contentAtFolderSyncs(path,
+                                                  [&] { saved = VwWriteFileSafely(path, "new"); });
+    }
+    if (!unlistable) GTEST_SKIP() << "the folder's owner may read it: no user to be";
+    EXPECT_TRUE(saved) << sink.errors.front();
+    EXPECT_EQ(named, std::vector<std::string>{"new"});
+    EXPECT_EQ(readFile(path), "new");
 }
 
 TEST(SafeFileTest, CreatesAndReplacesKeepingPermissions) {

@@ -83,10 +83,14 @@ TEST(ExamplesTest, AnOutputFolderThatCannotBeMadeIsReported) {
     const struct {
         const char* what;
         fs::path output;
+        std::string said;
     } kCases[] = {
-        {"an existing file", file},
-        {"a folder under a file", file / "sub"},
-        {"a folder under a read-only folder", readOnly / "sub"},
+        {"an existing file", file, "cannot use " + file.string() + " as the output folder: "},
+        {"a folder under a file", file / "sub",
+         "cannot use " + (file / "sub").string() + " as the output folder: "},
+        {"a folder under a read-only folder", readOnly / "sub",
+         "cannot use " + (readOnly / "sub").string() + " as the output folder: "},
+        {"an empty name", "", "cannot use an empty name as the output folder"},
     };
     for (const char* example : {URDAL_OPEN_AND_SAVE, URDAL_SITE_AND_PICTURE}) {
         for (const auto& c : kCases) {
@@ -96,14 +100,26 @@ TEST(ExamplesTest, AnOutputFolderThatCannotBeMadeIsReported) {
             const ProgramResult result =
                 runProgram(example, {sourcePath("examples/family.ged"), c.output.string()});
             EXPECT_EQ(result.status, 1) << result.err;
-            EXPECT_NE(
-                result.err.find("cannot use " + c.output.string() + " as the output folder: "),
-                std::string::npos)
-                << result.err;
+            EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
             EXPECT_EQ(dir.read("file"), "kept");
         }
     }
     chmod(readOnly.c_str(), 0755);
+}
+
+// A wrong number of arguments shows how to run the example, with status 2.
+TEST(ExamplesTest, AWrongNumberOfArgumentsPrintsTheUsage) {
+    const std::vector<std::string> kArgumentLists[] = {
+        {}, {sourcePath("examples/family.ged")}, {sourcePath("examples/family.ged"), "a", "b"}};
+    for (const char* example : {URDAL_OPEN_AND_SAVE, URDAL_SITE_AND_PICTURE}) {
+        for (const std::vector<std::string>& arguments : kArgumentLists) {
+            SCOPED_TRACE(std::string(example) + " with " + std::to_string(arguments.size()));
+            const ProgramResult result = runProgram(example, arguments);
+            EXPECT_EQ(result.status, 2);
+            EXPECT_NE(result.err.find("usage: "), std::string::npos) << result.err;
+            EXPECT_EQ(result.out, "");
+        }
+    }
 }
 
 // An output file that is the input file, however the two are named, is

@@ -25,6 +25,11 @@ extern "C" int fsync(int descriptor) {
     return static_cast<int>(::syscall(SYS_fsync, descriptor));
 }
 
+extern "C" int syncfs(int descriptor) {
+    watch({"syncfs", descriptor});
+    return static_cast<int>(::syscall(SYS_syncfs, descriptor));
+}
+
 extern "C" int flock(int descriptor, int operation) {
     watch({"flock", descriptor, operation});
     return static_cast<int>(::syscall(SYS_flock, descriptor, operation));
@@ -50,9 +55,9 @@ std::vector<std::string> contentAtFolderSyncs(const std::filesystem::path& file,
     std::vector<std::string> contents;
     const CallWatcher watching([&](const WatchedCall& call) {
         struct stat synced {};
-        if (call.name != "fsync" || ::fstat(call.descriptor, &synced) != 0 ||
-            synced.st_dev != folder.st_dev || synced.st_ino != folder.st_ino)
-            return;
+        if (::fstat(call.descriptor, &synced) != 0 || synced.st_dev != folder.st_dev) return;
+        const bool folderSynced = call.name == "fsync" && synced.st_ino == folder.st_ino;
+        if (!folderSynced && call.name != "syncfs") return;
         std::ifstream in(file, std::ios::binary);
         contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     });

@@ -8,8 +8,8 @@
 
 namespace urdal::test {
 
-// A call to the system that a test watches: "fsync" of the descriptor,
-// "flock" of the descriptor with the operation, or "rename".
+// A call to the system that a test watches: "fsync" or "syncfs" of the
+// descriptor, "flock" of the descriptor with the operation, or "rename".
 struct WatchedCall {
     std::string_view name;
     int descriptor = -1;
@@ -28,7 +28,7 @@ class CallWatcher {
 };
 
 // What the file holds at each disk sync of its folder while the action runs
-// ("" while it is missing).
+// ("" while it is missing): a sync of the folder, or of its whole file system.
 std::vector<std::string> contentAtFolderSyncs(const std::filesystem::path& file,
                                               const std::function<void()>& action);
 

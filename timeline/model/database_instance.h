@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/file_utils.h"
 #include "gis/db_instance.h"
 #include "timeline/model/abstract_database.h"
 #include "timeline/model/location_database.h"
@@ -152,6 +153,10 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     void setNew(bool isNew) { isNew_ = isNew; }
     bool isUnloaded() const { return isUnloaded_; }
     void setUnloaded(bool isUnloaded) { isUnloaded_ = isUnloaded; }
+    // The file that the path named when the database was last read, or
+    // opened unloaded: the path may be relative, and the file move.
+    const VwFileIdentity& getReadFile() const { return readFile_; }
+    void setReadFile(const VwFileIdentity& file) { readFile_ = file; }
     bool isTmpSaved() const { return tmpSaved_; }
     void setTmpSaved(bool tmpSaved) { tmpSaved_ = tmpSaved; }
     // Adds every language that a name or comment of an event, media object,
@@ -311,6 +316,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     bool modified_ = false;
     bool isNew_ = true;
     bool isUnloaded_ = false;
+    VwFileIdentity readFile_;
     bool tmpSaved_ = true;
     ZuvEventMap events_;
     long changes_ = 0;

@@ -8,6 +8,7 @@
 #include "dates/time_value.h"
 #include "timeline/model/application.h"
 #include "timeline/model/null_database.h"
+#include "timeline/storage/database_file.h"
 #include "timeline/storage/repository.h"
 
 namespace {
@@ -77,6 +78,7 @@ int ZuvApplication::openDatabase(const std::string& path, ZuvProgress* progress,
     ZuvDatabaseInstance& database = databaseGroup.findDatabase(dbid);
     database.setPath(path);
     if (unload) {
+        ZuvRecordReadFile(database);
         database.setNew(false);
         database.setUnloaded(true);
         database.setSaved();

@@ -51,10 +51,19 @@ std::string ZuvLocalFileOf(const std::string& path) {
     return local;
 }
 
+void ZuvRecordReadFile(ZuvDatabaseInstance& database) {
+    database.setReadFile(VwFileIdentity::of(ZuvLocalFileOf(database.getPath())));
+}
+
 bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& path) {
     if (!database.isUnloaded()) return true;
     const std::string file = ZuvLocalFileOf(database.getPath());
-    if (!path.empty() && (file.empty() || !VwIsSameFile(file, path))) return true;
-    reportRefusedSave(database, path, file.empty() ? database.getPath() : file);
+    const VwFileIdentity& read = database.getReadFile();
+    if (!path.empty() && !read.isNamedBy(path) && (file.empty() || !VwIsSameFile(file, path)))
+        return true;
+    const std::string& named = !read.absolutePath().empty() ? read.absolutePath()
+                               : file.empty()               ? database.getPath()
+                                                            : file;
+    reportRefusedSave(database, path, named);
     return false;
 }

@@ -16,7 +16,13 @@ std::string ZuvUrlSchemeOf(const std::string& path);
 // of a "file" URL; empty for any other URL, whose file only a fetch gives.
 std::string ZuvLocalFileOf(const std::string& path);
 
+// Keeps, in the database, the file that its path names now, as a read of it
+// begins: the file that ZuvCheckSaveTarget keeps from being written over,
+// wherever the working folder goes and whatever the file is renamed to.
+void ZuvRecordReadFile(ZuvDatabaseInstance& database);
+
 // False, reported to the user-message sink, when the database is not loaded
 // and the path (empty for the database's own) names the file it was read
-// from, whatever the name: the files are compared, not the names.
+// from, or the file its path names now, whatever the name: the files are
+// compared, not the names.
 bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& path);

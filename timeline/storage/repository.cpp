@@ -49,11 +49,14 @@ std::string localNameOf(const std::string& path) {
     return ZuvApplication::getInstance(0)->getInternetSession()->fetch(path, "", 1);
 }
 
-// The readers say nothing of a file that is not there: the user must hear of it.
+// The readers say nothing of a file that is not there: the user must hear of
+// it, and why, where the system says more (a folder that may not be searched).
 bool exists(const std::string& localName) {
-    std::error_code ignored;
-    if (std::filesystem::exists(localName, ignored)) return true;
-    VwGetMessageSink()->error("Cannot open database file: " + localName, 0);
+    std::error_code failure;
+    if (std::filesystem::exists(localName, failure)) return true;
+    if (!failure) failure = std::make_error_code(std::errc::no_such_file_or_directory);
+    VwGetMessageSink()->error("Cannot open database file: " + localName + ": " + failure.message(),
+                              0);
     return false;
 }
 
@@ -143,6 +146,7 @@ bool ZuvRepository::read(ZuvDatabaseInstance& database, ZuvProgress* progress) {
     }
     const std::string path = database.getPath();
     vwout() << "database path: " << path << vwendl;
+    ZuvRecordReadFile(database);
     const std::string scheme = ZuvUrlSchemeOf(path);
     const std::string localName = localNameOf(path);
     vwout() << "Local file name: " << localName << vwendl;

@@ -53,8 +53,8 @@ bool replaceKeepingBackup(const std::string& path) {
     const std::string fresh = path + kNewSuffix;
     const std::string backup = path + kBackupSuffix;
     const std::string pendingBackup = backup + kNewSuffix;
-    const VwFolderHandle folder(VwFolderOf(path));
-    if (!folder.isOpen()) return reportFailure("Cannot sync the folder of", path);
+    const VwFolderSync folder(VwFolderOf(path));
+    if (!folder.isPossible()) return reportFailure("Cannot sync the folder of", path);
     struct stat status {};
     const bool hadFile = ::stat(path.c_str(), &status) == 0;
     if (hadFile) {
@@ -72,7 +72,7 @@ bool replaceKeepingBackup(const std::string& path) {
     if (hadFile && std::rename(pendingBackup.c_str(), backup.c_str()) != 0) {
         return reportFailure("The database was saved, but its backup is not in", backup);
     }
-    return folder.sync() || reportFailure("Cannot sync the folder of", path);
+    return folder.sync(path) || reportFailure("Cannot sync the folder of", path);
 }
 
 bool writeNative(ZuvDatabaseInstance& database, bool archive, const std::string& path) {

@@ -32,6 +32,12 @@ const ZuvColor kShadowColour(178, 178, 178);
 
 // The body's outline runs along this row and along the item's last one.
 constexpr int kBodyTop = 3;
+// The shadow lies this far right of the body and below it.
+constexpr int kShadowOffset = 3;
+// The box of an "around" last date ends this far right of the body.
+constexpr int kAroundMarkRight = 5;
+// The room between a name and the outline on either side of it.
+constexpr int kNameGap = 2;
 
 bool isBefore(ZuvTimeModifier modifier) { return modifier == ZuvTimeModifier::MOD_BEFORE; }
 bool isAround(ZuvTimeModifier modifier) { return modifier == ZuvTimeModifier::MOD_AROUND; }
@@ -94,13 +100,19 @@ void GEventItem::detach(GView& view) {
 }
 
 void GEventItem::draw(GView& view, const GPoint& offset, int pass) {
+    if (pass != 0 && pass != 1) return;
+    const ZuvObject* object = ZuvGetDatabaseGroup().findObject(ident);
     if (pass == 0) {
-        if (const ZuvObject* object = ZuvGetDatabaseGroup().findObject(ident)) {
-            drawShapes(view, offset, object->getWhen());
-        }
-    } else if (pass == 1) {
-        drawText(view, offset);
+        if (object) drawShapes(view, offset, object->getWhen());
+    } else {
+        drawText(view, offset, object ? &object->getWhen() : nullptr);
     }
+}
+
+int GEventItem::outlineRight(const EventTime& when) const {
+    const ZuvTimeModifier last = when.getLast().getTime().getModifier();
+    if (isAround(last)) return width + kAroundMarkRight;
+    return bodyPointsRight(last) ? width + height / 2 : width;
 }
 
 void GEventItem::drawShapes(GView& view, const GPoint& offset, const EventTime& when) const {
@@ -133,7 +145,8 @@ void GEventItem::drawShapes(GView& view, const GPoint& offset, const EventTime& 
     if (isAround(first))
         view.drawRectangle(offset + GPoint(-4, 3), offset + GPoint(-1, h + 1), true);
     if (isAround(last)) {
-        view.drawRectangle(offset + GPoint(w + 2, 3), offset + GPoint(w + 5, h + 1), true);
+        view.drawRectangle(offset + GPoint(w + 2, 3), offset + GPoint(w + kAroundMarkRight, h + 1),
+                           true);
     }
     std::vector<GPoint> body{{0, kBodyTop}, {w, kBodyTop}};
     if (bodyPointsRight(last)) body.emplace_back(w + h / 2, h / 2 + 1);
@@ -154,14 +167,24 @@ void GEventItem::drawShapes(GView& view, const GPoint& offset, const EventTime& 
 // The text's box is centred on the rows inside the body's outline, so that
 // marks above capitals and below letters stay clear of it; a font taller
 // than those rows overflows them evenly.
-void GEventItem::drawText(GView& view, const GPoint& offset) const {
+//
+// A name wider than the body starts after the outline, clear of the shadow,
+// so that no letter is lost on the outline or the fill of a bar a few pixels
+// wide; a boxed name is fitted to the item's width, and one set to the left
+// of its position stays clear of the body anyway.
+void GEventItem::drawText(GView& view, const GPoint& offset, const EventTime* when) const {
     ZuvTextStyle style;
     style.formatFlags = textFlags;
-    if ((textFlags & kBoxedTextFlag) != 0) style.width = width - indent - 2;
-    const int x = textFlags == kLeftTextFlags ? indent - 2 : indent + 2;
+    const bool boxed = (textFlags & kBoxedTextFlag) != 0;
+    if (boxed) style.width = width - indent - 2;
     const std::wstring shown = indent != 0 ? L"< " + text : text;
     GPoint box;
     view.getTextExtent(shown, kTextFont, box);
+    const bool leftOfPosition = textFlags == kLeftTextFlags;
+    const bool fitsInside = !when || indent + kNameGap + box.x() + kNameGap <= width;
+    const int x = leftOfPosition        ? indent - kNameGap
+                  : boxed || fitsInside ? indent + kNameGap
+                                        : outlineRight(*when) + kShadowOffset + kNameGap;
     const int inside = height - kBodyTop - 1;
     const int y = kBodyTop + 1 + (inside - box.y()) / 2;
     view.selectFont(kTextFont);

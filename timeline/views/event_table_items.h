@@ -56,7 +56,11 @@ class GEventItem : public GElement {
   private:
     // The arrow points and marks follow the modifiers of the object's dates.
     void drawShapes(GView& view, const GPoint& offset, const EventTime& when) const;
-    void drawText(GView& view, const GPoint& offset) const;
+    // The name inside the body, or after its outline where the body of the
+    // dates (none without the object) is narrower than the name.
+    void drawText(GView& view, const GPoint& offset, const EventTime* when) const;
+    // The rightmost column that the body's outline and marks reach.
+    int outlineRight(const EventTime& when) const;
 
     int height;
     int width;

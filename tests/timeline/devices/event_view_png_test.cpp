@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,33 +87,56 @@ TEST_F(EventViewPngTest, BarsLieUnderTheRulerAtTheirYears) {
     }
 }
 
-// The rows of a picture of an event's bar at (10, 10) that its name changes:
-// the bar is drawn with the name and without. The outline's pen is red, so
-// that a black glyph on it shows.
+constexpr int kPictureWidth = 250;
+
+// The pixels of a picture of an event's bars (0xRRGGBB), one of each width,
+// each with the name on it, row by row: the first bar at (10, 10), the next 30 pixels below
+// the row of the one before. The outline's pen is red, so that a black glyph
+// on it shows.
+std::vector<int> barPicture(const ZuvUIdent& event, int rowHeight, const GFontDescriptor& font,
+                            const std::vector<int>& widths, const std::wstring& name) {
+    const int pitch = rowHeight + 30;
+    const int height = pitch * static_cast<int>(widths.size());
+    auto* device = new GCairoDevice(kPictureWidth, height);
+    GView view(GPoint(kPictureWidth, height), device);
+    view.createPen(ZuvColor(255, 0, 0), 10);
+    view.createFont(font, 1002);
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        view.addChild(new GEventItem(rowHeight + 1, widths[i], 0, G_ITEM_PLAIN, event, name, name,
+                                     0, -1, 0, ZuvColor(255, 255, 200), 10),
+                      GPoint(10, 10 + pitch * static_cast<int>(i)), true);
+    }
+    view.render();
+    std::vector<int> pixels;
+    for (int y = 0; y < device->getHeight(); ++y) {
+        for (int x = 0; x < device->getWidth(); ++x) {
+            const ZuvColor pixel = device->getPixel(x, y);
+            pixels.push_back(pixel.getRed() << 16 | pixel.getGreen() << 8 | pixel.getBlue());
+        }
+    }
+    return pixels;
+}
+
+// The indexes of the pixels that the name changes in the picture of its bars
+// (`bare`, the picture without the name).
+std::set<int> inkOfName(const std::vector<int>& bare, const ZuvUIdent& event, int rowHeight,
+                        const GFontDescriptor& font, const std::vector<int>& widths,
+                        const std::wstring& name) {
+    const std::vector<int> named = barPicture(event, rowHeight, font, widths, name);
+    std::set<int> ink;
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if (named[i] != bare[i]) ink.insert(static_cast<int>(i));
+    }
+    return ink;
+}
+
+// The rows of a picture of an event's bar 20 pixels wide that its name changes.
 std::set<int> rowsOfName(const ZuvUIdent& event, int rowHeight, const GFontDescriptor& font,
                          const std::wstring& name) {
-    const auto draw = [&](const std::wstring& text) {
-        auto* device = new GCairoDevice(200, rowHeight + 30);
-        GView view(GPoint(200, rowHeight + 30), device);
-        view.createPen(ZuvColor(255, 0, 0), 10);
-        view.createFont(font, 1002);
-        view.addChild(new GEventItem(rowHeight + 1, 20, 0, G_ITEM_PLAIN, event, text, text, 0, -1,
-                                     0, ZuvColor(255, 255, 200), 10),
-                      GPoint(10, 10), true);
-        view.render();
-        std::vector<std::string> pixels;
-        for (int y = 0; y < device->getHeight(); ++y) {
-            for (int x = 0; x < device->getWidth(); ++x) {
-                pixels.push_back(device->getPixel(x, y).toString());
-            }
-        }
-        return pixels;
-    };
-    const std::vector<std::string> named = draw(name);
-    const std::vector<std::string> bare = draw(L"");
+    const std::vector<int> bare = barPicture(event, rowHeight, font, {20}, L"");
     std::set<int> rows;
-    for (std::size_t i = 0; i < named.size(); ++i) {
-        if (named[i] != bare[i]) rows.insert(static_cast<int>(i) / 200);
+    for (int pixel : inkOfName(bare, event, rowHeight, font, {20}, name)) {
+        rows.insert(pixel / kPictureWidth);
     }
     return rows;
 }
@@ -140,6 +165,46 @@ TEST(EventItemPngTest, NamesLieWholeInsideTheOutlineOfTheirBars) {
             ASSERT_FALSE(rows.empty());
             EXPECT_GT(*rows.begin(), 10 + 3);
             EXPECT_LT(*rows.rbegin(), 10 + size.rowHeight + 1);
+        }
+    }
+}
+
+// The pixels of the bars' red outlines, whole or blended with what lies under
+// them; the fill, the shadow and the background are grey or yellowish.
+std::set<int> outlinesOfBars(const std::vector<int>& bare) {
+    std::set<int> outline;
+    for (std::size_t i = 0; i < bare.size(); ++i) {
+        const int red = bare[i] >> 16;
+        const int green = (bare[i] >> 8) & 0xff;
+        if (red - green > 40) outline.insert(static_cast<int>(i));
+    }
+    return outline;
+}
+
+// A name never lies on its bar's outline, where it would vanish: on a bar too
+// narrow for it (a birth alone, a year), it starts after the outline; on a bar
+// wide enough, inside.
+TEST(EventItemPngTest, NoNameLiesOnTheOutlineOfItsBar) {
+    FixtureDatabase fixture("png-narrow");
+    const ZuvUIdent event = fixture.addEvent(L"e", "[1901;1903]");
+    const std::vector<int> widths = {5, 6, 20, 150};
+    for (int fontHeight = 8; fontHeight <= 40; fontHeight += 4) {
+        const int rowHeight = std::max(20, 2 * fontHeight);
+        const GFontDescriptor font("----roman.elite+" + std::to_string(fontHeight) + "+" +
+                                   std::to_string(fontHeight / 2));
+        const std::vector<int> bare = barPicture(event, rowHeight, font, widths, L"");
+        const std::set<int> outline = outlinesOfBars(bare);
+        ASSERT_FALSE(outline.empty());
+        for (const wchar_t* name : {L"Élie", L"Žofie", L"ç"}) {
+            SCOPED_TRACE("font " + std::to_string(fontHeight) + ", " + VwWideToLocal(name));
+            const std::set<int> ink = inkOfName(bare, event, rowHeight, font, widths, name);
+            ASSERT_FALSE(ink.empty());
+            std::vector<int> onOutline;
+            std::set_intersection(ink.begin(), ink.end(), outline.begin(), outline.end(),
+                                  std::back_inserter(onOutline));
+            EXPECT_TRUE(onOutline.empty())
+                << onOutline.size() << " pixels, the first at x " << onOutline[0] % kPictureWidth
+                << ", y " << onOutline[0] / kPictureWidth;
         }
     }
 }

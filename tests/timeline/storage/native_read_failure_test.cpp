@@ -1,11 +1,20 @@
 #include "native_read_support.h"
+#include "support/nobodys_file_access.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace urdal::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kEvents =
     group("event",
@@ -122,6 +131,63 @@ TEST(NativeReadFailure, MissingFileIsReported) {
     EXPECT_FALSE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
     ASSERT_EQ(r.sink.errors.size(), 1u);
     EXPECT_NE(r.sink.errors.front().find("absent.udx"), std::string::npos);
+    EXPECT_TRUE(r.database().isUnloaded());
+}
+
+// A file that the system will not open is reported with the system's cause,
+// after the file's name: the permission bits of the file or of its folder, or
+// the descriptors the process may hold, all taken.
+TEST(NativeReadFailure, AFileThatCannotBeOpenedIsReportedWithTheSystemsCause) {
+    struct Case {
+        const char* name;
+        fs::perms folder;
+        fs::perms file;
+        const char* said;  // before the path
+    } const kCases[] = {
+        {"a file that nobody may read", fs::perms::all, fs::perms::none, ""},
+        {"a folder that nobody may search", fs::perms::owner_all, fs::perms::owner_all,
+         "Cannot open database file: "},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        NativeRead r;
+        const std::string path = r.folder.write("db.udx", udx(kEvents)).string();
+        r.database().setPath(path);
+        fs::permissions(r.folder.path(), c.folder);
+        fs::permissions(path, c.file);
+        bool read = true;
+        bool locked = false;
+        {
+            const NobodysFileAccess nobody;
+            const int descriptor = ::open(path.c_str(), O_RDONLY);
+            locked = descriptor < 0;
+            if (descriptor >= 0) ::close(descriptor);
+            if (locked) read = ZuvRepository::getInstance()->read(r.database(), &r.progress);
+        }
+        fs::permissions(path, fs::perms::owner_all);
+        if (!locked) GTEST_SKIP() << "permission bits do not stop this user's reads";
+        EXPECT_FALSE(read);
+        EXPECT_EQ(r.sink.errors, std::vector<std::string>{c.said + path + ": Permission denied"});
+        EXPECT_TRUE(r.database().isUnloaded());
+    }
+}
+
+TEST(NativeReadFailure, AFileThatCannotBeOpenedForWantOfDescriptorsSaysSo) {
+    NativeRead r;
+    const std::string path = r.folder.write("db.udx", udx(kEvents)).string();
+    r.database().setPath(path);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit held = limit;
+    held.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &held), 0);
+    const bool read = ZuvRepository::getInstance()->read(r.database(), &r.progress);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(r.sink.errors, std::vector<std::string>{path + ": Too many open files"});
     EXPECT_TRUE(r.database().isUnloaded());
 }
 

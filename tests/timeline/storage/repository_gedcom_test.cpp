@@ -1,6 +1,7 @@
 #include "base/string_utils.h"
 #include "gedcom_fixture.h"
 #include "native_read_support.h"
+#include "support/nobodys_file_access.h"
 #include "timeline/views/gui_context.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/fsuid.h>
 #include <unistd.h>
 
 namespace urdal::test {
@@ -241,20 +241,6 @@ TEST(RepositoryGedcomTest, AFileCutShortReadsTheRecordsItHolds) {
     EXPECT_EQ(file.db.counts().persons, 1);
     EXPECT_TRUE(sink.errors.empty());
 }
-
-// Root reads whatever the permission bits say; a file-system identity of
-// another user makes them count for this thread.
-class NobodysFileAccess {
-  public:
-    NobodysFileAccess() : previous_(static_cast<uid_t>(::setfsuid(kNobody))) {}
-    ~NobodysFileAccess() { ::setfsuid(previous_); }
-    NobodysFileAccess(const NobodysFileAccess&) = delete;
-    NobodysFileAccess& operator=(const NobodysFileAccess&) = delete;
-
-  private:
-    static constexpr uid_t kNobody = 65534;
-    uid_t previous_;
-};
 
 bool canOpen(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY);

@@ -1,5 +1,6 @@
 #include "native_read_support.h"
 
+#include "support/nobodys_file_access.h"
 #include "support/watched_calls.h"
 
 #include "timeline/model/event.h"
@@ -101,6 +102,29 @@ TEST(RepositoryWriteTest, ASaveSyncsTheFolderAfterItsRenames) {
     ASSERT_TRUE(written);
     ASSERT_FALSE(named.empty());
     EXPECT_TRUE(contains(named.back(), "val=\"third\"")) << named.back();
+}
+
+// A folder that its owner may write into but not list cannot be opened to be
+// synced: the save syncs the folder's file system instead, after its renames.
+TEST(RepositoryWriteTest, ASaveIntoAFolderThatCannotBeListedIsDurable) {
+    SavedDatabase saved;
+    const UnlistableFolder folder(saved.folder.path(), "db.udx", "old");
+    const std::string path = (folder.path() / "db.udx").string();
+    saved.database().setPath(path);
+    bool unlistable = false;
+    bool written = false;
+    std::vector<std::string> named;
+    {
+        const NobodysFileAccess owner;
+        unlistable = folder.isUnlistable();
+        named = contentAtFolderSyncs(path, [&saved, &written] { written = saved.save(); });
+    }
+    if (!unlistable) GTEST_SKIP() << "the folder's owner may read it: no user to be";
+    EXPECT_TRUE(written) << saved.sink.errors.front();
+    ASSERT_FALSE(named.empty());
+    EXPECT_TRUE(contains(named.back(), "val=\"first\"")) << named.back();
+    std::ifstream backup(path + ".bck", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), {}), "old");
 }
 
 TEST(RepositoryWriteTest, AnExplicitPathWritesOnlyThatFileAndKeepsTheDatabaseState) {

@@ -1,5 +1,6 @@
 #include "native_read_support.h"
 
+#include "timeline/model/application.h"
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/storage/native_writer.h"
 #include "timeline/views/gui_context.h"
@@ -74,59 +75,121 @@ const SaveCase kSavesToItsOwnPath[] = {
     {"native writer", kSavesToAPath[3].save},
 };
 
-// Files that fail to read, each leaving the database unloaded.
-struct FailedFile {
+// Files that leave the database unloaded: a read that fails, or an open that
+// does not read.
+struct UnloadedFile {
     const char* name;
     const char* fileName;
     std::string content;
+    bool opensUnloaded;
 };
 
-const FailedFile kFailedFiles[] = {
+const UnloadedFile kUnloadedFiles[] = {
     {"native file with a GIS part that fails", "db.udx",
      udx(group("event", "<object id=\"1\"><dating/></object>") +
-         "<gis id=\"1\"><nl id=\"3\" la=\"north\" lo=\"2\"/></gis>")},
-    {"GEDCOM file of junk", "db.ged", "this is not\na GEDCOM file\n"},
+         "<gis id=\"1\"><nl id=\"3\" la=\"north\" lo=\"2\"/></gis>"),
+     false},
+    {"GEDCOM file with no record", "db.ged", "this is not\na GEDCOM file\n", false},
+    {"native file opened unloaded", "db.udx",
+     udx(group("event", "<object id=\"1\"><dating/></object>")), true},
 };
 
-// The save is refused with one message that names the database and its file,
-// and the folder is as it was: the file, and the link to it.
-void expectRefused(const NativeRead& r, const FailedFile& file, const std::function<bool()>& save) {
+// Writes the file into the folder and leaves the database unloaded with it,
+// its path the name given (relative to the working folder).
+void leaveUnloaded(NativeRead& r, const UnloadedFile& file, const std::string& name) {
+    r.folder.write(file.fileName, file.content);
+    r.database().setPath(name);
+    if (file.opensUnloaded) {
+        ASSERT_EQ(ZuvApplication::getInstance(0)->openDatabase(name, nullptr, r.dbid(), true),
+                  r.dbid());
+    } else {
+        ASSERT_FALSE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+    }
+    ASSERT_TRUE(r.database().isUnloaded()) << file.name;
+}
+
+// The process's working folder for the span.
+class WorkingFolder {
+  public:
+    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~WorkingFolder() { fs::current_path(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+  private:
+    fs::path previous_;
+};
+
+// The save is refused with one message that names the database and the file
+// it was read from, by its absolute path, and the folder is as it was: the
+// file under its name now, and `entries` entries.
+void expectRefused(const NativeRead& r, const UnloadedFile& file, const std::string& nameNow,
+                   long entries, const std::function<bool()>& save) {
     ConsentingSink sink;
     EXPECT_FALSE(save());
     ASSERT_EQ(sink.errors.size(), 1u);
     const std::string& message = sink.errors[0];
-    EXPECT_TRUE(
-        message.starts_with("The database \"" + std::string(file.fileName) + "\" is not loaded: "))
+    const std::string uri = r.database().getUri();
+    const std::string name = uri.empty() ? file.fileName : uri;
+    EXPECT_TRUE(message.starts_with("The database \"" + name + "\" is not loaded: ")) << message;
+    const fs::path read = fs::canonical(r.folder.path()) / file.fileName;
+    EXPECT_NE(message.find(read.string() + ", the file it was read from"), std::string::npos)
         << message;
-    EXPECT_NE(message.find(r.database().getPath() + ", the file it was read from"),
-              std::string::npos)
-        << message;
-    EXPECT_EQ(r.folder.read(file.fileName), file.content);
-    EXPECT_EQ(std::distance(fs::directory_iterator(r.folder.path()), {}), 2);
+    EXPECT_EQ(r.folder.read(nameNow), file.content);
+    EXPECT_EQ(std::distance(fs::directory_iterator(r.folder.path()), {}), entries);
 }
 
-// A database whose file failed to read, saved over that file by any way the
+// A database left unloaded with its file, saved over that file by any way the
 // API has, the file named in any way: every save is refused, and the file
 // keeps its content.
 TEST(UnloadedDatabaseSaveTest, NoSaveWritesOverTheFileThatFailedToRead) {
-    for (const FailedFile& file : kFailedFiles) {
+    for (const UnloadedFile& file : kUnloadedFiles) {
         NativeRead r;
-        ASSERT_FALSE(r.read(file.content, file.fileName)) << file.name;
-        ASSERT_TRUE(r.database().isUnloaded());
+        const std::string path = (r.folder.path() / file.fileName).string();
+        leaveUnloaded(r, file, path);
         ZuvDatabaseInstance& database = r.database();
-        fs::create_symlink(database.getPath(), r.folder.path() / "link");
-        const std::string names[] = {database.getPath(),
-                                     (r.folder.path() / "." / file.fileName).string(),
+        fs::create_symlink(path, r.folder.path() / "link");
+        const std::string names[] = {path, (r.folder.path() / "." / file.fileName).string(),
                                      (r.folder.path() / "link").string()};
         for (const SaveCase& save : kSavesToAPath) {
             for (const std::string& name : names) {
                 SCOPED_TRACE(std::string(file.name) + ", " + save.name + " to " + name);
-                expectRefused(r, file, [&] { return save.save(database, name); });
+                expectRefused(r, file, file.fileName, 2, [&] { return save.save(database, name); });
             }
         }
         for (const SaveCase& save : kSavesToItsOwnPath) {
             SCOPED_TRACE(std::string(file.name) + ", " + save.name + " to its own path");
-            expectRefused(r, file, [&] { return save.save(database, ""); });
+            expectRefused(r, file, file.fileName, 2, [&] { return save.save(database, ""); });
+        }
+    }
+}
+
+// The file is the one that the database's path named when it was read: a
+// bare name read in the file's folder still names it once the working folder
+// is another, and the file keeps being that file under a new name.
+TEST(UnloadedDatabaseSaveTest, TheFileIsKnownAsItWasReadWhereverTheWorkingFolderGoes) {
+    for (const UnloadedFile& file : kUnloadedFiles) {
+        NativeRead r;
+        {
+            const WorkingFolder inItsFolder(r.folder.path());
+            leaveUnloaded(r, file, file.fileName);
+        }
+        const WorkingFolder inTheParent(r.folder.path().parent_path());
+        ZuvDatabaseInstance& database = r.database();
+        const std::string path = (r.folder.path() / file.fileName).string();
+        for (const SaveCase& save : kSavesToAPath) {
+            SCOPED_TRACE(std::string(file.name) + ", " + save.name + " after a change of folder");
+            expectRefused(r, file, file.fileName, 1, [&] { return save.save(database, path); });
+        }
+        const std::string renamed = std::string("renamed-") + file.fileName;
+        fs::rename(path, r.folder.path() / renamed);
+        for (const SaveCase& save : kSavesToAPath) {
+            SCOPED_TRACE(std::string(file.name) + ", " + save.name + " to its new name");
+            expectRefused(r, file, renamed, 1, [&] {
+                return save.save(database, (r.folder.path() / renamed).string());
+            });
         }
     }
 }
@@ -135,7 +198,7 @@ TEST(UnloadedDatabaseSaveTest, NoSaveWritesOverTheFileThatFailedToRead) {
 // file is written, and a loaded database writes over its own file.
 TEST(UnloadedDatabaseSaveTest, OtherFilesAndLoadedDatabasesAreSaved) {
     NativeRead r;
-    ASSERT_FALSE(r.read(kFailedFiles[0].content, "db.udx"));
+    ASSERT_FALSE(r.read(kUnloadedFiles[0].content, "db.udx"));
     // The failed read left no format, which a save in its own format needs.
     r.database().getProperties().set(
         "format", ZuvPropertyValue(VwValue("UDX (1.3)"), true, false, false), true);
