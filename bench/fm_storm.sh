@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs many seeded storms of disk changes against the file manager's core, the
 # storm test of the suite with more seeds, more actions and a burst of 20,000
-# files, made while the core lock is held, that overflows the kernel's event
-# queue (about a minute a storm under AddressSanitizer): each storm waits until the
+# files in a new folder, made while the core lock is held, which the pool takes
+# in by one scan (about a minute a storm under AddressSanitizer; an overflow of
+# the kernel's event queue has a test of its own): each storm waits until the
 # pool and its views equal a fresh walk of the disk, then changes the disk
 # while the core is down and waits again after the restart; a last phase
 # restarts the core with notifications alone, no polling, and storms again

@@ -366,6 +366,33 @@ TEST_F(FolderUnderTwoPathsThreadTest, EveryPathHearsOfTheChangesAndKeepsItsWatch
     EXPECT_TRUE(eventually([&] { return (left = differences()).empty(); })) << joined(left);
 }
 
+// More events than the kernel queues for one reader: the events past them
+// are lost, and only the overflow tells of them.
+int overflowingEventCount() {
+    int queued = 16384;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queued;
+    return 2 * queued;
+}
+
+TEST_F(FolderUnderTwoPathsThreadTest, AnOverflowingEventQueueHasEveryPathLookAgain) {
+    ASSERT_EQ(differences(), std::vector<std::string>{});
+    {
+        // The notification thread, told of a first change, waits for the lock
+        // and reads nothing more while the queue overflows.
+        KyxScopedLock lock(KyxCoreLock);
+        const std::filesystem::path tree = dir.path() / "two/data";
+        setModificationTime(tree / "a.txt", 1247080000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Two files of two folders in turn: no event repeats the one before,
+        // which the kernel would merge into it.
+        for (int i = 0, count = overflowingEventCount(); i < count; ++i)
+            setModificationTime(tree / (i % 2 ? "a.txt" : "b/h.txt"), 1247080000 + i / 2);
+        growFilesOfB();
+    }
+    std::vector<std::string> left;
+    EXPECT_TRUE(eventually([&] { return (left = differences()).empty(); })) << joined(left);
+}
+
 // Swaps a folder for another when a scan enters the folder below it: a pass
 // that opens folders through their parents has the one that left on its trail.
 class SwapOnEntering : public KyxScanObserver {

@@ -114,9 +114,9 @@ inline std::multiset<std::string> viewContent(KyxViewFolder& view) {
 
 // One line for each difference between the pool's entries below the roots
 // and the files there (a file missing, extra, doubled, or of another size or
-// time), between the pool's directories there and the folders, and between
-// each followed view and a fresh one; none when they agree. Takes the core
-// lock, as a front end reads.
+// time), and between the pool's directories there and the folders; once the
+// pool agrees with the disk, between each followed view and a fresh one;
+// none when they agree. Takes the core lock, as a front end reads.
 inline std::vector<std::string> mirrorDifferences(KyxPhysicalDirs& pool,
                                                   const std::vector<std::string>& roots,
                                                   const std::vector<CheckedView>& views) {
@@ -157,6 +157,10 @@ inline std::vector<std::string> mirrorDifferences(KyxPhysicalDirs& pool,
     }
     for (const auto& [path, file] : shown)
         if (disk.count(path) == 0) differences.push_back("not on disk: " + path);
+    // The views follow the pool: while the pool still differs, fresh views of
+    // every entry, which a large pool under a sanitizer takes tens of seconds
+    // to build, would only keep the core lock from the threads catching up.
+    if (!differences.empty()) return differences;
 
     for (const CheckedView& checked : views) {
         KyxView* followed = KyxViewManager::instance().get(checked.tag, true);

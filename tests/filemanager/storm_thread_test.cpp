@@ -37,10 +37,10 @@ namespace fs = std::filesystem;
 // The storms' size, which a longer run sets in the environment: the seeds
 // URDAL_STORM_FIRST_SEED on, URDAL_STORM_SEEDS of them, URDAL_STORM_ACTIONS
 // actions each (a tenth again while the core is down), and bursts of
-// URDAL_STORM_BURST files, enough to overflow the kernel's event queue; and
-// the user's limits they run at: an open-file limit of URDAL_STORM_OPEN_LIMIT
-// with 25 descriptors held beside the test's own, as a front end holds its
-// own, and names of URDAL_STORM_NAME_LENGTH bytes (0: no limit, short names).
+// URDAL_STORM_BURST files in a new folder; and the user's limits they run
+// at: an open-file limit of URDAL_STORM_OPEN_LIMIT with 25 descriptors held
+// beside the test's own, as a front end holds its own, and names of
+// URDAL_STORM_NAME_LENGTH bytes (0: no limit, short names).
 int setting(const char* name, int fallback) {
     const char* text = std::getenv(name);
     return text ? std::atoi(text) : fallback;
@@ -496,8 +496,9 @@ class StormThreadTest : public FacadeFixture {
         }
         held.reset();
         if (burst > 0) {
-            // Held over the burst, the lock keeps the notification thread from
-            // reading: a large one overflows the kernel's event queue.
+            // Held over the burst, the lock keeps the pool from watching the
+            // new folder before it is full: its files come in by one scan,
+            // with no event of their own.
             KyxScopedLock lock(KyxCoreLock);
             storm.burst(burst);
         }
