@@ -80,6 +80,9 @@ TEST_F(DeepPoolThreadTest, AFolderThatCouldNotBeReadWhenShortIsReadAtTheNextPoll
     makeFile("root/a/1.txt");
     pool.addPhysicalDirectory(root, true, false);
     ASSERT_EQ(directoryCount(), 2u);
+    // The sanitizers' type checks open descriptors of their own the first
+    // time they meet a type: a poll first lets them meet the poll's types.
+    pool.doUpdate(false, true);
     makeFile("root/a/new/2.txt");
     {
         const FewDescriptors none(64, 0);

@@ -173,6 +173,14 @@ TEST(NativeReadFailure, AFileThatCannotBeOpenedIsReportedWithTheSystemsCause) {
 }
 
 TEST(NativeReadFailure, AFileThatCannotBeOpenedForWantOfDescriptorsSaysSo) {
+    {
+        // The sanitizers' type checks open descriptors of their own the first
+        // time they meet a type: a read that fails first lets them meet the
+        // types of a failed read, before no descriptor is left.
+        NativeRead warmUp;
+        warmUp.database().setPath(warmUp.folder.write("junk.udx", "not a database").string());
+        EXPECT_FALSE(ZuvRepository::getInstance()->read(warmUp.database(), &warmUp.progress));
+    }
     NativeRead r;
     const std::string path = r.folder.write("db.udx", udx(kEvents)).string();
     r.database().setPath(path);
