@@ -406,6 +406,8 @@ void RandomModel::tie() {
     if (!parent.isValid() || !child.isValid() || parent == child) return;
     post(ZUV_OP_LINK, child, parent);
     dispatch();
+    // A stale pick may name what the batch took away: the link was skipped.
+    if (database.findObjectQuietly(parent) == nullptr) return;
     const ZuvUIdent relation = database.findRelationFor(parent, child);
     if (!relation.isValid()) return;
     object(relation).getProperties().set(
