@@ -184,6 +184,7 @@ void RandomModel::dispatch() {
     log.push_back("-- dispatch");
     application().dispatch(nullptr);
     doomed.clear();
+    hooked.clear();
     if (afterDispatch) afterDispatch();
 }
 
@@ -298,7 +299,9 @@ void RandomModel::createEventUnder(const ZuvUIdent& holder) {
     const ZuvUIdent created(database.getDbid(), database.addEvent(event), ZUV_EVENT);
     note("create event", created);
     post(ZUV_OP_CREATE, created, ZuvUIdent());
-    if (holder.isValid()) post(ZUV_OP_ADD, created, holder);
+    if (!holder.isValid()) return;
+    post(ZUV_OP_ADD, created, holder);
+    hooked.insert(created);
 }
 
 void RandomModel::createPerson() {
@@ -374,8 +377,10 @@ void RandomModel::hook() {
     const ZuvUIdent event = randomObject(ZUV_EVENT);
     const ZuvUIdent holder = randomHolder();
     if (!event.isValid() || !holder.isValid() || event == holder || isDoomed(event)) return;
+    if (hooked.count(event) != 0) return;
     if (object(event).hasParent()) post(ZUV_OP_REMOVE, event, object(event).getPOId());
     post(ZUV_OP_ADD, event, holder);
+    hooked.insert(event);
 }
 
 // An event without a parent under the relation of a tie, mostly the event
@@ -388,7 +393,9 @@ void RandomModel::hookUnderTie() {
     const bool toEvent = target.getKind() == ZUV_EVENT && target.getDbid() == database.getDbid();
     const ZuvUIdent event = toEvent && draw.chance(70) ? target : randomObject(ZUV_EVENT);
     if (!event.isValid() || isDoomed(event) || object(event).hasParent()) return;
+    if (hooked.count(event) != 0) return;
     post(ZUV_OP_ADD, event, relation);
+    hooked.insert(event);
 }
 
 // Ties are made from persons, events and relations, to any depth, and to
@@ -399,6 +406,8 @@ void RandomModel::tie() {
     if (!parent.isValid() || !child.isValid() || parent == child) return;
     post(ZUV_OP_LINK, child, parent);
     dispatch();
+    // A stale pick may name what the batch took away: the link was skipped.
+    if (database.findObjectQuietly(parent) == nullptr) return;
     const ZuvUIdent relation = database.findRelationFor(parent, child);
     if (!relation.isValid()) return;
     object(relation).getProperties().set(
