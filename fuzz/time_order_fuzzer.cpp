@@ -1,11 +1,13 @@
 // The order of sorted containers of dates must be a strict weak ordering
 // over every date that a file or an edit can leave, and say what the date
-// comparison says wherever that is consistent. The input is read as up to
+// comparison says wherever that is consistent; and merges of event times
+// made of those dates must cover what they merge. The input is read as up to
 // eight dates of raw numbers, each of any precision, modifier and calendar
 // (or none), and every pair and triple of them is tried. Years and
 // centuries stay among those that a date can hold, as the readers and the
 // arithmetic keep them; the seconds are any.
 #include "dates/calendar_registry.h"
+#include "dates/event_time.h"
 #include "dates/time_order.h"
 #include "dates/year_numbering.h"
 
@@ -81,6 +83,25 @@ void checkAgreement(const ZuvTime& a, const ZuvTime& b, bool before) {
     }
 }
 
+// The hull that a merge gives overlaps both event times it was made of, each
+// date standing for its whole period; an interval that is reversed has no
+// hull to check.
+void checkMerges(const std::vector<ZuvTime>& dates) {
+    for (size_t i = 0; i + 1 < dates.size(); ++i) {
+        const EventTime interval(ZuvTimeRange(dates[i], dates[i + 1]));
+        int reason = 0;
+        if (!interval.check(reason)) continue;
+        for (const ZuvTime& date : dates) {
+            const EventTime single(date);
+            if (!single.overlaps(interval)) continue;
+            const EventTime hull = single.merge(interval);
+            if (!hull.overlaps(single) || !hull.overlaps(interval)) {
+                fail("a merge that misses what it merged", {&dates[i], &dates[i + 1], &date});
+            }
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -109,5 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
+    checkMerges(dates);
     return 0;
 }
