@@ -80,6 +80,18 @@ bool holds(KyxPhysicalDirs& pool, std::size_t folders) {
     return pool.getDirectoryCount() == folders && pool.getEntryCount() == 1;
 }
 
+// Waits until the pool holds the folders, at most kSettleBound from the start.
+bool settles(KyxPhysicalDirs& pool, std::size_t folders, BenchClock::time_point start) {
+    while (!holds(pool, folders)) {
+        if (BenchClock::now() - start > kSettleBound) {
+            std::fprintf(stderr, "the pool did not settle\n");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 int watch(KyxPhysicalDirs& pool, const std::string& root) {
     timed("scan", [&] { pool.addPhysicalDirectory(root, true, true); });
     timed("watch", [&] { pool.subscribeFileSystemChangeNotification(nullptr); });
@@ -100,13 +112,7 @@ int settle(KyxPhysicalDirs& pool, const std::string& root, bool chain, int count
     const double made = millisecondsSince(start);
     close(rootDescriptor);
     const std::size_t folders = static_cast<std::size_t>(count) + 1;
-    while (!holds(pool, folders)) {
-        if (BenchClock::now() - start > kSettleBound) {
-            std::fprintf(stderr, "the pool did not settle\n");
-            return 1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (!settles(pool, folders, start)) return 1;
     std::printf("settle %.1f %.1f\n", millisecondsSince(start),
                 processorMilliseconds() - processorStart);
     std::printf("made %.1f\n", made);
@@ -146,13 +152,7 @@ int recursive(KyxPhysicalDirs& pool, const std::string& root, int count) {
     const auto start = BenchClock::now();
     pool.beginUpdateLoop(0);
     const std::size_t folders = static_cast<std::size_t>(count) + 1;
-    while (!holds(pool, folders)) {
-        if (BenchClock::now() - start > kSettleBound) {
-            std::fprintf(stderr, "the pool did not settle\n");
-            return 1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (!settles(pool, folders, start)) return 1;
     const double wall = millisecondsSince(start);
     const double processor = processorMilliseconds() - processorStart;
     pool.stopUpdateLoop();

@@ -6,6 +6,7 @@
 #include "tests/timeline/storage/random_round_trip.h"
 
 #include "base/message_sink.h"
+#include "fuzz/fuzz_support.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/views/overview_cache_repository.h"
 
@@ -15,27 +16,13 @@
 #include <filesystem>
 #include <string>
 
-namespace {
-
-// Warnings of skipped edits and characters saved as U+FFFD are expected.
-class QuietSink : public VwMessageSink {
-  public:
-    void info(const std::string&, int) override {}
-    void warning(const std::string&, int) override {}
-    void error(const std::string&, int) override {}
-    bool ask(const std::wstring&, int, const char*, int) override { return false; }
-    bool ask(const std::wstring&, int) override { return false; }
-    bool ask(const std::string&, int) override { return false; }
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: native_random_round_trip_bench FIRST_SEED COUNT [BATCHES]\n");
         return 2;
     }
-    static QuietSink sink;
+    // Warnings of skipped edits and characters saved as U+FFFD are expected.
+    static SilentSink sink;
     VwSetMessageSink(&sink);
     const uint64_t first = std::strtoull(argv[1], nullptr, 10);
     const uint64_t count = std::strtoull(argv[2], nullptr, 10);
