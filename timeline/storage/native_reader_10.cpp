@@ -47,7 +47,7 @@ void ZuvReadHandler10::startElement(const XMLCh* const name, AttributeList& attr
     const std::u16string_view element(name);
     ZuvDatabaseInstance& database = getDatabase();
     if (element == kDatabase) {
-        database.setUri(localText(attributes, kDatabaseName));
+        nameDatabase(localText(attributes, kDatabaseName));
     } else if (element == kEvent) {
         event_ = ZuvEvent(number(attributes, kId), database.getDbid());
     } else if (element == kName) {

@@ -160,7 +160,7 @@ void ZuvReadHandler11::startElement(const XMLCh* const name, AttributeList& attr
 
 void ZuvReadHandler11::startAtTop(std::u16string_view element, const Attributes& attributes) {
     if (element == kDatabase) {
-        getDatabase().setUri(localText(attributes, kDatabaseName));
+        nameDatabase(localText(attributes, kDatabaseName));
     } else if (element == kEvContainer) {
         state_ = State::IN_EVCONTAINER;
     } else if (element == kEvents) {

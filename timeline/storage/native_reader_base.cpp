@@ -33,6 +33,12 @@ void ZuvNativeReadHandler::step() const {
     if (progress_) progress_->step(database_.getDbid(), 0);
 }
 
+void ZuvNativeReadHandler::nameDatabase(const std::string& name) {
+    if (named_) return;
+    database_.setUri(name);
+    named_ = true;
+}
+
 void ZuvNativeReadHandler::recordReference(const ZuvLocalIdent& holder, ZuvReference reference,
                                            bool notify) const {
     ZuvObject* child = reference.isAggregation() ? childOf(reference) : nullptr;

@@ -31,6 +31,10 @@ class ZuvNativeReadHandler : public VwSaxHandler {
     ZuvDatabaseInstance& getDatabase() const { return database_; }
     // One more object was read.
     void step() const;
+    // Gives the database the name of the file's first database element, its
+    // root. Another one within it, which only a damaged file holds, would
+    // rename the database under the references already filed by that name.
+    void nameDatabase(const std::string& name);
     // Records the reference of the holder. A file never changes another open
     // database: the parent that an aggregation would give an object there is
     // taken back. An object aggregated several times keeps the least holder.
@@ -62,6 +66,7 @@ class ZuvNativeReadHandler : public VwSaxHandler {
     ZuvObject* childOf(const ZuvReference& aggregation) const;
     ZuvDatabaseInstance& database_;
     ZuvProgress* progress_;
+    bool named_ = false;
     // Files name few languages: each code is looked up once.
     std::unordered_map<std::u16string, int> languages_[2];
 };

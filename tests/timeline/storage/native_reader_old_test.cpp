@@ -192,6 +192,11 @@ TEST(NativeReaderOld, UpgradedFilesGiveTheSameModel) {
             <event id="3"><references><child-ev id="2"/></references></event><event id="2"/>
             <event id="1"><references><child-ev id="2"/></references></event>
             </events></database>)"},
+        // Only the root names the database: the aggregation filed under the
+        // name keeps its event's parent.
+        {"database element within the root", R"(<database version="1.1" name="old"><events>
+            <event id="1"><references><child-ev id="2"/></references></event><event id="2"/>
+            </events><database name="other"/></database>)"},
         // Without a name, the database still holds what its aggregations name.
         {"event aggregating itself", R"(<database version="1.1"><events>
             <event id="1"><references><child-ev id="1"/></references></event>
@@ -246,6 +251,17 @@ TEST(NativeReaderOld, EachObjectIsDatedByItsOwnTimes) {
     EXPECT_EQ(r.sink.errors,
               (std::vector<std::string>{file + ", line 3, column 72: Invalid time type: 6",
                                         file + ", line 7, column 69: Invalid time type: 6"}));
+}
+
+TEST(NativeReaderOld, OnlyTheRootNamesTheDatabase) {
+    for (const char* file :
+         {R"(<database version="1.1" name="old"><database name="other"/></database>)",
+          R"(<database name="old"><database name="other"/><event id="3"/></database>)"}) {
+        SCOPED_TRACE(file);
+        NativeRead r;
+        ASSERT_TRUE(r.read(file));
+        EXPECT_EQ(r.database().getUri(), "old");
+    }
 }
 
 TEST(NativeReaderOld, TheYearZeroIsRefused) {
