@@ -50,9 +50,14 @@ size_t indexWhere(const ZuvReferenceRun& list, Matches matches) {
     return static_cast<size_t>(std::find_if(items.begin(), items.end(), matches) - items.begin());
 }
 
-// The position of the reference in the list, its size when it holds none.
-size_t indexOf(const ZuvReferenceRun& list, const ZuvReference& reference) {
-    return indexWhere(list, [&reference](const ZuvReference& held) { return held == reference; });
+// Whether the filed reference, or mirror, is the given one: the same target
+// and connection kind, and the same relation when the given one names one. A
+// holder may both aggregate and tie one object.
+auto isSameConnectionAs(const ZuvReference& given) {
+    return [&given](const ZuvReference& filed) {
+        return filed == given && filed.getCKind() == given.getCKind() &&
+               (!given.hasRelid() || filed.getRelid() == given.getRelid());
+    };
 }
 
 // Takes the first mirror filed under the key that `matches` out of the map;
@@ -193,26 +198,28 @@ bool ZuvDatabaseInstance::removeReferencesTo(const ZuvLocalIdent& target) {
 bool ZuvDatabaseInstance::dissociate(const ZuvLocalIdent& holder, const ZuvReference& reference) {
     VwTraceScope scope("ZuvDatabaseInstance::dissociate", __FILE__, __LINE__, VwLevelApp0);
     VwFileLine(vwout(), __FILE__, __LINE__) << "UNLINK " << holder << ", " << reference << vwendl;
+    ZuvReference removed = reference;
     if (ZuvReferenceRun* list = references_.find(holder)) {
-        const size_t found = indexOf(*list, reference);
+        const size_t found = indexWhere(*list, isSameConnectionAs(reference));
         const bool held = found != list->size();
-        const ZuvReference removed = held ? list->items()[found] : ZuvReference();
-        if (held) list->erase(found);
+        if (held) {
+            removed = list->items()[found];
+            list->erase(found);
+        }
         if (list->empty()) references_.erase(holder);
         setModified();
         // Undone once the list is settled: a relation that goes takes its
         // own list out of the table, which may move this one.
         if (held) undoReference(holder, removed);
     }
-    if (!removeMirror(holder, reference)) return false;
+    if (!removeMirror(holder, removed)) return false;
     setModified();
     return true;
 }
 
 bool ZuvDatabaseInstance::removeMirror(const ZuvLocalIdent& holder, const ZuvReference& reference) {
     const ZuvReference mirror = mirrorOf(holder, reference);
-    return eraseMirror(reverse_, keyOf(reference),
-                       [&mirror](const ZuvReference& filed) { return filed == mirror; });
+    return eraseMirror(reverse_, keyOf(reference), isSameConnectionAs(mirror));
 }
 
 bool ZuvDatabaseInstance::undoTiesOf(int relid) {

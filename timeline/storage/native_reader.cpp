@@ -127,6 +127,7 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
     }
     ZuvDatabaseInstance& database = getDatabase();
     const ZuvUIdent ident(database.getDbid(), localIdOf(kind, attributes), kind);
+    stateParent(ident.getLocalIdent(), statedParentOf(attributes));
     ZuvObject* object = nullptr;
     if (isKeptAtStart(kind)) {
         object = database.createObject(ident);
@@ -148,6 +149,13 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
     current_ = object;
     state_ = State::IN_OBJECT;
     returnState_ = State::IN_OBJECT;
+}
+
+// "null", or nothing readable, for a top-level object.
+ZuvLocalIdent ZuvReadHandler12::statedParentOf(const Attributes& attributes) {
+    const int id = number(attributes, ZuvUdx::kParentId);
+    if (id == 0) return ZuvLocalIdent();
+    return ZuvLocalIdent(id, ZuvObjectKindFromName(localText(attributes, ZuvUdx::kParentType)));
 }
 
 void ZuvReadHandler12::startInObject(const XMLCh* name, const Attributes& attributes) {

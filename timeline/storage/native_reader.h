@@ -71,6 +71,7 @@ class ZuvReadHandler12 : public ZuvNativeReadHandler {
     // The group's kind when objects of it can be stored, else 0.
     int storableKind(int kind) const;
     int localIdOf(int kind, const Attributes& attributes) const;
+    static ZuvLocalIdent statedParentOf(const Attributes& attributes);
 
     bool ukAsEnglish_;
     State state_ = State::BEFORE_DATABASE;

@@ -49,9 +49,27 @@ void ZuvNativeReadHandler::recordReference(const ZuvLocalIdent& holder, ZuvRefer
     // database takes the least of its aggregators, in whatever order the
     // file names them: its parent reads back the same after a write.
     const bool foreign = child->getOId().getDbid() != database_.getDbid();
-    if (foreign || (parentBefore.isValid() && parentBefore < child->getPOId())) {
+    if (foreign || (parentBefore.isValid() &&
+                    isBetterParent(child->getLocalOId(), parentBefore, child->getPOId()))) {
         child->setPOId(parentBefore);
     }
+}
+
+void ZuvNativeReadHandler::stateParent(const ZuvLocalIdent& child, const ZuvLocalIdent& parent) {
+    if (parent.isValid()) {
+        statedParents_[child] = parent;
+    } else {
+        statedParents_.erase(child);
+    }
+}
+
+bool ZuvNativeReadHandler::isBetterParent(const ZuvLocalIdent& child, const ZuvUIdent& holder,
+                                          const ZuvUIdent& other) const {
+    if (const auto stated = statedParents_.find(child); stated != statedParents_.end()) {
+        if (holder.getLocalIdent() == stated->second) return true;
+        if (other.getLocalIdent() == stated->second) return false;
+    }
+    return holder < other;
 }
 
 // Found as the database finds the child of an aggregation, for the parent it
@@ -68,13 +86,15 @@ void ZuvNativeReadHandler::discardEarlier(const ZuvUIdent& ident) const {
 
 void ZuvNativeReadHandler::adoptParent(ZuvObject& object) const {
     const ZuvReverseReferenceMap& reverse = database_.getReverseReferenceMap();
-    ZuvUIdent least;
+    ZuvUIdent parent;
     for (const ZuvReference& mirror : reverse.lookup(database_.ownTarget(object.getLocalOId()))) {
         if (!mirror.isAggregation()) continue;
         const ZuvUIdent holder(database_.getDbid(), mirror.getId(), mirror.getUIdentKind(true));
-        if (!least.isValid() || holder < least) least = holder;
+        if (!parent.isValid() || isBetterParent(object.getLocalOId(), holder, parent)) {
+            parent = holder;
+        }
     }
-    if (least.isValid()) object.setPOId(least);
+    if (parent.isValid()) object.setPOId(parent);
 }
 
 std::u16string_view ZuvNativeReadHandler::text(const Attributes& attributes, const XMLCh* name) {

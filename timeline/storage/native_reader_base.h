@@ -2,6 +2,7 @@
 
 #include "base/sax_handler.h"
 #include "dates/event_time.h"
+#include "timeline/model/identifiers.h"
 
 #include <string>
 #include <string_view>
@@ -12,11 +13,9 @@ class AttributeList;
 XERCES_CPP_NAMESPACE_END
 
 class ZuvDatabaseInstance;
-class ZuvLocalIdent;
 class ZuvObject;
 class ZuvProgress;
 class ZuvReference;
-class ZuvUIdent;
 
 // What the readers of every version of native database files share: the
 // database they fill, the caller's progress, and the checked reading of the
@@ -37,11 +36,16 @@ class ZuvNativeReadHandler : public VwSaxHandler {
     void nameDatabase(const std::string& name);
     // Records the reference of the holder. A file never changes another open
     // database: the parent that an aggregation would give an object there is
-    // taken back. An object aggregated several times keeps the least holder.
+    // taken back. An object aggregated several times keeps the parent that
+    // the file states for it when that is one of its holders, else the least
+    // holder: either way its parent reads back the same after a write.
     void recordReference(const ZuvLocalIdent& holder, ZuvReference reference, bool notify) const;
-    // An object stored after those that aggregate it gets the least of them
-    // as its parent, as if the references had been recorded after it.
+    // An object stored after those that aggregate it gets its parent among
+    // them, as if the references had been recorded after it.
     void adoptParent(ZuvObject& object) const;
+    // The parent that the file states for the object, read before its
+    // aggregations are; an invalid one states none.
+    void stateParent(const ZuvLocalIdent& child, const ZuvLocalIdent& parent);
     // An object read again under an id in use takes the place of the first,
     // which goes with all it held before the newcomer's references are
     // filed under the same id.
@@ -64,9 +68,14 @@ class ZuvNativeReadHandler : public VwSaxHandler {
 
   private:
     ZuvObject* childOf(const ZuvReference& aggregation) const;
+    // Whether the holder, one of the child's aggregators, makes a better
+    // parent than the other one.
+    bool isBetterParent(const ZuvLocalIdent& child, const ZuvUIdent& holder,
+                        const ZuvUIdent& other) const;
     ZuvDatabaseInstance& database_;
     ZuvProgress* progress_;
     bool named_ = false;
+    std::unordered_map<ZuvLocalIdent, ZuvLocalIdent, ZuvLocalIdentHash> statedParents_;
     // Files name few languages: each code is looked up once.
     std::unordered_map<std::u16string, int> languages_[2];
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,6 +60,34 @@ TEST(DatabaseReferencesTest, AggregationSetsTheParentAndDissociateTakesItBack) {
     EXPECT_EQ(fixture.object(one).getPOId(), grand);
     EXPECT_TRUE(fixture.database().getReferences(one).empty());
     EXPECT_FALSE(fixture.database().dissociate(one.getLocalIdent(), reference));
+}
+
+// A holder that both aggregates and ties one event: dissociating either
+// takes that one, and the other stays with what it makes (the parent, the
+// tie's relation), whichever the holder made first.
+TEST(DatabaseReferencesTest, DissociateTakesTheReferenceOfItsConnectionKind) {
+    for (const bool tieFirst : {false, true}) {
+        for (const int taken : {ZUV_LINK, ZUV_AGG}) {
+            SCOPED_TRACE(std::string(tieFirst ? "tie first, " : "aggregation first, ") +
+                         (taken == ZUV_LINK ? "tie taken" : "aggregation taken"));
+            FixtureDatabase fixture;
+            const ZuvUIdent holder = fixture.addEvent(L"holder");
+            const ZuvUIdent event = fixture.addEvent(L"event");
+            if (!tieFirst) fixture.aggregate(holder, event);
+            const int relid = fixture.link(holder, event).getRelid();
+            if (tieFirst) fixture.aggregate(holder, event);
+
+            ASSERT_TRUE(fixture.database().dissociate(holder.getLocalIdent(),
+                                                      ZuvReference(event, taken)));
+            const ZuvReferenceSpan left = fixture.database().getReferences(holder);
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(left[0].getCKind(), taken == ZUV_LINK ? ZUV_AGG : ZUV_LINK);
+            EXPECT_EQ(fixture.object(event).getPOId().isValid(), taken == ZUV_LINK);
+            const ZuvUIdent relation(fixture.dbid(), relid, ZUV_RELATION);
+            EXPECT_EQ(fixture.database().findObjectQuietly(relation) != nullptr, taken == ZUV_AGG);
+            EXPECT_EQ(urdal::test::modelInconsistencies(fixture.database()), "");
+        }
+    }
 }
 
 TEST(DatabaseReferencesTest, ARefusedReferenceChangesNothing) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <sstream>
@@ -22,7 +23,7 @@ namespace {
 // A few seeds here; the random-database fuzz target runs many more.
 constexpr uint64_t kWorkspaceSeeds[] = {1, 2, 3, 45, 2026};
 // The states of these seeds hold, among others, ties held by relations,
-// ties to relations and events under relations.
+// ties to relations, events under relations and events of several holders.
 constexpr uint64_t kModelSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 // Views leave their caches behind, the builder its definitions.
@@ -44,6 +45,7 @@ struct Shapes {
     int tiesHeldByRelations = 0;
     int tiesToRelations = 0;
     int eventsUnderRelations = 0;
+    int objectsOfSeveralHolders = 0;
 
     void count(const ZuvDatabaseInstance& database) {
         for (const auto& [holder, list] : database.getReferenceMap()) {
@@ -53,6 +55,12 @@ struct Shapes {
                 tiesToRelations += reference.getKind() == ZUV_REF_RELATION;
                 eventsUnderRelations += fromRelation && reference.isAggregation();
             }
+        }
+        for (const auto& [target, mirrors] : database.getReverseReferenceMap()) {
+            const auto& items = mirrors.items();
+            objectsOfSeveralHolders +=
+                std::count_if(items.begin(), items.end(),
+                              [](const ZuvReference& mirror) { return mirror.isAggregation(); }) > 1;
         }
     }
 };
@@ -80,10 +88,12 @@ TEST(NativeRandomRoundTripTest, SaveReadSaveKeepsTheModelAndTheBytes) {
     }
     std::cout << "ties held by relations " << shapes.tiesHeldByRelations << ", ties to relations "
               << shapes.tiesToRelations << ", events under relations "
-              << shapes.eventsUnderRelations << '\n';
+              << shapes.eventsUnderRelations << ", objects of several holders "
+              << shapes.objectsOfSeveralHolders << '\n';
     EXPECT_GT(shapes.tiesHeldByRelations, 0);
     EXPECT_GT(shapes.tiesToRelations, 0);
     EXPECT_GT(shapes.eventsUnderRelations, 0);
+    EXPECT_GT(shapes.objectsOfSeveralHolders, 0);
 }
 
 TEST(NativeRandomRoundTripTest, AWorkspaceSavedAndLoadedKeepsEveryView) {

@@ -345,6 +345,36 @@ TEST(NativeReader, AggregationsIntoAnotherOpenDatabaseLeaveItAlone) {
     }
 }
 
+// An event aggregated by two others: the parent that the file states wins,
+// wherever the event stands; one that is not among its holders states nothing.
+TEST(NativeReader, TheParentAFileStatesWinsAmongTheHolders) {
+    struct Case {
+        const char* parent;
+        int expected;
+    };
+    const Case kCases[] = {
+        {R"(pid="3" p-type="event")", 3},
+        {R"(pid="1" p-type="event")", 1},
+        {R"(pid="9" p-type="event")", 1},
+        {R"(pid="3" p-type="person")", 1},
+        {R"(pid="null")", 1},
+    };
+    const std::string holders[] = {
+        R"(<object id="1" pid="null"><reference type="event" c-kind="agg" id="2"/></object>)",
+        R"(<object id="3" pid="null"><reference type="event" c-kind="agg" id="2"/></object>)"};
+    for (const Case& c : kCases) {
+        const std::string event = std::string("<object id=\"2\" ") + c.parent + "/>";
+        for (const std::string& events : {event + holders[0] + holders[1],
+                                          holders[1] + event + holders[0],
+                                          holders[0] + holders[1] + event}) {
+            SCOPED_TRACE(events);
+            NativeRead r;
+            ASSERT_TRUE(r.read(udx(group("event", events))));
+            EXPECT_EQ(r.object(2, ZUV_EVENT)->getPOId(), ZuvUIdent(r.dbid(), c.expected, ZUV_EVENT));
+        }
+    }
+}
+
 size_t countObjects(ZuvDatabaseInstance& database, int kind) {
     if (kind == ZUV_PICTURE) return database.getMObjectDatabase().getObjects().size();
     ZuvObjectMap objects;

@@ -127,6 +127,32 @@ TEST_F(NativeRelationTiesTest, AnEventUnderTheRelationOfALinkToItKeepsItsHolder)
               relation.getLocalIdent());
 }
 
+// An event aggregated by two holders keeps the last as its parent, whichever
+// of the two is the least.
+class NativeTwoHoldersTest : public NativeRelationTiesTest,
+                             public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NativeTwoHoldersTest, AnEventUnderTwoHoldersKeepsItsParent) {
+    const bool relationLast = GetParam();
+    ZuvUIdent parent;
+    ZuvUIdent wedding;
+    saveAndRead([&](GedcomDatabase& family) {
+        const ZuvUIdent person = family.person(L"Friend").getOId();
+        const ZuvUIdent marriage = relationBetween(
+            family.database(), family.person(L"John Smith"), family.person(L"Mary Jones"));
+        ASSERT_TRUE(marriage.isValid());
+        wedding = family.model().addEvent(L"Feast", "1721");
+        parent = relationLast ? marriage : person;
+        family.model().aggregate(relationLast ? person : marriage, wedding);
+        family.model().aggregate(parent, wedding);
+        ASSERT_EQ(family.model().object(wedding).getPOId(), parent);
+    });
+    EXPECT_EQ(read.object(wedding.getLid(), ZUV_EVENT)->getPOId().getLocalIdent(),
+              parent.getLocalIdent());
+}
+
+INSTANTIATE_TEST_SUITE_P(LastHolder, NativeTwoHoldersTest, ::testing::Bool());
+
 // The same from a file of version 1.1, whose links between events make
 // relations as they are read.
 TEST(NativeRelationTiesOldFileTest, AnEventUnderTheRelationOfAnOldLinkKeepsItsHolder) {

@@ -184,7 +184,6 @@ void RandomModel::dispatch() {
     log.push_back("-- dispatch");
     application().dispatch(nullptr);
     doomed.clear();
-    hooked.clear();
     if (afterDispatch) afterDispatch();
 }
 
@@ -301,7 +300,6 @@ void RandomModel::createEventUnder(const ZuvUIdent& holder) {
     post(ZUV_OP_CREATE, created, ZuvUIdent());
     if (!holder.isValid()) return;
     post(ZUV_OP_ADD, created, holder);
-    hooked.insert(created);
 }
 
 void RandomModel::createPerson() {
@@ -377,10 +375,11 @@ void RandomModel::hook() {
     const ZuvUIdent event = randomObject(ZUV_EVENT);
     const ZuvUIdent holder = randomHolder();
     if (!event.isValid() || !holder.isValid() || event == holder || isDoomed(event)) return;
-    if (hooked.count(event) != 0) return;
-    if (object(event).hasParent()) post(ZUV_OP_REMOVE, event, object(event).getPOId());
+    // Mostly moved; sometimes held by one more holder, its parent from then on.
+    if (object(event).hasParent() && draw.chance(70)) {
+        post(ZUV_OP_REMOVE, event, object(event).getPOId());
+    }
     post(ZUV_OP_ADD, event, holder);
-    hooked.insert(event);
 }
 
 // An event without a parent under the relation of a tie, mostly the event
@@ -393,9 +392,7 @@ void RandomModel::hookUnderTie() {
     const bool toEvent = target.getKind() == ZUV_EVENT && target.getDbid() == database.getDbid();
     const ZuvUIdent event = toEvent && draw.chance(70) ? target : randomObject(ZUV_EVENT);
     if (!event.isValid() || isDoomed(event) || object(event).hasParent()) return;
-    if (hooked.count(event) != 0) return;
     post(ZUV_OP_ADD, event, relation);
-    hooked.insert(event);
 }
 
 // Ties are made from persons, events and relations, to any depth, and to

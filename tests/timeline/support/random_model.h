@@ -106,10 +106,6 @@ class RandomModel {
     // What the deletions and undone ties posted since the last dispatch
     // take away.
     std::set<ZuvUIdent> doomed;
-    // The events hooked since the last dispatch: one is not hooked twice in
-    // a batch, as an object of two aggregators reads back with the least of
-    // them as its parent, where the model keeps the last.
-    std::set<ZuvUIdent> hooked;
     // Whether the batch dispatches each notification as it is posted.
     bool dispatchEach = false;
     // A change made, whose notification goes out after the next one.
