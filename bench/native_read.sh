@@ -13,7 +13,8 @@ cmake --build build --target native_read_bench -j3 >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Events with a name, a day date, a description and a link to a person; every
-# tenth event aggregates the nine after it; a thousand persons.
+# tenth event aggregates the nine after it, their stated parent; a thousand
+# persons.
 awk -v n="$events" 'BEGIN {
     print "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>"
     print "<database xmlns=\"http://www.sorbek-software.com/2005/ur-dal\" uname=\"bench\" version=\"1.4\" ur-dal-version=\"1.1.5.4\">"
@@ -21,7 +22,8 @@ awk -v n="$events" 'BEGIN {
     print "  <name lg=\"en\" val=\"Bench\"/>"
     print "  <group object-type-name=\"event\">"
     for (i = 1; i <= n; i++) {
-        printf "    <object id=\"%d\" pid=\"null\">\n      <name lg=\"en\" val=\"Event number %d\"/>\n", i, i
+        parent = i % 10 == 1 ? "pid=\"null\"" : sprintf("pid=\"%d\" p-type=\"event\"", i - (i - 1) % 10)
+        printf "    <object id=\"%d\" %s>\n      <name lg=\"en\" val=\"Event number %d\"/>\n", i, parent, i
         printf "      <dating>\n        <date-time format=\"ADYYYY-MM-DD\">%d-%02d-%02d</date-time>\n      </dating>\n", 1000 + i % 1000, 1 + i % 12, 1 + i % 28
         printf "      <desc lg=\"en\">A description of event %d.</desc>\n", i
         printf "      <reference type=\"person\" oid=\"%d\" id=\"%d\"/>\n", i, 1 + i % 1000
