@@ -243,7 +243,7 @@ void ZuvReadHandler12::readReference(const Attributes& attributes) {
         if (reference) recordReference(current_->getLocalOId(), *reference, false);
         return;
     }
-    if (lastOfRelation_) recordReference(current_->getLocalOId(), *lastOfRelation_, false);
+    if (lastOfRelation_) heldByRelation_.push_back(*lastOfRelation_);
     lastOfRelation_ = reference;
 }
 
@@ -251,9 +251,7 @@ void ZuvReadHandler12::readReference(const Attributes& attributes) {
 // held copy of the link.
 void ZuvReadHandler12::endRelation() {
     if (!lastOfRelation_) return;
-    if (lastOfRelation_->isAggregation()) {
-        recordReference(current_->getLocalOId(), *lastOfRelation_, false);
-    }
+    if (lastOfRelation_->isAggregation()) heldByRelation_.push_back(*lastOfRelation_);
     current_->setLink(*lastOfRelation_);
     lastOfRelation_.reset();
 }
@@ -315,11 +313,16 @@ void ZuvReadHandler12::endElement(const XMLCh* const name) {
 
 void ZuvReadHandler12::endObject() {
     if (current_->getType() == ZUV_TYPE_RELATION) endRelation();
+    const ZuvLocalIdent ident = current_->getLocalOId();
     if (pending_) {
         adoptParent(*pending_);
         getDatabase().addObject(pending_.release());
         step();
     }
+    // Recorded once the relation is stored: a tie that the file gives no
+    // relation of its own gets a new one, which must not take this one's id.
+    for (const ZuvReference& held : heldByRelation_) recordReference(ident, held, false);
+    heldByRelation_.clear();
     current_ = nullptr;
     state_ = State::IN_GROUP;
 }

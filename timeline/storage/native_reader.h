@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ZuvCalendar;
 
@@ -84,6 +85,8 @@ class ZuvReadHandler12 : public ZuvNativeReadHandler {
     // The reference read last in a relation: its link, unless another
     // follows, which makes it one that the relation holds.
     std::optional<ZuvReference> lastOfRelation_;
+    // What the relation being read holds, recorded once it is stored.
+    std::vector<ZuvReference> heldByRelation_;
 
     int descLanguage_ = 0;
     // The text of a description or a date, whose chunks the parser may split.

@@ -211,5 +211,27 @@ TEST(NativeRelationReferencesTest, TheLastIsTheLinkAndThoseBeforeAreHeld) {
     }
 }
 
+// A tie that the file gives no relation of its own gets a new one, which
+// takes neither the id of the relation holding it nor its place.
+TEST(NativeRelationReferencesTest, ATieWithoutARelationKeepsItsHolder) {
+    for (const char* id : {"", R"(id="1")"}) {
+        SCOPED_TRACE(id);
+        NativeRead read;
+        ASSERT_TRUE(read.read(udx(group("relation", std::string("<object ") + id +
+                                                        R"(><dating/><reference type="person" id="4"/>
+                   <reference type="person" id="5"/></object>)"))));
+        const ZuvObject* relation = read.object(1, ZUV_RELATION);
+        ASSERT_NE(relation, nullptr);
+        EXPECT_EQ(relation->getLink().getId(), 5);
+        const ZuvReferenceSpan held = read.database().getReferences(ZuvLocalIdent(1, ZUV_RELATION));
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_EQ(held[0].getId(), 4);
+        ASSERT_NE(held[0].getRelid(), 1);
+        const ZuvObject* tie = read.object(held[0].getRelid(), ZUV_RELATION);
+        ASSERT_NE(tie, nullptr);
+        EXPECT_EQ(tie->getLink().getId(), 4);
+    }
+}
+
 }  // namespace
 }  // namespace urdal::test
