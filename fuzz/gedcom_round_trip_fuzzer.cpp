@@ -17,14 +17,14 @@
 
 namespace {
 
-// The byte past the seed asks one time in 128 for a family tree past two of
-// the export's batch edges: one costs as much as 150 small databases, so the
+// The byte past the seed asks one time in 256 for a family tree past two of
+// the export's batch edges: one costs as much as 300 small databases, so the
 // two kinds get about equal time. The byte is mixed with the seed so that any
 // change to the input draws the size afresh. Alone, it would be kept by most
 // mutations of a large tree's input; as each large tree brings new coverage
 // into the corpus, they would soon be nearly all that the run does.
 bool asksPastTwoBatches(uint64_t seed, const uint8_t* data, size_t size) {
-    return size > sizeof seed && (std::mt19937_64(seed)() ^ data[sizeof seed]) % 128 == 0;
+    return size > sizeof seed && (std::mt19937_64(seed)() ^ data[sizeof seed]) % 256 == 0;
 }
 
 ZuvDatabaseInstance& emptyDatabase(int dbid) {
