@@ -147,13 +147,19 @@ class RandomDatabaseBuilder {
             classes.add("class", ZuvPropertyClass(id, 0, false, true, false, "enum", 1));
             classes.getClass("class").getNames().setText(L"Class", languageOf("en"));
         }
+        // The class outlives the databases, and another class of that name
+        // may have come first: each value is added once, as a value added
+        // again is registered again under a new id, and the manager's names
+        // would grow with every database made.
         ZuvPropertyClass& kinds = classes.getClass("class");
-        for (const char* value : kEventClasses)
-            kinds.addValue(value, ZUV_EVENT, ZUV_NONE, 0, &manager);
-        for (const char* value : kWorkClasses)
-            kinds.addValue(value, ZUV_WORK, ZUV_NONE, 0, &manager);
+        const auto addOnce = [&](const char* value, int objectKind) {
+            if (kinds.findValue(value) == 0)
+                kinds.addValue(value, objectKind, ZUV_NONE, 0, &manager);
+        };
+        for (const char* value : kEventClasses) addOnce(value, ZUV_EVENT);
+        for (const char* value : kWorkClasses) addOnce(value, ZUV_WORK);
         for (const RelationKind& relation : kRelationKinds) {
-            if (relation.kind) kinds.addValue(relation.kind, ZUV_RELATION, ZUV_NONE, 0, &manager);
+            if (relation.kind) addOnce(relation.kind, ZUV_RELATION);
         }
     }
 
