@@ -383,7 +383,6 @@ class PooledParser {
     std::unique_ptr<HardenedParser> parser_;
 };
 
-// The size of the file, 0 when it cannot be told: the smallest budget then holds.
 // False, errno telling why, when the file cannot be opened for reading: the
 // parser would only say that it could not open it.
 bool canBeOpened(const std::string& path) {
@@ -393,6 +392,7 @@ bool canBeOpened(const std::string& path) {
     return true;
 }
 
+// The size of the file, 0 when it cannot be told: the smallest budget then holds.
 XMLSize_t documentBytes(const std::string& path) {
     std::error_code failure;
     const std::uintmax_t bytes = std::filesystem::file_size(path, failure);

@@ -50,13 +50,12 @@ size_t indexWhere(const ZuvReferenceRun& list, Matches matches) {
     return static_cast<size_t>(std::find_if(items.begin(), items.end(), matches) - items.begin());
 }
 
-// Whether the filed reference, or mirror, is the given one: the same target
-// and connection kind, and the same relation when the given one names one. A
-// holder may both aggregate and tie one object.
+// Whether the filed reference, or mirror, is the given one; one that names
+// no relation stands for a tie of any.
 auto isSameConnectionAs(const ZuvReference& given) {
     return [&given](const ZuvReference& filed) {
-        return filed == given && filed.getCKind() == given.getCKind() &&
-               (!given.hasRelid() || filed.getRelid() == given.getRelid());
+        if (given.hasRelid()) return filed.isSameConnection(given);
+        return filed == given && filed.getCKind() == given.getCKind();
     };
 }
 
@@ -236,9 +235,7 @@ bool ZuvDatabaseInstance::undoTieOf(int relid) {
     const ZuvReference tie = list->items()[found];
     list->erase(found);
     if (list->empty()) references_.erase(holder);
-    eraseMirror(reverse_, keyOf(tie), [&](const ZuvReference& mirror) {
-        return isTieOf(relid)(mirror) && holderOf(mirror) == holder;
-    });
+    removeMirror(holder, tie);
     setModified();
     // Undone once both lists are settled: the relation that goes takes its
     // own list out of the table, which may move the others.

@@ -57,6 +57,11 @@ class ZuvReference {
     bool operator==(const ZuvReference& other) const {
         return dbname_ == other.dbname_ && kind_ == other.kind_ && id_ == other.id_;
     }
+    // The same tie or aggregation: equal, of the same connection kind and
+    // relation. A holder may both aggregate and tie one object.
+    bool isSameConnection(const ZuvReference& other) const {
+        return *this == other && ckind_ == other.ckind_ && relid_ == other.relid_;
+    }
     bool isSet() const { return kind_ != ZUV_REF_NONE; }
 
     const std::string& getDatabaseName() const { return dbname_.get(); }

@@ -46,8 +46,9 @@ void ZuvNativeReadHandler::recordReference(const ZuvLocalIdent& holder, ZuvRefer
     database_.addReference(holder, reference, notify);
     if (child == nullptr) return;
     // An object of another open database keeps its parent. One of this
-    // database takes the least of its aggregators, in whatever order the
-    // file names them: its parent reads back the same after a write.
+    // database takes the better of its aggregators (isBetterParent), in
+    // whatever order the file names them: its parent reads back the same
+    // after a write.
     const bool foreign = child->getOId().getDbid() != database_.getDbid();
     if (foreign || (parentBefore.isValid() &&
                     isBetterParent(child->getLocalOId(), parentBefore, child->getPOId()))) {

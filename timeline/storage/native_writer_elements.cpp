@@ -59,14 +59,9 @@ bool isWrittenWithoutDate(ZuvTimeModifier modifier) {
 // there as the link and holds it as well, so that held copy is written once,
 // as the link, or each save would add a copy. Only the link itself is left
 // out: an object hooked under the relation of a link to it is not a copy.
-bool isCopyOfLink(const ZuvReference& reference, const ZuvReference& link) {
-    return reference == link && reference.getCKind() == link.getCKind() &&
-           reference.getRelid() == link.getRelid();
-}
-
 size_t lastCopyOf(ZuvReferenceSpan references, const ZuvReference& link) {
     for (size_t index = references.size(); index > 0; --index) {
-        if (isCopyOfLink(references[index - 1], link)) return index - 1;
+        if (references[index - 1].isSameConnection(link)) return index - 1;
     }
     return references.size();
 }
