@@ -4,7 +4,7 @@
 // with one laid out afresh, and the items expanded between batches must
 // still be expanded. Prints each drift found, then the seeds run and how
 // many drifted; fails when any did.
-#include "tests/timeline/views/random_view_edits.h"
+#include "timeline/support/random_view_edits.h"
 
 #include <cstdio>
 #include <cstdlib>

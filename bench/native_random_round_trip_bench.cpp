@@ -3,7 +3,7 @@
 // with every object and reference, and give the same bytes twice. Prints
 // each fault found, then the seeds run and how many failed; fails when any
 // did.
-#include "tests/timeline/storage/random_round_trip.h"
+#include "timeline/support/random_round_trip.h"
 
 #include "base/message_sink.h"
 #include "fuzz/fuzz_support.h"

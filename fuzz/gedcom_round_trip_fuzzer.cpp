@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_support.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/database_instance.h"
-#include "timeline/storage/gedcom_round_trip.h"
+#include "timeline/support/gedcom_round_trip.h"
 
 #include <cstddef>
 #include <cstdint>

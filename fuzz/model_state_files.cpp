@@ -3,9 +3,9 @@
 // it mutates holds every tie, hook and deletion that the model allows.
 //   model_state_files FIRST_SEED COUNT FOLDER
 #include "fuzz/fuzz_support.h"
-#include "tests/timeline/model/fixture_database.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/storage/native_writer.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/support/random_model.h"
 #include "timeline/views/overview_cache_repository.h"
 

@@ -6,11 +6,11 @@
 // what was read back.
 #include "base/xml_parse.h"
 #include "fuzz/fuzz_support.h"
-#include "fuzz/model_dump.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/storage/database_file_reader.h"
 #include "timeline/storage/native_writer.h"
+#include "timeline/support/model_dump.h"
 
 #include <cstddef>
 #include <cstdint>

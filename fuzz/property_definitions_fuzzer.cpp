@@ -4,10 +4,10 @@
 #include "base/xml_document.h"
 #include "base/xml_parse.h"
 #include "fuzz/fuzz_support.h"
-#include "fuzz/model_dump.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/model/property_reader.h"
 #include "timeline/storage/property_definition_document.h"
+#include "timeline/support/model_dump.h"
 
 #include <cstddef>
 #include <cstdint>

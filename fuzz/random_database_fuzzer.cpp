@@ -8,7 +8,7 @@
 // must keep every view, profile and filter.
 #include "fuzz/fuzz_support.h"
 #include "timeline/model/property_manager.h"
-#include "timeline/storage/random_round_trip.h"
+#include "timeline/support/random_round_trip.h"
 #include "timeline/views/overview_cache_repository.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "timeline/devices/cairo_device.h"
 
 #include "support/run_program.h"
-#include "tests/timeline/model/fixture_database.h"
 #include "timeline/model/text_style.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/views/period_arrow_item.h"
 #include "timeline/views/time_scale.h"
 #include "timeline/views/time_unit.h"

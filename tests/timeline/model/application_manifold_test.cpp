@@ -1,9 +1,9 @@
-#include "fixture_database.h"
 #include "gis/manifold.h"
 #include "gis/node_label.h"
 #include "support/capturing_sink.h"
 #include "timeline/model/application.h"
 #include "timeline/model/logical_location.h"
+#include "timeline/support/fixture_database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Parents, links and references read from a file may loop; every walk over
 // them ends.
-#include "fixture_database.h"
 #include "timeline/model/visited_set.h"
+#include "timeline/support/fixture_database.h"
 
 #include <gtest/gtest.h>
 

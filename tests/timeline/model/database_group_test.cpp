@@ -1,9 +1,9 @@
 #include "timeline/model/database_group.h"
 
-#include "fixture_database.h"
 #include "support/capturing_sink.h"
 #include "support/log_capture.h"
 #include "timeline/model/media_object.h"
+#include "timeline/support/fixture_database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "timeline/model/database_instance.h"
 
 #include "base/url.h"
-#include "fixture_database.h"
 #include "support/capturing_sink.h"
 #include "support/log_capture.h"
 #include "timeline/model/event.h"
 #include "timeline/model/filter.h"
+#include "timeline/support/fixture_database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "timeline/model/database_instance.h"
 
-#include "fixture_database.h"
 #include "support/capturing_sink.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/support/model_consistency.h"
 
 #include <gtest/gtest.h>

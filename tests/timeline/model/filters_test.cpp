@@ -2,11 +2,11 @@
 
 #include "dates/event_time.h"
 #include "dates/time_printer.h"
-#include "tests/timeline/model/fixture_database.h"
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/media_object.h"
 #include "timeline/model/object.h"
 #include "timeline/model/property_manager.h"
+#include "timeline/support/fixture_database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "timeline/model/location_database.h"
 
 #include "base/output_stream.h"
-#include "fixture_database.h"
 #include "gis/geometry.h"
 #include "gis/node_label.h"
 #include "support/log_capture.h"
 #include "timeline/model/shapes.h"
+#include "timeline/support/fixture_database.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "base/output_stream.h"
 #include "base/path.h"
 #include "base/url.h"
-#include "fixture_database.h"
 #include "support/capturing_sink.h"
 #include "support/log_capture.h"
 #include "support/run_program.h"
 #include "timeline/model/application.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/views/internet_session.h"
 
 #include <gtest/gtest.h>

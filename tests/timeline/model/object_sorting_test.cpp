@@ -1,7 +1,7 @@
 #include "timeline/model/object_sorting.h"
 
-#include "fixture_database.h"
 #include "timeline/model/application.h"
+#include "timeline/support/fixture_database.h"
 
 #include <gtest/gtest.h>
 

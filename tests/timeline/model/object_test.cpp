@@ -1,7 +1,7 @@
 #include "timeline/model/object.h"
 
-#include "fixture_database.h"
 #include "timeline/model/object_factory.h"
+#include "timeline/support/fixture_database.h"
 
 #include <gtest/gtest.h>
 

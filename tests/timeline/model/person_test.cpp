@@ -1,7 +1,7 @@
 #include "timeline/model/person.h"
 
-#include "fixture_database.h"
 #include "timeline/model/object_summary.h"
+#include "timeline/support/fixture_database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "timeline/model/reference.h"
 
-#include "fixture_database.h"
 #include "support/capturing_sink.h"
+#include "timeline/support/fixture_database.h"
 
 #include <gtest/gtest.h>
 

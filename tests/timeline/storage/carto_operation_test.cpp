@@ -3,9 +3,9 @@
 #include "base/value.h"
 #include "base/xml_environment.h"
 #include "dates/multi_lang_label.h"
-#include "timeline/model/fixture_database.h"
 #include "timeline/model/logical_location.h"
 #include "timeline/model/property_bag.h"
+#include "timeline/support/fixture_database.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>

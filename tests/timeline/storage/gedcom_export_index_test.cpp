@@ -1,8 +1,8 @@
 #include "timeline/storage/gedcom_export_index.h"
 
 #include "timeline/model/database_instance.h"
-#include "timeline/model/fixture_database.h"
 #include "timeline/model/logical_location.h"
+#include "timeline/support/fixture_database.h"
 
 #include <gtest/gtest.h>
 

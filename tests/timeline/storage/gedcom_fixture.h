@@ -2,9 +2,9 @@
 
 #include "support/run_program.h"
 #include "timeline/model/database_instance.h"
-#include "timeline/model/fixture_database.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/storage/gedcom_import.h"
+#include "timeline/support/fixture_database.h"
 
 #include <string>
 #include <vector>

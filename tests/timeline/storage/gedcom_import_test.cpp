@@ -3,8 +3,8 @@
 #include "base/string_utils.h"
 #include "dates/calendar.h"
 #include "gedcom_fixture.h"
-#include "gedcom_round_trip.h"
 #include "timeline/storage/gedcom_export.h"
+#include "timeline/support/gedcom_round_trip.h"
 #include "timeline/views/front_end.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "gedcom_round_trip.h"
+#include "timeline/support/gedcom_round_trip.h"
 
 #include "gedcom_fixture.h"
 

@@ -1,8 +1,8 @@
 #include "native_read_support.h"
-#include "native_round_trip.h"
-#include "random_round_trip.h"
 #include "support/text_difference.h"
+#include "timeline/support/native_round_trip.h"
 #include "timeline/support/random_database.h"
+#include "timeline/support/random_round_trip.h"
 
 #include "timeline/model/property_manager.h"
 #include "timeline/storage/native_writer.h"

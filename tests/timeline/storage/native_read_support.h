@@ -3,8 +3,8 @@
 #include "support/capturing_sink.h"
 #include "support/run_program.h"
 #include "timeline/model/database_instance.h"
-#include "timeline/model/fixture_database.h"
 #include "timeline/storage/repository.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/views/front_end.h"
 
 #include <string>

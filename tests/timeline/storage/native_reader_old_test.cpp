@@ -1,5 +1,5 @@
 #include "native_read_support.h"
-#include "native_round_trip.h"
+#include "timeline/support/native_round_trip.h"
 
 #include "timeline/model/logical_location.h"
 #include "timeline/model/media_object.h"

@@ -1,6 +1,6 @@
 #include "native_read_support.h"
-#include "native_round_trip.h"
 #include "timeline/support/model_consistency.h"
+#include "timeline/support/native_round_trip.h"
 
 #include "timeline/storage/native_writer.h"
 

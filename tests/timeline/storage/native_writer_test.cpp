@@ -1,5 +1,5 @@
 #include "native_read_support.h"
-#include "native_round_trip.h"
+#include "timeline/support/native_round_trip.h"
 
 #include "timeline/model/database_group.h"
 #include "timeline/model/property_manager.h"

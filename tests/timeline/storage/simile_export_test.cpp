@@ -2,8 +2,8 @@
 #include "dates/calendar_registry.h"
 #include "support/capturing_sink.h"
 #include "support/run_program.h"
-#include "timeline/model/fixture_database.h"
 #include "timeline/storage/html_mapper.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/views/overview_cache.h"
 
 #include <xercesc/dom/DOM.hpp>

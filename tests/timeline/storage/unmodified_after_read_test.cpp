@@ -1,5 +1,5 @@
 #include "native_read_support.h"
-#include "native_round_trip.h"
+#include "timeline/support/native_round_trip.h"
 #include "timeline/support/random_database.h"
 
 #include "timeline/model/application.h"

@@ -6,8 +6,8 @@
 #include "base/xml_string.h"
 #include "support/capturing_sink.h"
 #include "support/run_program.h"
-#include "timeline/model/fixture_database.h"
 #include "timeline/model/property_bag.h"
+#include "timeline/support/fixture_database.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>

@@ -1,6 +1,6 @@
 #include "timeline/support/model_consistency.h"
 
-#include "tests/timeline/model/fixture_database.h"
+#include "timeline/support/fixture_database.h"
 
 #include <gtest/gtest.h>
 

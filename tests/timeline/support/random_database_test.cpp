@@ -1,7 +1,7 @@
 #include "timeline/support/random_database.h"
 
-#include "tests/timeline/model/fixture_database.h"
 #include "timeline/model/property_manager.h"
+#include "timeline/support/fixture_database.h"
 
 #include <gtest/gtest.h>
 

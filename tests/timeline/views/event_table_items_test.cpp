@@ -1,7 +1,7 @@
 #include "timeline/views/event_table_items.h"
 
-#include "tests/timeline/model/fixture_database.h"
 #include "timeline/model/application.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/views/recording_device.h"
 #include "timeline/views/view.h"
 #include "timeline/views/view_listeners.h"

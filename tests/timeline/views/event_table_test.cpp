@@ -2,10 +2,10 @@
 
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
-#include "tests/timeline/model/fixture_database.h"
 #include "tests/timeline/views/overview_cache_support.h"
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/views/event_table_items.h"
 #include "timeline/views/event_tree.h"
 #include "timeline/views/overview_cache.h"

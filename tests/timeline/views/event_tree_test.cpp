@@ -4,9 +4,9 @@
 #include "support/log_capture.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/filter.h"
-#include "timeline/model/fixture_database.h"
 #include "timeline/model/object.h"
 #include "timeline/model/property_bag.h"
+#include "timeline/support/fixture_database.h"
 
 #include <gtest/gtest.h>
 

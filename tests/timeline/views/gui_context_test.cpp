@@ -1,7 +1,7 @@
 #include "timeline/views/gui_context.h"
 
 #include "timeline/model/application.h"
-#include "timeline/model/fixture_database.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/views/event_tree.h"
 #include "timeline/views/time_unit.h"
 

@@ -1,7 +1,7 @@
 #include "timeline/views/marker_items.h"
 
-#include "tests/timeline/model/fixture_database.h"
 #include "timeline/model/text_style.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/views/bar_style.h"
 #include "timeline/views/label_items.h"
 #include "timeline/views/recording_device.h"

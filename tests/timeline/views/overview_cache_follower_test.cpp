@@ -1,12 +1,12 @@
 #include "timeline/views/overview_cache_follower.h"
 
-#include "tests/timeline/model/fixture_database.h"
 #include "tests/timeline/views/overview_cache_support.h"
-#include "tests/timeline/views/random_view_edits.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
+#include "timeline/support/fixture_database.h"
+#include "timeline/support/random_view_edits.h"
 #include "timeline/views/event_tree.h"
 #include "timeline/views/view_dependents.h"
 

@@ -1,9 +1,9 @@
 #include "timeline/views/overview_cache_repository.h"
 
 #include "base/output_stream.h"
-#include "tests/timeline/model/fixture_database.h"
 #include "tests/timeline/views/overview_cache_support.h"
 #include "timeline/model/database_group.h"
+#include "timeline/support/fixture_database.h"
 
 #include <gtest/gtest.h>
 

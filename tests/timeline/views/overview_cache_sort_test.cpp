@@ -1,10 +1,10 @@
 #include "timeline/views/overview_cache.h"
 
-#include "tests/timeline/model/fixture_database.h"
 #include "tests/timeline/views/overview_cache_support.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/views/event_tree.h"
 
 #include <gtest/gtest.h>

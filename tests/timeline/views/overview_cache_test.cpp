@@ -2,9 +2,9 @@
 
 #include "base/output_stream.h"
 #include "dates/julian_calendar.h"
-#include "tests/timeline/model/fixture_database.h"
 #include "tests/timeline/views/overview_cache_support.h"
 #include "timeline/model/database_group.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/views/event_tree.h"
 #include "timeline/views/time_unit.h"
 

@@ -1,6 +1,6 @@
 #include "timeline/views/period_arrow_item.h"
 
-#include "tests/timeline/model/fixture_database.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/views/label_items.h"
 #include "timeline/views/marker_items.h"
 #include "timeline/views/recording_device.h"

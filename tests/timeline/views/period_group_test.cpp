@@ -1,8 +1,8 @@
 #include "timeline/views/period_group.h"
 
 #include "base/text_transcoding.h"
-#include "tests/timeline/model/fixture_database.h"
 #include "tests/timeline/views/overview_cache_support.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/views/event_table_items.h"
 #include "timeline/views/recording_device.h"
 

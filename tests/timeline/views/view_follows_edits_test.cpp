@@ -1,4 +1,4 @@
-#include "tests/timeline/views/random_view_edits.h"
+#include "timeline/support/random_view_edits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "support/log_capture.h"
-#include "tests/timeline/model/fixture_database.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/views/front_end.h"
 #include "timeline/views/gui_context.h"
 #include "timeline/views/overview_cache_repository.h"

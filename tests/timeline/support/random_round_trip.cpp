@@ -1,12 +1,12 @@
-#include "random_round_trip.h"
+#include "timeline/support/random_round_trip.h"
 
-#include "native_round_trip.h"
+#include "timeline/support/native_round_trip.h"
 
-#include "fuzz/model_dump.h"
 #include "support/text_difference.h"
-#include "tests/timeline/model/fixture_database.h"
 #include "timeline/storage/native_writer.h"
 #include "timeline/storage/repository.h"
+#include "timeline/support/fixture_database.h"
+#include "timeline/support/model_dump.h"
 #include "timeline/views/workspace.h"
 
 #include <fstream>

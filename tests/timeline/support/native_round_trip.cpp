@@ -1,4 +1,4 @@
-#include "native_round_trip.h"
+#include "timeline/support/native_round_trip.h"
 
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"

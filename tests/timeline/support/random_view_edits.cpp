@@ -1,10 +1,10 @@
-#include "tests/timeline/views/random_view_edits.h"
+#include "timeline/support/random_view_edits.h"
 
-#include "tests/timeline/model/fixture_database.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/support/model_consistency.h"
 #include "timeline/support/random_model.h"
 #include "timeline/views/event_tree.h"

@@ -1,4 +1,4 @@
-#include "fixture_database.h"
+#include "timeline/support/fixture_database.h"
 
 #include "dates/gregorian_calendar.h"
 #include "dates/julian_calendar.h"
