@@ -136,7 +136,9 @@ TEST(NativeReadFailure, MissingFileIsReported) {
 
 // A file that the system will not open is reported with the system's cause,
 // after the file's name: the permission bits of the file or of its folder, or
-// the descriptors the process may hold, all taken.
+// the descriptors the process may hold, all taken. The bits refuse the file's
+// owner as well as everyone else, so that they hold for whichever user runs
+// the test (root reads as nobody).
 TEST(NativeReadFailure, AFileThatCannotBeOpenedIsReportedWithTheSystemsCause) {
     struct Case {
         const char* name;
@@ -145,16 +147,17 @@ TEST(NativeReadFailure, AFileThatCannotBeOpenedIsReportedWithTheSystemsCause) {
         const char* said;  // before the path
     } const kCases[] = {
         {"a file that nobody may read", fs::perms::all, fs::perms::none, ""},
-        {"a folder that nobody may search", fs::perms::owner_all, fs::perms::owner_all,
-         "Cannot open database file: "},
+        {"a folder that nobody may search", fs::perms::owner_read | fs::perms::owner_write,
+         fs::perms::owner_all, "Cannot open database file: "},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         NativeRead r;
         const std::string path = r.folder.write("db.udx", udx(kEvents)).string();
         r.database().setPath(path);
-        fs::permissions(r.folder.path(), c.folder);
+        // The file first: once its folder may not be searched, it cannot be reached.
         fs::permissions(path, c.file);
+        fs::permissions(r.folder.path(), c.folder);
         bool read = true;
         bool locked = false;
         {
@@ -164,6 +167,7 @@ TEST(NativeReadFailure, AFileThatCannotBeOpenedIsReportedWithTheSystemsCause) {
             if (descriptor >= 0) ::close(descriptor);
             if (locked) read = ZuvRepository::getInstance()->read(r.database(), &r.progress);
         }
+        fs::permissions(r.folder.path(), fs::perms::owner_all);
         fs::permissions(path, fs::perms::owner_all);
         if (!locked) GTEST_SKIP() << "permission bits do not stop this user's reads";
         EXPECT_FALSE(read);
