@@ -42,6 +42,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <span>
@@ -56,7 +57,8 @@ namespace fs = std::filesystem;
 
 constexpr int kRulerHeight = 44;
 constexpr int kRowHeight = 20;
-// Room on the right for the name of a bar that ends near the last year.
+// Room on the right for the name of a bar that ends near the last year; a
+// longer name goes before its bar.
 constexpr int kNameMargin = 160;
 constexpr int kBlackPen = 10;
 constexpr int kTextFont = 1002;
@@ -245,9 +247,9 @@ std::vector<Page> pagesOf(const Ruler& ruler, int rows) {
 }
 
 // The page's part of the ruler, and under it the page's rows: events first,
-// then persons. The cache gives the view's settings.
-bool drawPage(const ViewRows& rows, const ZuvOVCache& cache, const Page& page,
-              const std::string& file) {
+// then persons, in a view of the width. The cache gives the view's settings.
+std::unique_ptr<GView> pageView(const ViewRows& rows, const ZuvOVCache& cache, const Page& page,
+                                int width) {
     const Ruler& ruler = page.ruler;
     GEventTableParams params = tableParams(ruler, cache, rows.events, ruler.width());
     params.firstRow = std::min(page.firstRow, rows.eventCount());
@@ -255,26 +257,55 @@ bool drawPage(const ViewRows& rows, const ZuvOVCache& cache, const Page& page,
     const auto persons = std::span(rows.persons)
                              .subspan(std::max(page.firstRow - rows.eventCount(), 0),
                                       page.rowCount - params.rowCount);
-    GView view(GPoint(page.width(), page.height()), new GCairoDevice(page.width(), page.height()));
-    view.createFont(GFontDescriptor("----swiss.sans+12+6"), kTextFont);
+    auto view = std::make_unique<GView>(GPoint(width, page.height()),
+                                        new GCairoDevice(width, page.height()));
+    view->createFont(GFontDescriptor("----swiss.sans+12+6"), kTextFont);
 
     const GFontDescriptor font("----swiss.sans+10+5");
-    auto* scale = new GTimeScale({kRulerHeight, page.width(), ruler.divisionWidth(), 20, 10, 0},
+    auto* scale = new GTimeScale({kRulerHeight, width, ruler.divisionWidth(), 20, 10, 0},
                                  ZuvColor(255, 255, 200), false, false, ruler.timeUnit,
                                  ruler.divisionUnit, font, font);
     scale->setFirstDivision(ZuvTime(ruler.first, ZuvTimeModifier::MOD_NONE));
-    view.addChild(scale, GPoint(0, 0), true);
+    view->addChild(scale, GPoint(0, 0), true);
     // The rows of events above the page that reach into it are drawn from
     // above it: they must not cover the ruler.
     auto* table = new GEventTable(params);
-    table->setClip(GRect(GPoint(0, kRulerHeight), GPoint(page.width(), page.height())));
-    view.addChild(table, GPoint(0, kRulerHeight), true);
+    table->setClip(GRect(GPoint(0, kRulerHeight), GPoint(width, page.height())));
+    view->addChild(table, GPoint(0, kRulerHeight), true);
     const GEventTableGrid grid(*ruler.timeUnit, ruler.subDivisionUnit, ruler.subDivisionWidth,
                                params.range);
-    view.addChild(new PersonRows(persons, grid, cache),
-                  GPoint(0, kRulerHeight + params.rowCount * kRowHeight), true);
-    view.render();
-    return view.save(file, GCairoDevice::kPngFormat);
+    view->addChild(new PersonRows(persons, grid, cache),
+                   GPoint(0, kRulerHeight + params.rowCount * kRowHeight), true);
+    return view;
+}
+
+// The width that the view needs for the name of every item of the group,
+// which lies at the offset in the view, to lie whole in it.
+int widthForNames(GView& view, const GGroup& group, const GPoint& offset) {
+    int width = view.getWidth();
+    for (const GGroupChild& child : group.getChildren()) {
+        const GPoint at = offset + child.position;
+        if (const auto* item = dynamic_cast<const GEventItem*>(child.element)) {
+            width = std::max(width, item->viewWidthForName(view, at.x()));
+        } else if (const auto* inner = dynamic_cast<const GGroup*>(child.element)) {
+            width = std::max(width, widthForNames(view, *inner, at));
+        }
+    }
+    return width;
+}
+
+// The page, widened where a name fits neither inside its bar nor beside it,
+// so that the name lies whole after its bar.
+bool drawPage(const ViewRows& rows, const ZuvOVCache& cache, const Page& page,
+              const std::string& file) {
+    std::unique_ptr<GView> view = pageView(rows, cache, page, page.width());
+    const int width = std::min(widthForNames(*view, *view, GPoint()), GCairoDevice::kMaxSize);
+    if (width > page.width()) {
+        view.reset();
+        view = pageView(rows, cache, page, width);
+    }
+    view->render();
+    return view->save(file, GCairoDevice::kPngFormat);
 }
 
 // Draws one page into the file and says so, with what the page holds.

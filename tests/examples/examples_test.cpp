@@ -1,5 +1,6 @@
 #include "support/run_program.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -35,6 +37,31 @@ PictureSize pictureSize(const fs::path& file) {
                std::uint32_t(header[offset + 2]) << 8 | std::uint32_t(header[offset + 3]);
     };
     return in ? PictureSize{at(16), at(20)} : PictureSize{};
+}
+
+// Whether a pixel of the picture's last columns, below its ruler of 44 rows,
+// is dark: a name cut at the picture's right edge leaves its letters there.
+bool inkInTheLastColumns(const fs::path& file, int columns) {
+    const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create_from_png(file.c_str()), cairo_surface_destroy);
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        ADD_FAILURE() << "cannot read " << file;
+        return true;
+    }
+    cairo_surface_flush(surface.get());
+    const int width = cairo_image_surface_get_width(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    for (int y = 44; y < cairo_image_surface_get_height(surface.get()); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = width - columns; x < width; ++x) {
+            const std::uint32_t pixel = row[x];
+            if (((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff) < 3 * 128) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // A GEDCOM file of persons, each born in the year given for it.
@@ -192,6 +219,44 @@ TEST(ExamplesTest, AnEventViewWiderThanAPictureMayBeIsDrawnOnPages) {
         EXPECT_GT(size.width, 0u);
         EXPECT_LE(size.width, std::uint32_t(kMostPixels));
         EXPECT_EQ(size.height, 44u + 20 * 3);
+    }
+}
+
+// A long name of a person born near the last year of the ruler would pass the
+// picture's right edge after its bar: it goes before the bar, and the picture
+// keeps its width. Where it fits on neither side of its bar, the picture
+// widens so that it lies whole after the bar.
+TEST(ExamplesTest, ALongNameNearThePicturesRightEdgeLiesWholeInsideIt) {
+    struct Case {
+        const char* born;
+        const char* otherBorn;
+        std::uint32_t width;  // 0: wider than the ruler and its margin of 160
+        int blankColumns;
+    };
+    const Case cases[] = {
+        {"1998", "1975", 760, 8},   // a ruler of three decades
+        {"2099", "1852", 1060, 8},  // of three centuries
+        {"1998", "1994", 0, 1},     // of one decade: 200 pixels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.born) + " and " + c.otherBorn);
+        TempDir dir;
+        const std::string gedcom =
+            "0 HEAD\n1 CHAR UTF-8\n"
+            "0 @I1@ INDI\n1 NAME Maximilian Friedrich Wilhelm Albert /Hohenberg-Lichtensteiner/\n"
+            "1 BIRT\n2 DATE " +
+            std::string(c.born) +
+            "\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Anna /Weber/\n1 BIRT\n2 DATE " + c.otherBorn +
+            "\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n";
+        const std::vector<fs::path> pages = drawnPages(dir, gedcom, {});
+        ASSERT_EQ(pages.size(), 1u);
+        const PictureSize size = pictureSize(pages[0]);
+        if (c.width != 0) {
+            EXPECT_EQ(size.width, c.width);
+        } else {
+            EXPECT_GT(size.width, 200u + 160);
+        }
+        EXPECT_FALSE(inkInTheLastColumns(pages[0], c.blankColumns));
     }
 }
 

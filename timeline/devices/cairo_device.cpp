@@ -12,8 +12,6 @@
 
 namespace {
 
-// A text style's flag that centres the text in the style's width.
-constexpr int kCentred = 1;
 constexpr int kDefaultFontHeight = 12;
 
 const char* familyName(int family) {
@@ -231,13 +229,17 @@ void GCairoDevice::drawTextUtf8(const std::string& text, const GPoint& position,
     const int height = useFont(-1, text, baseline);
     cairo_text_extents_t extents;
     cairo_text_extents(context.get(), text.c_str(), &extents);
+    const double boxWidth = style.width > 0 ? style.width : extents.x_advance;
+    double boxLeft = position.x();
     double x = position.x();
-    if ((style.formatFlags & kCentred) != 0 && style.width > 0) {
+    if ((style.formatFlags & ZuvTextStyle::kCentred) != 0 && style.width > 0) {
         x += (style.width - extents.x_advance) / 2;
+    } else if ((style.formatFlags & ZuvTextStyle::kRightAligned) != 0) {
+        if (style.width <= 0) boxLeft -= boxWidth;
+        x = boxLeft + boxWidth - extents.x_advance;
     }
     if (!style.transparent && useColor(style.background)) {
-        const double boxWidth = style.width > 0 ? style.width : extents.x_advance;
-        cairo_rectangle(context.get(), position.x(), position.y(), boxWidth, height);
+        cairo_rectangle(context.get(), boxLeft, position.y(), boxWidth, height);
         cairo_fill(context.get());
     }
     if (!useColor(style.textColor)) return;

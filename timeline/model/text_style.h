@@ -14,6 +14,12 @@ struct ZuvColorOption {
 // How the drawing device sets a text: box size, format flags and colours.
 class ZuvTextStyle {
   public:
+    // Format flags. A centred text lies in the middle of the style's width; a
+    // right-aligned one ends at the end of that width, or at its position
+    // when the style has no width.
+    static constexpr int kCentred = 1;
+    static constexpr int kRightAligned = 2;
+
     // Storing a background colour means the default background is no longer used.
     void setBackground(const ZuvColor& color) {
         background = color;

@@ -5,6 +5,7 @@
 #include "base/trace_scope.h"
 #include "timeline/model/application.h"
 #include "timeline/model/object.h"
+#include "timeline/model/text_style.h"
 #include "timeline/views/event_table_grid.h"
 #include "timeline/views/event_table_items.h"
 #include "timeline/views/event_tree.h"
@@ -22,7 +23,6 @@ constexpr int kTraceLevel = 100;
 constexpr int kEarlyX = -10;
 // Items that start this close to the right edge set their text to the left.
 constexpr int kRightTextMargin = 100;
-constexpr int kLeftTextFlags = 2;
 constexpr int kBlackPen = 10;
 constexpr int kLinePen = 12;
 
@@ -166,7 +166,8 @@ void GEventTable::placeMainItem(Layout& layout, const ZuvTreeItem& item, ZuvObje
             const auto above = layout.positions.find(depth - 1);
             connector = x - (above != layout.positions.end() ? above->second.x() : 0);
         }
-        const int textFlags = layout.rangeWidth < x + kRightTextMargin ? kLeftTextFlags : 0;
+        const int textFlags =
+            layout.rangeWidth < x + kRightTextMargin ? ZuvTextStyle::kRightAligned : 0;
         addChild(new GEventItem(rowHeight + 1, width, 0, selected, object->getOId(), text, title,
                                 textFlags, connector, item.countRowsBelow(false),
                                 objectColour(*params.cache, object), kBlackPen),

@@ -6,6 +6,7 @@
 #include "timeline/views/view.h"
 #include "timeline/views/view_listeners.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -25,8 +26,6 @@ constexpr int kHatchedSubEventBrush = 17;
 
 // The text box takes the item's width when this format flag is set.
 constexpr int kBoxedTextFlag = 0x8000;
-// Text set to the left of its position, for items near the right edge.
-constexpr int kLeftTextFlags = 2;
 
 const ZuvColor kShadowColour(178, 178, 178);
 
@@ -34,7 +33,9 @@ const ZuvColor kShadowColour(178, 178, 178);
 constexpr int kBodyTop = 3;
 // The shadow lies this far right of the body and below it.
 constexpr int kShadowOffset = 3;
-// The box of an "around" last date ends this far right of the body.
+// The box of an "around" first date starts this far left of the body, and
+// that of an "around" last date ends this far right of it.
+constexpr int kAroundMarkLeft = 4;
 constexpr int kAroundMarkRight = 5;
 // The room between a name and the outline on either side of it.
 constexpr int kNameGap = 2;
@@ -100,19 +101,41 @@ void GEventItem::detach(GView& view) {
 }
 
 void GEventItem::draw(GView& view, const GPoint& offset, int pass) {
-    if (pass != 0 && pass != 1) return;
-    const ZuvObject* object = ZuvGetDatabaseGroup().findObject(ident);
     if (pass == 0) {
-        if (object) drawShapes(view, offset, object->getWhen());
-    } else {
-        drawText(view, offset, object ? &object->getWhen() : nullptr);
+        if (const EventTime* when = whenOf(ident)) drawShapes(view, offset, *when);
+    } else if (pass == 1) {
+        drawText(view, offset, whenOf(ident));
     }
+}
+
+const EventTime* GEventItem::whenOf(const ZuvUIdent& ident) {
+    const ZuvObject* object = ZuvGetDatabaseGroup().findObject(ident);
+    return object ? &object->getWhen() : nullptr;
+}
+
+std::wstring GEventItem::shownText() const { return indent != 0 ? L"< " + text : text; }
+
+int GEventItem::outlineLeft(const EventTime& when) const {
+    const ZuvTimeModifier first = when.getFirst().getTime().getModifier();
+    if (isAround(first)) return -kAroundMarkLeft;
+    return isBefore(first) ? -height / 2 : 0;
 }
 
 int GEventItem::outlineRight(const EventTime& when) const {
     const ZuvTimeModifier last = when.getLast().getTime().getModifier();
     if (isAround(last)) return width + kAroundMarkRight;
     return bodyPointsRight(last) ? width + height / 2 : width;
+}
+
+int GEventItem::viewWidthForName(GView& view, int itemLeft) const {
+    if ((textFlags & kBoxedTextFlag) != 0) return view.getWidth();
+    GPoint box;
+    view.getTextExtent(shownText(), kTextFont, box);
+    const EventTime* when = whenOf(ident);
+    const int left = itemLeft + nameLeft(view.getWidth(), itemLeft, when, box.x());
+    if (left >= 0 && left + box.x() <= view.getWidth()) return view.getWidth();
+    const int nameRight = itemLeft + rightOfBarStart(when, box.x()) + box.x();
+    return std::max(view.getWidth(), nameRight + kNameGap);
 }
 
 void GEventItem::drawShapes(GView& view, const GPoint& offset, const EventTime& when) const {
@@ -166,30 +189,54 @@ void GEventItem::drawShapes(GView& view, const GPoint& offset, const EventTime& 
 
 // The text's box is centred on the rows inside the body's outline, so that
 // marks above capitals and below letters stay clear of it; a font taller
-// than those rows overflows them evenly.
-//
-// A name wider than the body starts after the outline, clear of the shadow,
-// so that no letter is lost on the outline or the fill of a bar a few pixels
-// wide; a boxed name is fitted to the item's width, and one set to the left
-// of its position stays clear of the body anyway.
+// than those rows overflows them evenly. A boxed name is fitted to the
+// item's width.
 void GEventItem::drawText(GView& view, const GPoint& offset, const EventTime* when) const {
     ZuvTextStyle style;
     style.formatFlags = textFlags;
     const bool boxed = (textFlags & kBoxedTextFlag) != 0;
     if (boxed) style.width = width - indent - 2;
-    const std::wstring shown = indent != 0 ? L"< " + text : text;
+    const std::wstring shown = shownText();
     GPoint box;
     view.getTextExtent(shown, kTextFont, box);
-    const bool leftOfPosition = textFlags == kLeftTextFlags;
-    const bool fitsInside = !when || indent + kNameGap + box.x() + kNameGap <= width;
-    const int x = leftOfPosition        ? indent - kNameGap
-                  : boxed || fitsInside ? indent + kNameGap
-                                        : outlineRight(*when) + kShadowOffset + kNameGap;
+    int x = indent + kNameGap;
+    if (!boxed) {
+        const int left = nameLeft(view.getWidth(), offset.x(), when, box.x());
+        // Only a name before its bar starts left of the item; it is set to
+        // the left of its position, and a name inside or after, to the right.
+        const bool before = left < 0;
+        style.formatFlags = before ? textFlags | ZuvTextStyle::kRightAligned
+                                   : textFlags & ~ZuvTextStyle::kRightAligned;
+        x = before ? left + box.x() : left;
+    }
     const int inside = height - kBodyTop - 1;
     const int y = kBodyTop + 1 + (inside - box.y()) / 2;
     view.selectFont(kTextFont);
     view.drawText(shown, offset + GPoint(x, y), style);
     view.selectPen(penAfterText);
+}
+
+// A name wider than the body goes after the outline, clear of the shadow, so
+// that no letter is lost on the outline or the fill of a bar a few pixels
+// wide; a name set to the left of its position, before the outline. Where
+// that would take the name past its edge of the view, it goes to the other
+// side of the bar, when it lies whole in the view there.
+int GEventItem::nameLeft(int viewWidth, int itemLeft, const EventTime* when, int nameWidth) const {
+    const auto inView = [&](int left) {
+        return itemLeft + left >= 0 && itemLeft + left + nameWidth <= viewWidth;
+    };
+    const bool asked = textFlags == ZuvTextStyle::kRightAligned;
+    const int right = rightOfBarStart(when, nameWidth);
+    // Most names lie on the right and fit there: the dates are not read again.
+    if (!asked && inView(right)) return right;
+    const int before = (when ? outlineLeft(*when) : 0) - kNameGap - nameWidth;
+    if (asked) return inView(before) || !inView(right) ? before : right;
+    return inView(before) ? before : right;
+}
+
+int GEventItem::rightOfBarStart(const EventTime* when, int nameWidth) const {
+    const bool fitsInside = !when || indent + kNameGap + nameWidth + kNameGap <= width;
+    return fitsInside ? indent + kNameGap : outlineRight(*when) + kShadowOffset + kNameGap;
 }
 
 void GEventItem::visitAreas(int depth, const GPoint& offset, GAreaVisitor& visitor) {

@@ -38,6 +38,12 @@ class GEventItem : public GElement {
     // null when it has gone from its database.
     bool hitTest(const GPoint& point, int code, GHitListener& listener) override;
 
+    // The width that a view, whose left edge lies itemLeft to the left of
+    // the item, needs for the item's name to lie whole in it: the view's own
+    // when the name fits inside its bar or beside it there, else the width
+    // that takes the name after the bar, with a gap after it.
+    int viewWidthForName(GView& view, int itemLeft) const;
+
     int getWidth() const { return width; }
     int getHeight() const { return height; }
     int getIndent() const { return indent; }
@@ -56,10 +62,20 @@ class GEventItem : public GElement {
   private:
     // The arrow points and marks follow the modifiers of the object's dates.
     void drawShapes(GView& view, const GPoint& offset, const EventTime& when) const;
-    // The name inside the body, or after its outline where the body of the
+    // The name inside the body, or beside its outline where the body of the
     // dates (none without the object) is narrower than the name.
     void drawText(GView& view, const GPoint& offset, const EventTime* when) const;
-    // The rightmost column that the body's outline and marks reach.
+    // The dates of the object, or null when it has gone.
+    static const EventTime* whenOf(const ZuvUIdent& ident);
+    // The text drawn: "< " before the name of an indented item.
+    std::wstring shownText() const;
+    // Where the name's box starts, from the item's left, in a view of the
+    // width whose left edge lies itemLeft to the left of the item.
+    int nameLeft(int viewWidth, int itemLeft, const EventTime* when, int nameWidth) const;
+    // Where a name starts that is set inside the bar, or after it when wider.
+    int rightOfBarStart(const EventTime* when, int nameWidth) const;
+    // The leftmost and rightmost columns that the body's outline and marks reach.
+    int outlineLeft(const EventTime& when) const;
     int outlineRight(const EventTime& when) const;
 
     int height;

@@ -1,6 +1,7 @@
 #include "timeline/views/event_table_items.h"
 
 #include "timeline/model/application.h"
+#include "timeline/model/text_style.h"
 #include "timeline/support/fixture_database.h"
 #include "timeline/views/recording_device.h"
 #include "timeline/views/view.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -187,14 +189,139 @@ TEST_F(EventItemsTest, ConnectorChildLineAndIndentedText) {
                      }));
 }
 
-TEST_F(EventItemsTest, TextNearTheRightEdgeStartsLeftOfTheItem) {
+TEST_F(EventItemsTest, TextNearTheRightEdgeEndsLeftOfTheItem) {
     const Log calls = render(new GEventItem(21, 40, 0, G_ITEM_PLAIN, ZuvUIdent(), L"Late", L"", 2,
-                                            -1, 0, ZuvColor(1, 2, 3), 10));
-    // No object: no shapes, only the text.
+                                            -1, 0, ZuvColor(1, 2, 3), 10),
+                             GPoint(300, 0));
+    // No object: no shapes, only the text, set to the left of its position.
     EXPECT_EQ(calls, (Log{"getTextExtent \"Late\" font 1002 -> (28,14)", "selectFont 1002",
-                          "drawText \"Late\" (-2,5) style w=-1 h=-1 flags=2 defaultBg=1 "
+                          "drawText \"Late\" (298,5) style w=-1 h=-1 flags=2 defaultBg=1 "
                           "bg=RGB(255,255,255) color=RGB(0,0,0) transparent=1",
                           "selectPen 10"}));
+}
+
+// The columns of the name that a render drew, with the flags it was drawn
+// with: a text set to the left of its position ends there.
+struct NameColumns {
+    int left = 0;
+    int right = 0;
+    int flags = -1;
+};
+
+NameColumns nameColumns(const Log& calls, int nameWidth) {
+    static const std::regex kText(R"(^drawText "[^"]*" \((-?\d+),-?\d+\) style .* flags=(\d+) )");
+    std::smatch match;
+    for (const std::string& call : calls) {
+        if (!std::regex_search(call, match, kText)) continue;
+        const int x = std::stoi(match[1].str());
+        const int flags = std::stoi(match[2].str());
+        const int left = (flags & ZuvTextStyle::kRightAligned) != 0 ? x - nameWidth : x;
+        return {left, left + nameWidth, flags};
+    }
+    return {};
+}
+
+// The calls of one render of the item alone in a view of the width.
+Log renderIn(int viewWidth, GElement* item, const GPoint& position) {
+    auto* device = new GRecordingDevice;
+    GView view(GPoint(viewWidth, 100), device);
+    view.addChild(item, position, true);
+    device->clearCalls();
+    view.render();
+    return device->calls();
+}
+
+// A name wider than its bar goes after it, or before it where after would
+// take it past the view's right edge; a name set to the left of its bar goes
+// after it where before would take it past the left edge. The recording
+// device's names are 7 pixels a character wide.
+TEST_F(EventItemsTest, ANameWiderThanItsBarLiesBesideItWholeInsideTheView) {
+    struct Case {
+        const char* when;
+        int x;
+        int width;
+        int flags;
+        int left;  // of the name, in the view of 400 pixels
+    };
+    // "Ten letter" is 70 pixels wide.
+    const Case cases[] = {
+        {"[1900;1910]", 100, 20, 0, 125},       // after the shadow
+        {"[1900;1910]", 320, 20, 0, 248},       // 345 + 70 would pass 400
+        {"[1900;1910]", 305, 20, 0, 330},       // ends at the edge
+        {"[1900;1910]", 306, 20, 0, 234},       // one pixel further
+        {"[bef. 1900;1910]", 320, 20, 0, 238},  // before the point
+        {"[ar. 1900;1910]", 320, 20, 0, 244},   // before the mark
+        {"[1900;aft. 1910]", 300, 20, 0, 228},  // the point takes room after
+        {"[1900;1910]", 320, 20, 2, 248},       // asked to the left
+        {"[1900;1910]", 30, 20, 2, 55},         // which would pass 0
+        {"[1900;1910]", 72, 20, 2, 0},          // starts at the edge
+        {"[1900;1910]", 320, 75, 0, 322},       // inside a bar wide enough
+        {"[1900;1910]", 150, 20, 0, 175},       // room on both sides
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.when) + " at " + std::to_string(c.x) + ", flags " +
+                     std::to_string(c.flags));
+        const ZuvUIdent ident = fixture.addEvent(L"e", c.when);
+        const NameColumns name =
+            nameColumns(renderIn(400,
+                                 new GEventItem(21, c.width, 0, G_ITEM_PLAIN, ident, L"Ten letter",
+                                                L"", c.flags, -1, 0, ZuvColor(1, 2, 3), 10),
+                                 GPoint(c.x, 20)),
+                        70);
+        EXPECT_EQ(name.left, c.left);
+        // Set to the left of its position exactly when it lies before its bar.
+        EXPECT_EQ(name.flags, name.left < c.x ? 2 : 0);
+    }
+}
+
+// Wherever a bar lies in a view and whatever its dates, its name lies whole in
+// the view, inside the bar or clear of its outline and marks, once the view is
+// as wide as the item asks; and the item asks for more than the view's width
+// only when the name does not lie whole in the view.
+TEST_F(EventItemsTest, EveryNameLiesWholeInAViewAsWideAsItsItemAsks) {
+    const std::wstring longName(12, L'n');
+    const int nameWidth = 84;
+    const int viewWidth = 150;
+    struct Dates {
+        const char* when;
+        int leftReach;   // of the point or mark before the bar
+        int rightReach;  // of the point or mark after it, with the shadow
+    };
+    const Dates datings[] = {{"[1900;1910]", 0, 3},
+                             {"[bef. 1900;aft. 1910]", 10, 13},
+                             {"[ar. 1900;ar. 1910]", 4, 5},
+                             {"[1900;... 1910]", 0, 13}};
+    const auto columns = [&](int width, const GEventItem& item, int x) {
+        return nameColumns(renderIn(width, new GEventItem(item), GPoint(x, 20)), nameWidth);
+    };
+    int widened = 0;
+    for (const Dates& d : datings) {
+        const ZuvUIdent ident = fixture.addEvent(L"e", d.when);
+        for (int flags : {0, 2}) {
+            for (int width : {1, 5, 20, nameWidth + 3, nameWidth + 4}) {
+                const GEventItem item(21, width, 0, G_ITEM_PLAIN, ident, longName, L"", flags, -1,
+                                      0, ZuvColor(1, 2, 3), 10);
+                for (int x = 0; x + width <= viewWidth; x += 3) {
+                    SCOPED_TRACE(std::string(d.when) + ", flags " + std::to_string(flags) +
+                                 ", width " + std::to_string(width) + " at " + std::to_string(x));
+                    GView sized(GPoint(viewWidth, 100), new GRecordingDevice);
+                    const int asked = item.viewWidthForName(sized, x);
+                    const NameColumns name = columns(asked, item, x);
+                    ASSERT_GE(name.left, 0);
+                    ASSERT_LE(name.right, asked);
+                    const bool inside = name.left > x && name.right < x + width;
+                    const bool before = name.right < x - d.leftReach;
+                    const bool after = name.left > x + width + d.rightReach;
+                    ASSERT_TRUE(inside || before || after) << name.left << " to " << name.right;
+                    if (asked == viewWidth) continue;
+                    ++widened;
+                    const NameColumns cut = columns(viewWidth, item, x);
+                    ASSERT_TRUE(cut.left < 0 || cut.right > viewWidth);
+                }
+            }
+        }
+    }
+    EXPECT_GT(widened, 0);
 }
 
 TEST_F(EventItemsTest, HitOnlyStrictlyInsideAnItemOfAnObject) {

@@ -244,7 +244,9 @@ TEST_F(EventTableTest, DrawnAndHitThroughTheView) {
                                    "drawPolygon (10,55) (40,55) (40,73) (10,73) (10,55)",
                                    "getTextExtent \"Span\" font 1002 -> (28,14)",
                                    "selectFont 1002",
-                                   "drawText \"Span\" (8,57) style w=-1 h=-1 flags=2 defaultBg=1 "
+                                   // Near the right edge of the range, but before
+                                   // its bar the name would pass the view's left.
+                                   "drawText \"Span\" (45,57) style w=-1 h=-1 flags=0 defaultBg=1 "
                                    "bg=RGB(255,255,255) color=RGB(0,0,0) transparent=1",
                                    "selectPen 10",
                                }));
