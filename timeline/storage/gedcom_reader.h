@@ -115,6 +115,7 @@ class ZuvGedcomReader {
     // The value of the line and its continuation lines, into `value`.
     void readContinuedValue(std::wstring& value);
     void readDate(ZuvGedcomProperties& props);
+    // The text in the character set of the file, as its header names it.
     void decode(std::string_view text, std::wstring& wide) const;
 
     // The text under the key, made empty when the key is new. Emptied maps

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <iostream>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -194,6 +197,44 @@ TEST(GedcomExportTest, AnselFileReadsAsUtf8AndItsExportBackTheSame) {
     ASSERT_TRUE(second.import(exported));
     EXPECT_EQ(second.describe(), first.describe());
     EXPECT_EQ(exportedText(second), exported);
+}
+
+// Random ANSEL names and places, of any bytes but line ends, heavy in marks
+// and ANSEL's own letters: what the import reads, its export gives back, and
+// the export of that is the same file. More inputs run in the import's fuzz
+// target from its ANSEL seed.
+TEST(GedcomExportTest, RandomAnselTextsReadBackTheSameFromTheExport) {
+    const auto randomText = [](std::mt19937_64& random) {
+        const std::string kinds[] = {"abcxyzAOU ,/@", "\xE0\xE2\xE8\xEB\xEC\xF0\xFE",
+                                     "\xA1\xB2\xB5\xBC\xC8\xCF"};
+        std::string text;
+        for (std::size_t length = random() % 24; length > 0; --length) {
+            const std::string& kind = kinds[random() % std::size(kinds)];
+            const bool anyByte = random() % 8 == 0;
+            text +=
+                anyByte ? static_cast<char>(0x20 + random() % 0xE0) : kind[random() % kind.size()];
+        }
+        return text;
+    };
+    for (const std::uint64_t seed : {1, 2, 3}) {
+        std::cout << "seed " << seed << "\n";
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937_64 random(seed);
+        std::string file = "0 HEAD\n1 CHAR ANSEL\n";
+        for (int id = 1; id <= 40; ++id) {
+            file += "0 @I" + std::to_string(id) + "@ INDI\n1 NAME " + randomText(random) +
+                    "\n1 BIRT\n2 PLAC " + randomText(random) + "\n";
+        }
+        GedcomDatabase first("first");
+        ASSERT_TRUE(first.import(file + "0 TRLR\n"));
+        ASSERT_EQ(first.counts().persons, 40);
+        const std::string exported = exportedText(first);
+        EXPECT_EQ(structureProblems(exported), std::vector<std::string>{}) << exported;
+        GedcomDatabase second("second");
+        ASSERT_TRUE(second.import(exported));
+        EXPECT_EQ(second.describe(), first.describe());
+        EXPECT_EQ(exportedText(second), exported);
+    }
 }
 
 // Lines of a child as other programs write them: what the import makes of
