@@ -1,8 +1,14 @@
-// GEDCOM files come from other genealogy programs and from anywhere.
+// GEDCOM files come from other genealogy programs and from anywhere. Each
+// input is read as it is and after a header that says ANSEL, the character
+// set of older programs' files; every text read holds only characters that a
+// value can hold.
 #include "timeline/storage/gedcom_reader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -40,7 +46,8 @@ class ReadingHandler : public ZuvGedcomHandler, public ZuvGedcomIndividualSink {
     }
     void end(const ZuvGedcomProperties& props) override { touch({}, props); }
     void property(const std::string& name, const std::wstring& value) override {
-        total += name.size() + value.size();
+        total += name.size();
+        check(value);
     }
 
     std::size_t total = 0;
@@ -48,16 +55,31 @@ class ReadingHandler : public ZuvGedcomHandler, public ZuvGedcomIndividualSink {
   private:
     void touch(const std::string& text, const ZuvGedcomProperties& props) {
         total += text.size();
-        for (const auto& [key, value] : props)
-            total += static_cast<std::size_t>(key) + value.size();
+        for (const auto& [key, value] : props) {
+            total += static_cast<std::size_t>(key);
+            check(value);
+        }
+    }
+
+    void check(const std::wstring& value) {
+        total += value.size();
+        if (std::all_of(value.begin(), value.end(), ZuvGedcomIsTextCharacter)) return;
+        std::cerr << "a text read holds a character that no value holds\n";
+        std::abort();
     }
 };
+
+void read(const std::string& text) {
+    std::istringstream input(text);
+    ReadingHandler handler;
+    ZuvGedcomReader(handler, input, "fuzz.ged").read();
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::istringstream input(std::string(reinterpret_cast<const char*>(data), size));
-    ReadingHandler handler;
-    ZuvGedcomReader(handler, input, "fuzz.ged").read();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    read(text);
+    read("0 HEAD\n1 CHAR ANSEL\n" + text);
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "timeline/storage/gedcom_lines.h"
 
+#include "base/string_utils.h"
+#include "timeline/storage/ansel_text.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -94,13 +97,27 @@ void replaceNonTextCharacters(std::wstring& text) {
 }
 
 // A value writes "@" as "@@", so that it is not taken for a pointer.
-void undoubleAtSigns(std::wstring& text) {
+template <typename Text>
+void undoubleAtSigns(Text& text) {
     std::size_t to = 0;
     for (std::size_t from = 0; from < text.size(); ++from, ++to) {
         text[to] = text[from];
-        if (text[from] == L'@' && from + 1 < text.size() && text[from + 1] == L'@') ++from;
+        if (text[from] == '@' && from + 1 < text.size() && text[from + 1] == '@') ++from;
     }
     text.resize(to);
+}
+
+// The "@@" are undone first: a mark moves past the letter it precedes, and
+// could part them.
+void decodeAnsel(std::string_view text, std::wstring& wide) {
+    if (text.find("@@") == std::string_view::npos) {
+        ZuvAnselToWide(text, wide);
+    } else {
+        std::string single(text);
+        undoubleAtSigns(single);
+        ZuvAnselToWide(single, wide);
+    }
+    replaceNonTextCharacters(wide);
 }
 
 }  // namespace
@@ -127,12 +144,14 @@ void ZuvGedcomLineReader::detectEncoding() {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(position[i]); };
     if (size >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
         position += 3;
+        markedUnicode = true;
         return;
     }
     // UTF-16 shows itself by its byte-order mark or by the zero half of "0".
     const bool little = size >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || byte(1) == 0);
     const bool big = size >= 2 && ((byte(0) == 0xFE && byte(1) == 0xFF) || byte(0) == 0);
     if (!little && !big) return;
+    markedUnicode = true;
     std::vector<char> bytes(position, end);
     std::copy(std::istreambuf_iterator<char>(*input), std::istreambuf_iterator<char>(),
               std::back_inserter(bytes));
@@ -238,7 +257,11 @@ std::wstring ZuvGedcomDecode(std::string_view text) {
     return wide;
 }
 
-void ZuvGedcomDecode(std::string_view text, std::wstring& wide) {
+void ZuvGedcomDecode(std::string_view text, std::wstring& wide, ZuvGedcomCharset charset) {
+    if (charset == ZuvGedcomCharset::kAnsel) {
+        decodeAnsel(text, wide);
+        return;
+    }
     // Loops without an early exit, which the compiler turns into vector code:
     // a plain ASCII text, the most common, is only widened.
     unsigned char highBits = 0;
@@ -269,6 +292,11 @@ void ZuvGedcomDecode(std::string_view text, std::wstring& wide) {
     if (controls || highBits >= 0x80) replaceNonTextCharacters(wide);
     // No byte of a multi-byte character is an "@", so the narrow text tells.
     if (text.find("@@") != std::string_view::npos) undoubleAtSigns(wide);
+}
+
+ZuvGedcomCharset ZuvGedcomCharsetNamed(std::string_view name) {
+    const bool ansel = VwToUpper(std::string(ZuvGedcomTrim(name))) == "ANSEL";
+    return ansel ? ZuvGedcomCharset::kAnsel : ZuvGedcomCharset::kUtf8OrLatin1;
 }
 
 std::string_view ZuvGedcomTrim(std::string_view text) {

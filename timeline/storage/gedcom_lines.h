@@ -32,6 +32,9 @@ class ZuvGedcomLineReader {
 
     // The next line with a level; false at the end of the input.
     bool next(ZuvGedcomLine& line);
+    // Whether the input showed itself to be Unicode, by a byte-order mark or
+    // as UTF-16: then its texts are UTF-8 whatever its header says.
+    bool isMarkedUnicode() const { return markedUnicode; }
 
   private:
     bool fill();
@@ -43,6 +46,7 @@ class ZuvGedcomLineReader {
     const char* position = nullptr;
     const char* end = nullptr;
     bool skipLineFeed = false;
+    bool markedUnicode = false;
     std::string line;
 };
 
@@ -97,10 +101,17 @@ inline void ZuvGedcomAppendUtf8(std::string& text, wchar_t c) {
     }
 }
 
-// Bytes that form UTF-8 are decoded as UTF-8, every other byte as Latin-1, so
-// that files in ANSI or ANSEL still give their texts; "@@" stands for "@".
+// How the bytes of a file's texts are read. Unless its header says ANSEL,
+// bytes that form UTF-8 are UTF-8 and every other byte is Latin-1, so that
+// files in ANSI still give their texts.
+enum class ZuvGedcomCharset { kUtf8OrLatin1, kAnsel };
+
+// The text's characters; "@@" stands for "@".
 std::wstring ZuvGedcomDecode(std::string_view text);
 // The same into `wide`, replacing what it held but keeping its room.
-void ZuvGedcomDecode(std::string_view text, std::wstring& wide);
+void ZuvGedcomDecode(std::string_view text, std::wstring& wide,
+                     ZuvGedcomCharset charset = ZuvGedcomCharset::kUtf8OrLatin1);
+// The character set that a header's CHAR value names.
+ZuvGedcomCharset ZuvGedcomCharsetNamed(std::string_view name);
 // The text without blanks at either end.
 std::string_view ZuvGedcomTrim(std::string_view text);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -145,18 +146,57 @@ bool ZuvGedcomReader::read() {
     return true;
 }
 
+template <typename Look>
+void ZuvGedcomReader::holdRecord(ZuvGedcomHeldLines& record, Look look) {
+    record.clear();
+    bool more = true;
+    do {
+        record.add(line);
+        look(line);
+        more = nextLine();
+    } while (more && line.level > 0);
+    if (more) readNewLine = false;
+}
+
+void ZuvGedcomReader::readHeld(ZuvGedcomHeldLines& record, void (ZuvGedcomReader::*readRecord)()) {
+    // The line that ended the record stays pending in the file's reader.
+    const ZuvGedcomLine pending = line;
+    const bool pendingIsNew = readNewLine;
+    replaying = &record;
+    readNewLine = true;
+    if (nextLineAtLevel(0)) {
+        id = line.id;
+        (this->*readRecord)();
+    }
+    replaying = nullptr;
+    line = pending;
+    readNewLine = pendingIsNew;
+}
+
 void ZuvGedcomReader::readHeader() {
+    std::optional<ZuvGedcomCharset> named;
+    holdRecord(headerRecord, [&](const ZuvGedcomLine& held) {
+        if (held.level == 1 && held.tag == "CHAR") named = ZuvGedcomCharsetNamed(held.value);
+    });
+    // A byte-order mark or UTF-16 tells better than a header that the
+    // program which converted the file left as it was.
+    const bool unicode = lines->isMarkedUnicode();
+    charset = named && !unicode ? *named : ZuvGedcomCharset::kUtf8OrLatin1;
+    readHeld(headerRecord, &ZuvGedcomReader::readHeldHeader);
+}
+
+void ZuvGedcomReader::readHeldHeader() {
     clearProperties(level1);
     clearProperties(level2);
     while (nextLineAtLevel(1)) {
         if (line.tag == "SOUR") {
-            ZuvGedcomDecode(line.value, property(level1, ZuvGedcomKey::kSource));
+            decode(line.value, property(level1, ZuvGedcomKey::kSource));
         } else if (line.tag == "DEST") {
-            ZuvGedcomDecode(line.value, property(level1, ZuvGedcomKey::kDest));
+            decode(line.value, property(level1, ZuvGedcomKey::kDest));
         } else if (line.tag == "GEDC") {
-            ZuvGedcomDecode(line.value, property(level1, ZuvGedcomKey::kGedcom));
+            decode(line.value, property(level1, ZuvGedcomKey::kGedcom));
         } else if (line.tag == "CHAR") {
-            ZuvGedcomDecode(line.value, property(level1, ZuvGedcomKey::kCharset));
+            decode(line.value, property(level1, ZuvGedcomKey::kCharset));
         } else if (line.tag == "DATE") {
             readDate(level1);
         }
@@ -171,9 +211,9 @@ void ZuvGedcomReader::readSubmitter() {
         if (line.tag == "NAME") {
             readContinuedValue(property(level1, ZuvGedcomKey::kName));
         } else if (line.tag == "SEX") {
-            ZuvGedcomDecode(line.value, property(level1, ZuvGedcomKey::kSex));
+            decode(line.value, property(level1, ZuvGedcomKey::kSex));
         } else if (line.tag == "NOTE") {
-            ZuvGedcomDecode(line.value, property(level1, ZuvGedcomKey::kNote));
+            decode(line.value, property(level1, ZuvGedcomKey::kNote));
         }
     }
     handler.submitter(id, level1);
@@ -193,7 +233,7 @@ void ZuvGedcomReader::readIndividual() {
             std::wstring& name = property(level1, ZuvGedcomKey::kName);
             if (name.empty()) readContinuedValue(name);
         } else if (tag == "SEX") {
-            ZuvGedcomDecode(line.value, property(level1, ZuvGedcomKey::kSex));
+            decode(line.value, property(level1, ZuvGedcomKey::kSex));
         } else if (tag == "TITL") {
             clearProperties(level2);
             readContinuedValue(property(level2, ZuvGedcomKey::kName));
@@ -245,7 +285,7 @@ void ZuvGedcomReader::readContinuedValue(std::wstring& value) {
             break;
         }
     }
-    ZuvGedcomDecode(joined, value);
+    decode(joined, value);
 }
 
 void ZuvGedcomReader::readChildFamily(const std::string& individual) {
@@ -276,37 +316,17 @@ void ZuvGedcomReader::readAdoption(const std::string& individual) {
 }
 
 void ZuvGedcomReader::readFamilyRecord() {
-    familyRecord.clear();
     bool known = true;
-    bool more = true;
-    do {
-        familyRecord.add(line);
-        if (line.level == 1 && (line.tag == "HUSB" || line.tag == "WIFE" || line.tag == "CHIL")) {
-            known = known && individuals.find(ZuvGedcomTrim(line.value)) != 0;
+    holdRecord(familyRecord, [&](const ZuvGedcomLine& held) {
+        if (held.level == 1 && (held.tag == "HUSB" || held.tag == "WIFE" || held.tag == "CHIL")) {
+            known = known && individuals.find(ZuvGedcomTrim(held.value)) != 0;
         }
-        more = nextLine();
-    } while (more && line.level > 0);
-    if (more) readNewLine = false;
+    });
     if (known) {
-        readHeldFamily();
+        readHeld(familyRecord, &ZuvGedcomReader::readFamily);
     } else {
         heldBack.append(familyRecord);
     }
-}
-
-void ZuvGedcomReader::readHeldFamily() {
-    // The line that ended the record stays pending in the file's reader.
-    const ZuvGedcomLine pending = line;
-    const bool pendingIsNew = readNewLine;
-    replaying = &familyRecord;
-    readNewLine = true;
-    if (nextLineAtLevel(0)) {
-        id = line.id;
-        readFamily();
-    }
-    replaying = nullptr;
-    line = pending;
-    readNewLine = pendingIsNew;
 }
 
 bool ZuvGedcomReader::readHeldBackFamilies() {
@@ -360,7 +380,7 @@ void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
     const CalendarEscape* escape = takeCalendarEscape(text);
     for (std::string_view qualifier : kQualifiers) {
         if (takeWord(text, qualifier, true)) {
-            ZuvGedcomDecode(qualifier, property(props, ZuvGedcomKey::kQualifier));
+            decode(qualifier, property(props, ZuvGedcomKey::kQualifier));
             break;
         }
     }
@@ -394,11 +414,11 @@ void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
     if (range && endEscape && endEscape->calendar) {
         property(props, ZuvGedcomKey::kEndCalendar) = endEscape->calendar;
     }
-    ZuvGedcomDecode(start, property(props, ZuvGedcomKey::kDate));
+    decode(start, property(props, ZuvGedcomKey::kDate));
     // Decoded before the next line replaces the text that it views.
-    ZuvGedcomDecode(end, decoded);
+    decode(end, decoded);
     while (nextLineAtLevel(timeLevel)) {
-        if (line.tag == "TIME") ZuvGedcomDecode(line.value, property(props, ZuvGedcomKey::kTime));
+        if (line.tag == "TIME") decode(line.value, property(props, ZuvGedcomKey::kTime));
     }
     if (range) property(props, ZuvGedcomKey::kEndDate).swap(decoded);
 }
@@ -418,6 +438,10 @@ bool ZuvReadGedcomFile(const std::string& path, ZuvGedcomHandler* handler) {
     if (file.bad()) return refuseFile(path, "the read failed before the end of the file");
     if (!reader.heldRecord()) return refuseFile(path, "it holds no GEDCOM record");
     return true;
+}
+
+void ZuvGedcomReader::decode(std::string_view text, std::wstring& wide) const {
+    ZuvGedcomDecode(text, wide, charset);
 }
 
 const std::string& ZuvGedcomDateFormat(const std::wstring& date) {

@@ -92,13 +92,21 @@ class ZuvGedcomReader {
 
   private:
     bool nextLine();
+    // Keeps the record of the current line in `record`, showing each line to
+    // `look`; the line after it is left pending.
+    template <typename Look>
+    void holdRecord(ZuvGedcomHeldLines& record, Look look);
+    // Reads the held record with the member that reads its kind.
+    void readHeld(ZuvGedcomHeldLines& record, void (ZuvGedcomReader::*readRecord)());
+    // The header is held until its CHAR is known: the character set rules
+    // every text of the file, the header's own included.
     void readHeader();
+    void readHeldHeader();
     void readSubmitter();
     void readIndividual();
     // A family that names an individual not read yet waits until every
     // individual has been read; the others are read at once.
     void readFamilyRecord();
-    void readHeldFamily();
     bool readHeldBackFamilies();
     void readFamily();
     void readAdoption(const std::string& individual);
@@ -107,6 +115,8 @@ class ZuvGedcomReader {
     // The value of the line and its continuation lines, into `value`.
     void readContinuedValue(std::wstring& value);
     void readDate(ZuvGedcomProperties& props);
+    // The text in the character set of the file, as its header names it.
+    void decode(std::string_view text, std::wstring& wide) const;
 
     // The text under the key, made empty when the key is new. Emptied maps
     // give their entries back for reuse, so that a read makes no new entry
@@ -126,7 +136,9 @@ class ZuvGedcomReader {
     ZuvGedcomProperties level1;
     ZuvGedcomProperties level2;
     bool readNewLine = true;
+    ZuvGedcomCharset charset = ZuvGedcomCharset::kUtf8OrLatin1;
     ZuvGedcomIds individuals;
+    ZuvGedcomHeldLines headerRecord;
     ZuvGedcomHeldLines familyRecord;
     ZuvGedcomHeldLines heldBack;
     std::vector<ZuvGedcomProperties::node_type> spareEntries;

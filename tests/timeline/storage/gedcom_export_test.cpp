@@ -4,12 +4,16 @@
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
 #include "gedcom_fixture.h"
+#include "support/byte_notation.h"
 #include "timeline/model/logical_location.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <iostream>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -145,6 +149,92 @@ TEST(GedcomExportTest, ExportedFileReadsBackTheSame) {
     const std::string again = (second.folder.path() / "again.ged").string();
     ASSERT_TRUE(ZuvExportGedcom(second.database(), again));
     EXPECT_EQ(second.folder.read("again.ged"), text);
+}
+
+// A file of an older program in ANSEL, whose names and places hold every
+// letter and sign of ANSEL and every mark on a letter, reads as the same file
+// written in UTF-8; its export, in UTF-8, reads back the same.
+TEST(GedcomExportTest, AnselFileReadsAsUtf8AndItsExportBackTheSame) {
+    struct Piece {
+        const char* ansel;  // "<XX>" for the byte XX
+        const char* utf8;
+    };
+    const Piece pieces[] = {
+        {"Ren<E2>e M<E8>uller R<B2>nne", "René Müller Rønne"},
+        {"<A1><A2><A3><A4><A5><A6><A7><A8><A9><AA><AB><AC><AD><AE>", "ŁØĐÞÆŒʹ·♭®±ƠƯʼ"},
+        {"<B0><B1><B2><B3><B4><B5><B6><B7><B8><B9><BA><BC><BD><BE><BF>", "ʻłøđþæœʺı£ðơư□■"},
+        {"<C0><C1><C2><C3><C4><C5><C6><C7><C8><CD><CE><CF>", "°ℓ℗©♯¿¡ß€eoß"},
+        {"<E0>a<E1>e<E2>e<E3>o<E4>n<E5>a<E6>g<E7>z<E8>u<E9>s<EA>a", "ảèéôñāğżüšå"},
+        {"<EB>t<EC>s<ED>g<EE>o<EF>m<F0>c<F1>e<F2>d<F3>u<F4>a",
+         "t\uFE20s\uFE21g\u0315őm\u0310çęḍṳḁ"},
+        {"<F5>a<F6>a<F7>s<F8>a<F9>h<FA>n<FB>g<FC>o<FE>k",
+         "a\u0333a\u0332șa\u031Cḫn\uFE22g\uFE23o\u0338k\u0313"},
+        {"<E3><E1>a<E2>q<E2><B2>", "a\u0302\u0300q\u0301ǿ"},
+    };
+    std::string ansel = "0 HEAD\n1 CHAR ANSEL\n";
+    std::string utf8 = "0 HEAD\n1 CHAR UTF-8\n";
+    int id = 0;
+    for (const Piece& piece : pieces) {
+        const std::string person = "0 @I" + std::to_string(++id) + "@ INDI\n1 NAME ";
+        const std::string birth = " /Piece/\n1 BIRT\n2 PLAC ";
+        ansel += person + piece.ansel + birth + piece.ansel + ", Land\n";
+        utf8 += person + piece.utf8 + birth + piece.utf8 + ", Land\n";
+    }
+    GedcomDatabase first("first");
+    ASSERT_TRUE(first.import(urdal::test::withBytes(ansel + "0 TRLR\n")));
+    GedcomDatabase oracle("oracle");
+    ASSERT_TRUE(oracle.import(utf8 + "0 TRLR\n"));
+    ASSERT_EQ(first.counts().persons, static_cast<int>(std::size(pieces)));
+    EXPECT_EQ(first.describe(), oracle.describe());
+    EXPECT_EQ(first.events(first.person(L"René Müller Rønne Piece")).size(), 1u);
+
+    const std::string exported = exportedText(first);
+    EXPECT_NE(exported.find("\n1 CHAR UTF-8\n"), std::string::npos);
+    EXPECT_EQ(exported.find("ANSEL"), std::string::npos);
+    EXPECT_NE(exported.find("1 NAME René Müller Rønne Piece\n"), std::string::npos) << exported;
+    EXPECT_EQ(structureProblems(exported), std::vector<std::string>{}) << exported;
+    GedcomDatabase second("second");
+    ASSERT_TRUE(second.import(exported));
+    EXPECT_EQ(second.describe(), first.describe());
+    EXPECT_EQ(exportedText(second), exported);
+}
+
+// Random ANSEL names and places, of any bytes but line ends, heavy in marks
+// and ANSEL's own letters: what the import reads, its export gives back, and
+// the export of that is the same file. More inputs run in the import's fuzz
+// target from its ANSEL seed.
+TEST(GedcomExportTest, RandomAnselTextsReadBackTheSameFromTheExport) {
+    const auto randomText = [](std::mt19937_64& random) {
+        const std::string kinds[] = {"abcxyzAOU ,/@", "\xE0\xE2\xE8\xEB\xEC\xF0\xFE",
+                                     "\xA1\xB2\xB5\xBC\xC8\xCF"};
+        std::string text;
+        for (std::size_t length = random() % 24; length > 0; --length) {
+            const std::string& kind = kinds[random() % std::size(kinds)];
+            const bool anyByte = random() % 8 == 0;
+            text +=
+                anyByte ? static_cast<char>(0x20 + random() % 0xE0) : kind[random() % kind.size()];
+        }
+        return text;
+    };
+    for (const std::uint64_t seed : {1, 2, 3}) {
+        std::cout << "seed " << seed << "\n";
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937_64 random(seed);
+        std::string file = "0 HEAD\n1 CHAR ANSEL\n";
+        for (int id = 1; id <= 40; ++id) {
+            file += "0 @I" + std::to_string(id) + "@ INDI\n1 NAME " + randomText(random) +
+                    "\n1 BIRT\n2 PLAC " + randomText(random) + "\n";
+        }
+        GedcomDatabase first("first");
+        ASSERT_TRUE(first.import(file + "0 TRLR\n"));
+        ASSERT_EQ(first.counts().persons, 40);
+        const std::string exported = exportedText(first);
+        EXPECT_EQ(structureProblems(exported), std::vector<std::string>{}) << exported;
+        GedcomDatabase second("second");
+        ASSERT_TRUE(second.import(exported));
+        EXPECT_EQ(second.describe(), first.describe());
+        EXPECT_EQ(exportedText(second), exported);
+    }
 }
 
 // Lines of a child as other programs write them: what the import makes of

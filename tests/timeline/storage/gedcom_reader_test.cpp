@@ -1,10 +1,12 @@
 #include "timeline/storage/gedcom_reader.h"
 
 #include "base/text_transcoding.h"
+#include "support/byte_notation.h"
 #include "support/capturing_sink.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using urdal::test::withBytes;
 
 std::string show(const ZuvGedcomProperties& props) {
     std::string text = "{";
@@ -277,6 +281,80 @@ TEST(GedcomReaderTest, Utf16FilesAreConverted) {
     const std::string clef = std::string("\xFF\xFE") + utf16("0 @I1@ INDI\n1 NAME ", false, false) +
                              "\x34\xD8\x1E\xDD" + utf16("\n", false, false);
     EXPECT_EQ(readText(clef)[2], "  end {1=\xF0\x9D\x84\x9E}");
+}
+
+// A file of an older program: marks before their letters, letters of ANSEL's
+// own, and in the header a CHAR after a text that it rules.
+const std::string kAnselPerson = withBytes(
+    "0 HEAD\n"
+    "1 SOUR Fr<E8>ohlich\n"
+    "1 CHAR ANSEL\n"
+    "0 @I1@ INDI\n"
+    "1 NAME Ren<E2>e /M<E8>uller/\n"
+    "1 BIRT\n"
+    "2 DATE 2 MAR 1850\n"
+    "2 PLAC R<B2>nne\n"
+    "1 NOTE <E2>\n"
+    "2 CONC a<E2>\n"
+    "2 CONT <A1><E2>od<E2>z @@ home\n"
+    "0 TRLR\n");
+
+TEST(GedcomReaderTest, AnselFilesGiveTheirCharacters) {
+    const std::vector<std::string> expected = {
+        "begin",
+        "header {1=family.ged;2=Fröhlich;14=ANSEL}",
+        "individual @I1@",
+        "  event BIRT {5=2 MAR 1850;12=Rønne}",
+        // A continuation joins a mark to its letter; a mark before a line
+        // break has none.
+        "  end {1=René /Müller/;11=á\u0301\nŁódź @ home}",
+        "end",
+    };
+    EXPECT_EQ(readText(kAnselPerson), expected);
+    // The header's words are what it says.
+    std::vector<std::string> lowerCase = expected;
+    lowerCase[1] = "header {1=family.ged;2=Fröhlich;14= ansel }";
+    EXPECT_EQ(readText(replaceAll(kAnselPerson, "CHAR ANSEL", "CHAR  ansel ")), lowerCase);
+}
+
+// What the header says of any other character set leaves the reading as it
+// was, and so does ANSEL in a file that shows itself to be Unicode.
+TEST(GedcomReaderTest, OnlyAnAnselHeaderMakesTextsAnsel) {
+    const auto nameRead = [](const std::string& text) {
+        const std::vector<std::string> calls = readText(text);
+        const auto end = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.starts_with("  end");
+        });
+        return end == calls.end() ? std::string() : *end;
+    };
+    const std::string file =
+        withBytes("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Ren<E2>e /M<E8>uller/\n");
+    const std::string latin1 = "  end {1=Renâe /Mèuller/}";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"ANSEL", file, "  end {1=René /Müller/}"},
+        {"UTF-8", replaceAll(file, "ANSEL", "UTF-8"), latin1},
+        {"UNICODE", replaceAll(file, "ANSEL", "UNICODE"), latin1},
+        {"ANSI", replaceAll(file, "ANSEL", "ANSI"), latin1},
+        {"a longer name", replaceAll(file, "ANSEL", "ANSELX"), latin1},
+        {"no CHAR", replaceAll(file, "1 CHAR ANSEL\n", ""), latin1},
+        {"a CHAR below another tag", replaceAll(file, "1 CHAR", "1 GEDC\n2 CHAR"), latin1},
+        {"byte-order mark", "\xEF\xBB\xBF" + file, latin1},
+        {"UTF-8 behind a byte-order mark",
+         "\xEF\xBB\xBF" + replaceAll(file, withBytes("<E2>e"), "é"), "  end {1=René /Mèuller/}"},
+        {"UTF-16",
+         utf16("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Ren", false, true) +
+             withBytes("<E9><00>") + utf16("\n", false, false),
+         "  end {1=René}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(nameRead(c.text), c.read);
+    }
 }
 
 TEST(GedcomReaderTest, FamiliesBeforeTheirMembersComeAfterEveryIndividual) {
