@@ -2,6 +2,7 @@
 
 #include "base/string_utils.h"
 #include "dates/calendar.h"
+#include "dates/calendar_registry.h"
 #include "dates/event_time.h"
 #include "timeline/model/object.h"
 
@@ -41,22 +42,105 @@ const char* dayMonthPattern(ZuvTimePrecision precision) {
     }
 }
 
-// The year counted with a year 0, as the reader takes it back; that year (1
-// BC) takes four digits, since a lone "0" is no year to the reader.
-void appendYear(const ZuvTime& date, std::wstring& text) {
-    const int64_t year = date.getAstronomicalYear();
-    text += year == 0 ? L"0000" : std::to_wstring(year);
+bool isIn(const ZuvTime& date, ZuvCalendarType type) {
+    return date.getCalendar() != nullptr && date.getCalendar()->getType() == static_cast<int>(type);
 }
 
-// Written with its escape; any other calendar is written as the Gregorian
-// day.
-bool isJulian(const ZuvTime& date) {
-    return date.getCalendar() != nullptr && date.getCalendar()->getName() == "julian";
+bool isJulian(const ZuvTime& date) { return isIn(date, ZuvCalendarType::Julian); }
+
+// A year of the Republic's own era: a year before it has no GEDCOM form.
+bool isFrenchYear(const ZuvTime& date) {
+    return date.getPrecision() == ZuvTimePrecision::DATE_YEAR &&
+           isIn(date, ZuvCalendarType::French) && date.getYear() >= 1;
+}
+
+// The year counted with a year 0, as the reader takes it back; that year (1
+// BC) takes four digits, since a lone "0" is no year to the reader. A year of
+// the French republican calendar is its own number.
+void appendYear(const ZuvTime& date, std::wstring& text) {
+    if (isFrenchYear(date)) {
+        text += std::to_wstring(date.getYear());
+        return;
+    }
+    const int64_t year = date.getAstronomicalYear();
+    text += year == 0 ? L"0000" : std::to_wstring(year);
 }
 
 bool hasMinutes(ZuvTimePrecision precision) {
     return precision == ZuvTimePrecision::DATE_TIME_MINUTE ||
            precision == ZuvTimePrecision::DATE_TIME;
+}
+
+bool isDay(ZuvTimePrecision precision) {
+    return precision == ZuvTimePrecision::DATE || precision == ZuvTimePrecision::DATE_TIME_HOUR ||
+           hasMinutes(precision);
+}
+
+// The calendar in which a date of another calendar is written: the
+// Gregorian one.
+const ZuvCalendar* gregorian() { return ZuvCalendarOfType(ZuvCalendarType::Gregorian); }
+
+// Whether the date is written in its own calendar: GEDCOM holds the
+// Gregorian and Julian dates, and the years of the French republican
+// calendar (its months would need words of their own).
+bool keepsItsCalendar(const ZuvTime& date) {
+    return isIn(date, ZuvCalendarType::Gregorian) || isJulian(date) || isFrenchYear(date);
+}
+
+// A date of another calendar that names more than a day, as the Gregorian
+// days that begin and end its period: no day of it is more its date than
+// another. (No period of these calendars is one Gregorian year or month:
+// their years begin in March, in September, or run with the moon.)
+void gregorianPeriod(const ZuvTime& date, ZuvTime& first, ZuvTime& last) {
+    first = date.getPeriodStart(ZuvTimeUnit::DAY, true);
+    last = date.getPeriodEnd(ZuvTimeUnit::DAY, true);
+    first.setCalendar(gregorian(), true);
+    last.setCalendar(gregorian(), true);
+}
+
+// The date as a plain bound of a range: no qualifier (a range of qualified
+// dates is no GEDCOM date, and the reader would lose the whole range), and a
+// period of another calendar by the day that begins or ends it.
+ZuvTime rangeBound(const ZuvTime& date, bool isEnd) {
+    ZuvTime plain = date;
+    if (*modifierPrefix(plain.getModifier()) != L'\0') {
+        plain.setModifier(ZuvTimeModifier::MOD_NONE);
+    }
+    if (plain.getPrecision() == ZuvTimePrecision::NONE || isDay(plain.getPrecision()) ||
+        keepsItsCalendar(plain)) {
+        return plain;
+    }
+    ZuvTime first;
+    ZuvTime last;
+    gregorianPeriod(plain, first, last);
+    return isEnd ? last : first;
+}
+
+// A period of another calendar: a qualifier that looks before or after it
+// takes the day that it looks from; otherwise the range of its days. A
+// period that the Gregorian calendar cannot hold is not written, as a day
+// would not be.
+void writePeriod(const ZuvTime& date, std::wstring& dateText, std::wstring& timeText) {
+    ZuvTime first;
+    ZuvTime last;
+    gregorianPeriod(date, first, last);
+    if (!first.isValid() || !last.isValid()) return;
+    const ZuvTimeModifier modifier = date.getModifier();
+    const bool fromStart =
+        modifier == ZuvTimeModifier::MOD_BEFORE || modifier == ZuvTimeModifier::MOD_FROM;
+    const bool toEnd =
+        modifier == ZuvTimeModifier::MOD_AFTER || modifier == ZuvTimeModifier::MOD_TO;
+    if (fromStart || toEnd) {
+        ZuvTime bound = toEnd ? last : first;
+        bound.setModifier(modifier);
+        ZuvGedcomDate(bound, dateText, timeText);
+        return;
+    }
+    std::wstring endText;
+    std::wstring endTime;
+    ZuvGedcomDate(first, dateText, timeText);
+    ZuvGedcomDate(last, endText, endTime);
+    dateText = L"BET " + dateText + L" AND " + endText;
 }
 
 }  // namespace
@@ -65,15 +149,19 @@ void ZuvGedcomDate(const ZuvTime& date, std::wstring& dateText, std::wstring& ti
     dateText.clear();
     timeText.clear();
     if (date.getPrecision() == ZuvTimePrecision::NONE) return;
+    if (!keepsItsCalendar(date) && !isDay(date.getPrecision())) {
+        writePeriod(date, dateText, timeText);
+        return;
+    }
     ZuvTime copy = date;
-    const std::string calendar = copy.getCalendar() ? copy.getCalendar()->getName() : "gregorian";
-    // The date printer writes a republican date with Christian years and
-    // month words, which no reader could take back: it goes as the
-    // Gregorian day, like the dates of the other calendars.
-    if (calendar == "julian") {
+    // The day of another calendar is written as the Gregorian day: the date
+    // printer writes a republican date with Christian years and month words,
+    // which no reader could take back.
+    if (!keepsItsCalendar(copy)) copy.setCalendar(gregorian(), true);
+    if (isJulian(copy)) {
         dateText = L"@#DJULIAN@ ";
-    } else if (calendar != "gregorian") {
-        copy.setCalendar(ZuvCalendar::find("gregorian"), true);
+    } else if (isFrenchYear(copy)) {
+        dateText = L"@#DFRENCH R@ ";
     }
     dateText += modifierPrefix(date.getModifier());
     const char* pattern = dayMonthPattern(copy.getPrecision());
@@ -100,19 +188,10 @@ void ZuvGedcomEventDate(const EventTime& when, std::wstring& dateText, std::wstr
         ZuvGedcomDate(when.getTime(), dateText, timeText);
         return;
     }
-    // A range holds plain dates: a qualifier inside it ("BET FROM 1950 AND
-    // ...") is no GEDCOM date, and the reader would lose the whole range.
-    const auto plainDate = [](const ZuvTime& bound, std::wstring& text, std::wstring& time) {
-        ZuvTime plain = bound;
-        if (*modifierPrefix(plain.getModifier()) != L'\0') {
-            plain.setModifier(ZuvTimeModifier::MOD_NONE);
-        }
-        ZuvGedcomDate(plain, text, time);
-    };
     std::wstring endText;
     std::wstring endTime;
     ZuvGedcomDate(when.getBound(0), dateText, timeText);
-    plainDate(when.getBound(1), endText, endTime);
+    ZuvGedcomDate(rangeBound(when.getBound(1), true), endText, endTime);
     // An open or undated side leaves the other alone: a title that lasts
     // until death is written by its start, as it is read.
     if (dateText.empty()) {
@@ -122,13 +201,16 @@ void ZuvGedcomEventDate(const EventTime& when, std::wstring& dateText, std::wstr
         to.setModifier(ZuvTimeModifier::MOD_TO);
         ZuvGedcomDate(to, dateText, timeText);
     } else if (!endText.empty()) {
-        // The reader takes both dates in the calendar of the first: the end
-        // is written in that calendar, the same day.
-        ZuvTime end = when.getBound(1);
-        end.setCalendar(ZuvCalendar::find(isJulian(when.getBound(0)) ? "julian" : "gregorian"),
-                        true);
-        plainDate(end, endText, endTime);
-        plainDate(when.getBound(0), dateText, timeText);
+        const ZuvTime start = rangeBound(when.getBound(0), false);
+        // The reader gives a day that ends a range in the calendar of the
+        // start: the day is written in the start's calendar. A coarser end
+        // keeps its own, as its first day would end the range too soon.
+        ZuvTime end = rangeBound(when.getBound(1), true);
+        if (isDay(end.getPrecision())) {
+            end.setCalendar(isJulian(start) ? start.getCalendar() : gregorian(), true);
+        }
+        ZuvGedcomDate(end, endText, endTime);
+        ZuvGedcomDate(start, dateText, timeText);
         dateText = L"BET " + dateText + L" AND " + endText;
     }
 }

@@ -47,6 +47,7 @@ ZuvTimeModifier modifierOf(const std::wstring& qualifier) {
     return ZuvTimeModifier::MOD_AROUND;
 }
 
+// A date of a calendar that is not converted is kept without precision.
 ZuvTime parseDate(const std::wstring& text, ZuvTimeModifier modifier, const ZuvCalendar* calendar) {
     // Compiled once: a file holds a date for nearly every event.
     static const ZuvCompiledFormat kYear("YYYY");
@@ -56,24 +57,31 @@ ZuvTime parseDate(const std::wstring& text, ZuvTimeModifier modifier, const ZuvC
     const ZuvCompiledFormat& format = pattern == kYear.pattern()    ? kYear
                                       : pattern == kMonth.pattern() ? kMonth
                                                                     : kDay;
-    ZuvTime date;
-    date.parse(VwWideToLocal(text), format, modifier, calendar);
+    ZuvTime date(0, 0, ZuvTimePrecision::NONE, modifier, nullptr);
+    if (calendar != nullptr) date.parse(VwWideToLocal(text), format, modifier, calendar);
     return date;
 }
 
-// The calendar that the key names; Gregorian when it names none.
+// The calendar that the key names; Gregorian when it names none, and null
+// for one that no calendar here converts (Hebrew, Roman, unknown): its
+// numbers are no Gregorian date.
 const ZuvCalendar* calendarOf(const ZuvGedcomProperties& props, int key) {
     const std::wstring& name = textOf(props, key);
-    return ZuvCalendar::find(name.empty() ? "gregorian" : VwWideToLocal(name));
+    return name.empty() ? ZuvCalendar::find("gregorian")
+                        : ZuvCalendar::find(VwWideToLocal(name), nullptr);
 }
 
-// The end of a range, read in the calendar that it names and given as the
-// same day in the calendar of the start, as the export writes it.
+// The end of a range, read in the calendar that it names. A day is given as
+// the same day in the calendar of the start, as the export writes it; a
+// month or a year keeps its calendar, since its first day would end the
+// range too soon.
 ZuvTime endIn(const ZuvCalendar* startCalendar, const ZuvGedcomProperties& props,
               ZuvTimeModifier modifier) {
     const ZuvCalendar* calendar = calendarOf(props, ZuvGedcomKey::kEndCalendar);
     ZuvTime end = parseDate(textOf(props, ZuvGedcomKey::kEndDate), modifier, calendar);
-    if (calendar == startCalendar || !end.isValid()) return end;
+    const bool day = end.getPrecision() != ZuvTimePrecision::NONE &&
+                     ZuvGetUnitRank(end.getPrecision()) <= ZuvGetUnitRank(ZuvTimeUnit::DAY);
+    if (calendar == startCalendar || startCalendar == nullptr || !day) return end;
     end.setCalendar(startCalendar, true);
     end.setModifier(modifier);
     return end;
@@ -167,7 +175,6 @@ bool ZuvGedcomSexesGiveRoles(ZuvObject* husband, ZuvObject* wife) {
 
 bool ZuvGedcomEventTime(ZuvObject& object, const ZuvGedcomProperties& props) {
     const ZuvCalendar* calendar = calendarOf(props, ZuvGedcomKey::kCalendar);
-    if (calendar == nullptr) return false;
     const std::wstring& startText = textOf(props, ZuvGedcomKey::kDate);
     if (startText.empty()) return true;
     const ZuvTimeModifier modifier = modifierOf(textOf(props, ZuvGedcomKey::kQualifier));

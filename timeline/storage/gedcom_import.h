@@ -38,8 +38,9 @@ bool ZuvGedcomSexesGiveRoles(ZuvObject* husband, ZuvObject* wife);
 using ZuvGedcomText = std::pair<std::string_view, std::string_view>;
 
 // Sets the object's time from the date keys of the texts. A text that is not
-// a date leaves a date without precision; no date at all leaves the time as
-// it was.
+// a date, or a date of a calendar that is not converted here (Hebrew, Roman,
+// unknown), leaves a date without precision; no date at all leaves the time
+// as it was. Answers true.
 bool ZuvGedcomEventTime(ZuvObject& object, const ZuvGedcomProperties& props);
 
 // Makes the events, places and texts of one individual of the file into the

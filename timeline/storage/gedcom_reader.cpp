@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,12 +18,18 @@ using namespace std::string_view_literals;
 struct CalendarEscape {
     std::string_view name;
     const wchar_t* calendar;  // null for the Gregorian calendar
+    // Whether the calendar's years were once counted from 25 March, so that
+    // its dates may bear a dual year ("16 JAN 1725/26").
+    bool dualYears;
 };
 
 constexpr CalendarEscape kCalendarEscapes[] = {
-    {"GREGORIAN@", nullptr}, {"JULIAN@", L"julian"}, {"FRENCH R@", L"french"},
-    {"HEBREW@", L"hebrew"},  {"ROMAN@", L"roman"},   {"UNKNOWN@", L"unknown"},
+    {"GREGORIAN@", nullptr, true}, {"JULIAN@", L"julian", true}, {"FRENCH R@", L"french", false},
+    {"HEBREW@", L"hebrew", false}, {"ROMAN@", L"roman", false},  {"UNKNOWN@", L"unknown", false},
 };
+
+constexpr std::string_view kMonthWords[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                            "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 constexpr std::string_view kQualifiers[] = {"ABT", "CAL", "EST", "BEF", "AFT"};
 
@@ -80,6 +87,79 @@ const CalendarEscape* takeCalendarEscape(std::string_view& text) {
         return &escape;
     }
     return nullptr;
+}
+
+bool isDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool sameLetters(std::string_view text, std::string_view upper) {
+    return text.size() == upper.size() &&
+           std::equal(text.begin(), text.end(), upper.begin(), [](char a, char b) {
+               return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+           });
+}
+
+bool takesDualYears(const CalendarEscape* escape) { return escape == nullptr || escape->dualYears; }
+
+std::wstring_view textOf(const ZuvGedcomProperties& props, int key) {
+    const auto found = props.find(key);
+    return found == props.end() ? std::wstring_view() : std::wstring_view(found->second);
+}
+
+int numberOf(std::string_view digits) {
+    int number = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return number;
+}
+
+// Whether a day and month ("16 JAN ", "MAR ") lie on or after 25 March. A
+// month that starts before it, March too, does not: a dual year can only be
+// meant for its days before the 25th. Nor does a month word not known, as
+// the dual year itself says that the date lies before 25 March.
+bool fromLadyDay(std::string_view dayAndMonth) {
+    constexpr int kMarch = 3;
+    constexpr int kLadyDay = 25;
+    const std::string_view words = ZuvGedcomTrim(dayAndMonth);
+    const std::size_t blank = words.find_last_of(" \t");
+    const bool hasDay = blank != std::string_view::npos;
+    const std::string_view monthWord = hasDay ? words.substr(blank + 1) : words;
+    const auto found =
+        std::find_if(std::begin(kMonthWords), std::end(kMonthWords),
+                     [monthWord](std::string_view word) { return sameLetters(monthWord, word); });
+    const int month = found == std::end(kMonthWords) ? 0 : 1 + int(found - kMonthWords);
+    if (month != kMarch) return month > kMarch;
+    const std::string_view day = hasDay ? ZuvGedcomTrim(words.substr(0, blank)) : "";
+    return isDigits(day) && day.size() <= 2 && numberOf(day) >= kLadyDay;
+}
+
+// The earliest and the latest date that a date with a dual year
+// ("16 JAN 1725/26", "1699/1700") names. Dual years were written where the
+// year was counted from 25 March, for a day before it: a day or a month
+// before 25 March lies in the later year as years are counted now, a later
+// one in the first, and a year alone spans parts of both. False when the
+// date ends otherwise, or its second year is not the year after the first.
+bool readDualYear(std::string_view date, std::string& earliest, std::string& latest) {
+    constexpr std::size_t kLongestYear = 6;
+    const std::size_t slash = date.rfind('/');
+    if (slash == std::string_view::npos) return false;
+    const std::size_t blank = date.find_last_of(" \t", slash);
+    const std::size_t start = blank == std::string_view::npos ? 0 : blank + 1;
+    const std::string_view first = date.substr(start, slash - start);
+    const std::string_view second = date.substr(slash + 1);
+    if (!isDigits(first) || !isDigits(second) || first.size() > kLongestYear) return false;
+    const std::string later = std::to_string(numberOf(first) + 1);
+    if (second.size() > later.size() || !std::string_view(later).ends_with(second)) return false;
+    const std::string_view dayAndMonth = date.substr(0, start);
+    earliest = dayAndMonth;
+    if (dayAndMonth.empty() || fromLadyDay(dayAndMonth)) {
+        earliest += first;
+    } else {
+        earliest += later;
+    }
+    latest = dayAndMonth.empty() ? later : earliest;
+    return true;
 }
 
 }  // namespace
@@ -409,6 +489,30 @@ void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
         escape = startEscape;
     } else if (!endEscape) {
         endEscape = escape;
+    }
+    // Each date takes from a dual year the reading that keeps all it may
+    // mean: a start the earliest, an end the latest, and a year alone that
+    // stands by itself both, as a range.
+    std::string earliest;
+    std::string latest;
+    std::string startBuffer;
+    std::string endBuffer;
+    if (range && takesDualYears(endEscape) && readDualYear(end, earliest, latest)) {
+        endBuffer.swap(latest);
+        end = endBuffer;
+    }
+    if (takesDualYears(escape) && readDualYear(start, earliest, latest)) {
+        const std::wstring_view qualifier = textOf(props, ZuvGedcomKey::kQualifier);
+        const bool fromStart = range || qualifier == L"AFT" || qualifier == L"FROM";
+        const bool toEnd = qualifier == L"BEF" || qualifier == L"TO";
+        if (!fromStart && !toEnd && earliest != latest) {
+            range = true;
+            endEscape = escape;
+            endBuffer.swap(latest);
+            end = endBuffer;
+        }
+        startBuffer.swap(toEnd ? latest : earliest);
+        start = startBuffer;
     }
     if (escape && escape->calendar) property(props, ZuvGedcomKey::kCalendar) = escape->calendar;
     if (range && endEscape && endEscape->calendar) {

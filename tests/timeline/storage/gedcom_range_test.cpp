@@ -56,10 +56,27 @@ TEST(GedcomRangeTest, QualifiersOfTheBoundsStayOutOfTheRange) {
 namespace urdal::test {
 namespace {
 
+// The event time that a birth of the date text is read as.
+EventTime readDate(const std::string& date) {
+    GedcomDatabase gedcom;
+    if (!gedcom.import("0 @I1@ INDI\n1 NAME Ann\n1 BIRT\n2 DATE " + date + "\n0 TRLR\n")) throw 0;
+    const std::vector<ZuvObject*> events = gedcom.events(gedcom.person(L"Ann"));
+    if (events.size() != 1) throw 0;
+    return events[0]->getWhen();
+}
+
+std::string exported(const EventTime& when) {
+    std::wstring text;
+    std::wstring time;
+    ZuvGedcomEventDate(when, text, time);
+    return narrow(text);
+}
+
 // Each date of a range or a period may name its own calendar, and one that
 // names none is in the default calendar; an escape before the range words
-// names the calendar of both. The end is the same day in the calendar of the
-// start, as the export writes it.
+// names the calendar of both. A day that ends a range is the same day in the
+// calendar of the start, as the export writes it; a year or a month keeps
+// its calendar, as its first day would end the range a year or a month soon.
 TEST(GedcomRangeTest, EachDateOfARangeIsReadInItsOwnCalendar) {
     const struct {
         const char* date;
@@ -70,26 +87,202 @@ TEST(GedcomRangeTest, EachDateOfARangeIsReadInItsOwnCalendar) {
         {"FROM @#DJULIAN@ 1700 TO @#DJULIAN@ MAR 1702",
          "BET @#DJULIAN@ 1700 AND @#DJULIAN@ MAR 1702"},
         {"@#DJULIAN@ BET 1700 AND MAR 1702", "BET @#DJULIAN@ 1700 AND @#DJULIAN@ MAR 1702"},
-        {"BET @#DFRENCH R@ 10 AND @#DGREGORIAN@ 1810", "BET 23 SEP 1801 AND 01 JAN 1810"},
-        {"BET @#DFRENCH R@ 10 AND 1810", "BET 23 SEP 1801 AND 01 JAN 1810"},
-        {"FROM @#DJULIAN@ 1700 TO @#DFRENCH R@ 3",
-         "BET @#DJULIAN@ 1700 AND @#DJULIAN@ 11 SEP 1794"},
-        {"BET @#DJULIAN@ 1700 AND 1710", "BET @#DJULIAN@ 1700 AND @#DJULIAN@ 21 DEC 1709"},
-        {"BET 1700 AND @#DJULIAN@ 1710", "BET 1700 AND 12 JAN 1710"},
-        {"@#DJULIAN@ BET 1700 AND @#DGREGORIAN@ 1710",
-         "BET @#DJULIAN@ 1700 AND @#DJULIAN@ 21 DEC 1709"},
+        {"BET @#DFRENCH R@ 10 AND @#DGREGORIAN@ 1810", "BET @#DFRENCH R@ 10 AND 1810"},
+        {"BET @#DFRENCH R@ 10 AND 1810", "BET @#DFRENCH R@ 10 AND 1810"},
+        {"FROM @#DJULIAN@ 1700 TO @#DFRENCH R@ 3", "BET @#DJULIAN@ 1700 AND @#DFRENCH R@ 3"},
+        {"BET @#DJULIAN@ 1700 AND 1710", "BET @#DJULIAN@ 1700 AND 1710"},
+        {"BET 1700 AND @#DJULIAN@ 1710", "BET 1700 AND @#DJULIAN@ 1710"},
+        {"@#DJULIAN@ BET 1700 AND @#DGREGORIAN@ 1710", "BET @#DJULIAN@ 1700 AND 1710"},
+        {"BET @#DJULIAN@ 1700 AND 5 MAR 1710", "BET @#DJULIAN@ 1700 AND @#DJULIAN@ 22 FEB 1710"},
+        {"BET @#DFRENCH R@ 10 AND @#DJULIAN@ 1 JAN 1810", "BET @#DFRENCH R@ 10 AND 13 JAN 1810"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.date);
-        GedcomDatabase gedcom;
-        ASSERT_TRUE(gedcom.import("0 @I1@ INDI\n1 NAME Ann\n1 BIRT\n2 DATE " + std::string(c.date) +
-                                  "\n0 TRLR\n"));
-        const std::vector<ZuvObject*> events = gedcom.events(gedcom.person(L"Ann"));
-        ASSERT_EQ(events.size(), 1u);
-        std::wstring text;
-        std::wstring time;
-        ZuvGedcomEventDate(*events[0], text, time);
-        EXPECT_EQ(narrow(text), c.exported);
+        EXPECT_EQ(exported(readDate(c.date)), c.exported);
+    }
+}
+
+// A dual year names the day before 25 March of the later year as years are
+// counted now, and a year alone both years: the import keeps that meaning
+// and the export writes it in a form every reader takes the same way.
+TEST(GedcomRangeTest, DualYearsExportAsTheYearsTheyName) {
+    const struct {
+        const char* date;
+        const char* exported;
+    } kCases[] = {
+        {"16 JAN 1725/26", "16 JAN 1726"},
+        {"@#DJULIAN@ 16 JAN 1725/26", "@#DJULIAN@ 16 JAN 1726"},
+        {"@#DJULIAN@ 10 APR 1725/26", "@#DJULIAN@ 10 APR 1725"},
+        {"FEB 1699/1700", "FEB 1700"},
+        {"1725/26", "BET 1725 AND 1726"},
+        {"@#DJULIAN@ 1725/26", "BET @#DJULIAN@ 1725 AND @#DJULIAN@ 1726"},
+        {"BEF 1725/26", "BEF 1726"},
+        {"AFT 1725/26", "AFT 1725"},
+        {"ABT 2 MAR 1725/26", "ABT 02 MAR 1726"},
+        {"BET 1725/26 AND 1730/31", "BET 1725 AND 1731"},
+        {"FROM 1 FEB 1725/26 TO 1 MAR 1726/27", "BET 01 FEB 1726 AND 01 MAR 1727"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.date);
+        const EventTime when = readDate(c.date);
+        EXPECT_EQ(exported(when), c.exported);
+        EXPECT_EQ(exported(readDate(c.exported)), c.exported);
+    }
+    // A year alone spans both years: about either of them.
+    const EventTime about = readDate("ABT 1725/26");
+    ASSERT_EQ(about.getType(), EventTime::kInterval);
+    EXPECT_EQ(about.getBound(0).getYear(), 1725);
+    EXPECT_EQ(about.getBound(1).getYear(), 1726);
+    EXPECT_EQ(about.getBound(1).getModifier(), ZuvTimeModifier::MOD_AROUND);
+}
+
+// A date of a calendar that is not converted here has no Gregorian year: it
+// is kept without precision, whatever its precision, and the export writes
+// no date for it rather than one of another era.
+TEST(GedcomRangeTest, DatesOfCalendarsNotConvertedAreKeptWithoutPrecision) {
+    for (const char* date :
+         {"@#DHEBREW@ 5760", "@#DHEBREW@ TSH 5760", "@#DHEBREW@ 1 TSH 5760", "ABT @#DHEBREW@ 5760",
+          "BET @#DHEBREW@ 5760 AND @#DHEBREW@ 5761", "@#DROMAN@ 2500", "@#DROMAN@ 12 MAR 2500",
+          "@#DUNKNOWN@ 1900", "@#DUNKNOWN@ MAR 1900", "@#DUNKNOWN@ 12 MAR 1900",
+          "@#DHEBREW@ 1725/26"}) {
+        SCOPED_TRACE(date);
+        const EventTime when = readDate(date);
+        EXPECT_FALSE(when.isValid());
+        EXPECT_EQ(exported(when), "");
+    }
+    // The calendars that are converted read as before.
+    const struct {
+        const char* date;
+        const char* exported;
+    } kConverted[] = {
+        {"@#DGREGORIAN@ 1900", "1900"},         {"@#DGREGORIAN@ 12 MAR 1900", "12 MAR 1900"},
+        {"@#DJULIAN@ 1900", "@#DJULIAN@ 1900"}, {"@#DJULIAN@ MAR 1900", "@#DJULIAN@ MAR 1900"},
+        {"@#DFRENCH R@ 8", "@#DFRENCH R@ 8"},   {"BET @#DHEBREW@ 5760 AND 2001", "TO 2001"},
+    };
+    for (const auto& c : kConverted) {
+        SCOPED_TRACE(c.date);
+        EXPECT_EQ(exported(readDate(c.date)), c.exported);
+    }
+}
+
+// The dates of 1 January 2000 in the calendar, at the precision.
+ZuvTime newYear2000(const char* calendarName, ZuvTimePrecision precision,
+                    ZuvTimeModifier modifier = ZuvTimeModifier::MOD_NONE) {
+    const ZuvCalendar* calendar = ZuvCalendar::find(calendarName);
+    const ZuvTime day = calendar->fromJulianDay(2451545.0);
+    ZuvTime date = day;
+    switch (precision) {
+        case ZuvTimePrecision::DATE_YEAR:
+            date = ZuvTime(day.getYear(), 0, precision, modifier, calendar);
+            break;
+        case ZuvTimePrecision::DATE_MONTH:
+            date = ZuvTime(day.getYear(), day.getMonth(), false, modifier, calendar);
+            break;
+        case ZuvTimePrecision::DATE_CENTURY:
+            date = ZuvTime(ZuvGetCentury(day.getYear()), 0, precision, modifier, calendar);
+            break;
+        case ZuvTimePrecision::DATE_MILLENNIUM:
+            date = day.getPeriodStart(ZuvTimeUnit::MILLENNIUM, true);
+            break;
+        case ZuvTimePrecision::DATE_TIME_MINUTE:
+            date = ZuvTime(day.getYear(), day.getSeconds() + 3600 * 9 + 60 * 30, precision,
+                           modifier, calendar);
+            break;
+        default:
+            break;
+    }
+    date.setModifier(modifier);
+    return date;
+}
+
+std::string gregorianDay(ZuvTime day) {
+    day.setCalendar(ZuvCalendar::find("gregorian"), true);
+    const std::string text = narrow(day.format("DD SSM YYYY"));
+    EXPECT_FALSE(text.empty());
+    return text;
+}
+
+// A year, a month, a century or a millennium of a calendar that GEDCOM does
+// not hold is written as the Gregorian days that begin and end it, never as
+// one day of it; a year of the French republican calendar in its own
+// calendar. Read back, each covers the days it covered, and is written the
+// same again.
+TEST(GedcomRangeTest, DatesOfOtherCalendarsAreWrittenAsThePeriodsTheyCover) {
+    using P = ZuvTimePrecision;
+    const struct {
+        const char* calendar;
+        ZuvTimePrecision precision;
+        const char* exported;
+    } kCases[] = {
+        {"french", P::DATE_YEAR, "@#DFRENCH R@ 208"},
+        {"french", P::DATE_MONTH, "BET 21 DEC 1999 AND 19 JAN 2000"},
+        {"french", P::DATE_CENTURY, "BET 22 SEP 1992 AND 20 SEP 2092"},
+        {"french", P::DATE_MILLENNIUM, "BET 22 SEP 1792 AND 21 SEP 2792"},
+        {"french", P::DATE, "01 JAN 2000"},
+        {"french", P::DATE_TIME_MINUTE, "01 JAN 2000"},
+        {"islamic", P::DATE_YEAR, "BET 16 APR 1999 AND 04 APR 2000"},
+        {"islamic", P::DATE_MONTH, "BET 08 DEC 1999 AND 06 JAN 2000"},
+        {"islamic", P::DATE_CENTURY, "BET 08 NOV 1980 AND 15 NOV 2077"},
+        {"islamic", P::DATE_MILLENNIUM, "BET 07 OCT 1592 AND 26 DEC 2562"},
+        {"islamic", P::DATE, "01 JAN 2000"},
+        {"indian", P::DATE_YEAR, "BET 22 MAR 1999 AND 20 MAR 2000"},
+        {"indian", P::DATE_MONTH, "BET 22 DEC 1999 AND 20 JAN 2000"},
+        {"indian", P::DATE_CENTURY, "BET 22 MAR 1979 AND 21 MAR 2079"},
+        {"indian", P::DATE_MILLENNIUM, "BET 22 MAR 1079 AND 21 MAR 2079"},
+        {"indian", P::DATE, "01 JAN 2000"},
+        {"gregorian", P::DATE_YEAR, "2000"},
+        {"gregorian", P::DATE_MONTH, "JAN 2000"},
+        {"gregorian", P::DATE, "01 JAN 2000"},
+        {"julian", P::DATE_YEAR, "@#DJULIAN@ 1999"},
+        {"julian", P::DATE_MONTH, "@#DJULIAN@ DEC 1999"},
+        {"julian", P::DATE, "@#DJULIAN@ 19 DEC 1999"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.calendar) + " " + std::to_string(static_cast<int>(c.precision)));
+        const EventTime date(newYear2000(c.calendar, c.precision));
+        const std::string text = exported(date);
+        EXPECT_EQ(text, c.exported);
+        const EventTime readBack = readDate(text);
+        EXPECT_EQ(exported(readBack), text);
+        // A day, as before, is the Gregorian day without its time.
+        if (ZuvGetUnitRank(c.precision) <= ZuvGetUnitRank(ZuvTimeUnit::DAY)) continue;
+        EXPECT_EQ(gregorianDay(readBack.getStart(ZuvTimeUnit::DAY)),
+                  gregorianDay(date.getStart(ZuvTimeUnit::DAY)));
+        EXPECT_EQ(gregorianDay(readBack.getEnd(ZuvTimeUnit::DAY)),
+                  gregorianDay(date.getEnd(ZuvTimeUnit::DAY)));
+    }
+}
+
+// A qualifier that looks before or after a period takes the day it looks
+// from; the bounds of a range take the day that begins or ends their period.
+TEST(GedcomRangeTest, QualifiedPeriodsAndRangesOfPeriods) {
+    using M = ZuvTimeModifier;
+    const ZuvTimePrecision year = ZuvTimePrecision::DATE_YEAR;
+    const struct {
+        EventTime when;
+        const char* exported;
+    } kCases[] = {
+        {EventTime(newYear2000("islamic", year, M::MOD_BEFORE)), "BEF 16 APR 1999"},
+        {EventTime(newYear2000("islamic", year, M::MOD_AFTER)), "AFT 04 APR 2000"},
+        {EventTime(newYear2000("islamic", year, M::MOD_FROM)), "FROM 16 APR 1999"},
+        {EventTime(newYear2000("islamic", year, M::MOD_TO)), "TO 04 APR 2000"},
+        {EventTime(newYear2000("islamic", year, M::MOD_AROUND)), "BET 16 APR 1999 AND 04 APR 2000"},
+        {EventTime(newYear2000("french", year, M::MOD_AROUND)), "@#DFRENCH R@ ABT 208"},
+        {EventTime(newYear2000("islamic", ZuvTimePrecision::DATE, M::MOD_BEFORE)),
+         "BEF 01 JAN 2000"},
+        {EventTime(ZuvTimeRange(newYear2000("islamic", year), newYear2000("french", year))),
+         "BET 16 APR 1999 AND @#DFRENCH R@ 208"},
+        {EventTime(ZuvTimeRange(ZuvTime(1990, M::MOD_NONE),
+                                newYear2000("islamic", ZuvTimePrecision::DATE_MONTH))),
+         "BET 1990 AND 06 JAN 2000"},
+        {EventTime(ZuvTimeRange(newYear2000("julian", year), newYear2000("indian", year))),
+         "BET @#DJULIAN@ 1999 AND @#DJULIAN@ 07 MAR 2000"},
+        {EventTime(ZuvTimeRange(ZuvTime(), newYear2000("islamic", year))), "TO 04 APR 2000"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.exported);
+        EXPECT_EQ(exported(c.when), c.exported);
+        EXPECT_EQ(exported(readDate(c.exported)), c.exported);
     }
 }
 

@@ -191,6 +191,61 @@ TEST(GedcomReaderTest, DateForms) {
     }
 }
 
+// A dual year is written for a day before 25 March in the years counted from
+// that day: the day lies in the later year as years are counted now. No
+// date is read earlier than the file says; a year alone spans both years.
+// Events, adoptions and the header read their dates alike.
+TEST(GedcomReaderTest, DualYearsAreReadAsYearsAreCountedNow) {
+    struct Case {
+        const char* value;
+        const char* props;
+    };
+    const Case cases[] = {
+        {"16 JAN 1725/26", "{5=16 JAN 1726}"},
+        {"24 MAR 1725/26", "{5=24 MAR 1726}"},
+        {"25 MAR 1725/26", "{5=25 MAR 1725}"},
+        {"10 APR 1725/26", "{5=10 APR 1725}"},
+        {"31 DEC 1725/26", "{5=31 DEC 1725}"},
+        {"FEB 1699/00", "{5=FEB 1700}"},
+        {"MAR 1725/6", "{5=MAR 1726}"},
+        {"APR 1725/26", "{5=APR 1725}"},
+        {"1 jan 1699/1700", "{5=1 jan 1700}"},
+        {"1725/26", "{5=1725;6=1726}"},
+        {"ABT 1725/26", "{5=1725;6=1726;8=ABT}"},
+        {"EST 16 JAN 1725/26", "{5=16 JAN 1726;8=EST}"},
+        {"BEF 1725/26", "{5=1726;8=BEF}"},
+        {"AFT 1725/26", "{5=1725;8=AFT}"},
+        {"FROM 1725/26", "{5=1725;8=FROM}"},
+        {"TO 1725/26", "{5=1726;8=TO}"},
+        {"BEF 16 JAN 1725/26", "{5=16 JAN 1726;8=BEF}"},
+        {"BET 1725/26 AND 1730/31", "{5=1725;6=1731}"},
+        {"FROM 2 FEB 1725/26 TO 3 MAR 1730/31", "{5=2 FEB 1726;6=3 MAR 1731}"},
+        {"BET MAY 1725/26 AND JAN 1730/31", "{5=MAY 1725;6=JAN 1731}"},
+        {"@#DJULIAN@ 16 JAN 1725/26", "{5=16 JAN 1726;9=julian}"},
+        {"@#DJULIAN@ 1725/26", "{5=1725;6=1726;9=julian;16=julian}"},
+        {"@#DGREGORIAN@ 1725/26", "{5=1725;6=1726}"},
+        {"BET @#DJULIAN@ 1725/26 AND 1730", "{5=1725;6=1730;9=julian}"},
+        {"BET 1720 AND @#DJULIAN@ 1725/26", "{5=1720;6=1726;16=julian}"},
+        // Not a dual year: kept as written.
+        {"1725/27", "{5=1725/27}"},
+        {"16 JAN /26", "{5=16 JAN /26}"},
+        {"16 JAN 1725/", "{5=16 JAN 1725/}"},
+        {"@#DFRENCH R@ 8/9", "{5=8/9;9=french}"},
+        {"@#DHEBREW@ 5760/61", "{5=5760/61;9=hebrew}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string date = "DATE " + std::string(c.value) + "\n";
+        const std::vector<std::string> calls =
+            readText("0 HEAD\n1 " + date + "0 @I1@ INDI\n1 BIRT\n2 " + date + "1 ADOP\n2 " +
+                     date + "2 FAMC @F1@\n3 ADOP BOTH\n0 TRLR\n");
+        ASSERT_EQ(calls.size(), 7u);
+        EXPECT_EQ(calls[1], "header {1=family.ged;" + std::string(c.props + 1));
+        EXPECT_EQ(calls[3], "  event BIRT " + std::string(c.props));
+        EXPECT_EQ(calls[4], "adoption @I1@ @F1@ BOTH " + std::string(c.props));
+    }
+}
+
 TEST(GedcomReaderTest, LineFormsOfRealFilesGiveTheSameRecords) {
     struct Case {
         const char* name;
