@@ -13,7 +13,7 @@
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/BinFileInputStream.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -28,9 +28,11 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 XERCES_CPP_NAMESPACE_USE
@@ -156,17 +158,129 @@ class PlaceKeeper : public DocumentHandler {
     std::string failedAt_;
 };
 
-// A local file whose system identifier is its path as the caller gave it, so
-// that reports name the file as the user knows it.
-class LocalFileSource : public InputSource {
+// A regular file opened once: every pass of a read goes through its one
+// descriptor, so that each parses what the first measured, whatever is renamed
+// over the file's name or removes it meanwhile. A file that fails a read, or
+// that changes, is not read any further: a later pass would parse what the
+// measure never saw.
+class OpenedFile {
   public:
-    explicit LocalFileSource(const std::string& path)
-        : InputSource(VwXmlChString(path.c_str()).get()) {}
-
-    BinInputStream* makeStream() const override {
-        auto stream = std::make_unique<BinFileInputStream>(getSystemId());
-        return stream->getIsOpen() ? stream.release() : nullptr;
+    // Check isOpen(); errno tells why it is not.
+    explicit OpenedFile(const std::string& path)
+        : descriptor_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
+        if (isOpen() && !(::fstat(descriptor_, &measured_) == 0 && readHead())) {
+            const int reason = errno;
+            ::close(descriptor_);
+            descriptor_ = -1;
+            errno = reason;
+        }
     }
+    ~OpenedFile() {
+        if (isOpen()) ::close(descriptor_);
+    }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    bool isOpen() const { return descriptor_ >= 0; }
+    bool isRegular() const { return S_ISREG(measured_.st_mode); }
+    XMLSize_t size() const { return static_cast<XMLSize_t>(measured_.st_size); }
+    // The file's first bytes, read as it was opened.
+    std::string_view head() const { return head_; }
+
+    // Up to `size` bytes from the offset, none at the end. Throws a
+    // VwXmlReadError with the cause when the bytes cannot be read as they were
+    // when the file was opened.
+    XMLSize_t read(XMLFilePos offset, XMLByte* into, XMLSize_t size) const {
+        if (failure_.empty()) {
+            const ssize_t count = readAt(offset, into, size);
+            if (count < 0) {
+                failure_ = std::strerror(errno);
+            } else if (hasChanged()) {
+                failure_ = "the file changed while it was read";
+            } else {
+                return static_cast<XMLSize_t>(count);
+            }
+        }
+        throw VwXmlReadError(failure_);
+    }
+
+  private:
+    // As much as one pass's first read takes of a document.
+    static constexpr std::size_t kHeadBytes = 64 * 1024;
+
+    ssize_t readAt(XMLFilePos offset, void* into, std::size_t size) const {
+        ssize_t count = 0;
+        do {
+            count = ::pread(descriptor_, into, size, static_cast<off_t>(offset));
+        } while (count < 0 && errno == EINTR);
+        return count;
+    }
+
+    // Nothing to read of a folder or a FIFO, which are refused.
+    bool readHead() {
+        if (!isRegular()) return true;
+        head_.resize(kHeadBytes);
+        const ssize_t count = readAt(0, head_.data(), head_.size());
+        if (count < 0) return false;
+        head_.resize(static_cast<std::size_t>(count));
+        return true;
+    }
+
+    // A write changes the file's size or its time of change before its bytes:
+    // checked after each read, it is seen before the bytes it wrote are
+    // parsed. Renaming or removing the file changes neither.
+    bool hasChanged() const {
+        struct stat now {};
+        if (::fstat(descriptor_, &now) != 0) return true;
+        return now.st_size != measured_.st_size || now.st_mtim.tv_sec != measured_.st_mtim.tv_sec ||
+               now.st_mtim.tv_nsec != measured_.st_mtim.tv_nsec;
+    }
+
+    int descriptor_;
+    struct stat measured_ {};
+    std::string head_;
+    mutable std::string failure_;
+};
+
+// One pass over the opened file, from its start.
+class OpenedFileStream : public BinInputStream {
+  public:
+    explicit OpenedFileStream(const OpenedFile& file) : file_(file) {}
+
+    XMLFilePos curPos() const override { return position_; }
+    // The first read comes while the parser makes its reader of the document,
+    // which leaks what it holds when a read throws: it takes the head, read at
+    // the open, which cannot fail.
+    XMLSize_t readBytes(XMLByte* const into, const XMLSize_t most) override {
+        const std::string_view head = file_.head();
+        XMLSize_t count = 0;
+        if (position_ == 0 || position_ < head.size()) {
+            count = std::min<XMLSize_t>(most, head.size() - position_);
+            std::memcpy(into, head.data() + position_, count);
+        } else {
+            count = file_.read(position_, into, most);
+        }
+        position_ += count;
+        return count;
+    }
+    const XMLCh* getContentType() const override { return nullptr; }
+
+  private:
+    const OpenedFile& file_;
+    XMLFilePos position_ = 0;
+};
+
+// The opened file, whose system identifier is its path as the caller gave it,
+// so that reports name the file as the user knows it.
+class OpenedFileSource : public InputSource {
+  public:
+    OpenedFileSource(const OpenedFile& file, const std::string& path)
+        : InputSource(VwXmlChString(path.c_str()).get()), file_(file) {}
+
+    BinInputStream* makeStream() const override { return new OpenedFileStream(file_); }
+
+  private:
+    const OpenedFile& file_;
 };
 
 // Declarations of notations and unparsed entities are of no use to the readers.
@@ -383,23 +497,12 @@ class PooledParser {
     std::unique_ptr<HardenedParser> parser_;
 };
 
-// False, errno telling why, when the file cannot be opened for reading: the
-// parser would only say that it could not open it.
-bool canBeOpened(const std::string& path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) return false;
-    ::close(descriptor);
-    return true;
-}
-
-// The size of the file, 0 when it cannot be told: the smallest budget then holds.
-XMLSize_t documentBytes(const std::string& path) {
-    std::error_code failure;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, failure);
-    return failure ? 0 : static_cast<XMLSize_t>(bytes);
-}
-
 void reportError(const std::string& message) { VwGetMessageSink()->error(message, 0); }
+
+bool reportIrregular(const std::string& path) {
+    reportError(VwXmlReadReport(path, "not a regular file"));
+    return false;
+}
 
 bool startScan(SAXParser& parser, const InputSource& source, XMLPScanToken& token,
                const std::string& name) {
@@ -457,17 +560,19 @@ bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& 
     std::error_code ignored;
     const std::filesystem::file_status status = std::filesystem::status(path, ignored);
     if (!std::filesystem::exists(status)) return false;
-    // A folder, a FIFO or a device would make the parser fail or wait forever.
-    if (!std::filesystem::is_regular_file(status)) {
-        reportError(VwXmlReadReport(path, "not a regular file"));
-        return false;
-    }
-    if (!canBeOpened(path)) {
+    // A folder, a FIFO or a device would make the parser fail or wait forever:
+    // it is not even opened, and a file put in its place meanwhile is refused.
+    if (!std::filesystem::is_regular_file(status)) return reportIrregular(path);
+    const OpenedFile file(path);
+    if (!file.isOpen()) {
         reportError(VwXmlReadReport(path, std::strerror(errno)));
         return false;
     }
-    const auto makeSource = [&path] { return std::make_unique<LocalFileSource>(path); };
-    return parseSource(path, makeSource, documentBytes(path), target, factory, context, stopEarly);
+    if (!file.isRegular()) return reportIrregular(path);
+    const auto makeSource = [&file, &path] {
+        return std::make_unique<OpenedFileSource>(file, path);
+    };
+    return parseSource(path, makeSource, file.size(), target, factory, context, stopEarly);
 }
 
 bool VwXmlParseMemory(std::string_view content, const std::string& name, void* target,

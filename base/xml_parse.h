@@ -12,6 +12,10 @@ class VwSaxHandlerFactory;
 // error; every failure is reported to the message sink, except a missing file,
 // each report naming the file as given and, where the parser knows them, the
 // line and column where the read stopped.
+// The file is opened once, and every pass reads that one file: another renamed
+// over its name, or its removal, changes nothing, and a file changed in place
+// while it is read is refused. A failed read of the file is reported with the
+// system's cause.
 // No external DTD or entity is ever loaded; entity expansions are bounded in
 // number and in the characters they produce, in proportion to the file's size.
 bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& factory,

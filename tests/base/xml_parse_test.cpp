@@ -9,16 +9,20 @@
 #include "base/xml_string.h"
 
 #include "support/run_program.h"
+#include "support/watched_calls.h"
 
 #include <xercesc/sax/AttributeList.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
-
-#include <vector>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -97,6 +101,19 @@ class ThrowingHandler : public RecordingHandler {
     void onStart(const std::string& name, AttributeList&) override {
         if (name == "boom") throw 42;
         if (name == "refuse") throw VwXmlReadError("no refuse here");
+    }
+};
+
+// Done once, when the next read hands its first pass to its handler: after the
+// driver has measured the file, before the passes that read it.
+std::function<void()> betweenPasses;
+
+class BetweenPassesHandler : public RecordingHandler {
+  public:
+    using RecordingHandler::RecordingHandler;
+    void startDocument() override {
+        if (betweenPasses) std::exchange(betweenPasses, nullptr)();
+        RecordingHandler::startDocument();
     }
 };
 
@@ -376,6 +393,68 @@ TEST_F(XmlParseTest, ExpandedSizeIsBoundedInProportionToTheDocument) {
     EXPECT_TRUE(parse("medium.xml", "<!DOCTYPE r [<!ENTITY m \"" + medium + "\">]><r>&m;&m;</r>"));
     const std::string all = allEvents();
     EXPECT_GE(std::count(all.begin(), all.end(), 'm'), 2 * 100'000);
+}
+
+// What happens to the file's name once the driver has measured the file
+// changes nothing of what it reads: a file renamed over it, which would expand
+// past its own bound, is not read under the bound of the first, and a file
+// removed is read whole; a file changed in place is refused.
+TEST_F(XmlParseTest, EveryPassReadsTheFileThatWasMeasured) {
+    std::string expanding = "<!DOCTYPE r [<!ENTITY big \"" + std::string(1000, 'x') + "\">]><r>";
+    for (int i = 0; i < 2000; ++i) expanding += "&big;";
+    expanding += "</r>";
+    ASSERT_FALSE(parse("expanding.xml", expanding));
+    ASSERT_EQ(sink_.messages.size(), 1u);
+    ASSERT_NE(sink_.messages[0].find("entity expansions"), std::string::npos);
+    const std::string measured = "<r>small</r>";
+    const std::string path = pathOf("measured.xml");
+    const std::string swapped = dir_.write("swapped.xml", expanding).string();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> reported;
+    };
+    const Case kCases[] = {
+        {"renamed over", [&] { ASSERT_EQ(std::rename(swapped.c_str(), path.c_str()), 0); }, {}},
+        {"removed", [&] { ASSERT_EQ(std::remove(path.c_str()), 0); }, {}},
+        {"written in place",
+         [&] { dir_.write("measured.xml", expanding); },
+         {path + ": the file changed while it was read"}},
+    };
+    for (const bool stopEarly : {false, true}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(c.name);
+            dir_.write("swapped.xml", expanding);
+            dir_.write("measured.xml", measured);
+            events_.clear();
+            sink_.messages.clear();
+            betweenPasses = c.change;
+            const bool read = parsePath<BetweenPassesHandler>(path, stopEarly);
+            EXPECT_EQ(read, c.reported.empty());
+            EXPECT_EQ(sink_.messages, c.reported);
+            EXPECT_EQ(allEvents().find("xxx"), std::string::npos);
+            if (read) {
+                EXPECT_NE(allEvents().find("root text small"), std::string::npos);
+            }
+        }
+    }
+}
+
+// A read that fails, at the file's start or midway, is reported with the
+// system's cause, as a file that cannot be opened is.
+TEST_F(XmlParseTest, AFailedReadIsReportedWithTheSystemsCause) {
+    std::string longDocument = "<r>";
+    while (longDocument.size() < 256 * 1024) longDocument += "<e>some text</e>\n";
+    const std::string path = dir_.write("long.xml", longDocument + "</r>").string();
+    for (const long long from : {0LL, 100'000LL}) {
+        SCOPED_TRACE(from);
+        sink_.messages.clear();
+        const urdal::test::FailingReads failing(path, from, EIO);
+        EXPECT_FALSE(parsePath(path));
+        EXPECT_GT(failing.failed(), 0);
+        const Events expected = {path + ": Input/output error"};
+        EXPECT_EQ(sink_.messages, expected);
+    }
 }
 
 TEST_F(XmlParseTest, OrdinaryEntitiesAndCharacterReferencesStillWork) {

@@ -1,5 +1,6 @@
 #include "support/watched_calls.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -11,9 +12,21 @@
 namespace {
 
 std::function<void(const urdal::test::WatchedCall&)> watcher;
+std::function<int(const urdal::test::WatchedCall&)> cutter;
 
-void watch(const urdal::test::WatchedCall& call) {
+// Zero when the call is to be made; else, with errno set, the call's failure.
+int watch(const urdal::test::WatchedCall& call) {
     if (watcher) watcher(call);
+    const int failure = cutter ? cutter(call) : 0;
+    if (failure != 0) errno = failure;
+    return failure;
+}
+
+// The file's status, its device and inode 0 when it has none.
+struct stat fileStatus(const std::filesystem::path& file) {
+    struct stat status {};
+    ::stat(file.c_str(), &status);
+    return status;
 }
 
 }  // namespace
@@ -21,22 +34,27 @@ void watch(const urdal::test::WatchedCall& call) {
 // These stand in for the C library's, for every caller in a test program that
 // watches calls.
 extern "C" int fsync(int descriptor) {
-    watch({"fsync", descriptor});
+    if (watch({"fsync", descriptor}) != 0) return -1;
     return static_cast<int>(::syscall(SYS_fsync, descriptor));
 }
 
 extern "C" int syncfs(int descriptor) {
-    watch({"syncfs", descriptor});
+    if (watch({"syncfs", descriptor}) != 0) return -1;
     return static_cast<int>(::syscall(SYS_syncfs, descriptor));
 }
 
 extern "C" int flock(int descriptor, int operation) {
-    watch({"flock", descriptor, operation});
+    if (watch({"flock", descriptor, operation}) != 0) return -1;
     return static_cast<int>(::syscall(SYS_flock, descriptor, operation));
 }
 
+extern "C" ssize_t pread(int descriptor, void* into, size_t size, off_t offset) {
+    if (watch({"pread", descriptor, 0, offset}) != 0) return -1;
+    return static_cast<ssize_t>(::syscall(SYS_pread64, descriptor, into, size, offset));
+}
+
 extern "C" int rename(const char* from, const char* to) {
-    watch({"rename"});
+    if (watch({"rename"}) != 0) return -1;
     return static_cast<int>(::syscall(SYS_rename, from, to));
 }
 
@@ -47,6 +65,21 @@ CallWatcher::CallWatcher(std::function<void(const WatchedCall&)> watch) {
 }
 
 CallWatcher::~CallWatcher() { watcher = nullptr; }
+
+CallCutter::CallCutter(std::function<int(const WatchedCall&)> cut) { cutter = std::move(cut); }
+
+CallCutter::~CallCutter() { cutter = nullptr; }
+
+FailingReads::FailingReads(const std::filesystem::path& file, long long from, int error)
+    : cutter_([this, from, error, target = fileStatus(file)](const WatchedCall& call) {
+          struct stat read {};
+          if (call.name != "pread" || call.offset < from || ::fstat(call.descriptor, &read) != 0 ||
+              read.st_dev != target.st_dev || read.st_ino != target.st_ino) {
+              return 0;
+          }
+          ++failed_;
+          return error;
+      }) {}
 
 std::vector<std::string> contentAtFolderSyncs(const std::filesystem::path& file,
                                               const std::function<void()>& action) {

@@ -9,11 +9,13 @@
 namespace urdal::test {
 
 // A call to the system that a test watches: "fsync" or "syncfs" of the
-// descriptor, "flock" of the descriptor with the operation, or "rename".
+// descriptor, "flock" of the descriptor with the operation, "pread" of the
+// descriptor at the offset, or "rename".
 struct WatchedCall {
     std::string_view name;
     int descriptor = -1;
     int operation = 0;
+    long long offset = 0;
 };
 
 // For its span, told of each watched call of the program before the call is
@@ -25,6 +27,30 @@ class CallWatcher {
     ~CallWatcher();
     CallWatcher(const CallWatcher&) = delete;
     CallWatcher& operator=(const CallWatcher&) = delete;
+};
+
+// For its span, each watched call for which `cut` answers an error number
+// fails with it, without being made, as a failing disk fails it; the others
+// are made.
+class CallCutter {
+  public:
+    explicit CallCutter(std::function<int(const WatchedCall&)> cut);
+    ~CallCutter();
+    CallCutter(const CallCutter&) = delete;
+    CallCutter& operator=(const CallCutter&) = delete;
+};
+
+// For its span, every read of the file (found by its device and inode, under
+// whatever name and descriptor) from the offset on fails with the error.
+class FailingReads {
+  public:
+    FailingReads(const std::filesystem::path& file, long long from, int error);
+    // How many reads failed: a test checks that its cut was met.
+    int failed() const { return failed_; }
+
+  private:
+    int failed_ = 0;
+    CallCutter cutter_;
 };
 
 // What the file holds at each disk sync of its folder while the action runs

@@ -62,7 +62,7 @@ ZuvDatabaseInstance::ZuvDatabaseInstance(const ZuvDatabaseInstance& other)
       modified_(other.modified_),
       isNew_(other.isNew_),
       isUnloaded_(other.isUnloaded_),
-      readFile_(other.readFile_),
+      heldFile_(other.heldFile_),
       tmpSaved_(other.tmpSaved_),
       positions_(other.positions_),
       mobjects_(other.mobjects_),
@@ -81,7 +81,7 @@ ZuvDatabaseInstance& ZuvDatabaseInstance::operator=(const ZuvDatabaseInstance& o
     modified_ = other.modified_;
     isNew_ = other.isNew_;
     isUnloaded_ = other.isUnloaded_;
-    readFile_ = other.readFile_;
+    heldFile_ = other.heldFile_;
     tmpSaved_ = other.tmpSaved_;
     positions_ = other.positions_;
     references_ = other.references_;

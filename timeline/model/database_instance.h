@@ -153,10 +153,11 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     void setNew(bool isNew) { isNew_ = isNew; }
     bool isUnloaded() const { return isUnloaded_; }
     void setUnloaded(bool isUnloaded) { isUnloaded_ = isUnloaded; }
-    // The file that the path named when the database was last read, or
-    // opened unloaded: the path may be relative, and the file move.
-    const VwFileIdentity& getReadFile() const { return readFile_; }
-    void setReadFile(const VwFileIdentity& file) { readFile_ = file; }
+    // The file that last held the database: the one its path named when it
+    // was last read, opened unloaded or saved to its own file. The path may be
+    // relative, and the file move.
+    const VwFileIdentity& getHeldFile() const { return heldFile_; }
+    void setHeldFile(const VwFileIdentity& file) { heldFile_ = file; }
     bool isTmpSaved() const { return tmpSaved_; }
     void setTmpSaved(bool tmpSaved) { tmpSaved_ = tmpSaved; }
     // Adds every language that a name or comment of an event, media object,
@@ -316,7 +317,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     bool modified_ = false;
     bool isNew_ = true;
     bool isUnloaded_ = false;
-    VwFileIdentity readFile_;
+    VwFileIdentity heldFile_;
     bool tmpSaved_ = true;
     ZuvEventMap events_;
     long changes_ = 0;

@@ -78,7 +78,7 @@ int ZuvApplication::openDatabase(const std::string& path, ZuvProgress* progress,
     ZuvDatabaseInstance& database = databaseGroup.findDatabase(dbid);
     database.setPath(path);
     if (unload) {
-        ZuvRecordReadFile(database);
+        ZuvRecordHeldFile(database);
         database.setNew(false);
         database.setUnloaded(true);
         database.setSaved();

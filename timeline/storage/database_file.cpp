@@ -24,7 +24,7 @@ void reportRefusedSave(const ZuvDatabaseInstance& database, const std::string& p
     const std::string target = path.empty() || path == file ? "" : " to " + path;
     VwGetMessageSink()->error("The database \"" + nameOf(database, file) +
                                   "\" is not loaded: a save" + target + " would replace " + file +
-                                  ", the file it was read from, with an empty database.",
+                                  ", the last file that held it, with an empty database.",
                               0);
 }
 
@@ -51,17 +51,24 @@ std::string ZuvLocalFileOf(const std::string& path) {
     return local;
 }
 
-void ZuvRecordReadFile(ZuvDatabaseInstance& database) {
-    database.setReadFile(VwFileIdentity::of(ZuvLocalFileOf(database.getPath())));
+void ZuvRecordHeldFile(ZuvDatabaseInstance& database) {
+    database.setHeldFile(VwFileIdentity::of(ZuvLocalFileOf(database.getPath())));
+}
+
+// A save replaces the file by a new one: the identity taken before names a
+// file that is gone.
+void ZuvRecordSavedFile(ZuvDatabaseInstance& database, const std::string& path) {
+    const std::string own = ZuvLocalFileOf(database.getPath());
+    if (path.empty() || (!own.empty() && VwIsSameFile(own, path))) ZuvRecordHeldFile(database);
 }
 
 bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& path) {
     if (!database.isUnloaded()) return true;
     const std::string file = ZuvLocalFileOf(database.getPath());
-    const VwFileIdentity& read = database.getReadFile();
-    if (!path.empty() && !read.isNamedBy(path) && (file.empty() || !VwIsSameFile(file, path)))
+    const VwFileIdentity& held = database.getHeldFile();
+    if (!path.empty() && !held.isNamedBy(path) && (file.empty() || !VwIsSameFile(file, path)))
         return true;
-    const std::string& named = !read.absolutePath().empty() ? read.absolutePath()
+    const std::string& named = !held.absolutePath().empty() ? held.absolutePath()
                                : file.empty()               ? database.getPath()
                                                             : file;
     reportRefusedSave(database, path, named);

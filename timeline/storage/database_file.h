@@ -5,7 +5,7 @@
 class ZuvDatabaseInstance;
 
 // Where a database's path leads, and the refusal to write a database that is
-// not loaded over the file it was read from: such a database holds nothing
+// not loaded over the file that last held it: such a database holds nothing
 // of its file, which a save would replace.
 
 // The scheme of a URL ("http" of "http://host/x"); empty for a plain path,
@@ -16,13 +16,19 @@ std::string ZuvUrlSchemeOf(const std::string& path);
 // of a "file" URL; empty for any other URL, whose file only a fetch gives.
 std::string ZuvLocalFileOf(const std::string& path);
 
-// Keeps, in the database, the file that its path names now, as a read of it
-// begins: the file that ZuvCheckSaveTarget keeps from being written over,
-// wherever the working folder goes and whatever the file is renamed to.
-void ZuvRecordReadFile(ZuvDatabaseInstance& database);
+// Keeps, in the database, the file that its path names now as the file that
+// holds it, as a read of it begins or as it is opened unloaded: the file that
+// ZuvCheckSaveTarget keeps from being written over, wherever the working
+// folder goes and whatever the file is renamed to.
+void ZuvRecordHeldFile(ZuvDatabaseInstance& database);
+
+// After a successful save of the database to the path (empty for its own): a
+// save to its own file, under whatever name, makes that file the one that
+// holds it.
+void ZuvRecordSavedFile(ZuvDatabaseInstance& database, const std::string& path);
 
 // False, reported to the user-message sink, when the database is not loaded
-// and the path (empty for the database's own) names the file it was read
-// from, or the file its path names now, whatever the name: the files are
+// and the path (empty for the database's own) names the file that last held
+// it, or the file its path names now, whatever the name: the files are
 // compared, not the names.
 bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& path);

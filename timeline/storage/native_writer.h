@@ -12,7 +12,7 @@ class ZuvDatabaseInstance;
 // that XML cannot carry never makes the save fail: they are written as
 // U+FFFD, with one warning that names the objects concerned. An empty path
 // means the database's own path; `archiveInterface` is refused, and so is a
-// database that is not loaded over the file it was read from. False after a
+// database that is not loaded over the file that last held it. False after a
 // reported failure.
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                       const std::string& path);

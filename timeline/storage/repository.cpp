@@ -146,7 +146,7 @@ bool ZuvRepository::read(ZuvDatabaseInstance& database, ZuvProgress* progress) {
     }
     const std::string path = database.getPath();
     vwout() << "database path: " << path << vwendl;
-    ZuvRecordReadFile(database);
+    ZuvRecordHeldFile(database);
     const std::string scheme = ZuvUrlSchemeOf(path);
     const std::string localName = localNameOf(path);
     vwout() << "Local file name: " << localName << vwendl;

@@ -29,8 +29,9 @@ class ZuvRepository {
     // empty, saved, not new and unloaded. The progress object (may be null)
     // is told when a read that had a path ends.
     virtual bool read(ZuvDatabaseInstance& database, ZuvProgress* progress);
-    // Refuses to write an unloaded database over the file it was read from,
-    // however the path names that file.
+    // Refuses to write an unloaded database over the file that last held it,
+    // however the path names that file. A save to the database's own file
+    // makes that file the one that holds it.
     // `format` "UDX", "GEDCOM" or empty (the database's own format); the
     // archive flag goes unchanged to the native writer, which refuses it; an
     // empty `path` means the database's own path, kept through ".new" and

@@ -114,6 +114,7 @@ bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& form
     } else if (gedcom) {
         written = writeGedcom(database, path);
     }
+    if (written) ZuvRecordSavedFile(database, path);
     // A copy written elsewhere leaves the database's own state alone.
     if ((native || gedcom) && !path.empty()) return written;
     if (written) {

@@ -1,8 +1,10 @@
 #include "native_read_support.h"
 #include "support/nobodys_file_access.h"
+#include "support/watched_calls.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -201,6 +203,29 @@ TEST(NativeReadFailure, AFileThatCannotBeOpenedForWantOfDescriptorsSaysSo) {
     EXPECT_FALSE(read);
     EXPECT_EQ(r.sink.errors, std::vector<std::string>{path + ": Too many open files"});
     EXPECT_TRUE(r.database().isUnloaded());
+}
+
+// A file whose reads fail midway, as on a failing disk, is reported with the
+// system's cause, as one that cannot be opened is.
+TEST(NativeReadFailure, AFileWhoseReadsFailIsReportedWithTheSystemsCause) {
+    std::string events;
+    for (int id = 1; events.size() < 200'000; ++id) {
+        events += "<object id=\"" + std::to_string(id) +
+                  "\"><name lg=\"en\" val=\"Event\"/><dating/></object>\n";
+    }
+    NativeRead r;
+    const std::string path = r.folder.write("db.udx", udx(group("event", events))).string();
+    r.database().setPath(path);
+    bool read = true;
+    {
+        const FailingReads failing(path, 100'000, EIO);
+        read = ZuvRepository::getInstance()->read(r.database(), &r.progress);
+        EXPECT_GT(failing.failed(), 0);
+    }
+    EXPECT_FALSE(read);
+    EXPECT_EQ(r.sink.errors, std::vector<std::string>{path + ": Input/output error"});
+    EXPECT_TRUE(r.database().isUnloaded());
+    EXPECT_TRUE(r.database().getEvents().empty());
 }
 
 }  // namespace

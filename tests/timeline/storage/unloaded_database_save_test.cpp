@@ -1,6 +1,7 @@
 #include "native_read_support.h"
 
 #include "timeline/model/application.h"
+#include "timeline/model/database_group.h"
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/storage/native_writer.h"
 #include "timeline/views/gui_context.h"
@@ -123,8 +124,8 @@ class WorkingFolder {
 };
 
 // The save is refused with one message that names the database and the file
-// it was read from, by its absolute path, and the folder is as it was: the
-// file under its name now, and `entries` entries.
+// that last held it (`file`, with its name then), by its absolute path, and
+// the folder is as it was: the file under its name now, and `entries` entries.
 void expectRefused(const NativeRead& r, const UnloadedFile& file, const std::string& nameNow,
                    long entries, const std::function<bool()>& save) {
     ConsentingSink sink;
@@ -134,8 +135,8 @@ void expectRefused(const NativeRead& r, const UnloadedFile& file, const std::str
     const std::string uri = r.database().getUri();
     const std::string name = uri.empty() ? file.fileName : uri;
     EXPECT_TRUE(message.starts_with("The database \"" + name + "\" is not loaded: ")) << message;
-    const fs::path read = fs::canonical(r.folder.path()) / file.fileName;
-    EXPECT_NE(message.find(read.string() + ", the file it was read from"), std::string::npos)
+    const fs::path held = fs::canonical(r.folder.path()) / file.fileName;
+    EXPECT_NE(message.find(held.string() + ", the last file that held it"), std::string::npos)
         << message;
     EXPECT_EQ(r.folder.read(nameNow), file.content);
     EXPECT_EQ(std::distance(fs::directory_iterator(r.folder.path()), {}), entries);
@@ -191,6 +192,57 @@ TEST(UnloadedDatabaseSaveTest, TheFileIsKnownAsItWasReadWhereverTheWorkingFolder
                 return save.save(database, (r.folder.path() / renamed).string());
             });
         }
+    }
+}
+
+// A database saved to a new file of its own, then unloaded, keeps that file,
+// under its name or a new one, wherever the working folder goes; as it does
+// when its own file is named in the save.
+TEST(UnloadedDatabaseSaveTest, TheFileSavedToLastIsKnownAfterTheDatabaseIsUnloaded) {
+    const std::string original = udx(group("event", "<object id=\"1\"><dating/></object>"));
+    const SaveCase kOwnSaves[] = {
+        kSavesToItsOwnPath[0],
+        kSavesToItsOwnPath[1],
+        kSavesToItsOwnPath[2],
+        {"repository, to its own file named",
+         [](ZuvDatabaseInstance& db, const std::string&) {
+             return ZuvRepository::getInstance()->write(db, "UDX", false,
+                                                        fs::absolute(db.getPath()).string());
+         }},
+    };
+    for (const SaveCase& first : kOwnSaves) {
+        SCOPED_TRACE(std::string("saved by ") + first.name);
+        NativeRead r;
+        TempDir elsewhere;
+        UnloadedFile saved{"saved to its new file", "saved-as.udx", "", false};
+        {
+            const WorkingFolder inItsFolder(r.folder.path());
+            r.folder.write("good.udx", original);
+            r.database().setPath("good.udx");
+            ASSERT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+            r.database().setPath(saved.fileName);
+            ConsentingSink sink;
+            ASSERT_TRUE(first.save(r.database(), ""));
+            saved.content = r.folder.read(saved.fileName);
+            ASSERT_FALSE(saved.content.empty());
+        }
+        const WorkingFolder inAnother(elsewhere.path());
+        ZuvGetDatabaseGroup().removeDatabase(r.dbid(), true);
+        ASSERT_TRUE(r.database().isUnloaded());
+        const std::string path = (r.folder.path() / saved.fileName).string();
+        for (const SaveCase& save : kSavesToAPath) {
+            SCOPED_TRACE(std::string(save.name) + " to its new file");
+            expectRefused(r, saved, saved.fileName, 2,
+                          [&] { return save.save(r.database(), path); });
+        }
+        fs::rename(path, r.folder.path() / "renamed.udx");
+        for (const SaveCase& save : kSavesToAPath) {
+            SCOPED_TRACE(std::string(save.name) + " to its new file renamed");
+            expectRefused(r, saved, "renamed.udx", 2, [&] {
+                return save.save(r.database(), (r.folder.path() / "renamed.udx").string());
+            });
+        }
+        EXPECT_EQ(r.folder.read("good.udx"), original);
     }
 }
 
