@@ -240,7 +240,7 @@ std::optional<ZuvReference> ZuvReadHandler12::referenceOf(const Attributes& attr
 void ZuvReadHandler12::readReference(const Attributes& attributes) {
     const std::optional<ZuvReference> reference = referenceOf(attributes);
     if (current_->getType() != ZUV_TYPE_RELATION) {
-        if (reference) recordReference(current_->getLocalOId(), *reference, false);
+        if (reference) recordTie(current_->getLocalOId(), *reference);
         return;
     }
     if (lastOfRelation_) heldByRelation_.push_back(*lastOfRelation_);
@@ -271,6 +271,7 @@ void ZuvReadHandler12::endElement(const XMLCh* const name) {
     switch (state_) {
         case State::IN_DATABASE:
             if (VwXmlNameIs(name, ZuvUdx::kDatabase)) {
+                relateTies();
                 state_ = State::BEFORE_DATABASE;
                 current_ = nullptr;
             }
@@ -321,7 +322,7 @@ void ZuvReadHandler12::endObject() {
     }
     // Recorded once the relation is stored: a tie that the file gives no
     // relation of its own gets a new one, which must not take this one's id.
-    for (const ZuvReference& held : heldByRelation_) recordReference(ident, held, false);
+    for (const ZuvReference& held : heldByRelation_) recordTie(ident, held);
     heldByRelation_.clear();
     current_ = nullptr;
     state_ = State::IN_GROUP;

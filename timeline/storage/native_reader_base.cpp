@@ -8,9 +8,13 @@
 
 #include <xercesc/sax/AttributeList.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -79,6 +83,54 @@ ZuvObject* ZuvNativeReadHandler::childOf(const ZuvReference& aggregation) const 
     if (!aggregation.hasEmptyDatabaseName()) return aggregation.getObject();
     return database_.findObjectQuietly(
         ZuvUIdent(database_.getDbid(), aggregation.getId(), aggregation.getUIdentKind(true)));
+}
+
+void ZuvNativeReadHandler::recordTie(const ZuvLocalIdent& holder,
+                                     const ZuvReference& reference) const {
+    if (reference.isAggregation() || reference.hasRelid()) {
+        recordReference(holder, reference, false);
+    } else {
+        database_.fileReference(holder, reference);
+    }
+}
+
+void ZuvNativeReadHandler::relateTies() const {
+    const auto& folders = database_.getFolders();
+    const auto folder = folders.find(ZUV_TYPE_RELATION);
+    if (folder == folders.end()) return;
+    const ZuvObjectTable& relations = folder->second.getObjects();
+    std::unordered_set<int> named;
+    auto nameIn = [&](const ZuvReference& reference) {
+        const int relid = reference.getRelid();
+        if (relid != 0 && relations.count(relid) == 0) named.insert(relid);
+        if (reference.getKind() == ZUV_REF_RELATION &&
+            reference.getDatabaseNameHandle() == database_.getUriName()) {
+            named.insert(reference.getId());
+        }
+    };
+    std::vector<std::pair<ZuvLocalIdent, size_t>> lacking;
+    for (const auto& [holder, list] : database_.getReferenceMap()) {
+        const ZuvReferenceSpan references = list.items();
+        for (size_t index = 0; index < references.size(); ++index) {
+            const ZuvReference& reference = references[index];
+            nameIn(reference);
+            if (!reference.isAggregation() &&
+                (!reference.hasRelid() || relations.count(reference.getRelid()) == 0)) {
+                lacking.emplace_back(holder, index);
+            }
+        }
+    }
+    if (lacking.empty()) return;
+    for (const auto& entry : relations) nameIn(entry.second->getLink());
+    // In the order of the holders, not of the hashed table.
+    std::ranges::sort(lacking);
+    int relid = 0;
+    for (const auto& [holder, index] : lacking) {
+        do {
+            ++relid;
+        } while (relations.count(relid) != 0 || named.count(relid) != 0);
+        database_.relateTie(holder, index, relid);
+    }
 }
 
 void ZuvNativeReadHandler::discardEarlier(const ZuvUIdent& ident) const {

@@ -46,6 +46,14 @@ class ZuvNativeReadHandler : public VwSaxHandler {
     // The parent that the file states for the object, read before its
     // aggregations are; an invalid one states none.
     void stateParent(const ZuvLocalIdent& child, const ZuvLocalIdent& parent);
+    // Records the reference; a tie that names no relation is filed without
+    // one until relateTies.
+    void recordTie(const ZuvLocalIdent& holder, const ZuvReference& reference) const;
+    // Gives every tie whose relation the file lacks a relation object of its
+    // own, once the whole file is read: of an id that no relation holds and
+    // no reference names, so that nothing the file names comes to designate
+    // it, and no tie shares it with one that the user makes later.
+    void relateTies() const;
     // An object read again under an id in use takes the place of the first,
     // which goes with all it held before the newcomer's references are
     // filed under the same id.

@@ -204,7 +204,9 @@ std::vector<Case> formatCases() {
              EXPECT_TRUE(list[3].isAggregation());
              EXPECT_FALSE(list[1].isAggregation());
              EXPECT_EQ(list[4].getDatabaseName(), "other");
-             EXPECT_EQ(list[4].getRelid(), 12);
+             // Relation 12, which the file lacks and names, is left alone.
+             EXPECT_NE(list[4].getRelid(), 12);
+             EXPECT_NE(r.object(list[4].getRelid(), ZUV_RELATION), nullptr);
              EXPECT_EQ(list[5].getDatabaseName(), "u");
              EXPECT_EQ(list[5].getId(), 8);
              EXPECT_EQ(list[6].getId(), 12);
