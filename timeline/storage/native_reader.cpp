@@ -127,7 +127,6 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
     }
     ZuvDatabaseInstance& database = getDatabase();
     const ZuvUIdent ident(database.getDbid(), localIdOf(kind, attributes), kind);
-    stateParent(ident.getLocalIdent(), statedParentOf(attributes));
     ZuvObject* object = nullptr;
     if (isKeptAtStart(kind)) {
         object = database.createObject(ident);
@@ -135,7 +134,6 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
             skipSubtree(name);
             return;
         }
-        adoptParent(*object);
         if (auto* mobject = dynamic_cast<MObject*>(object)) {
             mobject->setPath(localText(attributes, ZuvUdx::kUrl), false);
         }
@@ -144,6 +142,7 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
         pending_.reset(ZuvCreateObject(ident));
         object = pending_.get();
     }
+    stateParent(*object, statedParentOf(attributes));
     step();
     lastOfRelation_.reset();
     current_ = object;
@@ -151,11 +150,18 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
     returnState_ = State::IN_OBJECT;
 }
 
-// "null", or nothing readable, for a top-level object.
+// "null", or nothing readable, for a top-level object. The type's name is
+// read where it stands: names of kinds are short and plain.
 ZuvLocalIdent ZuvReadHandler12::statedParentOf(const Attributes& attributes) {
     const int id = number(attributes, ZuvUdx::kParentId);
     if (id == 0) return ZuvLocalIdent();
-    return ZuvLocalIdent(id, ZuvObjectKindFromName(localText(attributes, ZuvUdx::kParentType)));
+    const std::u16string_view type = text(attributes, ZuvUdx::kParentType);
+    std::string name;
+    for (const char16_t character : type) {
+        if (character > 0x7F) return ZuvLocalIdent(id, ZUV_NONE);
+        name += static_cast<char>(character);
+    }
+    return ZuvLocalIdent(id, ZuvObjectKindFromName(name));
 }
 
 void ZuvReadHandler12::startInObject(const XMLCh* name, const Attributes& attributes) {
@@ -271,7 +277,6 @@ void ZuvReadHandler12::endElement(const XMLCh* const name) {
     switch (state_) {
         case State::IN_DATABASE:
             if (VwXmlNameIs(name, ZuvUdx::kDatabase)) {
-                relateTies();
                 state_ = State::BEFORE_DATABASE;
                 current_ = nullptr;
             }
@@ -316,7 +321,6 @@ void ZuvReadHandler12::endObject() {
     if (current_->getType() == ZUV_TYPE_RELATION) endRelation();
     const ZuvLocalIdent ident = current_->getLocalOId();
     if (pending_) {
-        adoptParent(*pending_);
         getDatabase().addObject(pending_.release());
         step();
     }

@@ -48,33 +48,45 @@ void ZuvNativeReadHandler::recordReference(const ZuvLocalIdent& holder, ZuvRefer
     ZuvObject* child = reference.isAggregation() ? childOf(reference) : nullptr;
     const ZuvUIdent parentBefore = child ? child->getPOId() : ZuvUIdent();
     database_.addReference(holder, reference, notify);
-    if (child == nullptr) return;
-    // An object of another open database keeps its parent. One of this
-    // database takes the better of its aggregators (isBetterParent), in
-    // whatever order the file names them: its parent reads back the same
-    // after a write.
-    const bool foreign = child->getOId().getDbid() != database_.getDbid();
-    if (foreign || (parentBefore.isValid() &&
-                    isBetterParent(child->getLocalOId(), parentBefore, child->getPOId()))) {
-        child->setPOId(parentBefore);
+    if (child != nullptr) child->setPOId(parentBefore);
+}
+
+void ZuvNativeReadHandler::stateParent(ZuvObject& object, const ZuvLocalIdent& parent) const {
+    object.setPOId(parent.isValid() ? ZuvUIdent(database_.getDbid(), parent) : ZuvUIdent());
+}
+
+void ZuvNativeReadHandler::endDocument() {
+    relateTies();
+    settleParents();
+}
+
+void ZuvNativeReadHandler::settleParents() const {
+    for (const auto& [lid, event] : database_.getEvents()) settleParent(*event);
+    for (const auto& [lid, media] : database_.getMObjectDatabase().getObjects()) {
+        settleParent(*media);
+    }
+    for (const auto& [lid, location] : database_.getLocationDatabase().getLocations()) {
+        settleParent(*location);
+    }
+    for (const auto& [type, folder] : database_.getFolders()) {
+        for (const auto& [lid, object] : folder.getObjects()) settleParent(*object);
     }
 }
 
-void ZuvNativeReadHandler::stateParent(const ZuvLocalIdent& child, const ZuvLocalIdent& parent) {
-    if (parent.isValid()) {
-        statedParents_[child] = parent;
-    } else {
-        statedParents_.erase(child);
+void ZuvNativeReadHandler::settleParent(ZuvObject& object) const {
+    const ZuvUIdent stated = object.getPOId();
+    ZuvUIdent parent;
+    const ZuvReverseReferenceMap& reverse = database_.getReverseReferenceMap();
+    for (const ZuvReference& mirror : reverse.lookup(database_.ownTarget(object.getLocalOId()))) {
+        if (!mirror.isAggregation()) continue;
+        const ZuvUIdent holder(database_.getDbid(), mirror.getId(), mirror.getUIdentKind(true));
+        if (holder == stated) {
+            parent = stated;
+            break;
+        }
+        if (!parent.isValid() || holder < parent) parent = holder;
     }
-}
-
-bool ZuvNativeReadHandler::isBetterParent(const ZuvLocalIdent& child, const ZuvUIdent& holder,
-                                          const ZuvUIdent& other) const {
-    if (const auto stated = statedParents_.find(child); stated != statedParents_.end()) {
-        if (holder.getLocalIdent() == stated->second) return true;
-        if (other.getLocalIdent() == stated->second) return false;
-    }
-    return holder < other;
+    object.setPOId(parent);
 }
 
 // Found as the database finds the child of an aggregation, for the parent it
@@ -135,19 +147,6 @@ void ZuvNativeReadHandler::relateTies() const {
 
 void ZuvNativeReadHandler::discardEarlier(const ZuvUIdent& ident) const {
     if (database_.stores(ident)) database_.deleteObject(ident, false);
-}
-
-void ZuvNativeReadHandler::adoptParent(ZuvObject& object) const {
-    const ZuvReverseReferenceMap& reverse = database_.getReverseReferenceMap();
-    ZuvUIdent parent;
-    for (const ZuvReference& mirror : reverse.lookup(database_.ownTarget(object.getLocalOId()))) {
-        if (!mirror.isAggregation()) continue;
-        const ZuvUIdent holder(database_.getDbid(), mirror.getId(), mirror.getUIdentKind(true));
-        if (!parent.isValid() || isBetterParent(object.getLocalOId(), holder, parent)) {
-            parent = holder;
-        }
-    }
-    if (parent.isValid()) object.setPOId(parent);
 }
 
 std::u16string_view ZuvNativeReadHandler::text(const Attributes& attributes, const XMLCh* name) {
