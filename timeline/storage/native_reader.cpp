@@ -127,6 +127,7 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
     }
     ZuvDatabaseInstance& database = getDatabase();
     const ZuvUIdent ident(database.getDbid(), localIdOf(kind, attributes), kind);
+    discardEarlier(ident);
     ZuvObject* object = nullptr;
     if (isKeptAtStart(kind)) {
         object = database.createObject(ident);
@@ -138,7 +139,6 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
             mobject->setPath(localText(attributes, ZuvUdx::kUrl), false);
         }
     } else {
-        discardEarlier(ident);
         pending_.reset(ZuvCreateObject(ident));
         object = pending_.get();
     }

@@ -146,7 +146,20 @@ void ZuvNativeReadHandler::relateTies() const {
 }
 
 void ZuvNativeReadHandler::discardEarlier(const ZuvUIdent& ident) const {
-    if (database_.stores(ident)) database_.deleteObject(ident, false);
+    if (!database_.stores(ident)) return;
+    // What the earlier one aggregated keeps the parent that the file states
+    // for it, which letting it go would replace by another holder.
+    std::vector<std::pair<ZuvUIdent, ZuvUIdent>> stated;
+    for (const ZuvReference& reference : database_.getReferences(ident.getLocalIdent())) {
+        const ZuvObject* child = reference.isAggregation() ? childOf(reference) : nullptr;
+        if (child != nullptr && child->getOId().getDbid() == database_.getDbid()) {
+            stated.emplace_back(child->getOId(), child->getPOId());
+        }
+    }
+    database_.deleteObject(ident, false);
+    for (const auto& [child, parent] : stated) {
+        if (ZuvObject* object = database_.findObjectQuietly(child)) object->setPOId(parent);
+    }
 }
 
 std::u16string_view ZuvNativeReadHandler::text(const Attributes& attributes, const XMLCh* name) {

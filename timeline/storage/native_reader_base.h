@@ -47,7 +47,7 @@ class ZuvNativeReadHandler : public VwSaxHandler {
     void recordTie(const ZuvLocalIdent& holder, const ZuvReference& reference) const;
     // An object read again under an id in use takes the place of the first,
     // which goes with all it held before the newcomer's references are
-    // filed under the same id.
+    // filed under the same id; what it aggregated keeps its stated parent.
     void discardEarlier(const ZuvUIdent& ident) const;
 
     // The attribute's text; empty when it is missing.
