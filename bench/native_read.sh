@@ -12,9 +12,9 @@ cmake --build build --target native_read_bench -j3 >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Events with a name, a day date, a description and a link to a person; every
-# tenth event aggregates the nine after it, their stated parent; a thousand
-# persons.
+# Events with a name, a day date, a description and a link to a person, whose
+# relation is stored as the writer stores it; every tenth event aggregates
+# the nine after it, their stated parent; a thousand persons.
 awk -v n="$events" 'BEGIN {
     print "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>"
     print "<database xmlns=\"http://www.sorbek-software.com/2005/ur-dal\" uname=\"bench\" version=\"1.4\" ur-dal-version=\"1.1.5.4\">"
@@ -32,6 +32,8 @@ awk -v n="$events" 'BEGIN {
     }
     print "  </group>\n  <group object-type-name=\"person\">"
     for (p = 1; p <= 1000; p++) printf "    <object id=\"%d\" pid=\"null\">\n      <name lg=\"en\" val=\"Person %d\"/>\n      <dating/>\n    </object>\n", p, p
+    print "  </group>\n  <group object-type-name=\"relation\">"
+    for (i = 1; i <= n; i++) printf "    <object id=\"%d\" pid=\"null\">\n      <dating/>\n      <reference type=\"person\" id=\"%d\"/>\n    </object>\n", i, 1 + i % 1000
     print "  </group>\n  <gis/>\n  <property-manager version=\"1.1.5.4\"/>\n  <workspace/>\n</database>"
 }' > "$work/events.udx"
 

@@ -208,6 +208,13 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
 
     // References between objects, each mirrored under its target.
     void addReference(const ZuvLocalIdent& holder, ZuvReference& reference, bool notify);
+    // Files the reference as it is: a tie that names no relation keeps none
+    // until relateTie gives it one.
+    void fileReference(const ZuvLocalIdent& holder, const ZuvReference& reference);
+    // Gives the tie at the index of the holder's references a new relation
+    // object, of the lid when it is not 0, and names it on the tie and its
+    // mirror.
+    void relateTie(const ZuvLocalIdent& holder, size_t index, int relid);
     bool removeReferencesTo(const ZuvLocalIdent& target);
     bool dissociate(const ZuvLocalIdent& holder, const ZuvReference& reference);
     bool renameDatabase(const std::string& oldName, const std::string& newName);
@@ -303,6 +310,11 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     int isReachable(const ZuvUIdent& from, const ZuvUIdent& target, bool recursive,
                     ZuvVisitedSet& visited);
     ZuvReference mirrorOf(const ZuvLocalIdent& holder, const ZuvReference& reference);
+    void fileReference(const ZuvLocalIdent& holder, const ZuvReference& reference,
+                       const ZuvReference& mirror);
+    // A relation object for the tie, named and dated as its target, of the
+    // lid or, for 0, of the next free one; answers its lid.
+    int addRelationOf(const ZuvReference& tie, int relid);
     // Files the mirrors of references into the renamed database under its new name.
     void refileMirrors(const ZuvDatabaseName& oldName, const ZuvDatabaseName& newName);
     // Empty when no reference designates the object, or its database is not open.

@@ -104,16 +104,42 @@ void ZuvDatabaseInstance::addReference(const ZuvLocalIdent& holder, ZuvReference
                                        bool /*notify*/) {
     ZuvReference mirror = mirrorOf(holder, reference);
     if (!reference.hasRelid() && reference.getCKind() == ZUV_LINK) {
-        std::unique_ptr<ZuvObject> relation(ZuvCreateObject(ZuvUIdent(dbid_, 0, ZUV_RELATION)));
-        if (const ZuvObject* target = reference.getObject()) {
-            relation->setNames(target->getNames());
-            relation->setWhen(target->getWhen());
-        }
-        relation->setLink(reference);
-        ZuvObjectFolder& relations = getFolder(ZUV_TYPE_RELATION);
-        reference.setRelid(relations.add(relation.release()));
+        reference.setRelid(addRelationOf(reference, 0));
         mirror.setRelid(reference.getRelid());
     }
+    fileReference(holder, reference, mirror);
+}
+
+void ZuvDatabaseInstance::fileReference(const ZuvLocalIdent& holder,
+                                        const ZuvReference& reference) {
+    fileReference(holder, reference, mirrorOf(holder, reference));
+}
+
+int ZuvDatabaseInstance::addRelationOf(const ZuvReference& tie, int relid) {
+    std::unique_ptr<ZuvObject> relation(ZuvCreateObject(ZuvUIdent(dbid_, relid, ZUV_RELATION)));
+    if (const ZuvObject* target = tie.getObject()) {
+        relation->setNames(target->getNames());
+        relation->setWhen(target->getWhen());
+    }
+    ZuvReference link = tie;
+    link.setRelid(0);
+    relation->setLink(link);
+    return getFolder(ZUV_TYPE_RELATION).add(relation.release());
+}
+
+void ZuvDatabaseInstance::relateTie(const ZuvLocalIdent& holder, size_t index, int relid) {
+    ZuvReference& tie = references_.find(holder)->items()[index];
+    const ZuvReference mirror = mirrorOf(holder, tie);
+    ZuvReferenceRun& mirrors = *reverse_.find(keyOf(tie));
+    const size_t found = indexWhere(
+        mirrors, [&mirror](const ZuvReference& filed) { return filed.isSameConnection(mirror); });
+    tie.setRelid(addRelationOf(tie, relid));
+    mirrors.items()[found].setRelid(tie.getRelid());
+    setModified();
+}
+
+void ZuvDatabaseInstance::fileReference(const ZuvLocalIdent& holder, const ZuvReference& reference,
+                                        const ZuvReference& mirror) {
     references_[holder].push_back(reference);
     reverse_[keyOf(reference)].push_back(mirror);
     if (reference.isAggregation()) {
@@ -146,6 +172,14 @@ void ZuvDatabaseInstance::undoReference(const ZuvLocalIdent& holder,
             eraseObject(ZuvLocalIdent(reference.getRelid(), ZUV_RELATION), true);
         }
         return;
+    }
+    // A relation holds the aggregation that is its link, which a read of the
+    // saved file gives it again: a link whose held copy goes, goes too.
+    if (holder.getKind() == ZUV_RELATION) {
+        ZuvObject* relation = findObjectQuietly(ZuvUIdent(dbid_, holder));
+        if (relation != nullptr && relation->getLink().isSameConnection(reference)) {
+            relation->setLink(ZuvReference());
+        }
     }
     // The target loses its parent only when that parent is this very
     // holder: an object of this database that merely shares the target's

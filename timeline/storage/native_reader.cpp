@@ -127,7 +127,7 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
     }
     ZuvDatabaseInstance& database = getDatabase();
     const ZuvUIdent ident(database.getDbid(), localIdOf(kind, attributes), kind);
-    stateParent(ident.getLocalIdent(), statedParentOf(attributes));
+    discardEarlier(ident);
     ZuvObject* object = nullptr;
     if (isKeptAtStart(kind)) {
         object = database.createObject(ident);
@@ -135,15 +135,14 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
             skipSubtree(name);
             return;
         }
-        adoptParent(*object);
         if (auto* mobject = dynamic_cast<MObject*>(object)) {
             mobject->setPath(localText(attributes, ZuvUdx::kUrl), false);
         }
     } else {
-        discardEarlier(ident);
         pending_.reset(ZuvCreateObject(ident));
         object = pending_.get();
     }
+    stateParent(*object, statedParentOf(attributes));
     step();
     lastOfRelation_.reset();
     current_ = object;
@@ -151,11 +150,18 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
     returnState_ = State::IN_OBJECT;
 }
 
-// "null", or nothing readable, for a top-level object.
+// "null", or nothing readable, for a top-level object. The type's name is
+// read where it stands: names of kinds are short and plain.
 ZuvLocalIdent ZuvReadHandler12::statedParentOf(const Attributes& attributes) {
     const int id = number(attributes, ZuvUdx::kParentId);
     if (id == 0) return ZuvLocalIdent();
-    return ZuvLocalIdent(id, ZuvObjectKindFromName(localText(attributes, ZuvUdx::kParentType)));
+    const std::u16string_view type = text(attributes, ZuvUdx::kParentType);
+    std::string name;
+    for (const char16_t character : type) {
+        if (character > 0x7F) return ZuvLocalIdent(id, ZUV_NONE);
+        name += static_cast<char>(character);
+    }
+    return ZuvLocalIdent(id, ZuvObjectKindFromName(name));
 }
 
 void ZuvReadHandler12::startInObject(const XMLCh* name, const Attributes& attributes) {
@@ -240,7 +246,7 @@ std::optional<ZuvReference> ZuvReadHandler12::referenceOf(const Attributes& attr
 void ZuvReadHandler12::readReference(const Attributes& attributes) {
     const std::optional<ZuvReference> reference = referenceOf(attributes);
     if (current_->getType() != ZUV_TYPE_RELATION) {
-        if (reference) recordReference(current_->getLocalOId(), *reference, false);
+        if (reference) recordTie(current_->getLocalOId(), *reference);
         return;
     }
     if (lastOfRelation_) heldByRelation_.push_back(*lastOfRelation_);
@@ -315,13 +321,12 @@ void ZuvReadHandler12::endObject() {
     if (current_->getType() == ZUV_TYPE_RELATION) endRelation();
     const ZuvLocalIdent ident = current_->getLocalOId();
     if (pending_) {
-        adoptParent(*pending_);
         getDatabase().addObject(pending_.release());
         step();
     }
     // Recorded once the relation is stored: a tie that the file gives no
     // relation of its own gets a new one, which must not take this one's id.
-    for (const ZuvReference& held : heldByRelation_) recordReference(ident, held, false);
+    for (const ZuvReference& held : heldByRelation_) recordTie(ident, held);
     heldByRelation_.clear();
     current_ = nullptr;
     state_ = State::IN_GROUP;

@@ -35,7 +35,10 @@ ZuvReadHandler10::ZuvReadHandler10(SAXParser* parser, ZuvDatabaseInstance& datab
 
 void ZuvReadHandler10::startDocument() { note("Begin of document."); }
 
-void ZuvReadHandler10::endDocument() { note("EOF."); }
+void ZuvReadHandler10::endDocument() {
+    ZuvNativeReadHandler::endDocument();
+    note("EOF.");
+}
 
 void ZuvReadHandler10::warning(const SAXParseException&) { note("**** WARNING ****"); }
 

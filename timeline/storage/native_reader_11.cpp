@@ -343,7 +343,6 @@ void ZuvReadHandler11::endElement(const XMLCh* const name) {
 
 void ZuvReadHandler11::endObject() {
     ZuvDatabaseInstance& database = getDatabase();
-    adoptParent(*current_);
     if (auto* event = dynamic_cast<ZuvEvent*>(current_.get())) {
         database.addEvent(*event);
     } else if (auto* location = dynamic_cast<ZuvLogicalLocation*>(current_.get())) {

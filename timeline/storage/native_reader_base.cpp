@@ -8,9 +8,13 @@
 
 #include <xercesc/sax/AttributeList.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -44,33 +48,45 @@ void ZuvNativeReadHandler::recordReference(const ZuvLocalIdent& holder, ZuvRefer
     ZuvObject* child = reference.isAggregation() ? childOf(reference) : nullptr;
     const ZuvUIdent parentBefore = child ? child->getPOId() : ZuvUIdent();
     database_.addReference(holder, reference, notify);
-    if (child == nullptr) return;
-    // An object of another open database keeps its parent. One of this
-    // database takes the better of its aggregators (isBetterParent), in
-    // whatever order the file names them: its parent reads back the same
-    // after a write.
-    const bool foreign = child->getOId().getDbid() != database_.getDbid();
-    if (foreign || (parentBefore.isValid() &&
-                    isBetterParent(child->getLocalOId(), parentBefore, child->getPOId()))) {
-        child->setPOId(parentBefore);
+    if (child != nullptr) child->setPOId(parentBefore);
+}
+
+void ZuvNativeReadHandler::stateParent(ZuvObject& object, const ZuvLocalIdent& parent) const {
+    object.setPOId(parent.isValid() ? ZuvUIdent(database_.getDbid(), parent) : ZuvUIdent());
+}
+
+void ZuvNativeReadHandler::endDocument() {
+    relateTies();
+    settleParents();
+}
+
+void ZuvNativeReadHandler::settleParents() const {
+    for (const auto& [lid, event] : database_.getEvents()) settleParent(*event);
+    for (const auto& [lid, media] : database_.getMObjectDatabase().getObjects()) {
+        settleParent(*media);
+    }
+    for (const auto& [lid, location] : database_.getLocationDatabase().getLocations()) {
+        settleParent(*location);
+    }
+    for (const auto& [type, folder] : database_.getFolders()) {
+        for (const auto& [lid, object] : folder.getObjects()) settleParent(*object);
     }
 }
 
-void ZuvNativeReadHandler::stateParent(const ZuvLocalIdent& child, const ZuvLocalIdent& parent) {
-    if (parent.isValid()) {
-        statedParents_[child] = parent;
-    } else {
-        statedParents_.erase(child);
+void ZuvNativeReadHandler::settleParent(ZuvObject& object) const {
+    const ZuvUIdent stated = object.getPOId();
+    ZuvUIdent parent;
+    const ZuvReverseReferenceMap& reverse = database_.getReverseReferenceMap();
+    for (const ZuvReference& mirror : reverse.lookup(database_.ownTarget(object.getLocalOId()))) {
+        if (!mirror.isAggregation()) continue;
+        const ZuvUIdent holder(database_.getDbid(), mirror.getId(), mirror.getUIdentKind(true));
+        if (holder == stated) {
+            parent = stated;
+            break;
+        }
+        if (!parent.isValid() || holder < parent) parent = holder;
     }
-}
-
-bool ZuvNativeReadHandler::isBetterParent(const ZuvLocalIdent& child, const ZuvUIdent& holder,
-                                          const ZuvUIdent& other) const {
-    if (const auto stated = statedParents_.find(child); stated != statedParents_.end()) {
-        if (holder.getLocalIdent() == stated->second) return true;
-        if (other.getLocalIdent() == stated->second) return false;
-    }
-    return holder < other;
+    object.setPOId(parent);
 }
 
 // Found as the database finds the child of an aggregation, for the parent it
@@ -81,21 +97,69 @@ ZuvObject* ZuvNativeReadHandler::childOf(const ZuvReference& aggregation) const 
         ZuvUIdent(database_.getDbid(), aggregation.getId(), aggregation.getUIdentKind(true)));
 }
 
-void ZuvNativeReadHandler::discardEarlier(const ZuvUIdent& ident) const {
-    if (database_.stores(ident)) database_.deleteObject(ident, false);
+void ZuvNativeReadHandler::recordTie(const ZuvLocalIdent& holder,
+                                     const ZuvReference& reference) const {
+    if (reference.isAggregation() || reference.hasRelid()) {
+        recordReference(holder, reference, false);
+    } else {
+        database_.fileReference(holder, reference);
+    }
 }
 
-void ZuvNativeReadHandler::adoptParent(ZuvObject& object) const {
-    const ZuvReverseReferenceMap& reverse = database_.getReverseReferenceMap();
-    ZuvUIdent parent;
-    for (const ZuvReference& mirror : reverse.lookup(database_.ownTarget(object.getLocalOId()))) {
-        if (!mirror.isAggregation()) continue;
-        const ZuvUIdent holder(database_.getDbid(), mirror.getId(), mirror.getUIdentKind(true));
-        if (!parent.isValid() || isBetterParent(object.getLocalOId(), holder, parent)) {
-            parent = holder;
+void ZuvNativeReadHandler::relateTies() const {
+    const auto& folders = database_.getFolders();
+    const auto folder = folders.find(ZUV_TYPE_RELATION);
+    if (folder == folders.end()) return;
+    const ZuvObjectTable& relations = folder->second.getObjects();
+    std::unordered_set<int> named;
+    auto nameIn = [&](const ZuvReference& reference) {
+        const int relid = reference.getRelid();
+        if (relid != 0 && relations.count(relid) == 0) named.insert(relid);
+        if (reference.getKind() == ZUV_REF_RELATION &&
+            reference.getDatabaseNameHandle() == database_.getUriName()) {
+            named.insert(reference.getId());
+        }
+    };
+    std::vector<std::pair<ZuvLocalIdent, size_t>> lacking;
+    for (const auto& [holder, list] : database_.getReferenceMap()) {
+        const ZuvReferenceSpan references = list.items();
+        for (size_t index = 0; index < references.size(); ++index) {
+            const ZuvReference& reference = references[index];
+            nameIn(reference);
+            if (!reference.isAggregation() &&
+                (!reference.hasRelid() || relations.count(reference.getRelid()) == 0)) {
+                lacking.emplace_back(holder, index);
+            }
         }
     }
-    if (parent.isValid()) object.setPOId(parent);
+    if (lacking.empty()) return;
+    for (const auto& entry : relations) nameIn(entry.second->getLink());
+    // In the order of the holders, not of the hashed table.
+    std::ranges::sort(lacking);
+    int relid = 0;
+    for (const auto& [holder, index] : lacking) {
+        do {
+            ++relid;
+        } while (relations.count(relid) != 0 || named.count(relid) != 0);
+        database_.relateTie(holder, index, relid);
+    }
+}
+
+void ZuvNativeReadHandler::discardEarlier(const ZuvUIdent& ident) const {
+    if (!database_.stores(ident)) return;
+    // What the earlier one aggregated keeps the parent that the file states
+    // for it, which letting it go would replace by another holder.
+    std::vector<std::pair<ZuvUIdent, ZuvUIdent>> stated;
+    for (const ZuvReference& reference : database_.getReferences(ident.getLocalIdent())) {
+        const ZuvObject* child = reference.isAggregation() ? childOf(reference) : nullptr;
+        if (child != nullptr && child->getOId().getDbid() == database_.getDbid()) {
+            stated.emplace_back(child->getOId(), child->getPOId());
+        }
+    }
+    database_.deleteObject(ident, false);
+    for (const auto& [child, parent] : stated) {
+        if (ZuvObject* object = database_.findObjectQuietly(child)) object->setPOId(parent);
+    }
 }
 
 std::u16string_view ZuvNativeReadHandler::text(const Attributes& attributes, const XMLCh* name) {

@@ -34,21 +34,20 @@ class ZuvNativeReadHandler : public VwSaxHandler {
     // root. Another one within it, which only a damaged file holds, would
     // rename the database under the references already filed by that name.
     void nameDatabase(const std::string& name);
-    // Records the reference of the holder. A file never changes another open
-    // database: the parent that an aggregation would give an object there is
-    // taken back. An object aggregated several times keeps the parent that
-    // the file states for it when that is one of its holders, else the least
-    // holder: either way its parent reads back the same after a write.
+    // Records the reference of the holder. The parent that an aggregation
+    // would give its object is taken back: a file never changes another open
+    // database, and an object of this one holds the parent that the file
+    // states for it until the whole file is read (settleParents).
     void recordReference(const ZuvLocalIdent& holder, ZuvReference reference, bool notify) const;
-    // An object stored after those that aggregate it gets its parent among
-    // them, as if the references had been recorded after it.
-    void adoptParent(ZuvObject& object) const;
-    // The parent that the file states for the object, read before its
-    // aggregations are; an invalid one states none.
-    void stateParent(const ZuvLocalIdent& child, const ZuvLocalIdent& parent);
+    // The parent that the file states for the object, held as its parent
+    // until the whole file is read; an invalid one states none.
+    void stateParent(ZuvObject& object, const ZuvLocalIdent& parent) const;
+    // Records the reference; a tie that names no relation is filed without
+    // one until relateTies.
+    void recordTie(const ZuvLocalIdent& holder, const ZuvReference& reference) const;
     // An object read again under an id in use takes the place of the first,
     // which goes with all it held before the newcomer's references are
-    // filed under the same id.
+    // filed under the same id; what it aggregated keeps its stated parent.
     void discardEarlier(const ZuvUIdent& ident) const;
 
     // The attribute's text; empty when it is missing.
@@ -66,16 +65,27 @@ class ZuvNativeReadHandler : public VwSaxHandler {
     // message where the reader stands.
     [[noreturn]] static void fail(const std::string& message);
 
+    // Once the whole file is read: relations for the ties that lack one,
+    // and the parents of the objects.
+    void endDocument() override;
+
   private:
     ZuvObject* childOf(const ZuvReference& aggregation) const;
-    // Whether the holder, one of the child's aggregators, makes a better
-    // parent than the other one.
-    bool isBetterParent(const ZuvLocalIdent& child, const ZuvUIdent& holder,
-                        const ZuvUIdent& other) const;
+    // Gives every tie whose relation the file lacks a relation object of its
+    // own: of an id that no relation holds and no reference names, so that
+    // nothing the file names comes to designate it, and no tie shares it
+    // with one that the user makes later.
+    void relateTies() const;
+    // Each object that the file aggregates gets the parent that the file
+    // states for it when that is one of its holders, else the least holder,
+    // in whatever order the file names them: its parent reads back the same
+    // after a write. One that no holder of this database aggregates is
+    // top-level.
+    void settleParents() const;
+    void settleParent(ZuvObject& object) const;
     ZuvDatabaseInstance& database_;
     ZuvProgress* progress_;
     bool named_ = false;
-    std::unordered_map<ZuvLocalIdent, ZuvLocalIdent, ZuvLocalIdentHash> statedParents_;
     // Files name few languages: each code is looked up once.
     std::unordered_map<std::u16string, int> languages_[2];
 };

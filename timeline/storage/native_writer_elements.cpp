@@ -57,9 +57,12 @@ bool isWrittenWithoutDate(ZuvTimeModifier modifier) {
 
 // A relation's link is its last reference; the reader takes an aggregation
 // there as the link and holds it as well, so that held copy is written once,
-// as the link, or each save would add a copy. Only the link itself is left
-// out: an object hooked under the relation of a link to it is not a copy.
+// as the link, or each save would add a copy. A tie as the link is not held
+// again by the reader, so its held copies are all written. Only the link
+// itself is left out: an object hooked under the relation of a link to it is
+// not a copy.
 size_t lastCopyOf(ZuvReferenceSpan references, const ZuvReference& link) {
+    if (!link.isAggregation()) return references.size();
     for (size_t index = references.size(); index > 0; --index) {
         if (references[index - 1].isSameConnection(link)) return index - 1;
     }

@@ -11,7 +11,8 @@ constexpr int kEvents = 3000;
 constexpr int kPersons = 300;
 
 // Events in chains of ten under a parent event, each with a date, a
-// description and a link to a person; persons with properties.
+// description and a link to a person, the link's relation stored as the
+// writer stores it; persons with properties.
 std::string largeFile() {
     std::string events;
     for (int id = 1; id <= kEvents; ++id) {
@@ -30,6 +31,12 @@ std::string largeFile() {
         }
         events += "</object>";
     }
+    std::string relations;
+    for (int id = 1; id <= kEvents; ++id) {
+        relations += "<object id=\"" + std::to_string(id) +
+                     "\"><dating/><reference type=\"person\" id=\"" +
+                     std::to_string(1 + id % kPersons) + "\"/></object>";
+    }
     std::string persons;
     for (int id = 1; id <= kPersons; ++id) {
         const std::string n = std::to_string(id);
@@ -37,7 +44,8 @@ std::string largeFile() {
                    "\"/><dating/><property-set><property name=\"gender\" value=\"" +
                    (id % 2 ? "male" : "female") + "\"/></property-set></object>";
     }
-    return udx("<property-set/>" + group("event", events) + group("person", persons));
+    return udx("<property-set/>" + group("event", events) + group("person", persons) +
+               group("relation", relations));
 }
 
 TEST(NativeReaderLarge, GeneratedFileReadsWhole) {
@@ -48,7 +56,7 @@ TEST(NativeReaderLarge, GeneratedFileReadsWhole) {
     EXPECT_EQ(database.getEvents().size(), static_cast<size_t>(kEvents));
     EXPECT_EQ(database.getFolder(ZUV_TYPE_PERSON).getObjects().size(),
               static_cast<size_t>(kPersons));
-    EXPECT_EQ(r.progress.steps, kEvents + 2 * kPersons);
+    EXPECT_EQ(r.progress.steps, 3 * kEvents + 2 * kPersons);
     const int english = ZuvGetLanguageId("en", false);
     for (int id : {1, 1234, kEvents}) {
         SCOPED_TRACE(id);

@@ -204,7 +204,9 @@ std::vector<Case> formatCases() {
              EXPECT_TRUE(list[3].isAggregation());
              EXPECT_FALSE(list[1].isAggregation());
              EXPECT_EQ(list[4].getDatabaseName(), "other");
-             EXPECT_EQ(list[4].getRelid(), 12);
+             // Relation 12, which the file lacks and names, is left alone.
+             EXPECT_NE(list[4].getRelid(), 12);
+             EXPECT_NE(r.object(list[4].getRelid(), ZUV_RELATION), nullptr);
              EXPECT_EQ(list[5].getDatabaseName(), "u");
              EXPECT_EQ(list[5].getId(), 8);
              EXPECT_EQ(list[6].getId(), 12);
@@ -346,7 +348,8 @@ TEST(NativeReader, AggregationsIntoAnotherOpenDatabaseLeaveItAlone) {
 }
 
 // An event aggregated by two others: the parent that the file states wins,
-// wherever the event stands; one that is not among its holders states nothing.
+// wherever the event stands, also when that holder is read twice; one that is
+// not among its holders states nothing.
 TEST(NativeReader, TheParentAFileStatesWinsAmongTheHolders) {
     struct Case {
         const char* parent;
@@ -364,9 +367,9 @@ TEST(NativeReader, TheParentAFileStatesWinsAmongTheHolders) {
         R"(<object id="3" pid="null"><reference type="event" c-kind="agg" id="2"/></object>)"};
     for (const Case& c : kCases) {
         const std::string event = std::string("<object id=\"2\" ") + c.parent + "/>";
-        for (const std::string& events : {event + holders[0] + holders[1],
-                                          holders[1] + event + holders[0],
-                                          holders[0] + holders[1] + event}) {
+        for (const std::string& events :
+             {event + holders[0] + holders[1], holders[1] + event + holders[0],
+              holders[0] + holders[1] + event, holders[0] + event + holders[1] + holders[1]}) {
             SCOPED_TRACE(events);
             NativeRead r;
             ASSERT_TRUE(r.read(udx(group("event", events))));
