@@ -420,6 +420,9 @@ bool KyxPhysicalDirs::takeUpPathMapFolders() {
 }
 
 void KyxPhysicalDirs::updateNotifiedDirectory(const std::string& path) {
+    // One directory after another of a batch of changes, the threads that
+    // wait for the core lock go first, as between the polling loop's passes.
+    KyxMutex::getInstance().yieldToWaiting(KyxCoreLock);
     KyxScopedLock lock(KyxCoreLock);
     const PassTrail pass(passTrail_);
     const auto held = directories_.find(path);
