@@ -33,7 +33,7 @@ class KyxFileSystemChangeNotificationThread : public KyxThread {
         delete;
 
     // False when the notification descriptors could not be made: such a
-    // thread is only for deletion, never watches and never starts, as it
+    // thread is only to be deleted, as it watches nothing and, once started,
     // could not be woken to stop.
     bool isValid() const { return failure_ == 0; }
     // The system's cause when the descriptors could not be made; 0 when they were.
