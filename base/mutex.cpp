@@ -2,9 +2,13 @@
 
 #include "base/output_stream.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace {
+
+constexpr std::chrono::microseconds kYieldPause(200);
 
 // Holds the service's guard for a scope, so that a throw releases it.
 class GuardLock {
@@ -64,6 +68,7 @@ KyxLockRecord& KyxMutex::record(int lockId) {
 void KyxMutex::lock(int lockId) {
     const std::thread::id self = std::this_thread::get_id();
     KyxLockRecord* held;
+    std::uint64_t turn;
     {
         GuardLock guard(guard_);
         held = &record(lockId);
@@ -71,10 +76,13 @@ void KyxMutex::lock(int lockId) {
             ++held->count;
             return;
         }
+        turn = held->nextTurn++;
+        held->waiting.push_back(turn);
     }
     // Records live as long as the service, and their mutex never changes.
     KyxMutexLock(held->mutex.get());
     GuardLock guard(guard_);
+    std::erase(held->waiting, turn);
     held->owner = self;
     held->count = 1;
 }
@@ -131,6 +139,26 @@ void KyxMutex::broadcast(int lockId) {
     prepareCondition(lockId);
     GuardLock guard(guard_);
     KyxCondBroadcast(record(lockId).condition.get());
+}
+
+void KyxMutex::yieldToWaiting(int lockId) {
+    std::uint64_t turn;
+    {
+        GuardLock guard(guard_);
+        const KyxLockRecord& held = record(lockId);
+        if (held.count > 0 && held.owner == std::this_thread::get_id()) return;
+        turn = held.nextTurn;
+    }
+    // Those waiting take the id as soon as they wake; what they do with it
+    // may take long, so the caller sleeps rather than spins meanwhile.
+    while (waitsBefore(lockId, turn)) std::this_thread::sleep_for(kYieldPause);
+}
+
+bool KyxMutex::waitsBefore(int lockId, std::uint64_t turn) {
+    GuardLock guard(guard_);
+    const std::vector<std::uint64_t>& waiting = record(lockId).waiting;
+    return std::any_of(waiting.begin(), waiting.end(),
+                       [turn](std::uint64_t other) { return other < turn; });
 }
 
 void KyxLock(int lockId) { KyxMutex::getInstance().lock(lockId); }

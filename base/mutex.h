@@ -2,10 +2,12 @@
 
 #include "base/posix_sync.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 // The state of one lock id.
 struct KyxLockRecord {
@@ -17,6 +19,10 @@ struct KyxLockRecord {
     std::unique_ptr<KyxMutexT> mutex;
     // Made the first time the id is waited on, signalled or broadcast.
     std::unique_ptr<KyxCondT> condition;
+    // The turns of the threads waiting to take the id, handed out in the
+    // order they came; the mutex lets them in in any order.
+    std::vector<std::uint64_t> waiting;
+    std::uint64_t nextTurn = 0;
 };
 
 // Writes "[th=" owner (-1 when free) ",count=" count ",mtx=" mutex ",cond=" condition "]".
@@ -43,6 +49,10 @@ class KyxMutex {
     void wait(int lockId);
     void signal(int lockId);
     void broadcast(int lockId);
+    // Returns once every thread that was waiting to take the id has taken
+    // it, so that a thread that takes the id again and again lets them go
+    // first; a holder of the id returns at once, as nobody can take it.
+    void yieldToWaiting(int lockId);
 
   private:
     KyxMutex();
@@ -50,6 +60,8 @@ class KyxMutex {
     // The record of the id, made when absent; the guard must be held.
     KyxLockRecord& record(int lockId);
     void prepareCondition(int lockId);
+    // Whether a thread that came before the turn still waits to take the id.
+    bool waitsBefore(int lockId, std::uint64_t turn);
     // Ends the process with exit code 1 when the mutex cannot be made.
     static void initMutex(KyxMutexT& mutex);
 

@@ -46,6 +46,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 start=$SECONDS
 per_job=$(((seeds + jobs - 1) / jobs))
+pids=()
 for ((job = 0; job < jobs; ++job)); do
     from=$((first + job * per_job))
     count=$((seeds - job * per_job < per_job ? seeds - job * per_job : per_job))
@@ -54,15 +55,21 @@ for ((job = 0; job < jobs; ++job)); do
     URDAL_STORM_BURST=$burst URDAL_STORM_OPEN_LIMIT=$open_limit \
     URDAL_STORM_NAME_LENGTH=$name_length "$build/bin/filemanager_tests" \
         --gtest_filter='StormThreadTest.SeededStorms*' >"$work/job$job.log" 2>&1 &
+    pids+=($!)
 done
 failed=0
-wait || failed=1
+# Each job's own status: a job that fails, dies or loses a storm without a
+# word fails the run, as does a storm that never said it settled.
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 cat "$work"/job*.log | awk -v sanitizer="$sanitizer" -v seconds=$((SECONDS - start)) '
     /^storm seed [0-9]+: [0-9]+ actions, no difference$/ { ++settled; actions += $4 }
     END { printf "%s: %d storms settled with no difference, %d actions, %d s\n",
                  sanitizer, settled, actions, seconds }'
-if ((failed)) || grep -q -e 'FAILED' -e 'ERROR: .*Sanitizer' -e 'WARNING: ThreadSanitizer' \
-                     "$work"/job*.log; then
+settled=$(cat "$work"/job*.log | grep -c '^storm seed [0-9]*: [0-9]* actions, no difference$' || true)
+if ((failed || settled != seeds)) || grep -q -e 'FAILED' -e 'ERROR: .*Sanitizer' \
+                                          -e 'WARNING: ThreadSanitizer' "$work"/job*.log; then
+    echo "failed: $settled of $seeds storms settled" >&2
     grep -h -A40 -e 'differs:' -e 'Sanitizer' "$work"/job*.log | head -200
+    tail -n 5 "$work"/job*.log
     exit 1
 fi

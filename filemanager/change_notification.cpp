@@ -27,9 +27,11 @@ constexpr int kStopPollMilliseconds = 5;
 
 KyxFileSystemChangeNotificationThread::KyxFileSystemChangeNotificationThread(
     KyxNotifiedDirectories* pool)
-    : pool_(pool),
-      notifyDescriptor_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)),
-      wakeDescriptor_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    : pool_(pool) {
+    notifyDescriptor_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (notifyDescriptor_ >= 0) wakeDescriptor_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeDescriptor_ < 0) failure_ = errno;
+}
 
 KyxFileSystemChangeNotificationThread::~KyxFileSystemChangeNotificationThread() {
     for (int descriptor : {notifyDescriptor_, wakeDescriptor_}) {
@@ -41,7 +43,6 @@ KyxFileSystemChangeNotificationThread::~KyxFileSystemChangeNotificationThread() 
 }
 
 bool KyxFileSystemChangeNotificationThread::watch(const std::string& path, int folder) {
-    if (!isValid()) return false;
     // Watched through the descriptor of the open folder, so that the watch
     // and the identity noted with it are of one folder, whatever is renamed
     // meanwhile.
@@ -144,10 +145,8 @@ std::set<std::string> KyxFileSystemChangeNotificationThread::readChangedPaths() 
 
 void KyxFileSystemChangeNotificationThread::stopAndWait() {
     stop();
-    if (wakeDescriptor_ >= 0) {
-        const std::uint64_t one = 1;
-        // A full counter already wakes the thread: the result does not matter.
-        [[maybe_unused]] const ssize_t written = write(wakeDescriptor_, &one, sizeof one);
-    }
+    const std::uint64_t one = 1;
+    // A full counter already wakes the thread: the result does not matter.
+    [[maybe_unused]] const ssize_t written = write(wakeDescriptor_, &one, sizeof one);
     while (!isFinished()) KyxSleepMs(kStopPollMilliseconds);
 }

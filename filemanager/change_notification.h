@@ -32,8 +32,12 @@ class KyxFileSystemChangeNotificationThread : public KyxThread {
     KyxFileSystemChangeNotificationThread& operator=(const KyxFileSystemChangeNotificationThread&) =
         delete;
 
-    // False when the notification descriptors could not be made.
-    bool isValid() const { return notifyDescriptor_ >= 0 && wakeDescriptor_ >= 0; }
+    // False when the notification descriptors could not be made: such a
+    // thread is only to be deleted, as it watches nothing and, once started,
+    // could not be woken to stop.
+    bool isValid() const { return failure_ == 0; }
+    // The system's cause when the descriptors could not be made; 0 when they were.
+    int getFailure() const { return failure_; }
     // Watches the open folder, now at the path. The kernel gives a folder one
     // watch, whatever the path it is reached by: the watch is filed under
     // every path that holds it (a folder reached under two paths, or moved
@@ -76,8 +80,9 @@ class KyxFileSystemChangeNotificationThread : public KyxThread {
     std::set<std::string> readChangedPaths();
 
     KyxNotifiedDirectories* pool_;
-    int notifyDescriptor_;
-    int wakeDescriptor_;
+    int notifyDescriptor_ = -1;
+    int wakeDescriptor_ = -1;
+    int failure_ = 0;
     // The watch tables are filled by the pool's thread and read by this one:
     // each kernel watch by its descriptor, and the descriptor of the watch
     // that each path holds.

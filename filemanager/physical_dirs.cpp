@@ -13,6 +13,7 @@
 #include "filemanager/log_stream.h"
 
 #include <sstream>
+#include <system_error>
 
 #include <sys/stat.h>
 
@@ -419,6 +420,9 @@ bool KyxPhysicalDirs::takeUpPathMapFolders() {
 }
 
 void KyxPhysicalDirs::updateNotifiedDirectory(const std::string& path) {
+    // One directory after another of a batch of changes, the threads that
+    // wait for the core lock go first, as between the polling loop's passes.
+    KyxMutex::getInstance().yieldToWaiting(KyxCoreLock);
     KyxScopedLock lock(KyxCoreLock);
     const PassTrail pass(passTrail_);
     const auto held = directories_.find(path);
@@ -435,7 +439,7 @@ void KyxPhysicalDirs::subscribeFileSystemChangeNotification(KyxUpdater::Callback
     VwTraceScope scope("KyxPhysicalDirs::subscribeFileSystemChangeNotification", __FILE__, __LINE__,
                        VwLevelApp0);
     KyxScopedLock lock(KyxCoreLock);
-    if (!notifier_) notifier_ = std::make_unique<KyxFileSystemChangeNotificationThread>(this);
+    if (!notifier_ && !makeNotifier()) return;
     notifiedCallback_ = callback;
     // In path order, a folder comes after those above it.
     const PassTrail pass(passTrail_);
@@ -443,6 +447,19 @@ void KyxPhysicalDirs::subscribeFileSystemChangeNotification(KyxUpdater::Callback
         if (!notifier_->isWatched(path)) watchNewDirectory(path, *directory);
     }
     if (notifier_->isFinished()) notifier_->start();
+}
+
+bool KyxPhysicalDirs::makeNotifier() {
+    auto notifier = std::make_unique<KyxFileSystemChangeNotificationThread>(this);
+    if (!notifier->isValid()) {
+        VwFileLine(vwerr(), __FILE__, __LINE__)
+            << "Cannot make the change notification ("
+            << std::generic_category().message(notifier->getFailure())
+            << "): the directories are updated by polling alone." << vwendl;
+        return false;
+    }
+    notifier_ = std::move(notifier);
+    return true;
 }
 
 bool KyxPhysicalDirs::watchNewDirectory(const std::string& key, KyxPhysicalDirectory& directory) {

@@ -80,7 +80,9 @@ class KyxPhysicalDirs : public KyxUpdater,
     // Watches every directory of the pool on the one notification thread, and
     // each one that joins it later: a change in one forces an update of it,
     // which fires the callback when something changed. A directory already
-    // watched is not watched twice.
+    // watched is not watched twice. When the notifier cannot be made (no
+    // descriptor is free), nothing is watched and polling alone updates the
+    // pool, until a later subscription tries again.
     void subscribeFileSystemChangeNotification(KyxUpdater::Callback callback);
     // Stops watching and waits for the notification thread.
     void stopFileSystemChangeNotification();
@@ -114,6 +116,8 @@ class KyxPhysicalDirs : public KyxUpdater,
     // vanished, or that came after the reset, with all that is in it: the
     // user who restores a folder expects its files back. True when one was.
     bool takeUpPathMapFolders();
+    // Makes the notifier, or says why it cannot and leaves the pool unwatched.
+    bool makeNotifier();
     // Watched, when the pool is, before its first scan: no change made
     // between the two is missed.
     bool watchNewDirectory(const std::string& key, KyxPhysicalDirectory& directory);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -43,8 +42,9 @@ void KyxUpdaterThread::begin() {
 }
 
 void KyxUpdaterThread::pause() {
-    // Without a pause the threads waiting for the core lock still get their turn.
-    std::this_thread::yield();
+    // The loop would take the core lock again before a thread that waits for
+    // it wakes: with no pause, a front end could wait for many passes.
+    KyxMutex::getInstance().yieldToWaiting(KyxCoreLock);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(period_);
     while (!isStopped() && std::chrono::steady_clock::now() < end) KyxSleepMs(kPollMilliseconds);
 }

@@ -13,7 +13,8 @@ constexpr int KyxCoreLock = 10;
 class KyxUpdater;
 
 // Updates one updater again and again, with a pause of a number of seconds,
-// holding the core lock during each update.
+// holding the core lock during each update; the threads that wait for the
+// core lock at the end of an update take it before the next.
 class KyxUpdaterThread : public KyxThread {
   public:
     KyxUpdaterThread(KyxUpdater* updater, int period);

@@ -105,6 +105,29 @@ TEST(LockServiceTest, ReleasingAnIdThatNobodyHoldsThrowsZero) {
     EXPECT_EQ(thrownByUnlock(kId), 0);
 }
 
+// A thread that takes the id again and again lets the threads that waited
+// for it go first; it cannot let them in while it holds the id itself.
+TEST(LockServiceTest, YieldingReturnsOnceEveryThreadThatWaitedHasTakenTheId) {
+    constexpr int kId = 107;
+    KyxLock(kId);
+    Contender first(kId);
+    Contender second(kId);
+    EXPECT_FALSE(first.takesWithin(100ms));
+    EXPECT_FALSE(second.takesWithin(100ms));
+    KyxMutex::getInstance().yieldToWaiting(kId);
+    auto yielded =
+        std::async(std::launch::async, [] { KyxMutex::getInstance().yieldToWaiting(kId); });
+    EXPECT_EQ(yielded.wait_for(50ms), std::future_status::timeout);
+    KyxUnlock(kId);
+    ASSERT_TRUE(eventually([&] { return first.takesWithin(0ms) || second.takesWithin(0ms); }));
+    EXPECT_EQ(yielded.wait_for(50ms), std::future_status::timeout);
+    Contender& in = first.takesWithin(0ms) ? first : second;
+    Contender& out = &in == &first ? second : first;
+    in.release();
+    EXPECT_TRUE(out.takesWithin(10s));
+    EXPECT_EQ(yielded.wait_for(10s), std::future_status::ready);
+}
+
 // Table threads and threads outside the table increment one counter under the
 // same lock id, with recursion; the id must let exactly one in at a time.
 class IncrementingThread : public KyxThread {

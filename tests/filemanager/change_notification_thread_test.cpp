@@ -5,15 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace urdal::test {
 namespace {
@@ -111,6 +118,139 @@ TEST_F(ChangeNotificationThreadTest, ManyChangesWhileThePollingLoopRuns) {
     for (const auto& file : std::filesystem::directory_iterator(dir.path() / "w"))
         onDisk.insert(file.path().filename().string());
     EXPECT_EQ(flatNames(), onDisk);
+}
+
+// A polling loop over the pool, as the pool's own runs, that counts the
+// passes it begins; each holds the core lock as long as a pass over a large
+// pool does.
+class CountedLoop : public KyxUpdater {
+  public:
+    explicit CountedLoop(KyxPhysicalDirs& pool) : pool_(pool) {}
+    ~CountedLoop() override { stopUpdateLoop(); }
+    CountedLoop(const CountedLoop&) = delete;
+    CountedLoop& operator=(const CountedLoop&) = delete;
+
+    bool update(bool force, bool recursive) override {
+        ++passes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return pool_.doUpdate(force, recursive);
+    }
+    KyxTime getMTime() override { return KyxTime(); }
+
+    std::atomic<int> passes{0};
+
+  private:
+    KyxPhysicalDirs& pool_;
+};
+
+// Whether the thread sleeps and stays asleep a while: one that waits for a
+// lock id, not one that passes through the lock service's own brief guard.
+bool sleepsLong(pid_t thread) {
+    const auto switches = [thread] {
+        std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+        std::string line;
+        bool sleeping = false;
+        long count = -1;
+        while (std::getline(status, line)) {
+            if (line.rfind("State:", 0) == 0) sleeping = line.find('S') != std::string::npos;
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) count = std::stol(line.substr(24));
+        }
+        return sleeping ? count : -1;
+    };
+    const long first = switches();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return first >= 0 && switches() == first;
+}
+
+// A front end on a loaded machine: once it waits for the core lock, its
+// thread shares its processor with a busy one and runs only when nothing
+// else wants to, so that it wakes late when the lock is let go. The busy
+// thread rests once the front end has the lock, which the loop waits for.
+class LateFrontEnd {
+  public:
+    LateFrontEnd() {
+        cpu_set_t allowed;
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        int last = CPU_SETSIZE - 1;
+        while (last > 0 && !CPU_ISSET(last, &allowed)) --last;
+        CPU_SET(last, &one_);
+        busy_ = std::jthread([this](const std::stop_token& stop) {
+            sched_setaffinity(0, sizeof one_, &one_);
+            while (!stop.stop_requested()) {
+                if (!crowding_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+
+    // The passes that the loop began while the front end waited for the core
+    // lock to read a view; -1 when it did not have to wait.
+    int passesWhileWaiting(const CountedLoop& loop, const std::function<void()>& read) {
+        std::atomic<pid_t> thread{0};
+        std::atomic<bool> taken{false};
+        std::atomic<int> takenAt{0};
+        std::thread frontEnd([&] {
+            thread = static_cast<pid_t>(syscall(SYS_gettid));
+            KyxScopedLock lock(KyxCoreLock);
+            takenAt = loop.passes.load();
+            taken = true;
+            crowding_ = false;
+            read();
+        });
+        while (thread == 0) std::this_thread::yield();
+        int before = -1;
+        if (eventually([&] { return taken || sleepsLong(thread); }) && !taken) {
+            before = loop.passes;
+            crowding_ = true;
+            const sched_param none{};
+            sched_setaffinity(thread, sizeof one_, &one_);
+            sched_setscheduler(thread, SCHED_IDLE, &none);
+        }
+        frontEnd.join();
+        crowding_ = false;
+        return before < 0 ? -1 : takenAt - before;
+    }
+
+  private:
+    cpu_set_t one_{};
+    std::atomic<bool> crowding_{false};
+    std::jthread busy_;
+};
+
+// With no pause between the loop's passes, while a writer changes files and
+// the notification thread updates the pool, a front end that waits for the
+// core lock takes it after the pass in progress (or after the one that the
+// loop was about to begin), however late its thread wakes.
+TEST_F(ChangeNotificationThreadTest, AReadWaitsForTheCoreLockNoLongerThanAboutOnePass) {
+    CountedLoop loop(pool);
+    loop.beginUpdateLoop(0);
+    const std::jthread writer([this](const std::stop_token& stop) {
+        for (int round = 0; !stop.stop_requested(); ++round) {
+            const std::string name = "w/f" + std::to_string(round % 7) + ".txt";
+            if (round % 3 == 0) {
+                std::filesystem::remove(dir.path() / name);
+            } else {
+                makeFile(name, std::string(static_cast<std::size_t>(round % 50), 'y'));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    ASSERT_FALSE(flatNames().empty());
+    LateFrontEnd frontEnd;
+    std::vector<int> waits;
+    for (int read = 0; read < 200 && waits.size() < 20; ++read) {
+        const int passes = frontEnd.passesWhileWaiting(loop, [&] { flatNames(); });
+        if (passes >= 0) waits.push_back(passes);
+    }
+    loop.stopUpdateLoop();
+    ASSERT_EQ(waits.size(), 20u);
+    std::ostringstream text;
+    for (const int passes : waits) text << passes << ' ';
+    // A front end held up inside the lock service before it waits (its brief
+    // guard held by a thread that the machine's load stopped) is not yet in
+    // line: on a loaded machine, one read in four may miss its turn.
+    const auto late =
+        std::count_if(waits.begin(), waits.end(), [](int passes) { return passes > 1; });
+    EXPECT_LE(late, 5) << "passes begun while each read waited: " << text.str();
 }
 
 // A recursive folder, kept up to date by notification, by polling, or both.

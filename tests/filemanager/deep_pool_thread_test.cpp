@@ -94,5 +94,32 @@ TEST_F(DeepPoolThreadTest, AFolderThatCouldNotBeReadWhenShortIsReadAtTheNextPoll
     EXPECT_EQ(entryNames(), (std::set<std::string>{"1.txt", "2.txt"}));
 }
 
+// A subscription while no descriptor is free for the notifier (none, or
+// only the first of its two) leaves the folders to polling and returns, and
+// so does each stop; once descriptors are back, a later subscription
+// watches them.
+TEST_F(DeepPoolThreadTest, NotificationThatCannotBeMadeIsOffUntilALaterSubscription) {
+    const std::string root = makeDirectory("root");
+    pool.addPhysicalDirectory(root, false, false);
+    // The sanitizers meet the types of a subscription before no descriptor
+    // is left for them.
+    pool.subscribeFileSystemChangeNotification(nullptr);
+    pool.stopFileSystemChangeNotification();
+    for (const int free : {0, 1}) {
+        SCOPED_TRACE(std::to_string(free) + " descriptors free");
+        {
+            const FewDescriptors few(64, free);
+            pool.subscribeFileSystemChangeNotification(nullptr);
+            pool.stopFileSystemChangeNotification();
+            pool.subscribeFileSystemChangeNotification(nullptr);
+        }
+        pool.subscribeFileSystemChangeNotification(nullptr);
+        const std::string name = std::to_string(free) + ".txt";
+        makeFile("root/" + name);
+        EXPECT_TRUE(eventually([&] { return flatNames().count(name) == 1; }));
+        pool.stopFileSystemChangeNotification();
+    }
+}
+
 }  // namespace
 }  // namespace urdal::test

@@ -453,7 +453,8 @@ class StormThreadTest : public FacadeFixture {
         return settled;
     }
 
-    void runStorm(std::uint32_t seed, int actions, int burst, std::size_t nameLength) {
+    // The actions of the storm once it settled every time; 0 when it did not.
+    int runStorm(std::uint32_t seed, int actions, int burst, std::size_t nameLength) {
         Kyx::shutdown();
         fs::remove_all(root_);
         for (const char* file : {"m.txt", "m.data"}) fs::remove(dir.path() / file);
@@ -464,20 +465,19 @@ class StormThreadTest : public FacadeFixture {
         Storm storm(root_, seed, nameLength);
         for (int i = 0; i < 10; ++i) storm.act();
         startCore(true);
-        if (!storms(storm, seed, actions, burst)) return;
+        if (!storms(storm, seed, actions, burst)) return 0;
 
         Kyx::shutdown();
         for (int i = 0; i < actions / 10 + 1; ++i) storm.act();
         startCore(true);
-        if (!settles(storm, seed)) return;
+        if (!settles(storm, seed)) return 0;
 
         // Notifications alone keep the core up to date after a restart.
         Kyx::shutdown();
         for (int i = 0; i < actions / 10 + 1; ++i) storm.act();
         startCore(false);
-        if (!settles(storm, seed) || !storms(storm, seed, actions / 2, burst / 2)) return;
-        std::cout << "storm seed " << seed << ": " << storm.actionCount()
-                  << " actions, no difference\n";
+        if (!settles(storm, seed) || !storms(storm, seed, actions / 2, burst / 2)) return 0;
+        return storm.actionCount();
     }
 
     // Random actions, now and then while a front end holds the core lock,
@@ -513,12 +513,20 @@ class StormThreadTest : public FacadeFixture {
         const int actions = setting("URDAL_STORM_ACTIONS", 150);
         const int burst = setting("URDAL_STORM_BURST", 200);
         std::optional<FewDescriptors> few;
-        if (openLimit > 0) few.emplace(openLimit, openLimit - openDescriptorCount() - 25);
-        for (int seed = first; seed < first + seeds; ++seed) {
-            SCOPED_TRACE("storm seed " + std::to_string(seed));
-            runStorm(static_cast<std::uint32_t>(seed), actions, burst,
+        if (openLimit > 0) {
+            // The sanitizers' type checks open descriptors of their own the
+            // first time they meet a type: a small storm first lets them
+            // meet the core's types while descriptors are left.
+            runStorm(static_cast<std::uint32_t>(first), 10, 10,
                      static_cast<std::size_t>(nameLength));
-            if (HasFailure()) break;
+            Kyx::shutdown();
+            few.emplace(openLimit, openLimit - openDescriptorCount() - 25);
+        }
+        for (int seed = first; seed < first + seeds && !HasFailure(); ++seed) {
+            SCOPED_TRACE("storm seed " + std::to_string(seed));
+            if (const int done = runStorm(static_cast<std::uint32_t>(seed), actions, burst,
+                                          static_cast<std::size_t>(nameLength)))
+                std::cout << "storm seed " << seed << ": " << done << " actions, no difference\n";
         }
         // The core lets its descriptors go before the limit is lifted.
         Kyx::shutdown();
