@@ -8,6 +8,8 @@
 // (model changes and notifications), in milliseconds of thread CPU time, as
 // the machine is shared. The edits are timed as one span: reading the clock
 // around each would cost as much as a notification.
+#include "view_shape.h"
+
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/database_instance.h"
@@ -17,7 +19,6 @@
 #include "timeline/model/reference.h"
 #include "timeline/storage/gedcom_import.h"
 #include "timeline/storage/gedcom_reader.h"
-#include "timeline/views/event_tree.h"
 #include "timeline/views/overview_cache_follower.h"
 #include "timeline/views/overview_cache_repository.h"
 #include "timeline/views/time_unit.h"
@@ -111,19 +112,6 @@ void dispatchAlone(int op, const ZuvUIdent& id, const ZuvUIdent& pid) {
     }
 }
 
-std::vector<std::pair<ZuvUIdent, int>> shape(ZuvOVCache& cache) {
-    std::vector<std::pair<ZuvUIdent, int>> rows;
-    for (const auto& [row, object] : cache.getObjects()) rows.emplace_back(object->getOId(), 0);
-    ZuvEventTree& tree = *cache.getTree();
-    tree.expandAll();
-    for (int id = tree.getFirstRow(); id != 0; id = tree.getNextRow(id)) {
-        const ZuvObject* object = tree.getItem(id).getData(ZuvTreeItem::OBJECT);
-        rows.emplace_back(object == nullptr ? ZuvUIdent() : object->getOId(),
-                          tree.getItem(id).getDepth());
-    }
-    return rows;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,7 +155,7 @@ int main(int argc, char** argv) {
 
     ZuvOVCache fresh(ZuvViewKey("evv", 1));
     fresh.remap(group);
-    check(shape(cache) == shape(fresh), "the open view differs from a fresh one");
+    check(viewShape(cache) == viewShape(fresh), "the open view differs from a fresh one");
 
     std::printf("%zu %.3f %.3f %d\n", all.size(), layout, edits, 2 * kEdits);
     application().removeListener(&follower);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 class VwOstream;
@@ -236,6 +237,9 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     void getReferrers(ZuvReferenceList& list, const ZuvUIdent& ident) const {
         getReferrers(list, ident, 0, false);
     }
+    // The least holder of a reference with the relation, among those whose
+    // mirrors are filed under its link's target; invalid when no relation
+    // has the lid.
     ZuvLocalIdent getHolderOfRelation(int relid) const;
     ZuvUIdent findRelationFor(const ZuvUIdent& holder, const ZuvUIdent& target);
     int countReferencesTo(const ZuvReference& reference, bool sameKind) const;
@@ -282,13 +286,21 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     bool designatesThisDatabase(const ZuvReference& reference) const;
     // False when the reference had no mirror.
     bool removeMirror(const ZuvLocalIdent& holder, const ZuvReference& reference);
+    // Where the mirrors of the relation's ties are filed: under the target
+    // of its link, which addReference gives the relation it makes for a
+    // tie, and a read gives it from the file. None when no relation has the
+    // lid. The holders of its ties are found there, at the cost of the
+    // target's referrers, where a walk of every holder would cost the
+    // whole database.
+    std::optional<ZuvReferenceTarget> tiesKeyOf(int relid) const;
     // Undoes, as UNLINK does, each tie whose relation has the lid: the first
     // takes the relation along through the removal step. False when no tie
     // has it.
     bool undoTiesOf(int relid);
-    // One tie of the relation, taken out of its holder's list with its
-    // mirror and undone; false when none is held.
-    bool undoTieOf(int relid);
+    // One tie of the relation whose mirror is filed under the key, taken
+    // out of its holder's list with its mirror and undone; false when none
+    // is held.
+    bool undoTieOf(int relid, const ZuvReferenceTarget& key);
     // The one step that takes an object out of its container, whatever
     // removes it (a deletion, an event removed, a tie undone, an object
     // displaced): it takes along what it held, each reference undone with

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,21 @@ ZuvLocalIdent leastHolder(const ZuvReferenceMap& references, Matches matches) {
     for (const auto& [holder, list] : references) {
         if (least.isValid() && !(holder < least)) continue;
         if (std::ranges::any_of(list.items(), matches)) least = holder;
+    }
+    return least;
+}
+
+// The same among the holders that the mirrors of `mirrors` name: a mirror
+// carries the connection kind and the relation of its reference, so that
+// only the holders of a reference that `matches` are looked up.
+template <class Matches>
+ZuvLocalIdent leastHolder(const ZuvReferenceMap& references, ZuvReferenceSpan mirrors,
+                          Matches matches) {
+    ZuvLocalIdent least;
+    for (const ZuvReference& mirror : mirrors) {
+        const ZuvLocalIdent holder = holderOf(mirror);
+        if (!matches(mirror) || (least.isValid() && !(holder < least))) continue;
+        if (std::ranges::any_of(references.lookup(holder), matches)) least = holder;
     }
     return least;
 }
@@ -255,14 +271,24 @@ bool ZuvDatabaseInstance::removeMirror(const ZuvLocalIdent& holder, const ZuvRef
     return eraseMirror(reverse_, keyOf(reference), isSameConnectionAs(mirror));
 }
 
+std::optional<ZuvReferenceTarget> ZuvDatabaseInstance::tiesKeyOf(int relid) const {
+    const ZuvObject* relation =
+        getFolder(ZUV_TYPE_RELATION).find(ZuvLocalIdent(relid, ZUV_RELATION));
+    if (relation == nullptr) return std::nullopt;
+    return keyOf(relation->getLink());
+}
+
 bool ZuvDatabaseInstance::undoTiesOf(int relid) {
+    // Taken before the first undoing, which takes the relation along.
+    const std::optional<ZuvReferenceTarget> key = tiesKeyOf(relid);
+    if (!key) return false;
     bool undone = false;
-    while (undoTieOf(relid)) undone = true;
+    while (undoTieOf(relid, *key)) undone = true;
     return undone;
 }
 
-bool ZuvDatabaseInstance::undoTieOf(int relid) {
-    const ZuvLocalIdent holder = leastHolder(references_, isTieOf(relid));
+bool ZuvDatabaseInstance::undoTieOf(int relid, const ZuvReferenceTarget& key) {
+    const ZuvLocalIdent holder = leastHolder(references_, reverse_.lookup(key), isTieOf(relid));
     if (!holder.isValid()) return false;
     ZuvReferenceRun* list = references_.find(holder);
     const size_t found = indexWhere(*list, isTieOf(relid));
@@ -407,7 +433,9 @@ void ZuvDatabaseInstance::getReferrers(ZuvReferenceList& list, const ZuvUIdent& 
 }
 
 ZuvLocalIdent ZuvDatabaseInstance::getHolderOfRelation(int relid) const {
-    return leastHolder(references_, [relid](const ZuvReference& reference) {
+    const std::optional<ZuvReferenceTarget> key = tiesKeyOf(relid);
+    if (!key) return ZuvLocalIdent();
+    return leastHolder(references_, reverse_.lookup(*key), [relid](const ZuvReference& reference) {
         return reference.getRelid() == relid;
     });
 }

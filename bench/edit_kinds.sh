@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# What one edit of each kind costs as the family tree grows: generated
+# GEDCOM files of 10,000, 40,000 and 160,000 persons (bench/gedcom_people.sh),
+# each imported in a fresh process under callgrind, which counts the
+# instructions of each kind's edits alone (bench/edit_kinds_bench.cpp: EDITS
+# edits a kind, 50 by default), with an event view following the edits and
+# with none. The same program built from the tree before relations' ties
+# were found through their mirrors (b00587e; built once under
+# build/before-relation-lookup, from the git repository URDAL_REPO, by
+# default here) runs beside it. Prints, for each kind, the instructions of
+# one edit at each size, before and now, and the growth from the smallest
+# size to the largest (the goal: at most x2 over sixteen times the persons).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+edits=${EDITS:-50}
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target edit_kinds_bench -j3 >/dev/null
+
+before=build/before-relation-lookup
+if [ ! -d "$before/src" ]; then
+    mkdir -p "$before/src"
+    git -C "${URDAL_REPO:-.}" archive b00587e | tar -x -C "$before/src"
+fi
+for file in edit_kinds_bench.cpp view_shape.h; do
+    cmp -s "bench/$file" "$before/src/bench/$file" || cp "bench/$file" "$before/src/bench/"
+done
+cmake -S "$before/src" -B "$before/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$before/build" --target edit_kinds_bench -j3 >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+sizes=(10000 40000 160000)
+for size in "${sizes[@]}"; do bench/gedcom_people.sh "$size" >"$work/$size.ged"; done
+
+# "KIND INSTRUCTIONS-A-EDIT" lines of one run, from the dump of each kind.
+count() {
+    local out="$work/$1-$2-$3"
+    valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out" \
+        "$4/bin/edit_kinds_bench" "$work/$3.ged" "$2" "$edits" >"$out.printed" 2>"$out.valgrind" ||
+        { cat "$out.valgrind" >&2; exit 1; }
+    for dump in "$out".*[0-9]; do
+        awk '/^desc: Trigger: Client Request: / { kind = $NF } /^summary: / { total = $2 }
+             END { print kind, total }' "$dump"
+    done | sort >"$out.totals"
+    sort "$out.printed" | join - "$out.totals" | awk '{ printf "%s %.0f\n", $1, $4 / $2 }'
+}
+
+for view in none view; do
+    for size in "${sizes[@]}"; do
+        count now "$view" "$size" build >"$work/now-$view-$size.edits" &
+        count before "$view" "$size" "$before/build" >"$work/before-$view-$size.edits" &
+        wait
+    done
+done
+
+for view in none view; do
+    echo
+    echo "instructions of one edit, $([ "$view" = view ] && echo "an event view following" || echo "no view")"
+    printf "%-16s %10s %10s %10s %8s   %10s %10s %10s %8s\n" kind "10k now" "40k now" "160k now" \
+        growth "10k before" "40k before" "160k before" growth
+    join "$work/now-$view-10000.edits" "$work/now-$view-40000.edits" |
+        join - "$work/now-$view-160000.edits" | join - "$work/before-$view-10000.edits" |
+        join - "$work/before-$view-40000.edits" | join - "$work/before-$view-160000.edits" |
+        awk '{ printf "%-16s %10d %10d %10d %7.2fx   %10d %10d %10d %7.2fx\n",
+                      $1, $2, $3, $4, $4 / $2, $5, $6, $7, $7 / $5 }'
+done

@@ -1,0 +1,152 @@
+#include "timeline/support/relation_lookup_check.h"
+
+#include "support/draw.h"
+#include "timeline/model/database_group.h"
+#include "timeline/storage/native_writer.h"
+#include "timeline/storage/repository.h"
+#include "timeline/support/fixture_database.h"
+#include "timeline/support/model_consistency.h"
+#include "timeline/support/random_model.h"
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace urdal::test {
+namespace {
+
+// The oracle: the least holder of a reference that `names` the relation,
+// found by a walk of every holder.
+template <class Names>
+ZuvLocalIdent leastHolderByWalk(const ZuvDatabaseInstance& database, Names names) {
+    ZuvLocalIdent least;
+    for (const auto& [holder, list] : database.getReferenceMap()) {
+        if ((!least.isValid() || holder < least) && std::ranges::any_of(list.items(), names)) {
+            least = holder;
+        }
+    }
+    return least;
+}
+
+auto namesRelation(int relid) {
+    return [relid](const ZuvReference& reference) { return reference.getRelid() == relid; };
+}
+
+auto isTieOf(int relid) {
+    return [relid](const ZuvReference& reference) {
+        return !reference.isAggregation() && reference.getRelid() == relid;
+    };
+}
+
+std::vector<int> relationIds(const ZuvDatabaseInstance& database) {
+    std::vector<int> ids;
+    for (const auto& [lid, relation] : database.getFolder(ZUV_TYPE_RELATION).getObjects()) {
+        ids.push_back(lid);
+    }
+    return ids;
+}
+
+class LookupCheck {
+  public:
+    LookupCheck(ZuvDatabaseInstance& database, const std::string& state, std::ostream& faults)
+        : database_(database), state_(state), faults_(faults) {}
+
+    // Every relation's holder as the walk finds it, and none for the ids
+    // just past them, which no relation has.
+    bool holdersAsTheWalkFindsThem() {
+        std::vector<int> ids = relationIds(database_);
+        const int last = ids.empty() ? 0 : *std::ranges::max_element(ids);
+        ids.insert(ids.end(), {last + 1, last + 2});
+        for (const int relid : ids) {
+            const ZuvLocalIdent found = database_.getHolderOfRelation(relid);
+            const ZuvLocalIdent walked = leastHolderByWalk(database_, namesRelation(relid));
+            if (found != walked) {
+                return fault("the holder of relation " + std::to_string(relid) + " is " +
+                             text(found) + ", the walk finds " + text(walked));
+            }
+        }
+        return true;
+    }
+
+    bool deletionsUndoTheWalksTies(uint64_t seed) {
+        const ZuvRemovalRecordReader reading;
+        Draw draw(seed);
+        for (std::vector<int> ids = relationIds(database_); !ids.empty();
+             ids = relationIds(database_)) {
+            if (!deletionUndoesTheWalksTie(draw.pick(ids))) return false;
+        }
+        return true;
+    }
+
+  private:
+    bool deletionUndoesTheWalksTie(int relid) {
+        const std::string deleting = "deleting relation " + std::to_string(relid) + ": ";
+        const ZuvLocalIdent holder = leastHolderByWalk(database_, isTieOf(relid));
+        if (!holder.isValid()) return fault(deleting + "no tie has it");
+        database_.clearRemovalRecord();
+        database_.deleteObject(ZuvUIdent(database_.getDbid(), relid, ZUV_RELATION), true);
+        const std::vector<ZuvUIdent>& untied = database_.getRemovalRecord().untied;
+        if (untied.empty() || untied.front() != ZuvUIdent(database_.getDbid(), holder)) {
+            return fault(deleting + "the tie undone first is not one of " + text(holder) +
+                         ", the least holder of a tie that the walk finds");
+        }
+        if (leastHolderByWalk(database_, namesRelation(relid)).isValid()) {
+            return fault(deleting + "a reference still names it");
+        }
+        const std::string inconsistencies = modelInconsistencies(database_);
+        if (!inconsistencies.empty()) return fault(deleting + inconsistencies);
+        return holdersAsTheWalkFindsThem();
+    }
+
+    static std::string text(const ZuvLocalIdent& ident) {
+        if (!ident.isValid()) return "none";
+        return ZuvObjectKindName(ident.getKind()) + " " + std::to_string(ident.getLid());
+    }
+
+    bool fault(const std::string& what) {
+        faults_ << state_ << ": " << what << "\n";
+        return false;
+    }
+
+    ZuvDatabaseInstance& database_;
+    std::string state_;
+    std::ostream& faults_;
+};
+
+}  // namespace
+
+RelationLookupCheck checkRelationLookups(uint64_t seed, const std::filesystem::path& folder) {
+    RelationLookupCheck result;
+    std::ostringstream faults;
+    const std::string name = "seed " + std::to_string(seed);
+    const std::string path = (folder / ("relations-" + std::to_string(seed) + ".udx")).string();
+    {
+        FixtureDatabase made("random");
+        try {
+            makeRandomModel(made.database(), seed, {}, AwkwardTextForm::kSaved);
+        } catch (const std::logic_error& error) {
+            result.faults = error.what();
+            return result;
+        }
+        result.relations = static_cast<int>(relationIds(made.database()).size());
+        if (!ZuvWriteDatabase(made.database(), false, path)) {
+            result.faults = name + ": the state is not written\n";
+            return result;
+        }
+        LookupCheck check(made.database(), name + ", state made", faults);
+        if (check.holdersAsTheWalkFindsThem()) check.deletionsUndoTheWalksTies(seed);
+    }
+    FixtureDatabase read("reading");
+    read.database().setPath(path);
+    if (ZuvRepository::getInstance()->read(read.database(), nullptr)) {
+        LookupCheck check(read.database(), name + ", state read", faults);
+        if (check.holdersAsTheWalkFindsThem()) check.deletionsUndoTheWalksTies(seed);
+    } else {
+        faults << name << ": the state does not read back\n";
+    }
+    result.faults = faults.str();
+    return result;
+}
+
+}  // namespace urdal::test
