@@ -43,9 +43,9 @@ ZuvLocalIdent leastHolder(const ZuvReferenceMap& references, Matches matches) {
     return least;
 }
 
-// The same among the holders that the mirrors of `mirrors` name: a mirror
-// carries the connection kind and the relation of its reference, so that
-// only the holders of a reference that `matches` are looked up.
+// The same among the holders that the mirrors name: a mirror carries the
+// connection kind and the relation of its reference, so that only the
+// holders of a reference that `matches` are looked up.
 template <class Matches>
 ZuvLocalIdent leastHolder(const ZuvReferenceMap& references, ZuvReferenceSpan mirrors,
                           Matches matches) {
