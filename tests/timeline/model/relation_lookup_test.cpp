@@ -1,11 +1,11 @@
 #include "timeline/model/database_instance.h"
 
-#include "fixture_database.h"
-#include "timeline/support/relation_lookup_check.h"
 #include "support/capturing_sink.h"
 #include "support/run_program.h"
 #include "timeline/model/database_group.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/support/model_consistency.h"
+#include "timeline/support/relation_lookup_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "native_read_support.h"
-#include "native_round_trip.h"
 #include "support/text_difference.h"
 #include "timeline/support/model_consistency.h"
+#include "timeline/support/native_round_trip.h"
 
 #include "timeline/storage/native_writer.h"
 
