@@ -128,40 +128,44 @@ char32_t composed(char32_t letter, char32_t mark) {
     return 0;
 }
 
-void appendMarks(std::string_view marks, std::wstring& wide) {
-    for (const char byte : marks) wide += static_cast<wchar_t>(meaningOf(byte).code);
+// Each writes at `out` and moves it past what it wrote.
+void writeMarks(std::string_view marks, wchar_t*& out) {
+    for (const char byte : marks) *out++ = static_cast<wchar_t>(meaningOf(byte).code);
 }
 
-void appendMarkedLetter(char32_t letter, std::string_view marks, std::wstring& wide) {
+void writeMarkedLetter(char32_t letter, std::string_view marks, wchar_t*& out) {
     const char32_t single = marks.size() == 1 ? composed(letter, meaningOf(marks[0]).code) : 0;
     if (single != 0) {
-        wide += static_cast<wchar_t>(single);
+        *out++ = static_cast<wchar_t>(single);
     } else {
-        wide += static_cast<wchar_t>(letter);
-        appendMarks(marks, wide);
+        *out++ = static_cast<wchar_t>(letter);
+        writeMarks(marks, out);
     }
 }
 
 }  // namespace
 
 void ZuvAnselToWide(std::string_view ansel, std::wstring& wide) {
-    wide.clear();
+    // No byte gives more than one character.
+    wide.resize(ansel.size());
+    wchar_t* out = wide.data();
     std::size_t at = 0;
     while (at < ansel.size()) {
         const std::size_t firstMark = at;
         while (at < ansel.size() && meaningOf(ansel[at]).mark) ++at;
         const std::string_view marks = ansel.substr(firstMark, at - firstMark);
         if (at == ansel.size()) {
-            appendMarks(marks, wide);
+            writeMarks(marks, out);
             break;
         }
         const char32_t next = meaningOf(ansel[at++]).code;
         // A control, such as the line break of a continued value, is no letter.
         if (next >= 0x20) {
-            appendMarkedLetter(next, marks, wide);
+            writeMarkedLetter(next, marks, out);
         } else {
-            appendMarks(marks, wide);
-            wide += static_cast<wchar_t>(next);
+            writeMarks(marks, out);
+            *out++ = static_cast<wchar_t>(next);
         }
     }
+    wide.resize(static_cast<std::size_t>(out - wide.data()));
 }

@@ -258,18 +258,19 @@ std::wstring ZuvGedcomDecode(std::string_view text) {
 }
 
 void ZuvGedcomDecode(std::string_view text, std::wstring& wide, ZuvGedcomCharset charset) {
-    if (charset == ZuvGedcomCharset::kAnsel) {
-        decodeAnsel(text, wide);
-        return;
-    }
     // Loops without an early exit, which the compiler turns into vector code:
-    // a plain ASCII text, the most common, is only widened.
+    // a plain ASCII text, the most common in every character set, is only
+    // widened.
     unsigned char highBits = 0;
     bool controls = false;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         highBits |= byte;
         controls |= byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+    }
+    if (highBits >= 0x80 && charset == ZuvGedcomCharset::kAnsel) {
+        decodeAnsel(text, wide);
+        return;
     }
     if (highBits < 0x80) {
         wide.resize(text.size());
