@@ -6,6 +6,7 @@
 #include "dates/event_time.h"
 #include "timeline/model/object.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -42,8 +43,19 @@ const char* dayMonthPattern(ZuvTimePrecision precision) {
     }
 }
 
+// Told by the calendar code that the date holds, without asking for the
+// calendar: the export asks it several times of every date.
 bool isIn(const ZuvTime& date, ZuvCalendarType type) {
-    return date.getCalendar() != nullptr && date.getCalendar()->getType() == static_cast<int>(type);
+    static const std::array<ZuvTime, 3> kDates = [] {
+        std::array<ZuvTime, 3> dates;
+        for (const ZuvCalendarType each :
+             {ZuvCalendarType::Gregorian, ZuvCalendarType::Julian, ZuvCalendarType::French}) {
+            dates[static_cast<std::size_t>(each)] = ZuvTime(
+                0, 0, ZuvTimePrecision::NONE, ZuvTimeModifier::MOD_NONE, ZuvCalendarOfType(each));
+        }
+        return dates;
+    }();
+    return date.hasCalendarOf(kDates.at(static_cast<std::size_t>(type)));
 }
 
 bool isJulian(const ZuvTime& date) { return isIn(date, ZuvCalendarType::Julian); }

@@ -72,9 +72,9 @@ const ZuvCalendar* calendarOf(const ZuvGedcomProperties& props, int key) {
 }
 
 // The end of a range, read in the calendar that it names. A day is given as
-// the same day in the calendar of the start, as the export writes it; a
-// month or a year keeps its calendar, since its first day would end the
-// range too soon.
+// the same day in the calendar of the start, as the export writes it, when
+// that calendar holds it; a month or a year keeps its calendar, since its
+// first day would end the range too soon.
 ZuvTime endIn(const ZuvCalendar* startCalendar, const ZuvGedcomProperties& props,
               ZuvTimeModifier modifier) {
     const ZuvCalendar* calendar = calendarOf(props, ZuvGedcomKey::kEndCalendar);
@@ -82,9 +82,13 @@ ZuvTime endIn(const ZuvCalendar* startCalendar, const ZuvGedcomProperties& props
     const bool day = end.getPrecision() != ZuvTimePrecision::NONE &&
                      ZuvGetUnitRank(end.getPrecision()) <= ZuvGetUnitRank(ZuvTimeUnit::DAY);
     if (calendar == startCalendar || startCalendar == nullptr || !day) return end;
-    end.setCalendar(startCalendar, true);
-    end.setModifier(modifier);
-    return end;
+    // A day before the start's calendar begins (a republican range that
+    // ends before the Republic) stays in its own.
+    ZuvTime converted = end;
+    converted.setCalendar(startCalendar, true);
+    if (!converted.isValid()) return end;
+    converted.setModifier(modifier);
+    return converted;
 }
 
 // A day date with its TIME: "HH:MM" or "HH:MM:SS".

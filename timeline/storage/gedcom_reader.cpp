@@ -128,7 +128,8 @@ bool fromLadyDay(std::string_view dayAndMonth) {
     const auto found =
         std::find_if(std::begin(kMonthWords), std::end(kMonthWords),
                      [monthWord](std::string_view word) { return sameLetters(monthWord, word); });
-    const int month = found == std::end(kMonthWords) ? 0 : 1 + int(found - kMonthWords);
+    const int month =
+        found == std::end(kMonthWords) ? 0 : 1 + static_cast<int>(found - std::begin(kMonthWords));
     if (month != kMarch) return month > kMarch;
     const std::string_view day = hasDay ? ZuvGedcomTrim(words.substr(0, blank)) : "";
     return isDigits(day) && day.size() <= 2 && numberOf(day) >= kLadyDay;

@@ -95,6 +95,8 @@ TEST(GedcomRangeTest, EachDateOfARangeIsReadInItsOwnCalendar) {
         {"@#DJULIAN@ BET 1700 AND @#DGREGORIAN@ 1710", "BET @#DJULIAN@ 1700 AND 1710"},
         {"BET @#DJULIAN@ 1700 AND 5 MAR 1710", "BET @#DJULIAN@ 1700 AND @#DJULIAN@ 22 FEB 1710"},
         {"BET @#DFRENCH R@ 10 AND @#DJULIAN@ 1 JAN 1810", "BET @#DFRENCH R@ 10 AND 13 JAN 1810"},
+        // A day the start's calendar cannot hold stays in its own.
+        {"BET @#DFRENCH R@ 144 AND 29 DEC -180", "BET @#DFRENCH R@ 144 AND 29 DEC -180"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.date);
