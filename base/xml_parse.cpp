@@ -226,9 +226,10 @@ class OpenedFile {
         return true;
     }
 
-    // A write changes the file's size or its time of change before its bytes:
+    // A write sets the file's modification time before it changes its bytes:
     // checked after each read, it is seen before the bytes it wrote are
-    // parsed. Renaming or removing the file changes neither.
+    // parsed. Renaming or removing the file changes neither the time nor the
+    // size, where it would change the time of the last status change.
     bool hasChanged() const {
         struct stat now {};
         if (::fstat(descriptor_, &now) != 0) return true;
