@@ -150,18 +150,17 @@ void ZuvReadHandler12::startObject(const XMLCh* name, const Attributes& attribut
     returnState_ = State::IN_OBJECT;
 }
 
-// "null", or nothing readable, for a top-level object. The type's name is
-// read where it stands: names of kinds are short and plain.
+// "null", or nothing readable, for a top-level object. A file names few
+// types of parents, mostly one after the other: the last is looked up once.
 ZuvLocalIdent ZuvReadHandler12::statedParentOf(const Attributes& attributes) {
     const int id = number(attributes, ZuvUdx::kParentId);
     if (id == 0) return ZuvLocalIdent();
     const std::u16string_view type = text(attributes, ZuvUdx::kParentType);
-    std::string name;
-    for (const char16_t character : type) {
-        if (character > 0x7F) return ZuvLocalIdent(id, ZUV_NONE);
-        name += static_cast<char>(character);
+    if (type != parentType_) {
+        parentType_ = type;
+        parentKind_ = ZuvObjectKindFromName(localText(attributes, ZuvUdx::kParentType));
     }
-    return ZuvLocalIdent(id, ZuvObjectKindFromName(name));
+    return ZuvLocalIdent(id, parentKind_);
 }
 
 void ZuvReadHandler12::startInObject(const XMLCh* name, const Attributes& attributes) {

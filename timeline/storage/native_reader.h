@@ -72,7 +72,7 @@ class ZuvReadHandler12 : public ZuvNativeReadHandler {
     // The group's kind when objects of it can be stored, else 0.
     int storableKind(int kind) const;
     int localIdOf(int kind, const Attributes& attributes) const;
-    static ZuvLocalIdent statedParentOf(const Attributes& attributes);
+    ZuvLocalIdent statedParentOf(const Attributes& attributes);
 
     bool ukAsEnglish_;
     State state_ = State::BEFORE_DATABASE;
@@ -102,6 +102,9 @@ class ZuvReadHandler12 : public ZuvNativeReadHandler {
     std::string format_;
     // The local form of the date text, kept for its capacity.
     std::string dateText_;
+    // The type of parent stated last, and its kind.
+    std::u16string parentType_;
+    int parentKind_ = 0;
     // The database's name, for the references that name no database.
     ZuvDatabaseName uri_;
     // Files use a handful of patterns: each is compiled once.

@@ -26,6 +26,8 @@ bool isBlank(char16_t character) {
 
 // Numbers longer than this are no ids of any database.
 constexpr size_t kLongestNumber = 64;
+// So many decimal digits always fit an int.
+constexpr size_t kPlainDigits = 9;
 
 }  // namespace
 
@@ -61,23 +63,26 @@ void ZuvNativeReadHandler::endDocument() {
 }
 
 void ZuvNativeReadHandler::settleParents() const {
-    for (const auto& [lid, event] : database_.getEvents()) settleParent(*event);
+    // The mirrors of this database's objects are filed under its name.
+    const ZuvDatabaseName name = database_.getUriName();
+    for (const auto& [lid, event] : database_.getEvents()) settleParent(*event, name);
     for (const auto& [lid, media] : database_.getMObjectDatabase().getObjects()) {
-        settleParent(*media);
+        settleParent(*media, name);
     }
     for (const auto& [lid, location] : database_.getLocationDatabase().getLocations()) {
-        settleParent(*location);
+        settleParent(*location, name);
     }
     for (const auto& [type, folder] : database_.getFolders()) {
-        for (const auto& [lid, object] : folder.getObjects()) settleParent(*object);
+        for (const auto& [lid, object] : folder.getObjects()) settleParent(*object, name);
     }
 }
 
-void ZuvNativeReadHandler::settleParent(ZuvObject& object) const {
+void ZuvNativeReadHandler::settleParent(ZuvObject& object, const ZuvDatabaseName& name) const {
     const ZuvUIdent stated = object.getPOId();
     ZuvUIdent parent;
     const ZuvReverseReferenceMap& reverse = database_.getReverseReferenceMap();
-    for (const ZuvReference& mirror : reverse.lookup(database_.ownTarget(object.getLocalOId()))) {
+    for (const ZuvReference& mirror :
+         reverse.lookup(ZuvReferenceTarget{name, object.getLocalOId()})) {
         if (!mirror.isAggregation()) continue;
         const ZuvUIdent holder(database_.getDbid(), mirror.getId(), mirror.getUIdentKind(true));
         if (holder == stated) {
@@ -184,6 +189,13 @@ int ZuvNativeReadHandler::number(const Attributes& attributes, const XMLCh* name
     while (!digits.empty() && isBlank(digits.front())) digits.remove_prefix(1);
     while (!digits.empty() && isBlank(digits.back())) digits.remove_suffix(1);
     if (digits.empty() || digits.size() > kLongestNumber) return 0;
+    // Ids are written as plain digits: those that surely fit need no parse.
+    if (digits.size() <= kPlainDigits &&
+        std::ranges::all_of(digits, [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+        int plain = 0;
+        for (const char16_t digit : digits) plain = plain * 10 + (digit - u'0');
+        return plain;
+    }
     char ascii[kLongestNumber];
     for (size_t i = 0; i < digits.size(); ++i) {
         if (digits[i] > 0x7F) return 0;

@@ -13,6 +13,7 @@ class AttributeList;
 XERCES_CPP_NAMESPACE_END
 
 class ZuvDatabaseInstance;
+class ZuvDatabaseName;
 class ZuvObject;
 class ZuvProgress;
 class ZuvReference;
@@ -82,7 +83,7 @@ class ZuvNativeReadHandler : public VwSaxHandler {
     // after a write. One that no holder of this database aggregates is
     // top-level.
     void settleParents() const;
-    void settleParent(ZuvObject& object) const;
+    void settleParent(ZuvObject& object, const ZuvDatabaseName& name) const;
     ZuvDatabaseInstance& database_;
     ZuvProgress* progress_;
     bool named_ = false;
