@@ -11,6 +11,7 @@
 // what picks the edits' objects is left out. Prints "KIND EDITS CPU-MS" a
 // kind (thread CPU time), and with a view aborts unless the open view holds
 // the rows and items of one laid out afresh after the edits.
+#include "family_tree.h"
 #include "view_shape.h"
 
 #include "base/value.h"
@@ -43,38 +44,7 @@
 
 namespace {
 
-double cpuMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-void check(bool holds, const char* what) {
-    if (holds) return;
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-ZuvApplication& application() { return *ZuvApplication::getInstance(0); }
 ZuvDatabaseGroup& group() { return ZuvGetDatabaseGroup(); }
-
-int importFile(const char* path) {
-    std::ifstream input(path, std::ios::binary);
-    check(input.good(), "the GEDCOM file cannot be read");
-    const int dbid = group().addDatabase(path);
-    ZuvGedcomImportHandler handler(group().getDatabase(dbid), false, nullptr);
-    ZuvGedcomReader(handler, input, path).read();
-    return dbid;
-}
-
-// Each person gets the span of the events it holds, as a front end sizes
-// them, so that each person is a dated row.
-void sizePersons(ZuvDatabaseInstance& database) {
-    for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
-        person->setAutoSize(true, false);
-        person->autoSize(false, false);
-    }
-}
 
 std::vector<ZuvUIdent> objectsOf(const ZuvDatabaseInstance& database, int type) {
     std::vector<ZuvUIdent> objects;
@@ -106,10 +76,6 @@ ZuvUIdent birthOf(const ZuvUIdent& person) {
         }
     }
     return ZuvUIdent();
-}
-
-void dispatchAlone(int op, const ZuvUIdent& id, const ZuvUIdent& pid) {
-    application().postAndDispatch(ZuvNotification(op, id, pid, false), nullptr);
 }
 
 // Makes the kind's edits, `edit(i)` the i-th, counted and timed apart.

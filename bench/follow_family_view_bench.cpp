@@ -8,17 +8,10 @@
 // (model changes and notifications), in milliseconds of thread CPU time, as
 // the machine is shared. The edits are timed as one span: reading the clock
 // around each would cost as much as a notification.
+#include "family_tree.h"
 #include "view_shape.h"
 
-#include "timeline/model/application.h"
-#include "timeline/model/database_group.h"
-#include "timeline/model/database_instance.h"
-#include "timeline/model/notifications.h"
-#include "timeline/model/object.h"
-#include "timeline/model/object_folder.h"
 #include "timeline/model/reference.h"
-#include "timeline/storage/gedcom_import.h"
-#include "timeline/storage/gedcom_reader.h"
 #include "timeline/views/overview_cache_follower.h"
 #include "timeline/views/overview_cache_repository.h"
 #include "timeline/views/time_unit.h"
@@ -34,39 +27,6 @@
 namespace {
 
 constexpr int kEdits = 1000;
-
-double cpuMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-void check(bool holds, const char* what) {
-    if (holds) return;
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-ZuvApplication& application() { return *ZuvApplication::getInstance(0); }
-
-int importFile(const char* path) {
-    std::ifstream input(path, std::ios::binary);
-    check(input.good(), "the GEDCOM file cannot be read");
-    ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
-    const int dbid = group.addDatabase(path);
-    ZuvGedcomImportHandler handler(group.getDatabase(dbid), false, nullptr);
-    ZuvGedcomReader(handler, input, path).read();
-    return dbid;
-}
-
-// The import leaves persons without a time: each gets the span of the events
-// it holds, as a front end sizes them, so that each person is a dated row.
-void sizePersons(ZuvDatabaseInstance& database) {
-    for (const auto& [lid, person] : database.getFolder(ZUV_TYPE_PERSON).getObjects()) {
-        person->setAutoSize(true, false);
-        person->autoSize(false, false);
-    }
-}
 
 // `count` of the entries, spread over them.
 template <typename Entry>
@@ -87,10 +47,6 @@ ZuvObject* birthOf(const ZuvObject& person) {
         }
     }
     return nullptr;
-}
-
-void dispatchAlone(int op, const ZuvUIdent& id, const ZuvUIdent& pid) {
-    application().postAndDispatch(ZuvNotification(op, id, pid, false), nullptr);
 }
 
 [[gnu::noinline]] void renamePersons(const std::vector<ZuvObject*>& persons) {
