@@ -59,7 +59,8 @@ TEST_F(SetupScriptTest, WithoutRootOrSudoItSaysWhatIsMissingAndHowToInstallIt) {
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find(
                   "setup: missing packages: cmake g++ make pkg-config libxerces-c-dev "
-                  "libxalan-c-dev googletest libgtest-dev libcairo2-dev libgoogle-perftools-dev\n"),
+                  "libxalan-c-dev googletest libgtest-dev libcairo2-dev libgoogle-perftools-dev "
+                  "valgrind\n"),
               std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("apt-get install -y cmake"), std::string::npos) << result.err;
@@ -74,6 +75,7 @@ TEST_F(SetupScriptTest, ThroughSudoTheFrontendSettingReachesApt) {
     EXPECT_NE(
         log.find("apt-get install -y cmake g++ make pkg-config libxerces-c-dev "
                  "libxalan-c-dev googletest libgtest-dev libcairo2-dev libgoogle-perftools-dev "
+                 "valgrind "
                  "frontend=noninteractive\n"),
         std::string::npos)
         << log;
