@@ -5,6 +5,8 @@
 #include "timeline/model/application.h"
 #include "timeline/model/reference.h"
 
+#include <string>
+
 namespace {
 
 // Whether the object is gone from its database. Objects of an unloaded
@@ -13,6 +15,20 @@ namespace {
 bool isGone(ZuvDatabaseGroup& group, const ZuvUIdent& ident) {
     ZuvDatabaseInstance& database = group.findDatabase(ident.getDbid());
     return !database.isUnloaded() && ident.getBaseKind() != ZUV_GIS && !database.stores(ident);
+}
+
+void warnSkipped(const ZuvNotification& notification, const std::string& why) {
+    vwlog() << VwDate() << ": WARNING: " << notification << " skipped, as " << why << vwendl;
+}
+
+// The open database of an end that the notification names; null, with a
+// warning, for one that is not open (closed since the edit was posted): the
+// edit is skipped, as one naming what an earlier edit of its batch removed.
+ZuvDatabaseInstance* databaseOf(ZuvDatabaseGroup& group, const ZuvNotification& notification,
+                                const ZuvUIdent& end, const char* role) {
+    if (group.hasDatabase(end.getDbid())) return &group.findDatabase(end.getDbid());
+    warnSkipped(notification, std::string("the database of its ") + role + " is not open");
+    return nullptr;
 }
 
 }  // namespace
@@ -34,7 +50,11 @@ void ZuvApplicationListener::apply(const ZuvNotification& notification) {
     const ZuvUIdent& pid = notification.getPid();
     switch (notification.getOp()) {
         case ZUV_OP_DELETE:
-            if (id.isValid()) group.findDatabase(id.getDbid()).deleteObject(id, true);
+            if (id.isValid()) {
+                if (ZuvDatabaseInstance* database = databaseOf(group, notification, id, "object")) {
+                    database->deleteObject(id, true);
+                }
+            }
             if (application_.getSelectedObject() == id) application_.select(ZuvUIdentPair());
             break;
         case ZUV_OP_ADD:
@@ -42,14 +62,16 @@ void ZuvApplicationListener::apply(const ZuvNotification& notification) {
             if (pid.isValid()) addReference(notification);
             break;
         case ZUV_OP_REMOVE:
-            if (pid.isValid())
-                group.findDatabase(pid.getDbid()).removeReferencesTo(id.getLocalIdent());
+            if (!pid.isValid()) break;
+            if (ZuvDatabaseInstance* database = databaseOf(group, notification, pid, "parent")) {
+                database->removeReferencesTo(id.getLocalIdent());
+            }
             break;
         case ZUV_OP_UNLINK:
-            if (pid.isValid()) {
-                group.findDatabase(pid.getDbid())
-                    .dissociate(ZuvLocalIdent(pid.getLid(), pid.getBaseKind()),
-                                ZuvReference(id, ZUV_LINK));
+            if (!pid.isValid()) break;
+            if (ZuvDatabaseInstance* database = databaseOf(group, notification, pid, "parent")) {
+                database->dissociate(ZuvLocalIdent(pid.getLid(), pid.getBaseKind()),
+                                     ZuvReference(id, ZUV_LINK));
             }
             break;
         case ZUV_OP_AUTOSIZE:
@@ -67,15 +89,16 @@ void ZuvApplicationListener::addReference(const ZuvNotification& notification) {
     ZuvDatabaseGroup& group = application_.getDatabaseGroup();
     const ZuvUIdent& id = notification.getId();
     const ZuvUIdent& pid = notification.getPid();
-    ZuvDatabaseInstance& holder = group.findDatabase(pid.getDbid());
-    ZuvReference reference(id, notification.getOp() == ZUV_OP_ADD ? ZUV_AGG : ZUV_LINK);
+    ZuvDatabaseInstance* holder = databaseOf(group, notification, pid, "parent");
+    if (holder == nullptr || databaseOf(group, notification, id, "object") == nullptr) return;
     // An earlier edit of the batch may have removed an end (a deletion, a
     // tie undone with its relation): a reference to it would name nothing.
     const bool holderGone = isGone(group, pid);
     if (holderGone || isGone(group, id)) {
-        vwlog() << VwDate() << ": WARNING: " << notification << " skipped, as its "
-                << (holderGone ? "parent" : "object") << " does not exist" << vwendl;
+        warnSkipped(notification,
+                    std::string("its ") + (holderGone ? "parent" : "object") + " does not exist");
         return;
     }
-    holder.addReference(pid.getLocalIdent(), reference, true);
+    ZuvReference reference(id, notification.getOp() == ZUV_OP_ADD ? ZUV_AGG : ZUV_LINK);
+    holder->addReference(pid.getLocalIdent(), reference, true);
 }

@@ -11,13 +11,14 @@ class ZuvApplicationListener : public ZuvListener {
   public:
     explicit ZuvApplicationListener(ZuvApplication& application) : application_(application) {}
 
-    // A notification naming a database that is not open throws the integer 0.
+    // A structural change naming a database that is not open is skipped,
+    // with a warning in the log.
     void update(const ZuvNotificationBatch& batch, ZuvListener* sender) override;
 
   private:
     void apply(const ZuvNotification& notification);
     // ADD or LINK: skipped, with a warning in the log, when the object or
-    // its parent does not exist.
+    // its parent does not exist or its database is not open.
     void addReference(const ZuvNotification& notification);
 
     ZuvApplication& application_;

@@ -57,6 +57,7 @@ ZuvDatabaseInstance::ZuvDatabaseInstance(const ZuvDatabaseInstance& other)
       ZuvObject(other),
       references_(other.references_),
       reverse_(other.reverse_),
+      relationTies_(other.relationTies_),
       dbid_(other.dbid_),
       path_(other.path_),
       modified_(other.modified_),
@@ -86,6 +87,7 @@ ZuvDatabaseInstance& ZuvDatabaseInstance::operator=(const ZuvDatabaseInstance& o
     positions_ = other.positions_;
     references_ = other.references_;
     reverse_ = other.reverse_;
+    relationTies_ = other.relationTies_;
     workspace_ = other.workspace_;
     ++changes_;
     return *this;
@@ -224,6 +226,7 @@ void ZuvDatabaseInstance::clear() {
     deleteEvents();
     references_.clear();
     reverse_.clear();
+    relationTies_.clear();
     mobjects_.clear();
     // A reload must not keep locations that the file no longer has.
     locations_.clear();

@@ -8,12 +8,12 @@
 #include "timeline/model/object.h"
 #include "timeline/model/object_folder.h"
 #include "timeline/model/reference_table.h"
+#include "timeline/model/relation_ties.h"
 #include "timeline/model/removal_record.h"
 #include "timeline/views/workspace.h"
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 
 class VwOstream;
@@ -237,10 +237,14 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     void getReferrers(ZuvReferenceList& list, const ZuvUIdent& ident) const {
         getReferrers(list, ident, 0, false);
     }
-    // The least holder of a reference with the relation, among those whose
-    // mirrors are filed under its link's target; invalid when no relation
-    // has the lid.
+    // The least holder of a tie with the relation, whatever the relation's
+    // link names; invalid when no relation has the lid.
     ZuvLocalIdent getHolderOfRelation(int relid) const;
+    // Every holder of a tie with the relation, each once, in identifier
+    // order; none when no relation has the lid.
+    std::vector<ZuvLocalIdent> getHoldersOfRelation(int relid) const;
+    // The relation, in this database, of the holder's first tie to the
+    // target; invalid when the holder has none.
     ZuvUIdent findRelationFor(const ZuvUIdent& holder, const ZuvUIdent& target);
     int countReferencesTo(const ZuvReference& reference, bool sameKind) const;
     ZuvObject* findOwner(const ZuvUIdent& ident);
@@ -278,7 +282,8 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // as for the parent it loses.
     ZuvObject* childOf(const ZuvReference& aggregation);
     // Takes back what adding the reference did: the parent it set, the
-    // relation object it made. Both ends go into the removal record.
+    // relation object it made once no other tie has that relation. Both
+    // ends go into the removal record.
     void undoReference(const ZuvLocalIdent& holder, const ZuvReference& reference);
     // The object the reference designates, one without a database name in
     // this database; invalid in a database that is not open.
@@ -286,21 +291,13 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     bool designatesThisDatabase(const ZuvReference& reference) const;
     // False when the reference had no mirror.
     bool removeMirror(const ZuvLocalIdent& holder, const ZuvReference& reference);
-    // Where the mirrors of the relation's ties are filed: under the target
-    // of its link, which addReference gives the relation it makes for a
-    // tie, and a read gives it from the file. None when no relation has the
-    // lid. The holders of its ties are found there, at the cost of the
-    // target's referrers, where a walk of every holder would cost the
-    // whole database.
-    std::optional<ZuvReferenceTarget> tiesKeyOf(int relid) const;
-    // Undoes, as UNLINK does, each tie whose relation has the lid: the first
-    // takes the relation along through the removal step. False when no tie
-    // has it.
+    // Undoes, as UNLINK does, each tie whose relation has the lid, the least
+    // holder's first: the last takes the relation along through the removal
+    // step. False when no tie has it.
     bool undoTiesOf(int relid);
-    // One tie of the relation whose mirror is filed under the key, taken
-    // out of its holder's list with its mirror and undone; false when none
-    // is held.
-    bool undoTieOf(int relid, const ZuvReferenceTarget& key);
+    // One tie of the relation, of its least holder, taken out of the
+    // holder's list with its mirror and undone; false when none is held.
+    bool undoTieOf(int relid);
     // The one step that takes an object out of its container, whatever
     // removes it (a deletion, an event removed, a tie undone, an object
     // displaced): it takes along what it held, each reference undone with
@@ -334,6 +331,8 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
 
     ZuvReferenceMap references_;
     ZuvReverseReferenceMap reverse_;
+    // The holders of the ties in references_, by relation.
+    ZuvRelationTies relationTies_;
     int dbid_ = 0;
     std::string path_;
     // The handle of the unique name, looked up again only once it changed.

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,21 +38,6 @@ ZuvLocalIdent leastHolder(const ZuvReferenceMap& references, Matches matches) {
     for (const auto& [holder, list] : references) {
         if (least.isValid() && !(holder < least)) continue;
         if (std::ranges::any_of(list.items(), matches)) least = holder;
-    }
-    return least;
-}
-
-// The same among the holders that the mirrors name: a mirror carries the
-// connection kind and the relation of its reference, so that only the
-// holders of a reference that `matches` are looked up.
-template <class Matches>
-ZuvLocalIdent leastHolder(const ZuvReferenceMap& references, ZuvReferenceSpan mirrors,
-                          Matches matches) {
-    ZuvLocalIdent least;
-    for (const ZuvReference& mirror : mirrors) {
-        const ZuvLocalIdent holder = holderOf(mirror);
-        if (!matches(mirror) || (least.isValid() && !(holder < least))) continue;
-        if (std::ranges::any_of(references.lookup(holder), matches)) least = holder;
     }
     return least;
 }
@@ -149,8 +133,10 @@ void ZuvDatabaseInstance::relateTie(const ZuvLocalIdent& holder, size_t index, i
     ZuvReferenceRun& mirrors = *reverse_.find(keyOf(tie));
     const size_t found = indexWhere(
         mirrors, [&mirror](const ZuvReference& filed) { return filed.isSameConnection(mirror); });
+    if (tie.hasRelid()) relationTies_.remove(tie.getRelid(), holder);
     tie.setRelid(addRelationOf(tie, relid));
     mirrors.items()[found].setRelid(tie.getRelid());
+    relationTies_.add(tie.getRelid(), holder);
     setModified();
 }
 
@@ -160,6 +146,8 @@ void ZuvDatabaseInstance::fileReference(const ZuvLocalIdent& holder, const ZuvRe
     reverse_[keyOf(reference)].push_back(mirror);
     if (reference.isAggregation()) {
         if (ZuvObject* target = childOf(reference)) target->setPOId(ZuvUIdent(dbid_, holder));
+    } else if (reference.hasRelid()) {
+        relationTies_.add(reference.getRelid(), holder);
     }
     setModified();
 }
@@ -184,8 +172,10 @@ void ZuvDatabaseInstance::undoReference(const ZuvLocalIdent& holder,
         }
     }
     if (!reference.isAggregation()) {
-        if (reference.hasRelid()) {
-            eraseObject(ZuvLocalIdent(reference.getRelid(), ZUV_RELATION), true);
+        // A relation that another tie still has is that tie's too: it stays.
+        const int relid = reference.getRelid();
+        if (relid != 0 && relationTies_.remove(relid, holder) && !relationTies_.has(relid)) {
+            eraseObject(ZuvLocalIdent(relid, ZUV_RELATION), true);
         }
         return;
     }
@@ -271,25 +261,16 @@ bool ZuvDatabaseInstance::removeMirror(const ZuvLocalIdent& holder, const ZuvRef
     return eraseMirror(reverse_, keyOf(reference), isSameConnectionAs(mirror));
 }
 
-std::optional<ZuvReferenceTarget> ZuvDatabaseInstance::tiesKeyOf(int relid) const {
-    const ZuvObject* relation =
-        getFolder(ZUV_TYPE_RELATION).find(ZuvLocalIdent(relid, ZUV_RELATION));
-    if (relation == nullptr) return std::nullopt;
-    return keyOf(relation->getLink());
-}
-
 bool ZuvDatabaseInstance::undoTiesOf(int relid) {
-    // Taken before the first undoing, which takes the relation along.
-    const std::optional<ZuvReferenceTarget> key = tiesKeyOf(relid);
-    if (!key) return false;
     bool undone = false;
-    while (undoTieOf(relid, *key)) undone = true;
+    while (undoTieOf(relid)) undone = true;
     return undone;
 }
 
-bool ZuvDatabaseInstance::undoTieOf(int relid, const ZuvReferenceTarget& key) {
-    const ZuvLocalIdent holder = leastHolder(references_, reverse_.lookup(key), isTieOf(relid));
-    if (!holder.isValid()) return false;
+bool ZuvDatabaseInstance::undoTieOf(int relid) {
+    const std::vector<ZuvLocalIdent> holders = relationTies_.holdersOf(relid);
+    if (holders.empty()) return false;
+    const ZuvLocalIdent holder = holders.front();
     ZuvReferenceRun* list = references_.find(holder);
     const size_t found = indexWhere(*list, isTieOf(relid));
     const ZuvReference tie = list->items()[found];
@@ -433,20 +414,22 @@ void ZuvDatabaseInstance::getReferrers(ZuvReferenceList& list, const ZuvUIdent& 
 }
 
 ZuvLocalIdent ZuvDatabaseInstance::getHolderOfRelation(int relid) const {
-    const std::optional<ZuvReferenceTarget> key = tiesKeyOf(relid);
-    if (!key) return ZuvLocalIdent();
-    return leastHolder(references_, reverse_.lookup(*key), [relid](const ZuvReference& reference) {
-        return reference.getRelid() == relid;
-    });
+    const std::vector<ZuvLocalIdent> holders = getHoldersOfRelation(relid);
+    return holders.empty() ? ZuvLocalIdent() : holders.front();
+}
+
+std::vector<ZuvLocalIdent> ZuvDatabaseInstance::getHoldersOfRelation(int relid) const {
+    if (getFolder(ZUV_TYPE_RELATION).find(ZuvLocalIdent(relid, ZUV_RELATION)) == nullptr) return {};
+    return relationTies_.holdersOf(relid);
 }
 
 ZuvUIdent ZuvDatabaseInstance::findRelationFor(const ZuvUIdent& holder, const ZuvUIdent& target) {
     const ZuvSourcedReferenceList references = collectReferences(
         holder.getLocalIdent(), ZuvReferenceKindOf(target.getBaseKind()), false, false);
     for (const ZuvReference& reference : references) {
-        const int dbid = reference.getDbid();
-        if (dbid == target.getDbid() && reference.getId() == target.getLid()) {
-            return ZuvUIdent(dbid, reference.getRelid(), ZUV_RELATION);
+        if (!reference.isAggregation() && reference.getDbid() == target.getDbid() &&
+            reference.getId() == target.getLid()) {
+            return ZuvUIdent(dbid_, reference.getRelid(), ZUV_RELATION);
         }
     }
     return ZuvUIdent();

@@ -1,6 +1,7 @@
 #include "timeline/views/view_dependents.h"
 
 #include "timeline/model/database_group.h"
+#include "timeline/model/database_instance.h"
 #include "timeline/model/object.h"
 #include "timeline/model/reference.h"
 
@@ -18,7 +19,7 @@
 //   other end, no more than that it exists.
 // A change of an object can therefore change the rows of what holds it
 // through aggregation, up to the top level, and for a relation object those
-// of the link's holder, and on up; with a filter that reads links, one step
+// of every holder of a tie that has it, and on up; with a filter that reads links, one step
 // further along a link, since the end that goes or comes decides whether
 // the link matches. Links are never followed further: a person's parents,
 // spouses and children make no rows of its own. Rows whose trees show the
@@ -28,14 +29,16 @@ namespace {
 
 ZuvDatabaseGroup& group() { return ZuvGetDatabaseGroup(); }
 
-// What holds the object one step up: a relation object is held through its
-// link, anything else through aggregation. A relation that is gone went with
-// its tie: nothing holds it, and no holder is looked for.
+// What holds the object one step up: a relation object is held by every
+// holder of a tie that has it, anything else through aggregation. A relation
+// that is gone went with its last tie: nothing holds it.
 void collectDirectHolders(const ZuvUIdent& ident, std::vector<ZuvUIdent>& holders) {
     if (ident.getKind() == ZUV_RELATION) {
-        const ZuvObject* owner =
-            group().findObject(ident) != nullptr ? group().findOwner(ident) : nullptr;
-        if (owner != nullptr) holders.push_back(owner->getOId());
+        if (!group().hasDatabase(ident.getDbid())) return;
+        for (const ZuvLocalIdent& holder :
+             group().findDatabase(ident.getDbid()).getHoldersOfRelation(ident.getLid())) {
+            holders.emplace_back(ident.getDbid(), holder);
+        }
         return;
     }
     ZuvSourcedReferenceList referrers;

@@ -387,13 +387,40 @@ TEST_F(ApplicationListenerTest, AutoSizeReachesTheParents) {
     dispatch(ZUV_OP_AUTOSIZE, ZuvUIdent(fixture.dbid(), 99, ZUV_EVENT), ZuvUIdent());
 }
 
-TEST_F(ApplicationListenerTest, ADatabaseNotOpenThrowsAndTheNotifierGoesOn) {
+// A front end may post an edit of a database closed since: each edit that
+// names one is skipped with a warning, and the batch goes on.
+TEST_F(ApplicationListenerTest, AnEditNamingADatabaseNotOpenIsSkippedWithAWarning) {
     FixtureDatabase fixture;
     const ZuvUIdent battle = fixture.addEvent(L"Battle", "1916");
-    EXPECT_THROW(dispatch(ZUV_OP_DELETE, ZuvUIdent(42, 1, ZUV_EVENT), ZuvUIdent()), int);
+    const ZuvUIdent jean = fixture.addPerson(L"Jean");
+    const ZuvUIdent closed(42, 1, ZUV_PERSON);
+    struct Case {
+        int op;
+        ZuvUIdent id, pid;
+        const char* why;
+    };
+    const Case cases[] = {
+        {ZUV_OP_DELETE, closed, ZuvUIdent(), "the database of its object is not open"},
+        {ZUV_OP_LINK, closed, jean, "the database of its object is not open"},
+        {ZUV_OP_ADD, closed, jean, "the database of its object is not open"},
+        {ZUV_OP_LINK, jean, closed, "the database of its parent is not open"},
+        {ZUV_OP_ADD, battle, closed, "the database of its parent is not open"},
+        {ZUV_OP_REMOVE, battle, closed, "the database of its parent is not open"},
+        {ZUV_OP_UNLINK, jean, closed, "the database of its parent is not open"},
+    };
+    LogCapture capture;
+    for (const Case& c : cases) application->post(ZuvNotification(c.op, c.id, c.pid, true));
+    application->post(ZuvNotification(ZUV_OP_DELETE, battle, ZuvUIdent(), true));
+    EXPECT_NO_THROW(application->dispatch(nullptr));
     EXPECT_FALSE(application->isDispatching());
-    dispatch(ZUV_OP_DELETE, battle, ZuvUIdent());
     EXPECT_EQ(fixture.database().getEvents().count(battle.getLid()), 0u);
+    EXPECT_TRUE(fixture.database().getReferences(jean).empty());
+    const std::string log = capture.text();
+    for (const Case& c : cases) {
+        const std::string line =
+            ",op=" + ZuvNotificationOpName(c.op) + ",ref=true] skipped, as " + c.why;
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    }
 }
 
 TEST_F(ApplicationListenerTest, EachBatchIsLogged) {

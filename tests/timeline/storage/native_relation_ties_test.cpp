@@ -31,15 +31,6 @@ ZuvUIdent relationBetween(ZuvDatabaseInstance& database, const ZuvObject& one,
     return relation.isValid() ? relation : database.findRelationFor(other.getOId(), one.getOId());
 }
 
-// The objects of the database and all they hold, each reference with its
-// holder, kind, target and relation, one line each: what a read adds to the
-// database's own properties is left out.
-std::string describeObjects(ZuvDatabaseInstance& database) {
-    const std::string whole = describeDatabase(database);
-    const size_t objects = whole.find("\nobject ");
-    return objects == std::string::npos ? std::string() : whole.substr(objects + 1);
-}
-
 // The family imported from GEDCOM, edited, saved natively and read back:
 // the objects read are the objects saved, and hold together.
 class NativeRelationTiesTest : public ::testing::Test {
@@ -138,8 +129,8 @@ TEST_P(NativeTwoHoldersTest, AnEventUnderTwoHoldersKeepsItsParent) {
     ZuvUIdent wedding;
     saveAndRead([&](GedcomDatabase& family) {
         const ZuvUIdent person = family.person(L"Friend").getOId();
-        const ZuvUIdent marriage = relationBetween(
-            family.database(), family.person(L"John Smith"), family.person(L"Mary Jones"));
+        const ZuvUIdent marriage = relationBetween(family.database(), family.person(L"John Smith"),
+                                                   family.person(L"Mary Jones"));
         ASSERT_TRUE(marriage.isValid());
         wedding = family.model().addEvent(L"Feast", "1721");
         parent = relationLast ? marriage : person;
@@ -217,8 +208,9 @@ TEST(NativeRelationReferencesTest, ATieWithoutARelationKeepsItsHolder) {
     for (const char* id : {"", R"(id="1")"}) {
         SCOPED_TRACE(id);
         NativeRead read;
-        ASSERT_TRUE(read.read(udx(group("relation", std::string("<object ") + id +
-                                                        R"(><dating/><reference type="person" id="4"/>
+        ASSERT_TRUE(
+            read.read(udx(group("relation", std::string("<object ") + id +
+                                                R"(><dating/><reference type="person" id="4"/>
                    <reference type="person" id="5"/></object>)"))));
         const ZuvObject* relation = read.object(1, ZUV_RELATION);
         ASSERT_NE(relation, nullptr);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -159,11 +160,11 @@ class ConsistencyCheck {
     // A relation is made after both ends of its tie: neither can be the
     // relation itself.
     void checkRelations() {
-        std::set<int> tied;
+        std::map<int, std::set<ZuvLocalIdent>> tied;
         for (const auto& [holder, list] : database_.getReferenceMap()) {
             for (const ZuvReference& reference : list.items()) {
                 if (reference.isAggregation() || !reference.hasRelid()) continue;
-                tied.insert(reference.getRelid());
+                tied[reference.getRelid()].insert(holder);
                 const ZuvLocalIdent relation(reference.getRelid(), ZUV_RELATION);
                 if (holder == relation ||
                     (designatesThisDatabase(reference) && targetOf(reference) == relation)) {
@@ -175,9 +176,11 @@ class ConsistencyCheck {
         for (const auto& [lid, relation] : relations.getObjects()) {
             if (tied.count(lid) == 0) report_ << "relation " << lid << " without its tie\n";
         }
-        for (const int relid : tied) {
+        for (const auto& [relid, holders] : tied) {
             if (relations.getObjects().count(relid) == 0) {
                 report_ << "a tie names relation " << relid << ", which is gone\n";
+            } else if (!std::ranges::equal(database_.getHoldersOfRelation(relid), holders)) {
+                report_ << "the holders of relation " << relid << " are not those of its ties\n";
             }
         }
     }
@@ -190,6 +193,16 @@ class ConsistencyCheck {
 
 std::string modelInconsistencies(ZuvDatabaseInstance& database) {
     return ConsistencyCheck(database).run();
+}
+
+std::map<int, int> tiesByRelation(const ZuvDatabaseInstance& database) {
+    std::map<int, int> ties;
+    for (const auto& [holder, list] : database.getReferenceMap()) {
+        for (const ZuvReference& reference : list.items()) {
+            if (!reference.isAggregation() && reference.hasRelid()) ++ties[reference.getRelid()];
+        }
+    }
+    return ties;
 }
 
 }  // namespace urdal::test

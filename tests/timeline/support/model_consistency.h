@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 class ZuvDatabaseInstance;
@@ -15,5 +16,8 @@ namespace urdal::test {
 // relation object has the tie that made it, and every tie its relation,
 // which is neither of its ends.
 std::string modelInconsistencies(ZuvDatabaseInstance& database);
+
+// How many ties have each relation id, found by a walk of every holder.
+std::map<int, int> tiesByRelation(const ZuvDatabaseInstance& database);
 
 }  // namespace urdal::test

@@ -363,4 +363,10 @@ std::string describeDatabase(ZuvDatabaseInstance& database) {
     return out.str();
 }
 
+std::string describeObjects(ZuvDatabaseInstance& database) {
+    const std::string whole = describeDatabase(database);
+    const size_t objects = whole.find("\nobject ");
+    return objects == std::string::npos ? std::string() : whole.substr(objects + 1);
+}
+
 }  // namespace urdal::test

@@ -17,6 +17,10 @@ void fillEveryKind(ZuvDatabaseInstance& database);
 // that two databases compare field by field with readable differences.
 std::string describeDatabase(ZuvDatabaseInstance& database);
 
+// The same of the database's objects and all they hold alone: what a save
+// adds to the database's own properties is left out.
+std::string describeObjects(ZuvDatabaseInstance& database);
+
 // Every record, profile and filter of the workspace, one line each.
 void describeWorkspace(std::ostream& out, const ZuvWorkspace& workspace);
 

@@ -16,27 +16,23 @@
 namespace urdal::test {
 namespace {
 
-// The oracle: the least holder of a reference that `names` the relation,
-// found by a walk of every holder.
-template <class Names>
-ZuvLocalIdent leastHolderByWalk(const ZuvDatabaseInstance& database, Names names) {
-    ZuvLocalIdent least;
+// The oracle: the holders of a tie with the relation, found by a walk of
+// every holder, in identifier order.
+std::vector<ZuvLocalIdent> holdersByWalk(const ZuvDatabaseInstance& database, int relid) {
+    std::vector<ZuvLocalIdent> holders;
     for (const auto& [holder, list] : database.getReferenceMap()) {
-        if ((!least.isValid() || holder < least) && std::ranges::any_of(list.items(), names)) {
-            least = holder;
+        if (std::ranges::any_of(list.items(), [relid](const ZuvReference& reference) {
+                return !reference.isAggregation() && reference.getRelid() == relid;
+            })) {
+            holders.push_back(holder);
         }
     }
-    return least;
+    std::sort(holders.begin(), holders.end());
+    return holders;
 }
 
-auto namesRelation(int relid) {
-    return [relid](const ZuvReference& reference) { return reference.getRelid() == relid; };
-}
-
-auto isTieOf(int relid) {
-    return [relid](const ZuvReference& reference) {
-        return !reference.isAggregation() && reference.getRelid() == relid;
-    };
+ZuvLocalIdent least(const std::vector<ZuvLocalIdent>& idents) {
+    return idents.empty() ? ZuvLocalIdent() : idents.front();
 }
 
 std::vector<int> relationIds(const ZuvDatabaseInstance& database) {
@@ -52,17 +48,17 @@ class LookupCheck {
     LookupCheck(ZuvDatabaseInstance& database, const std::string& state, std::ostream& faults)
         : database_(database), state_(state), faults_(faults) {}
 
-    // Every relation's holder as the walk finds it, and none for the ids
+    // Every relation's holders as the walk finds them, and none for the ids
     // just past them, which no relation has.
     bool holdersAsTheWalkFindsThem() {
         std::vector<int> ids = relationIds(database_);
         const int last = ids.empty() ? 0 : *std::ranges::max_element(ids);
         ids.insert(ids.end(), {last + 1, last + 2});
         for (const int relid : ids) {
-            const ZuvLocalIdent found = database_.getHolderOfRelation(relid);
-            const ZuvLocalIdent walked = leastHolderByWalk(database_, namesRelation(relid));
-            if (found != walked) {
-                return fault("the holder of relation " + std::to_string(relid) + " is " +
+            const std::vector<ZuvLocalIdent> found = database_.getHoldersOfRelation(relid);
+            const std::vector<ZuvLocalIdent> walked = holdersByWalk(database_, relid);
+            if (found != walked || database_.getHolderOfRelation(relid) != least(walked)) {
+                return fault("the holders of relation " + std::to_string(relid) + " are " +
                              text(found) + ", the walk finds " + text(walked));
             }
         }
@@ -82,7 +78,7 @@ class LookupCheck {
   private:
     bool deletionUndoesTheWalksTie(int relid) {
         const std::string deleting = "deleting relation " + std::to_string(relid) + ": ";
-        const ZuvLocalIdent holder = leastHolderByWalk(database_, isTieOf(relid));
+        const ZuvLocalIdent holder = least(holdersByWalk(database_, relid));
         if (!holder.isValid()) return fault(deleting + "no tie has it");
         database_.clearRemovalRecord();
         database_.deleteObject(ZuvUIdent(database_.getDbid(), relid, ZUV_RELATION), true);
@@ -91,9 +87,7 @@ class LookupCheck {
             return fault(deleting + "the tie undone first is not one of " + text(holder) +
                          ", the least holder of a tie that the walk finds");
         }
-        if (leastHolderByWalk(database_, namesRelation(relid)).isValid()) {
-            return fault(deleting + "a reference still names it");
-        }
+        if (!holdersByWalk(database_, relid).empty()) return fault(deleting + "a tie still has it");
         const std::string inconsistencies = modelInconsistencies(database_);
         if (!inconsistencies.empty()) return fault(deleting + inconsistencies);
         return holdersAsTheWalkFindsThem();
@@ -102,6 +96,13 @@ class LookupCheck {
     static std::string text(const ZuvLocalIdent& ident) {
         if (!ident.isValid()) return "none";
         return ZuvObjectKindName(ident.getKind()) + " " + std::to_string(ident.getLid());
+    }
+    static std::string text(const std::vector<ZuvLocalIdent>& idents) {
+        if (idents.empty()) return "none";
+        std::string joined;
+        for (const ZuvLocalIdent& ident : idents)
+            joined += (joined.empty() ? "" : ", ") + text(ident);
+        return joined;
     }
 
     bool fault(const std::string& what) {

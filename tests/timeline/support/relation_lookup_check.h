@@ -9,12 +9,13 @@ namespace urdal::test {
 // Makes the random model state of the seed, saves it in the native format
 // into the folder and reads it back, and in both the state made and the
 // state read (whose ties name the relations the file gives) compares the
-// holder of every relation with the least holder of a reference to it that
-// a walk of every holder finds, the oracle. Then deletes the relations one
-// by one in an order the seed draws: the tie undone first must be one of
-// the least holder of a tie that the walk finds (the holder heads the
-// removal record), no reference may name the relation afterwards, and the
-// model must hold together with every holder still as the walk finds it.
+// holders of every relation, and its least holder, with the holders of a tie
+// with it that a walk of every holder finds, the oracle. Then deletes the
+// relations one by one in an order the seed draws: the tie undone first must
+// be one of the least holder of a tie that the walk finds (the holder heads
+// the removal record), no tie may have the relation afterwards, and the
+// model must hold together with every relation's holders still as the walk
+// finds them.
 // The databases are open in the application's group for the span of the
 // call.
 struct RelationLookupCheck {

@@ -570,6 +570,42 @@ TEST_F(FollowedFamilyTest, ARowThatAFilterFindsByItsLinkFollowsTheOtherEnd) {
     expectFresh(cache());
 }
 
+// Anne's birth ties Gus; a front end gives the relation of that tie another
+// link, then hooks a wedding under it: the wedding shows below the relation
+// and the birth in Anne's row, as in a view laid out afresh.
+TEST_F(FollowedFamilyTest, AnEventUnderARelationGivenAnotherLinkShowsBelowTheTiesHolder) {
+    tie(birth, gus);
+    const ZuvUIdent relation = fixture.database().findRelationFor(birth, gus);
+    cache().remap(ZuvGetDatabaseGroup());
+    fixture.object(relation).setLink(ZuvReference(paul, ZUV_LINK));
+    application().postAndDispatch(ZuvNotification(ZUV_OP_MODIFIED, relation, birth, false),
+                                  nullptr);
+    const ZuvUIdent wedding = fixture.addEvent(L"wedding", "1830");
+    application().post(ZuvNotification(ZUV_OP_CREATE, wedding, ZuvUIdent(), false));
+    application().post(ZuvNotification(ZUV_OP_ADD, wedding, relation, false));
+    application().dispatch(nullptr);
+    expectFresh(cache());
+}
+
+// Anne's birth and Paul's christening both tie Gus through one relation, as
+// a file may have it: dating the relation, which had no time and so no item,
+// changes the rows of both, though the change names the birth alone.
+TEST_F(FollowedFamilyTest, AnEditOfARelationChangesTheRowOfEveryHolderOfItsTies) {
+    const ZuvUIdent christening = fixture.addEvent(L"christening", "1800");
+    fixture.aggregate(paul, christening);
+    tie(birth, gus);
+    const ZuvUIdent relation = fixture.database().findRelationFor(birth, gus);
+    ZuvReference shared(gus, ZUV_LINK);
+    shared.setRelid(relation.getLid());
+    fixture.database().addReference(christening.getLocalIdent(), shared, false);
+    fixture.object(relation).setWhen(EventTime());
+    cache().remap(ZuvGetDatabaseGroup());
+    fixture.object(relation).setWhen(EventTime("1830"));
+    application().postAndDispatch(ZuvNotification(ZUV_OP_MODIFIED, relation, birth, false),
+                                  nullptr);
+    expectFresh(cache());
+}
+
 // A model to change, beside the sample: rows early and late, one in the
 // middle, one the filter leaves out, a period, and undated rows, which are
 // rows with no tree item.

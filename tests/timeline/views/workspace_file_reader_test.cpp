@@ -161,6 +161,8 @@ TEST_F(WorkspaceReaderTest, FiltersAndTheirBasicFilters) {
 }
 
 TEST_F(WorkspaceReaderTest, BareEnumerationValuesAreQualifiedByTheirProperty) {
+    // Started afresh: a class that earlier tests defined would keep its own values.
+    ZuvPropertyManager::releaseInstance();
     ZuvPropertyManager* manager = ZuvPropertyManager::instance();
     manager->getClasses().add("class", ZuvPropertyClass(manager->registerName("class", false), 1,
                                                         false, true, false, "enum", 1));
