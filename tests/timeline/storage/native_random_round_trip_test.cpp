@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace urdal::test {
 namespace {
@@ -23,7 +25,9 @@ namespace {
 // A few seeds here; the random-database fuzz target runs many more.
 constexpr uint64_t kWorkspaceSeeds[] = {1, 2, 3, 45, 2026};
 // The states of these seeds hold, among others, ties held by relations,
-// ties to relations, events under relations and events of several holders.
+// ties to relations, events under relations, events of several holders,
+// relations whose link leads elsewhere than their ties, relations that
+// several holders share and ties into a database that is not open.
 constexpr uint64_t kModelSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 // Views leave their caches behind, the builder its definitions.
@@ -46,21 +50,35 @@ struct Shapes {
     int tiesToRelations = 0;
     int eventsUnderRelations = 0;
     int objectsOfSeveralHolders = 0;
+    int relationsLinkedElsewhere = 0;
+    int relationsOfSeveralHolders = 0;
+    int tiesIntoAnotherDatabase = 0;
 
     void count(const ZuvDatabaseInstance& database) {
+        std::map<int, std::vector<ZuvReference>> ties;
         for (const auto& [holder, list] : database.getReferenceMap()) {
             for (const ZuvReference& reference : list.items()) {
                 const bool fromRelation = holder.getKind() == ZUV_RELATION;
                 tiesHeldByRelations += fromRelation && !reference.isAggregation();
                 tiesToRelations += reference.getKind() == ZUV_REF_RELATION;
                 eventsUnderRelations += fromRelation && reference.isAggregation();
+                if (reference.isAggregation()) continue;
+                tiesIntoAnotherDatabase +=
+                    reference.getDatabaseNameHandle() != database.getUriName();
+                if (reference.hasRelid()) ties[reference.getRelid()].push_back(reference);
             }
+        }
+        for (const auto& [lid, relation] : database.getFolder(ZUV_TYPE_RELATION).getObjects()) {
+            relationsOfSeveralHolders += database.getHoldersOfRelation(lid).size() > 1;
+            relationsLinkedElsewhere += std::ranges::none_of(
+                ties[lid], [&](const ZuvReference& tie) { return tie == relation->getLink(); });
         }
         for (const auto& [target, mirrors] : database.getReverseReferenceMap()) {
             const auto& items = mirrors.items();
             objectsOfSeveralHolders +=
-                std::count_if(items.begin(), items.end(),
-                              [](const ZuvReference& mirror) { return mirror.isAggregation(); }) > 1;
+                std::count_if(items.begin(), items.end(), [](const ZuvReference& mirror) {
+                    return mirror.isAggregation();
+                }) > 1;
         }
     }
 };
@@ -89,11 +107,17 @@ TEST(NativeRandomRoundTripTest, SaveReadSaveKeepsTheModelAndTheBytes) {
     std::cout << "ties held by relations " << shapes.tiesHeldByRelations << ", ties to relations "
               << shapes.tiesToRelations << ", events under relations "
               << shapes.eventsUnderRelations << ", objects of several holders "
-              << shapes.objectsOfSeveralHolders << '\n';
+              << shapes.objectsOfSeveralHolders << ", relations linked elsewhere than their ties "
+              << shapes.relationsLinkedElsewhere << ", relations of several holders "
+              << shapes.relationsOfSeveralHolders << ", ties into another database "
+              << shapes.tiesIntoAnotherDatabase << '\n';
     EXPECT_GT(shapes.tiesHeldByRelations, 0);
     EXPECT_GT(shapes.tiesToRelations, 0);
     EXPECT_GT(shapes.eventsUnderRelations, 0);
     EXPECT_GT(shapes.objectsOfSeveralHolders, 0);
+    EXPECT_GT(shapes.relationsLinkedElsewhere, 0);
+    EXPECT_GT(shapes.relationsOfSeveralHolders, 0);
+    EXPECT_GT(shapes.tiesIntoAnotherDatabase, 0);
 }
 
 TEST(NativeRandomRoundTripTest, AWorkspaceSavedAndLoadedKeepsEveryView) {

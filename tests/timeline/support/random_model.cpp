@@ -5,16 +5,19 @@
 #include "timeline/model/database_instance.h"
 #include "timeline/model/event.h"
 #include "timeline/model/notifications.h"
+#include "timeline/model/object_factory.h"
 #include "timeline/model/object_folder.h"
 #include "timeline/storage/repository.h"
 #include "timeline/support/model_consistency.h"
 #include "timeline/support/old_native_file.h"
+#include "timeline/support/relation_shapes_file.h"
 
 #include <unistd.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -101,10 +104,14 @@ std::string indentedLines(const std::vector<std::string>& lines) {
 }
 
 RandomModel::RandomModel(ZuvDatabaseInstance& database, uint64_t seed, AwkwardTextForm form)
-    : database(database), draw(seed), seed(seed), form(form) {}
+    : database(database), draw(seed), seed(seed), form(form), companion("companion") {
+    for (int i = draw.between(1, 3); i > 0; --i) {
+        companionPersons.push_back(companion.addPerson(randomName()));
+    }
+}
 
 void RandomModel::start(const RandomDatabaseSize& size) {
-    switch (draw.below(3)) {
+    switch (draw.below(4)) {
         case 0:
             log.push_back("start empty");
             break;
@@ -112,19 +119,22 @@ void RandomModel::start(const RandomDatabaseSize& size) {
             log.push_back("start with random content");
             fillRandomDatabase(database, draw.below(1 << 30), size, form);
             break;
+        case 2:
+            startFromFile("the version 1.1 file", oldNativeFile(draw, database.getUri()));
+            break;
         default:
-            startFromOldFile();
+            startFromFile("the file of relation shapes",
+                          relationShapesFile(draw, database.getUri()));
             break;
     }
 }
 
-void RandomModel::startFromOldFile() {
-    const std::string text = oldNativeFile(draw, database.getUri());
-    log.push_back("start with the version 1.1 file\n" + text);
+void RandomModel::startFromFile(const std::string& what, const std::string& text) {
+    log.push_back("start with " + what + "\n" + text);
     const ScratchFile file(seed, text);
     database.setPath(file.path());
     if (!ZuvRepository::getInstance()->read(database, nullptr))
-        throw std::logic_error("a version 1.1 file did not read:\n" + text);
+        throw std::logic_error(what + " did not read:\n" + text);
     database.setPath("");
 }
 
@@ -139,7 +149,7 @@ void RandomModel::runBatch(int maxEdits) {
 void RandomModel::edit() {
     using Edit = void (RandomModel::*)();
     // Ties and hooks under them, twice as often as the others.
-    static constexpr std::array<Edit, 18> kEdits = {
+    static constexpr std::array<Edit, 20> kEdits = {
         &RandomModel::createEvent,  &RandomModel::createPerson,
         &RandomModel::redate,       &RandomModel::rename,
         &RandomModel::togglePeriod, &RandomModel::createPeriodsOfOneDate,
@@ -149,6 +159,7 @@ void RandomModel::edit() {
         &RandomModel::tie,          &RandomModel::tie,
         &RandomModel::untie,        &RandomModel::redateBirth,
         &RandomModel::sortTies,     &RandomModel::createPerson,
+        &RandomModel::relink,       &RandomModel::share,
     };
     (this->*draw.pick(kEdits))();
 }
@@ -184,6 +195,7 @@ void RandomModel::dispatch() {
     log.push_back("-- dispatch");
     application().dispatch(nullptr);
     doomed.clear();
+    untied.clear();
     if (afterDispatch) afterDispatch();
 }
 
@@ -259,15 +271,28 @@ bool RandomModel::isDoomed(const ZuvUIdent& ident) const {
     return isDoomed(ident, visited);
 }
 
-// A relation goes with its tie: with the tie's holder or target, either of
+// A relation goes with the last of its ties, whatever its link names: each
+// tie goes when it is undone, or with its holder or its target, either of
 // which may be a relation in turn.
 bool RandomModel::isDoomed(const ZuvUIdent& ident, std::set<ZuvUIdent>& visited) const {
     if (doomed.count(ident) != 0) return true;
-    if (ident.getKind() != ZUV_RELATION || !visited.insert(ident).second) return false;
-    const ZuvUIdent holder(database.getDbid(), database.getHolderOfRelation(ident.getLid()));
-    const ZuvObject* relation = database.findObjectQuietly(ident);
-    const ZuvUIdent target = relation ? relation->getLink().getUIdent(true) : ZuvUIdent();
-    return isDoomed(holder, visited) || isDoomed(target, visited);
+    if (ident.getKind() != ZUV_RELATION || ident.getDbid() != database.getDbid() ||
+        !visited.insert(ident).second) {
+        return false;
+    }
+    const int relid = ident.getLid();
+    const std::vector<ZuvLocalIdent> holders = database.getHoldersOfRelation(relid);
+    for (const ZuvLocalIdent& local : holders) {
+        const ZuvUIdent holder(database.getDbid(), local);
+        for (const ZuvReference& tie : database.getReferences(local)) {
+            if (tie.isAggregation() || tie.getRelid() != relid) continue;
+            const ZuvUIdent target = tie.getUIdent(true);
+            const bool goes = untied.count(Tie{holder, target, relid}) != 0 ||
+                              isDoomed(holder, visited) || isDoomed(target, visited);
+            if (!goes) return false;
+        }
+    }
+    return !holders.empty();
 }
 
 ZuvUIdent RandomModel::holderOf(const ZuvUIdent& ident) {
@@ -279,8 +304,9 @@ std::vector<ZuvUIdent> RandomModel::heldBy(const ZuvUIdent& holder, bool aggrega
     std::vector<ZuvUIdent> held;
     for (const ZuvReference& reference : database.getReferences(holder)) {
         const ZuvUIdent target = reference.getUIdent(true);
-        if (reference.isAggregation() == aggregations && target.getDbid() == database.getDbid() &&
-            !isDoomed(target)) {
+        const bool open =
+            target.getDbid() == database.getDbid() || target.getDbid() == companion.dbid();
+        if (reference.isAggregation() == aggregations && open && !isDoomed(target)) {
             held.push_back(target);
         }
     }
@@ -388,8 +414,9 @@ void RandomModel::hook() {
 void RandomModel::hookUnderTie() {
     const ZuvUIdent relation = randomOf(relations());
     if (!relation.isValid() || isDoomed(relation)) return;
+    // A link given by a front end may name what was deleted since.
     const ZuvUIdent target = object(relation).getLink().getUIdent(true);
-    const bool toEvent = target.getKind() == ZUV_EVENT && target.getDbid() == database.getDbid();
+    const bool toEvent = target.getKind() == ZUV_EVENT && database.stores(target);
     const ZuvUIdent event = toEvent && draw.chance(70) ? target : randomObject(ZUV_EVENT);
     if (!event.isValid() || isDoomed(event) || object(event).hasParent()) return;
     post(ZUV_OP_ADD, event, relation);
@@ -399,7 +426,7 @@ void RandomModel::hookUnderTie() {
 // each of them; a tie between persons is a child's.
 void RandomModel::tie() {
     const ZuvUIdent parent = randomTieEnd(30, 20);
-    const ZuvUIdent child = randomTieEnd(20, 20);
+    const ZuvUIdent child = draw.chance(10) ? draw.pick(companionPersons) : randomTieEnd(20, 20);
     if (!parent.isValid() || !child.isValid() || parent == child) return;
     post(ZUV_OP_LINK, child, parent);
     dispatch();
@@ -420,11 +447,54 @@ void RandomModel::untie() {
     const ZuvUIdent child = draw.pick(tied);
     // Of several ties to the child, each undoing takes the first one left.
     for (const ZuvReference& reference : database.getReferences(parent)) {
-        const ZuvUIdent relation(database.getDbid(), reference.getRelid(), ZUV_RELATION);
         if (reference.isAggregation() || reference.getUIdent(true) != child) continue;
-        if (doomed.insert(relation).second) break;
+        if (untied.insert(Tie{parent, child, reference.getRelid()}).second) break;
     }
     post(ZUV_OP_UNLINK, child, parent);
+}
+
+// A front end gives a relation another link, through the setter or by
+// replacing the relation with an edited copy, which carries the link with
+// every other field: the relation's ties stay as they were.
+void RandomModel::relink() {
+    const ZuvUIdent relation = randomOf(relations());
+    const ZuvUIdent target = draw.chance(15) ? draw.pick(companionPersons) : randomTieEnd(10, 40);
+    if (!relation.isValid() || !target.isValid() || relation == target || isDoomed(relation)) {
+        return;
+    }
+    const ZuvReference link(target, ZUV_LINK);
+    if (draw.chance(50)) {
+        object(relation).setLink(link);
+        note("relink by the setter", relation);
+    } else {
+        const std::unique_ptr<ZuvObject> copy(ZuvCreateObject(relation));
+        *copy = object(relation);
+        copy->setLink(link);
+        database.modifyObject(relation, *copy);
+        note("relink by a copy", relation);
+    }
+    announceChange(relation, holderOf(relation));
+}
+
+// One of a relation's ties filed for another holder, as a file may give
+// several holders ties through one relation: two or three share it.
+void RandomModel::share() {
+    const ZuvUIdent relation = randomOf(relations());
+    const ZuvUIdent holder = randomTieEnd(20, 30);
+    if (!relation.isValid() || !holder.isValid() || holder == relation || isDoomed(relation) ||
+        isDoomed(holder)) {
+        return;
+    }
+    const std::vector<ZuvLocalIdent> holders = database.getHoldersOfRelation(relation.getLid());
+    if (holders.empty() || holders.size() >= 3) return;
+    for (ZuvReference tie : database.getReferences(holders.front())) {
+        if (tie.isAggregation() || tie.getRelid() != relation.getLid()) continue;
+        if (tie.getUIdent(true) == holder) return;
+        database.addReference(holder.getLocalIdent(), tie, true);
+        note("share", relation);
+        post(ZUV_OP_MODIFIED_REFERENCES, holder, ZuvUIdent());
+        return;
+    }
 }
 
 // A person's birth is an event it holds; the person's time may follow it.

@@ -3,6 +3,7 @@
 #include "dates/event_time.h"
 #include "support/draw.h"
 #include "timeline/model/identifiers.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/support/random_database.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class ZuvDatabaseInstance;
@@ -18,19 +20,22 @@ class ZuvObject;
 namespace urdal::test {
 
 // The one generator of model states that every random check draws from: a
-// database starts empty, with random content (fillRandomDatabase) or as a
-// version 1.1 file read back, and then goes through batches of random
-// edits, each made as a front end makes it: the object's own change through
-// the model, and the notifications the front end sends for it posted to the
-// application, whose listener applies the structural ones (deletions,
-// aggregations, links) when the batch goes out. The edits make persons and
-// events, hook events under events, persons and the relations of ties (the
-// relation of a tie to the event itself among them), make ties from and to
-// persons, events and relations to any depth, undo them, delete objects and
-// relations, unhook and sort. Edits after a deletion in the same batch
-// mostly leave alone what it takes away; now and then they name it, as a
-// front end holding a stale selection does. The same seed, size and text
-// form always give the same state.
+// database starts empty, with random content (fillRandomDatabase), as a
+// version 1.1 file read back or as a file of relations shaped as hand-made
+// files shape them (relationShapesFile), and then goes through batches of
+// random edits, each made as a front end makes it: the object's own change
+// through the model, and the notifications the front end sends for it
+// posted to the application, whose listener applies the structural ones
+// (deletions, aggregations, links) when the batch goes out. The edits make
+// persons and events, hook events under events, persons and the relations
+// of ties (the relation of a tie to the event itself among them), make ties
+// from and to persons, events and relations to any depth and into another
+// open database, undo them, give relations other links (through the setter
+// or a copy that replaces them), file a relation's tie for a second or third
+// holder, delete objects and relations, unhook and sort. Edits after a
+// deletion in the same batch mostly leave alone what it takes away; now and
+// then they name it, as a front end holding a stale selection does. The
+// same seed, size and text form always give the same state.
 class RandomModel {
   public:
     // The database is open and empty; `form` chooses the texts of the
@@ -39,8 +44,8 @@ class RandomModel {
                 AwkwardTextForm form = AwkwardTextForm::kTyped);
 
     // Draws how the state begins and makes it: nothing, random content of
-    // the size, or a version 1.1 file of events, written from the draws and
-    // read through the repository.
+    // the size, a version 1.1 file of events or a file of relation shapes,
+    // written from the draws and read through the repository.
     void start(const RandomDatabaseSize& size);
     // Makes one to `maxEdits` edits and dispatches their notifications as
     // one batch.
@@ -52,7 +57,7 @@ class RandomModel {
     void setAfterDispatch(std::function<void()> call) { afterDispatch = std::move(call); }
 
   private:
-    void startFromOldFile();
+    void startFromFile(const std::string& what, const std::string& text);
     void edit();
     void createEvent();
     // Created and hooked under the holder, unless it is invalid.
@@ -68,6 +73,8 @@ class RandomModel {
     void hookUnderTie();
     void tie();
     void untie();
+    void relink();
+    void share();
     void redateBirth();
     void sortTies();
 
@@ -103,14 +110,21 @@ class RandomModel {
     uint64_t seed;
     AwkwardTextForm form;
     std::vector<std::string> log;
-    // What the deletions and undone ties posted since the last dispatch
-    // take away.
+    // What the deletions posted since the last dispatch take away.
     std::set<ZuvUIdent> doomed;
+    // The ties undone since the last dispatch: holder, target and relation.
+    using Tie = std::tuple<ZuvUIdent, ZuvUIdent, int>;
+    std::set<Tie> untied;
     // Whether the batch dispatches each notification as it is posted.
     bool dispatchEach = false;
     // A change made, whose notification goes out after the next one.
     std::optional<ZuvUIdentPair> deferred;
     std::function<void()> afterDispatch;
+    // Another database, open while the edits go on and closed with the
+    // model: ties and links into it are made, and the state made holds them
+    // as ties into a database that is not open.
+    FixtureDatabase companion;
+    std::vector<ZuvUIdent> companionPersons;
 };
 
 // How large a state of makeRandomModel is.
