@@ -10,6 +10,8 @@
 
 #include <xercesc/sax/AttributeList.hpp>
 
+#include <algorithm>
+
 XERCES_CPP_NAMESPACE_USE
 
 namespace {
@@ -252,11 +254,18 @@ void ZuvReadHandler12::readReference(const Attributes& attributes) {
     lastOfRelation_ = reference;
 }
 
-// An aggregation as a link is held as well, as the writer leaves out the
-// held copy of the link.
+// An aggregation as a link is held as well, unless the relation holds it
+// already: a writer either writes the held copy in its place or leaves out
+// a last one that the link stands for.
 void ZuvReadHandler12::endRelation() {
     if (!lastOfRelation_) return;
-    if (lastOfRelation_->isAggregation()) heldByRelation_.push_back(*lastOfRelation_);
+    const ZuvReference& link = *lastOfRelation_;
+    if (link.isAggregation() &&
+        std::ranges::none_of(heldByRelation_, [&link](const ZuvReference& held) {
+            return held.isSameConnection(link);
+        })) {
+        heldByRelation_.push_back(link);
+    }
     current_->setLink(*lastOfRelation_);
     lastOfRelation_.reset();
 }

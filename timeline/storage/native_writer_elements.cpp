@@ -14,6 +14,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include <algorithm>
 #include <string>
 
 XERCES_CPP_NAMESPACE_USE
@@ -56,17 +57,19 @@ bool isWrittenWithoutDate(ZuvTimeModifier modifier) {
 }
 
 // A relation's link is its last reference; the reader takes an aggregation
-// there as the link and holds it as well, so that held copy is written once,
-// as the link, or each save would add a copy. A tie as the link is not held
-// again by the reader, so its held copies are all written. Only the link
-// itself is left out: an object hooked under the relation of a link to it is
-// not a copy.
-size_t lastCopyOf(ZuvReferenceSpan references, const ZuvReference& link) {
-    if (!link.isAggregation()) return references.size();
-    for (size_t index = references.size(); index > 0; --index) {
-        if (references[index - 1].isSameConnection(link)) return index - 1;
+// there as the link, and holds it as well unless the relation holds it
+// already. So the held copy of an aggregation link is left out where the
+// reader puts it back, as the relation's last reference and its only copy;
+// anywhere else every copy is written in its place, and none is added. A tie
+// as the link is not held again by the reader, so its held copies are all
+// written.
+size_t impliedLinkCopy(ZuvReferenceSpan references, const ZuvReference& link) {
+    const auto isCopy = [&link](const ZuvReference& held) { return held.isSameConnection(link); };
+    if (!link.isAggregation() || references.empty() || !isCopy(references.back()) ||
+        std::ranges::count_if(references, isCopy) != 1) {
+        return references.size();
     }
-    return references.size();
+    return references.size() - 1;
 }
 
 void writeDating(ZuvElementSink& sink, const ZuvObject& object) {
@@ -207,7 +210,8 @@ void ZuvWriteObjectContent(ZuvElementSink& sink, const ZuvLocalIdent& ident,
     }
     const ZuvReferenceSpan references = database.getReferences(ident);
     const bool relation = object.getType() == ZUV_TYPE_RELATION;
-    const size_t linkCopy = relation ? lastCopyOf(references, object.getLink()) : references.size();
+    const size_t linkCopy =
+        relation ? impliedLinkCopy(references, object.getLink()) : references.size();
     for (size_t index = 0; index < references.size(); ++index) {
         if (index != linkCopy) ZuvWriteReference(sink, references[index], database);
     }

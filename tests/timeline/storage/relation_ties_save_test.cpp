@@ -109,6 +109,54 @@ TEST(RelationTiesSaveTest, ARelationWhoseLinkAndTiesDisagreeTakesAllItsTiesAlong
     }
 }
 
+// A relation whose link is an aggregation of a person holds that
+// aggregation, first, last or twice, beside a tie to an event: a save and a
+// read give back what it holds in its order. A file that writes the held
+// copy beside the link, as the link's copy, gives it once.
+TEST(RelationTiesSaveTest, ARelationKeepsWhatItHoldsBesideItsAggregationLinkInItsOrder) {
+    const std::string aggregation = "<reference type=\"person\" c-kind=\"agg\" id=\"2\"/>";
+    const std::string tie = "<reference type=\"event\" oid=\"2\" id=\"1\"/>";
+    struct Case {
+        const char* what;
+        std::string held;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"only the link's copy", aggregation, "P"},
+        {"the copy first", aggregation + tie, "PE"},
+        {"the copy last", tie + aggregation, "EP"},
+        {"two copies", aggregation + tie + aggregation, "PEP"},
+        {"two copies at the end", tie + aggregation + aggregation, "EPP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NativeRead read;
+        ASSERT_TRUE(read.read(
+            udx("<group object-type-name=\"event\"><object id=\"1\" pid=\"null\"><dating/>"
+                "</object></group>"
+                "<group object-type-name=\"person\"><object id=\"2\" pid=\"null\"><dating/>"
+                "</object></group><group object-type-name=\"relation\"><object id=\"1\" "
+                "pid=\"null\"><dating/>" +
+                c.held + aggregation + "</object><object id=\"2\" pid=\"null\"><dating/>" + tie +
+                "</object></group>")));
+        const auto kinds = [](const NativeRead& database) {
+            std::string held;
+            for (const ZuvReference& reference :
+                 database.database().getReferences(ZuvLocalIdent(1, ZUV_RELATION))) {
+                held += reference.getKind() == ZUV_REF_PERSON ? "P" : "E";
+            }
+            return held;
+        };
+        EXPECT_EQ(kinds(read), c.read);
+        NativeRead again("again");
+        saveAndRead(read, again);
+        EXPECT_EQ(kinds(again), c.read);
+        EXPECT_EQ(
+            firstDifference(describeObjects(again.database()), describeObjects(read.database())),
+            "");
+    }
+}
+
 // A relation whose link is an aggregation that it holds as well: undoing
 // the held copy clears the link, and deleting the relation afterwards still
 // undoes the person's tie.
