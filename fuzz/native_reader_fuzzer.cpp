@@ -3,7 +3,8 @@
 // property definitions and its workspace in one parse); a read that fails
 // ends with a report naming the file; whatever was read is written in the
 // current version and must read back as the same model, and so again for
-// what was read back.
+// what was read back; then each relation's ties are those a walk finds, and
+// deleting the relations one by one takes every tie of each along.
 #include "base/xml_parse.h"
 #include "fuzz/fuzz_support.h"
 #include "timeline/model/database_group.h"
@@ -11,6 +12,7 @@
 #include "timeline/storage/database_file_reader.h"
 #include "timeline/storage/native_writer.h"
 #include "timeline/support/model_dump.h"
+#include "timeline/support/relation_lookup_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -127,5 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzCheckSame("The models", first->dump, second->dump);
     const std::unique_ptr<ScratchDatabase> third = readBack(*second);
     fuzzCheckSame("The models read back twice", second->dump, fuzzDumpDatabase(third->get()));
+    // Every relation's ties are found whatever its link names, and go with it.
+    fuzzCheckSame("The relations' lookups and deletions", "",
+                  urdal::test::relationLookupFaults(third->get(), size));
     return 0;
 }

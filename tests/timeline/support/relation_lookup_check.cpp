@@ -45,8 +45,13 @@ std::vector<int> relationIds(const ZuvDatabaseInstance& database) {
 
 class LookupCheck {
   public:
-    LookupCheck(ZuvDatabaseInstance& database, const std::string& state, std::ostream& faults)
-        : database_(database), state_(state), faults_(faults) {}
+    // A state of the model holds together; a file read as written may hold
+    // what does not (a relation without a tie, a reference to what it lacks).
+    enum class Shape { kHeldTogether, kAsRead };
+
+    LookupCheck(ZuvDatabaseInstance& database, const std::string& state, std::ostream& faults,
+                Shape shape = Shape::kHeldTogether)
+        : database_(database), state_(state), faults_(faults), shape_(shape) {}
 
     // Every relation's holders as the walk finds them, and none for the ids
     // just past them, which no relation has.
@@ -78,18 +83,25 @@ class LookupCheck {
   private:
     bool deletionUndoesTheWalksTie(int relid) {
         const std::string deleting = "deleting relation " + std::to_string(relid) + ": ";
+        const ZuvUIdent relation(database_.getDbid(), relid, ZUV_RELATION);
         const ZuvLocalIdent holder = least(holdersByWalk(database_, relid));
-        if (!holder.isValid()) return fault(deleting + "no tie has it");
+        if (!holder.isValid() && shape_ == Shape::kHeldTogether) {
+            return fault(deleting + "no tie has it");
+        }
         database_.clearRemovalRecord();
-        database_.deleteObject(ZuvUIdent(database_.getDbid(), relid, ZUV_RELATION), true);
+        database_.deleteObject(relation, true);
         const std::vector<ZuvUIdent>& untied = database_.getRemovalRecord().untied;
-        if (untied.empty() || untied.front() != ZuvUIdent(database_.getDbid(), holder)) {
+        if (holder.isValid() &&
+            (untied.empty() || untied.front() != ZuvUIdent(database_.getDbid(), holder))) {
             return fault(deleting + "the tie undone first is not one of " + text(holder) +
                          ", the least holder of a tie that the walk finds");
         }
         if (!holdersByWalk(database_, relid).empty()) return fault(deleting + "a tie still has it");
-        const std::string inconsistencies = modelInconsistencies(database_);
-        if (!inconsistencies.empty()) return fault(deleting + inconsistencies);
+        if (database_.stores(relation)) return fault(deleting + "it is still there");
+        if (shape_ == Shape::kHeldTogether) {
+            const std::string inconsistencies = modelInconsistencies(database_);
+            if (!inconsistencies.empty()) return fault(deleting + inconsistencies);
+        }
         return holdersAsTheWalkFindsThem();
     }
 
@@ -113,9 +125,17 @@ class LookupCheck {
     ZuvDatabaseInstance& database_;
     std::string state_;
     std::ostream& faults_;
+    Shape shape_;
 };
 
 }  // namespace
+
+std::string relationLookupFaults(ZuvDatabaseInstance& database, uint64_t seed) {
+    std::ostringstream faults;
+    LookupCheck check(database, "the database as read", faults, LookupCheck::Shape::kAsRead);
+    if (check.holdersAsTheWalkFindsThem()) check.deletionsUndoTheWalksTies(seed);
+    return faults.str();
+}
 
 RelationLookupCheck checkRelationLookups(uint64_t seed, const std::filesystem::path& folder) {
     RelationLookupCheck result;

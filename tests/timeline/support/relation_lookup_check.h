@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+
+class ZuvDatabaseInstance;
 #include <filesystem>
 #include <string>
 
@@ -26,5 +28,10 @@ struct RelationLookupCheck {
     int relations = 0;
 };
 RelationLookupCheck checkRelationLookups(uint64_t seed, const std::filesystem::path& folder);
+
+// The same lookups and deletions in a database as a file of any shape
+// leaves it, which need not hold together otherwise; the seed draws the
+// order of the deletions. What differs, empty when nothing.
+std::string relationLookupFaults(ZuvDatabaseInstance& database, uint64_t seed);
 
 }  // namespace urdal::test
