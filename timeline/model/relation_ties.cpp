@@ -15,6 +15,21 @@ constexpr size_t kFirstCapacity = 16;
 
 }  // namespace
 
+bool ZuvRelationTies::packs(const ZuvLocalIdent& holder) {
+    return holder.getKind() >= 0 && holder.getKind() < (1 << kKindBits) && holder.getLid() >= 0 &&
+           holder.getLid() < (1 << kLidBits);
+}
+
+uint32_t ZuvRelationTies::packed(const ZuvLocalIdent& holder) {
+    return (static_cast<uint32_t>(holder.getKind()) << kLidBits) |
+           static_cast<uint32_t>(holder.getLid());
+}
+
+ZuvLocalIdent ZuvRelationTies::unpacked(uint32_t holder) {
+    return ZuvLocalIdent(static_cast<int>(holder & ((uint32_t{1} << kLidBits) - 1)),
+                         static_cast<int>(holder >> kLidBits));
+}
+
 size_t ZuvRelationTies::homeOf(int relid) const {
     return static_cast<size_t>((uint64_t{static_cast<uint32_t>(relid)} * 0x9E3779B97F4A7C15ULL) >>
                                shift_);
@@ -30,12 +45,17 @@ void ZuvRelationTies::add(int relid, const ZuvLocalIdent& holder) {
     if ((used_ + 1) * kLoadDenominator > slots_.size() * kLoadNumerator) grow();
     Slot& slot = slots_[slotOf(relid)];
     if (slot.relid == 0) {
-        slot = Slot{relid, holder};
+        slot.relid = relid;
         ++used_;
-    } else if (isShared(slot)) {
+        if (packs(holder)) {
+            slot.holder = packed(holder);
+        } else {
+            list(slot, {holder});
+        }
+    } else if (isListed(slot)) {
         listOf(slot).push_back(holder);
     } else {
-        share(slot, holder);
+        list(slot, {unpacked(slot.holder), holder});
     }
 }
 
@@ -44,17 +64,22 @@ bool ZuvRelationTies::remove(int relid, const ZuvLocalIdent& holder) {
     const size_t at = slotOf(relid);
     Slot& slot = slots_[at];
     if (slot.relid == 0) return false;
-    if (!isShared(slot)) {
-        if (slot.holder != holder) return false;
-        vacate(at);
-        --used_;
-        return true;
+    if (isListed(slot)) {
+        std::vector<ZuvLocalIdent>& holders = listOf(slot);
+        const auto found = std::ranges::find(holders, holder);
+        if (found == holders.end()) return false;
+        holders.erase(found);
+        if (!holders.empty()) {
+            unlistIfOne(slot);
+            return true;
+        }
+        holders = {};
+        freeLists_.push_back(slot.holder & ~kListed);
+    } else if (!packs(holder) || slot.holder != packed(holder)) {
+        return false;
     }
-    std::vector<ZuvLocalIdent>& list = listOf(slot);
-    const auto found = std::ranges::find(list, holder);
-    if (found == list.end()) return false;
-    list.erase(found);
-    if (list.size() == 1) unshare(slot);
+    vacate(at);
+    --used_;
     return true;
 }
 
@@ -66,7 +91,7 @@ std::vector<ZuvLocalIdent> ZuvRelationTies::holdersOf(int relid) const {
     if (slots_.empty()) return {};
     const Slot& slot = slots_[slotOf(relid)];
     if (slot.relid == 0) return {};
-    if (!isShared(slot)) return {slot.holder};
+    if (!isListed(slot)) return {unpacked(slot.holder)};
     std::vector<ZuvLocalIdent> holders = listOf(slot);
     std::sort(holders.begin(), holders.end());
     holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
@@ -82,24 +107,25 @@ void ZuvRelationTies::grow() {
     }
 }
 
-void ZuvRelationTies::share(Slot& slot, const ZuvLocalIdent& holder) {
-    int index = 0;
+void ZuvRelationTies::list(Slot& slot, std::vector<ZuvLocalIdent> holders) {
+    uint32_t index = 0;
     if (freeLists_.empty()) {
-        index = static_cast<int>(shared_.size());
-        shared_.emplace_back();
+        index = static_cast<uint32_t>(lists_.size());
+        lists_.emplace_back();
     } else {
         index = freeLists_.back();
         freeLists_.pop_back();
     }
-    shared_[static_cast<size_t>(index)] = {slot.holder, holder};
-    slot.holder = ZuvLocalIdent(index, kSharedKind);
+    lists_[index] = std::move(holders);
+    slot.holder = kListed | index;
 }
 
-void ZuvRelationTies::unshare(Slot& slot) {
-    std::vector<ZuvLocalIdent>& list = listOf(slot);
-    const int index = slot.holder.getLid();
-    slot.holder = list.front();
-    list = {};
+void ZuvRelationTies::unlistIfOne(Slot& slot) {
+    std::vector<ZuvLocalIdent>& holders = listOf(slot);
+    if (holders.size() != 1 || !packs(holders.front())) return;
+    const uint32_t index = slot.holder & ~kListed;
+    slot.holder = packed(holders.front());
+    lists_[index] = {};
     freeLists_.push_back(index);
 }
 

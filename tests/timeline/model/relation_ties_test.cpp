@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -20,8 +21,10 @@ using Ties = std::multiset<std::pair<int, ZuvLocalIdent>>;
 
 std::vector<ZuvLocalIdent> holdersIn(const Ties& ties, int relid) {
     std::set<ZuvLocalIdent> holders;
-    for (const auto& [id, holder] : ties) {
-        if (id == relid) holders.insert(holder);
+    const ZuvLocalIdent least(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
+    for (auto tie = ties.lower_bound({relid, least}); tie != ties.end() && tie->first == relid;
+         ++tie) {
+        holders.insert(tie->second);
     }
     return {holders.begin(), holders.end()};
 }
@@ -51,9 +54,11 @@ TEST(RelationTiesTest, AHolderPerRelationAndSeveralForOneSharedInIdentifierOrder
 }
 
 // Seeded runs of ties made and undone against the oracle, over relation ids
-// dense and scattered (files may name any), through the table's growth and
-// the lists of relations that several holders share.
+// dense and scattered (files may name any), holders of small ids and of ids
+// past what a slot packs, through the table's growth and the lists of
+// relations that several holders share.
 TEST(RelationTiesTest, FollowsTiesMadeAndUndoneAsAPlainContainerDoes) {
+    constexpr int kLids[] = {1, 2, 3, 4, 5, 6, (1 << 26) - 1, 1 << 26, -7, 2147483647};
     for (const uint64_t seed : {1u, 2u, 3u, 4u}) {
         std::printf("relation ties seed %llu\n", static_cast<unsigned long long>(seed));
         Draw draw(seed);
@@ -65,8 +70,7 @@ TEST(RelationTiesTest, FollowsTiesMadeAndUndoneAsAPlainContainerDoes) {
         }
         for (int step = 0; step < 20000; ++step) {
             const int relid = draw.pick(relids);
-            const ZuvLocalIdent holder(draw.between(1, 6),
-                                       draw.chance(50) ? ZUV_PERSON : ZUV_EVENT);
+            const ZuvLocalIdent holder(draw.pick(kLids), draw.chance(50) ? ZUV_PERSON : ZUV_EVENT);
             if (draw.chance(55)) {
                 ties.add(relid, holder);
                 oracle.emplace(relid, holder);
