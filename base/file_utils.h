@@ -36,6 +36,8 @@ class VwFileIdentity {
     // exist, or names the place where the file was.
     bool isNamedBy(const std::string& path) const;
     const std::string& absolutePath() const { return absolutePath_; }
+    // The same place holding the same file, or no file at both looks.
+    bool operator==(const VwFileIdentity&) const = default;
 
   private:
     std::string absolutePath_;

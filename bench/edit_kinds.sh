@@ -48,8 +48,15 @@ count() {
 for view in none view; do
     for size in "${sizes[@]}"; do
         count now "$view" "$size" build >"$work/now-$view-$size.edits" &
+        now_job=$!
         count before "$view" "$size" "$before/build" >"$work/before-$view-$size.edits" &
-        wait
+        before_job=$!
+        # Each by its process id: a count that failed, after showing its log,
+        # fails the run once both are done.
+        failed=0
+        wait "$now_job" || failed=1
+        wait "$before_job" || failed=1
+        ((!failed)) || exit 1
     done
 done
 

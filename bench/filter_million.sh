@@ -7,6 +7,6 @@ cd "$(dirname "$0")/.."
 count=${1:-1000000}
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target filter_million_bench -j"$(nproc)" >/dev/null 2>&1
+cmake --build build --target filter_million_bench -j"$(nproc)" >/dev/null
 printf 'entries:          %d (best of three passes each)\n' "$count"
 build/bin/filter_million_bench "$count"

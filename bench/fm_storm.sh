@@ -19,7 +19,8 @@
 #                          [open-file limit] [name length]
 # The sanitizer build is that of test.sh (build-test/ or build-tsan/); the
 # seeds are shared out among the jobs, one process each. Prints the seeds and
-# actions run without a difference, and each failing seed's report.
+# actions run without a difference and, when a job failed, its log, whatever
+# it holds, and where the jobs' logs are kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitizer=${1:-asan}
@@ -46,7 +47,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 start=$SECONDS
 per_job=$(((seeds + jobs - 1) / jobs))
-pids=()
+pids=() firsts=() counts=()
 for ((job = 0; job < jobs; ++job)); do
     from=$((first + job * per_job))
     count=$((seeds - job * per_job < per_job ? seeds - job * per_job : per_job))
@@ -55,21 +56,55 @@ for ((job = 0; job < jobs; ++job)); do
     URDAL_STORM_BURST=$burst URDAL_STORM_OPEN_LIMIT=$open_limit \
     URDAL_STORM_NAME_LENGTH=$name_length "$build/bin/filemanager_tests" \
         --gtest_filter='StormThreadTest.SeededStorms*' >"$work/job$job.log" 2>&1 &
-    pids+=($!)
+    pids+=($!) firsts+=("$from") counts+=("$count")
 done
-failed=0
-# Each job's own status: a job that fails, dies or loses a storm without a
-# word fails the run, as does a storm that never said it settled.
-for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+
+settled_in() { grep -c '^storm seed [0-9]*: [0-9]* actions, no difference$' "$@" || true; }
+
+# A job fails by its own status (it fails, dies or loses a storm without a
+# word), by a failure in its log, or when a storm never said it settled.
+job_failed() {
+    local log=$1 status=$2 count=$3
+    ((status == 0)) || return 0
+    grep -q -e 'FAILED' -e 'ERROR: .*Sanitizer' -e 'WARNING: ThreadSanitizer' "$log" && return 0
+    (($(settled_in "$log") != count))
+}
+
+# A failed job's log, whatever it holds: a short one whole; of a long one its
+# start, its differences and sanitizer reports, and its end.
+show_log() {
+    local log=$1
+    if (($(wc -l <"$log") <= 300)); then
+        cat "$log"
+        return
+    fi
+    head -n 60 "$log"
+    echo "[...]"
+    grep -m 5 -A40 -e 'differs:' -e 'Sanitizer' "$log" || true
+    echo "[...]"
+    tail -n 40 "$log"
+}
+
+failed=()
+for job in "${!pids[@]}"; do
+    status=0
+    wait "${pids[job]}" || status=$?
+    if job_failed "$work/job$job.log" "$status" "${counts[job]}"; then failed+=("$job:$status"); fi
+done
 cat "$work"/job*.log | awk -v sanitizer="$sanitizer" -v seconds=$((SECONDS - start)) '
     /^storm seed [0-9]+: [0-9]+ actions, no difference$/ { ++settled; actions += $4 }
     END { printf "%s: %d storms settled with no difference, %d actions, %d s\n",
                  sanitizer, settled, actions, seconds }'
-settled=$(cat "$work"/job*.log | grep -c '^storm seed [0-9]*: [0-9]* actions, no difference$' || true)
-if ((failed || settled != seeds)) || grep -q -e 'FAILED' -e 'ERROR: .*Sanitizer' \
-                                          -e 'WARNING: ThreadSanitizer' "$work"/job*.log; then
+settled=$(cat "$work"/job*.log | settled_in)
+if ((${#failed[@]} || settled != seeds)); then
     echo "failed: $settled of $seeds storms settled" >&2
-    grep -h -A40 -e 'differs:' -e 'Sanitizer' "$work"/job*.log | head -200
-    tail -n 5 "$work"/job*.log
+    for entry in "${failed[@]}"; do
+        job=${entry%:*}
+        echo "== job $job, seeds ${firsts[job]} to $((firsts[job] + counts[job] - 1))," \
+             "exit status ${entry#*:}: $work/job$job.log =="
+        show_log "$work/job$job.log"
+    done
+    # The logs stay for a closer look.
+    trap - EXIT
     exit 1
 fi

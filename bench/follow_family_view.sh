@@ -54,7 +54,8 @@ command -v valgrind >/dev/null || exit 0
 for size in "${sizes[@]}"; do
     valgrind --tool=callgrind --toggle-collect='*renamePersons*' --toggle-collect='*redateBirths*' \
         --callgrind-out-file="$work/$size.callgrind" build/bin/follow_family_view_bench \
-        "$work/$size.ged" 2>"$work/$size.valgrind" >/dev/null
+        "$work/$size.ged" 2>"$work/$size.valgrind" >/dev/null ||
+        { cat "$work/$size.valgrind" >&2; exit 1; }
     read -r persons _ _ count <"$work/$size.runs"
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/$size.valgrind" |
         awk -v p="$persons" -v n="$count" '{ printf "%d %.0f\n", p, $1 / n }'

@@ -14,10 +14,11 @@ trap 'rm -rf "$work"' EXIT
 bench/gedcom_people.sh "$persons" > "$work/people.ged"
 
 # The best of three runs, so that a busy moment of the machine does not count.
+# A run that fails shows what it wrote, and fails the figure.
 seconds() {
     local TIMEFORMAT=%R best="" run
     for _ in 1 2 3; do
-        run=$({ time "$@" >/dev/null; } 2>&1)
+        run=$({ time "$@" >/dev/null; } 2>&1) || { echo "$run" >&2; return 1; }
         best=$(awk -v a="$run" -v b="${best:-$run}" 'BEGIN { print (a < b ? a : b) }')
     done
     echo "$best"

@@ -1,6 +1,7 @@
-// Builds a database of events, writes it as a native file and reads the file
-// back through the repository, timing both in the same run. Prints what it
-// wrote and read, so that neither pass can be optimised away.
+// Builds a database of events, writes it as a native file, reads the file
+// back through the repository and saves it there, as a user saves, timing
+// each in the same run. Prints what it wrote and read, so that no pass can be
+// optimised away.
 #include "stopwatch.h"
 
 #include "dates/event_time.h"
@@ -70,8 +71,14 @@ int main(int argc, char** argv) {
     if (!ZuvRepository::getInstance()->read(target, nullptr)) return 1;
     const double readMs = millisecondsSince(start);
 
+    // A user's save over the file it was read from: the write and every step
+    // around it (the new file, the backup, the renames, the folder's sync).
+    start = BenchClock::now();
+    if (!ZuvRepository::getInstance()->write(target, "UDX", false, "")) return 1;
+    const double saveMs = millisecondsSince(start);
+
     std::printf("events %d, file %ju bytes, read back %d events\n", count,
                 static_cast<uintmax_t>(std::filesystem::file_size(path)), target.getEventCount());
-    std::printf("write %.0f ms\nread %.0f ms\n", writeMs, readMs);
+    std::printf("write %.0f ms\nread %.0f ms\nsave %.0f ms\n", writeMs, readMs, saveMs);
     return target.getEventCount() == count ? 0 : 1;
 }

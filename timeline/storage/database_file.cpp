@@ -51,15 +51,22 @@ std::string ZuvLocalFileOf(const std::string& path) {
     return local;
 }
 
-void ZuvRecordHeldFile(ZuvDatabaseInstance& database) {
-    database.setHeldFile(VwFileIdentity::of(ZuvLocalFileOf(database.getPath())));
+VwFileIdentity ZuvOwnFileOf(const ZuvDatabaseInstance& database) {
+    return VwFileIdentity::of(ZuvLocalFileOf(database.getPath()));
 }
 
-// A save replaces the file by a new one: the identity taken before names a
-// file that is gone.
-void ZuvRecordSavedFile(ZuvDatabaseInstance& database, const std::string& path) {
-    const std::string own = ZuvLocalFileOf(database.getPath());
-    if (path.empty() || (!own.empty() && VwIsSameFile(own, path))) ZuvRecordHeldFile(database);
+void ZuvRecordHeldFile(ZuvDatabaseInstance& database) {
+    database.setHeldFile(ZuvOwnFileOf(database));
+}
+
+// Every save renames its new file over the old one, so the own file is
+// another file exactly when the save got that far: its outcome, which a
+// failure after the rename makes false, does not tell.
+void ZuvRecordSavedFile(ZuvDatabaseInstance& database, const std::string& path,
+                        const VwFileIdentity& ownBeforeSave) {
+    const VwFileIdentity own = ZuvOwnFileOf(database);
+    if (own == ownBeforeSave) return;
+    if (path.empty() || VwIsSameFile(own.absolutePath(), path)) database.setHeldFile(own);
 }
 
 bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& path) {

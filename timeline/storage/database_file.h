@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/file_utils.h"
+
 #include <string>
 
 class ZuvDatabaseInstance;
@@ -22,10 +24,17 @@ std::string ZuvLocalFileOf(const std::string& path);
 // folder goes and whatever the file is renamed to.
 void ZuvRecordHeldFile(ZuvDatabaseInstance& database);
 
-// After a successful save of the database to the path (empty for its own): a
-// save to its own file, under whatever name, makes that file the one that
-// holds it.
-void ZuvRecordSavedFile(ZuvDatabaseInstance& database, const std::string& path);
+// The file that the database's path names, as it stands now: taken before a
+// save, for ZuvRecordSavedFile.
+VwFileIdentity ZuvOwnFileOf(const ZuvDatabaseInstance& database);
+
+// After a save of the database to the path (empty for its own), whatever its
+// outcome: a save that put a new file in the place of its own file, named in
+// whatever way, makes that file the one that holds it. That holds from the
+// rename on, however a later step (keeping the backup, syncing the folder)
+// ends: the file that held the database before is gone.
+void ZuvRecordSavedFile(ZuvDatabaseInstance& database, const std::string& path,
+                        const VwFileIdentity& ownBeforeSave);
 
 // False, reported to the user-message sink, when the database is not loaded
 // and the path (empty for the database's own) names the file that last held

@@ -103,6 +103,7 @@ bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& form
         return false;
     }
     if (!ZuvCheckSaveTarget(database, path)) return false;
+    const VwFileIdentity ownFile = ZuvOwnFileOf(database);
     database.updateModificationDate();
     const bool native =
         format == "UDX" || (format.empty() && startsWith(database.getFormat(), "UDX"));
@@ -114,7 +115,7 @@ bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& form
     } else if (gedcom) {
         written = writeGedcom(database, path);
     }
-    if (written) ZuvRecordSavedFile(database, path);
+    ZuvRecordSavedFile(database, path, ownFile);
     // A copy written elsewhere leaves the database's own state alone.
     if ((native || gedcom) && !path.empty()) return written;
     if (written) {

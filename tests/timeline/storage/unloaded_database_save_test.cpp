@@ -1,5 +1,6 @@
 #include "native_read_support.h"
 
+#include "support/watched_calls.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
 #include "timeline/storage/gedcom_export.h"
@@ -8,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace urdal::test {
 namespace {
@@ -76,6 +80,18 @@ const SaveCase kSavesToItsOwnPath[] = {
     {"native writer", kSavesToAPath[3].save},
 };
 
+// The saves through the repository that replace the database's own file.
+const SaveCase kRepositorySavesToItsOwnFile[] = {
+    kSavesToItsOwnPath[0],
+    kSavesToItsOwnPath[1],
+    kSavesToItsOwnPath[2],
+    {"repository, to its own file named",
+     [](ZuvDatabaseInstance& db, const std::string&) {
+         return ZuvRepository::getInstance()->write(db, "UDX", false,
+                                                    fs::absolute(db.getPath()).string());
+     }},
+};
+
 // Files that leave the database unloaded: a read that fails, or an open that
 // does not read.
 struct UnloadedFile {
@@ -123,6 +139,10 @@ class WorkingFolder {
     fs::path previous_;
 };
 
+long entriesIn(const fs::path& folder) {
+    return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+}
+
 // The save is refused with one message that names the database and the file
 // that last held it (`file`, with its name then), by its absolute path, and
 // the folder is as it was: the file under its name now, and `entries` entries.
@@ -139,7 +159,7 @@ void expectRefused(const NativeRead& r, const UnloadedFile& file, const std::str
     EXPECT_NE(message.find(held.string() + ", the last file that held it"), std::string::npos)
         << message;
     EXPECT_EQ(r.folder.read(nameNow), file.content);
-    EXPECT_EQ(std::distance(fs::directory_iterator(r.folder.path()), {}), entries);
+    EXPECT_EQ(entriesIn(r.folder.path()), entries);
 }
 
 // A database left unloaded with its file, saved over that file by any way the
@@ -195,31 +215,51 @@ TEST(UnloadedDatabaseSaveTest, TheFileIsKnownAsItWasReadWhereverTheWorkingFolder
     }
 }
 
+std::string oneEvent() { return udx(group("event", "<object id=\"1\"><dating/></object>")); }
+
+// Writes the file into the working folder and reads it by its bare name.
+bool readByItsName(NativeRead& r, const std::string& name, const std::string& content) {
+    r.folder.write(name, content);
+    r.database().setPath(name);
+    return ZuvRepository::getInstance()->read(r.database(), &r.progress);
+}
+
+// The database, unloaded, keeps the file that it was saved to last from being
+// written over by any save, under its name and renamed, and the folder keeps
+// its entries.
+void expectKeptOnceUnloaded(NativeRead& r, const UnloadedFile& saved) {
+    ZuvGetDatabaseGroup().removeDatabase(r.dbid(), true);
+    ASSERT_TRUE(r.database().isUnloaded());
+    const long entries = entriesIn(r.folder.path());
+    const std::string path = (r.folder.path() / saved.fileName).string();
+    for (const SaveCase& save : kSavesToAPath) {
+        SCOPED_TRACE(std::string(save.name) + " to " + saved.fileName);
+        expectRefused(r, saved, saved.fileName, entries,
+                      [&] { return save.save(r.database(), path); });
+    }
+    const std::string renamed = std::string("renamed-") + saved.fileName;
+    fs::rename(path, r.folder.path() / renamed);
+    for (const SaveCase& save : kSavesToAPath) {
+        SCOPED_TRACE(std::string(save.name) + " to " + renamed);
+        expectRefused(r, saved, renamed, entries, [&] {
+            return save.save(r.database(), (r.folder.path() / renamed).string());
+        });
+    }
+}
+
 // A database saved to a new file of its own, then unloaded, keeps that file,
 // under its name or a new one, wherever the working folder goes; as it does
 // when its own file is named in the save.
 TEST(UnloadedDatabaseSaveTest, TheFileSavedToLastIsKnownAfterTheDatabaseIsUnloaded) {
-    const std::string original = udx(group("event", "<object id=\"1\"><dating/></object>"));
-    const SaveCase kOwnSaves[] = {
-        kSavesToItsOwnPath[0],
-        kSavesToItsOwnPath[1],
-        kSavesToItsOwnPath[2],
-        {"repository, to its own file named",
-         [](ZuvDatabaseInstance& db, const std::string&) {
-             return ZuvRepository::getInstance()->write(db, "UDX", false,
-                                                        fs::absolute(db.getPath()).string());
-         }},
-    };
-    for (const SaveCase& first : kOwnSaves) {
+    const std::string original = oneEvent();
+    for (const SaveCase& first : kRepositorySavesToItsOwnFile) {
         SCOPED_TRACE(std::string("saved by ") + first.name);
         NativeRead r;
         TempDir elsewhere;
         UnloadedFile saved{"saved to its new file", "saved-as.udx", "", false};
         {
             const WorkingFolder inItsFolder(r.folder.path());
-            r.folder.write("good.udx", original);
-            r.database().setPath("good.udx");
-            ASSERT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+            ASSERT_TRUE(readByItsName(r, "good.udx", original));
             r.database().setPath(saved.fileName);
             ConsentingSink sink;
             ASSERT_TRUE(first.save(r.database(), ""));
@@ -227,22 +267,109 @@ TEST(UnloadedDatabaseSaveTest, TheFileSavedToLastIsKnownAfterTheDatabaseIsUnload
             ASSERT_FALSE(saved.content.empty());
         }
         const WorkingFolder inAnother(elsewhere.path());
-        ZuvGetDatabaseGroup().removeDatabase(r.dbid(), true);
-        ASSERT_TRUE(r.database().isUnloaded());
-        const std::string path = (r.folder.path() / saved.fileName).string();
-        for (const SaveCase& save : kSavesToAPath) {
-            SCOPED_TRACE(std::string(save.name) + " to its new file");
-            expectRefused(r, saved, saved.fileName, 2,
-                          [&] { return save.save(r.database(), path); });
-        }
-        fs::rename(path, r.folder.path() / "renamed.udx");
-        for (const SaveCase& save : kSavesToAPath) {
-            SCOPED_TRACE(std::string(save.name) + " to its new file renamed");
-            expectRefused(r, saved, "renamed.udx", 2, [&] {
-                return save.save(r.database(), (r.folder.path() / "renamed.udx").string());
-            });
-        }
+        expectKeptOnceUnloaded(r, saved);
         EXPECT_EQ(r.folder.read("good.udx"), original);
+    }
+}
+
+// What makes a save fail once its new file has taken the place of the file:
+// the save runs under it.
+using LaterFailure = std::function<void(const fs::path& file, const std::function<void()>& save)>;
+
+void withItsBackupBlockedByAFolder(const fs::path& file, const std::function<void()>& save) {
+    fs::create_directories(file.string() + ".bck/x");
+    save();
+}
+
+struct stat statusOf(const fs::path& file) {
+    struct stat status {};
+    ::stat(file.c_str(), &status);
+    return status;
+}
+
+void withFolderSyncsFailingOnceItIsReplaced(const fs::path& file,
+                                            const std::function<void()>& save) {
+    const ino_t before = statusOf(file).st_ino;
+    int failed = 0;
+    const CallCutter cutter([&](const WatchedCall& call) {
+        struct stat synced {};
+        if (call.name != "fsync" || ::fstat(call.descriptor, &synced) != 0 ||
+            !S_ISDIR(synced.st_mode) || statusOf(file).st_ino == before) {
+            return 0;
+        }
+        ++failed;
+        return EIO;
+    });
+    save();
+    EXPECT_GT(failed, 0);
+}
+
+struct LaterFailureCase {
+    const char* failure;
+    LaterFailure under;
+    const SaveCase& save;
+};
+
+const LaterFailureCase kLaterFailures[] = {
+    {"its backup blocked", withItsBackupBlockedByAFolder, kRepositorySavesToItsOwnFile[0]},
+    {"its backup blocked", withItsBackupBlockedByAFolder, kRepositorySavesToItsOwnFile[1]},
+    {"its folder's sync failing", withFolderSyncsFailingOnceItIsReplaced,
+     kRepositorySavesToItsOwnFile[0]},
+    {"its folder's sync failing", withFolderSyncsFailingOnceItIsReplaced,
+     kRepositorySavesToItsOwnFile[1]},
+    {"its folder's sync failing", withFolderSyncsFailingOnceItIsReplaced,
+     kRepositorySavesToItsOwnFile[2]},
+    {"its folder's sync failing", withFolderSyncsFailingOnceItIsReplaced,
+     kRepositorySavesToItsOwnFile[3]},
+};
+
+// A save whose new file took the place of the database's file, and which then
+// failed (its backup, the folder's sync), answers false; the file in place
+// holds the database from then on, and the one read before is gone.
+TEST(UnloadedDatabaseSaveTest, TheFileInPlaceIsKnownThoughALaterStepOfItsSaveFailed) {
+    const std::string original = oneEvent();
+    for (const LaterFailureCase& c : kLaterFailures) {
+        SCOPED_TRACE(std::string(c.save.name) + " with " + c.failure);
+        NativeRead r;
+        TempDir elsewhere;
+        UnloadedFile saved{"saved though a later step failed", "good.udx", "", false};
+        {
+            const WorkingFolder inItsFolder(r.folder.path());
+            ASSERT_TRUE(readByItsName(r, saved.fileName, original));
+            ConsentingSink sink;
+            c.under(r.folder.path() / saved.fileName,
+                    [&] { EXPECT_FALSE(c.save.save(r.database(), "")); });
+            EXPECT_FALSE(sink.errors.empty());
+            saved.content = r.folder.read(saved.fileName);
+            ASSERT_NE(saved.content, original);
+        }
+        const WorkingFolder inAnother(elsewhere.path());
+        expectKeptOnceUnloaded(r, saved);
+    }
+}
+
+// A save to a new file of its own that fails at its rename leaves that file
+// unmade, and the file read before holds the database still.
+TEST(UnloadedDatabaseSaveTest, TheFileReadIsKnownAfterASaveThatFailedAtItsRename) {
+    const std::string original = oneEvent();
+    for (const SaveCase& first : kRepositorySavesToItsOwnFile) {
+        SCOPED_TRACE(std::string("saved by ") + first.name);
+        NativeRead r;
+        TempDir elsewhere;
+        const UnloadedFile read{"read before a save that failed", "good.udx", original, false};
+        {
+            const WorkingFolder inItsFolder(r.folder.path());
+            ASSERT_TRUE(readByItsName(r, read.fileName, original));
+            r.database().setPath("saved-as.udx");
+            ConsentingSink sink;
+            const CallCutter renamesFail(
+                [](const WatchedCall& call) { return call.name == "rename" ? EIO : 0; });
+            EXPECT_FALSE(first.save(r.database(), ""));
+            EXPECT_FALSE(sink.errors.empty());
+        }
+        ASSERT_EQ(entriesIn(r.folder.path()), 1);
+        const WorkingFolder inAnother(elsewhere.path());
+        expectKeptOnceUnloaded(r, read);
     }
 }
 
