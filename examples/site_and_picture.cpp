@@ -35,6 +35,7 @@
 #include "timeline/views/time_scale.h"
 #include "timeline/views/time_unit.h"
 #include "timeline/views/view.h"
+#include "timeline/views/view_width.h"
 
 #include <algorithm>
 #include <climits>
@@ -279,27 +280,13 @@ std::unique_ptr<GView> pageView(const ViewRows& rows, const ZuvOVCache& cache, c
     return view;
 }
 
-// The width that the view needs for the name of every item of the group,
-// which lies at the offset in the view, to lie whole in it.
-int widthForNames(GView& view, const GGroup& group, const GPoint& offset) {
-    int width = view.getWidth();
-    for (const GGroupChild& child : group.getChildren()) {
-        const GPoint at = offset + child.position;
-        if (const auto* item = dynamic_cast<const GEventItem*>(child.element)) {
-            width = std::max(width, item->viewWidthForName(view, at.x()));
-        } else if (const auto* inner = dynamic_cast<const GGroup*>(child.element)) {
-            width = std::max(width, widthForNames(view, *inner, at));
-        }
-    }
-    return width;
-}
-
 // The page, widened where a name fits neither inside its bar nor beside it,
-// so that the name lies whole after its bar.
+// so that the name lies whole after its bar, and where a label of the ruler
+// would be cut at the widened edge, so that the label lies whole too.
 bool drawPage(const ViewRows& rows, const ZuvOVCache& cache, const Page& page,
               const std::string& file) {
     std::unique_ptr<GView> view = pageView(rows, cache, page, page.width());
-    const int width = std::min(widthForNames(*view, *view, GPoint()), GCairoDevice::kMaxSize);
+    const int width = GViewWidthForTexts(*view, GCairoDevice::kMaxSize);
     if (width > page.width()) {
         view.reset();
         view = pageView(rows, cache, page, width);

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Opens a generated web site in headless Chromium through ChromeDriver: from
-the database page it follows the link to the first event page, then checks
-that the event-view picture loads and that every area of its map leads to a
-page that exists. Exits 77 (skipped) when Chromium or ChromeDriver is not
-installed."""
+"""Opens a generated web site in headless Chromium through ChromeDriver: on
+the database page every link has a text to see and click, and the one to a
+person without a name leads to that person's page; from the database page it
+follows the link to the first event page, then checks that the event-view
+picture loads and that every area of its map leads to a page that exists.
+Exits 77 (skipped) when Chromium or ChromeDriver is not installed."""
 import json
 import os
 import shutil
@@ -105,6 +106,15 @@ def main():
         driver.go("file://" + urllib.parse.quote(database_page))
         check(driver.script("return document.querySelectorAll('script').length") == 0,
               "the database page runs a script from the data")
+        unseen = driver.script(
+            "return [...document.querySelectorAll('a')].filter(a => !a.innerText.trim()"
+            " || a.getBoundingClientRect().width == 0).map(a => a.getAttribute('href'));")
+        check(not unseen, "links of the database page with nothing to see or click: %r" % unseen)
+        driver.click_first("a[href*='_pr_']")
+        person_page = urllib.parse.unquote(driver.script("return location.pathname"))
+        check("_pr_" in person_page and os.path.isfile(person_page),
+              "the link to the person without a name leads nowhere: " + person_page)
+        driver.go("file://" + urllib.parse.quote(database_page))
         driver.click_first("a[href*='_ev_']")
         deadline = time.monotonic() + 20
         picture = None

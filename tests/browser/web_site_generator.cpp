@@ -1,7 +1,7 @@
 // Writes a small web site of a generated database into the "web/tmp" folder
 // of the home directory given as argument, with the event view of its war
-// drawn as a PNG picture whose map areas lead to the event pages. The browser
-// test opens what it writes.
+// drawn as a PNG picture whose map areas lead to the event pages, and the
+// page of a person without a name. The browser test opens what it writes.
 #include "timeline/devices/cairo_device.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
@@ -70,6 +70,10 @@ int main(int argc, char** argv) {
         ZuvReference reference(part, ZUV_AGG);
         database.addReference(war.getLocalIdent(), reference, false);
     }
+    // A soldier whose name is not known ("//" in GEDCOM, read without its
+    // slashes): the book lists him.
+    ZuvObject* soldier = database.createObject(ZuvUIdent(dbid, 0, ZUV_PERSON));
+    soldier->setName(0, L"");
 
     ZuvHtmlLinkList links;
     ZuvHtmlMapper mapper;
@@ -80,7 +84,7 @@ int main(int argc, char** argv) {
         view.addChild(new EventBar(truce, L"Truce"), GPoint(150, 40), true);
         mapper.doMapping({war, &view, nullptr, &links});
     }
-    for (const ZuvUIdent& ident : {battle, truce})
+    for (const ZuvUIdent& ident : {battle, truce, soldier->getOId()})
         mapper.doMapping({ident, nullptr, nullptr, &links});
     GCairoDevice::releaseFontCaches();
     std::printf("%s\n", ZuvHtmlPagePath(ZuvUIdent(dbid, 0, ZUV_DB), "").c_str());

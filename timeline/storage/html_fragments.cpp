@@ -28,10 +28,7 @@ void ZuvHtmlWriteHead(std::ostream& page, const ZuvObject* object) {
     ZuvHtmlWriteProlog(page);
     page << "<html>\n<head>\n"
          << "<meta http-equiv=\"content-type\" content=\"text/html;charset=utf-8\">\n";
-    if (object != nullptr) {
-        const int languageId = ZuvApplication::getInstance(0)->getCurrentLanguage();
-        page << "<title>Display Event " << text(object->getDisplayName(languageId)) << "</title>\n";
-    }
+    if (object != nullptr) page << "<title>Display Event " << displayName(*object) << "</title>\n";
     page << "<link rel=\"stylesheet\" type=\"text/css\" href=\"../common/commonstyle.css\">\n"
          << "</head>\n<body>\n"
          << "<iframe class=\"header\" src=\"../en/header.html\" frameborder=\"0\" "

@@ -142,7 +142,7 @@ void writeTablePage(std::ostream& page, ZuvDatabaseInstance& database, ZuvFilter
     for (const auto& [row, object] : rows) {
         page << "<tr><td>" << ++number << ".</td><td class=\"evlist\"  nowrap=\"true\">"
              << tableDates(filter.match(object, true)) << "</td><td class=\"evlist\"><b>"
-             << text(object->getDisplayName(currentLanguage())) << "</b>";
+             << displayName(*object) << "</b>";
         if (std::as_const(*object).getWhen().isValid()) page << " " << when(*object);
         page << ": " << VwEscapeMarkupText(comment(*object)) << "</td></tr>\n";
     }
@@ -160,7 +160,9 @@ constexpr BookSection kBookSections[] = {
 void writeDatabasePage(std::ostream& page, ZuvDatabaseInstance& database, ZuvHtmlLinkList* links) {
     if (links != nullptr) links->addTopEvents(database);
     ZuvHtmlWriteProperties(page, database);
-    page << "<h1>" << name(database) << " " << capitalisedWord("book") << "</h1>\n"
+    // The book names itself by its URI below the heading, whatever its name.
+    page << "<h1>" << text(database.getName(currentLanguage())) << " " << capitalisedWord("book")
+         << "</h1>\n"
          << "<p class=\"std\"><span class=\"std2\" style=\"font-style: italic;\">"
          << VwEscapeMarkupText(database.getUri()) << ", ur-dal version: 1.2</span>\n";
     for (const BookSection& section : kBookSections) {

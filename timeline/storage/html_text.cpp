@@ -16,11 +16,30 @@ namespace {
 
 int currentLanguage() { return ZuvApplication::getInstance(0)->getCurrentLanguage(); }
 
+// The white space that HTML folds away, the Unicode spaces, which draw no ink,
+// and the slashes that only mark where a surname stands.
+bool drawsNothing(wchar_t c) {
+    if (c == L'/' || c == L' ' || (c >= L'\t' && c <= L'\r')) return true;
+    return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x2028 || c == 0x2029 ||
+           c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+std::string shownName(const ZuvObject& object, const std::wstring& name) {
+    if (std::all_of(name.begin(), name.end(), drawsNothing)) return object.getOId().toString();
+    return VwWideToLocal(name);
+}
+
 }  // namespace
 
 std::string text(const std::wstring& wide) { return VwEscapeMarkupText(VwWideToLocal(wide)); }
 
-std::string name(const ZuvObject& object) { return text(object.getName(currentLanguage())); }
+std::string name(const ZuvObject& object) {
+    return VwEscapeMarkupText(shownName(object, object.getName(currentLanguage())));
+}
+
+std::string displayName(const ZuvObject& object) {
+    return VwEscapeMarkupText(shownName(object, object.getDisplayName(currentLanguage())));
+}
 
 std::string comment(const ZuvObject& object) {
     return VwWideToLocal(object.getComment(currentLanguage()));

@@ -33,6 +33,8 @@ const ZuvColor kOptionGrey(111, 111, 111);
 
 // Centred in the label box.
 constexpr int kCentred = 1;
+// A tick's label starts this far right of the tick.
+constexpr int kSubDivisionLabelGap = 1;
 constexpr int kTraceLevel = 100;
 
 ZuvTextStyle centredStyle() {
@@ -143,6 +145,19 @@ void GTimeScale::drawBands(GView& view, const GPoint& offset, int bottom) const 
     view.drawLine(offset + GPoint(0, bottom - 1), offset + GPoint(width, bottom - 1));
 }
 
+GTimeScale::LabelBox GTimeScale::divisionLabelBox(const Division& division, int rulerWidth) {
+    return {std::max(division.start + 1, 0), std::min(rulerWidth, division.end - 1)};
+}
+
+std::wstring GTimeScale::divisionLabel(const Division& division) const {
+    return divisionLabelDate(division.date, timeUnit->getDivisionUnit())
+        .format(timeUnit->getDivisionFormat());
+}
+
+std::wstring GTimeScale::subDivisionLabel(const ZuvTime& date) const {
+    return date.format(timeUnit->getSubDivisionFormat());
+}
+
 void GTimeScale::drawDivisionLabel(GView& view, const GPoint& offset, const Division& division,
                                    ZuvTextStyle& style) const {
     const int labelY = bandHeight / 2 + 5;
@@ -152,69 +167,100 @@ void GTimeScale::drawDivisionLabel(GView& view, const GPoint& offset, const Divi
     view.drawLine(offset + GPoint(end - 1, labelY), offset + GPoint(end - 1, labelY + 3));
     view.drawLine(offset + GPoint(start + 1, labelY), offset + GPoint(start + 1, labelY + 3));
     view.drawLine(offset + GPoint(start + 1, labelY), offset + GPoint(end - 1, labelY));
-    const int left = std::max(start + 1, 0);
-    const int right = std::min(width, end - 1);
+    const LabelBox box = divisionLabelBox(division, width);
     style = centredStyle();
-    style.width = right - left;
-    const ZuvTime label = divisionLabelDate(division.date, timeUnit->getDivisionUnit());
-    view.drawText(label.format(timeUnit->getDivisionFormat()), offset + GPoint(left, 4), style);
+    style.width = box.right - box.left;
+    view.drawText(divisionLabel(division), offset + GPoint(box.left, 4), style);
+}
+
+template <typename Visit>
+void GTimeScale::forEachCenturyLabel(const Division& division, int rulerWidth, int& lastCentury,
+                                     Visit visit) const {
+    const int start = division.start;
+    if (division.date.isUnitStart(ZuvTimeUnit::CENTURY)) {
+        if (start < 0) {
+            lastCentury = 0;
+        } else {
+            // The separator closes the century before it.
+            ZuvTime ended = division.date.getPeriodStart(ZuvTimeUnit::CENTURY, true);
+            ended.add(ZuvTimeUnit::CENTURY, -1, false);
+            visit(ended.format("CC"),
+                  (std::min(rulerWidth, start) - lastCentury) / 2 + lastCentury);
+            lastCentury = start;
+        }
+    }
+    if (division.end > rulerWidth) {
+        visit(VwIntToRoman(division.date.getCentury()),
+              (rulerWidth - lastCentury) / 2 + lastCentury);
+        lastCentury = rulerWidth;
+    }
 }
 
 void GTimeScale::drawCenturyLabels(GView& view, const GPoint& offset, const Division& division,
                                    int bottom, int& lastCentury) const {
     const int labelY = height - bandHeight + 5;
     const int start = division.start;
-    if (division.date.isUnitStart(ZuvTimeUnit::CENTURY)) {
-        if (start < 0) {
-            lastCentury = 0;
-        } else {
-            view.drawLine(offset + GPoint(start, bottom - 1), offset + GPoint(start, height));
-            // The separator closes the century before it.
-            ZuvTime ended = division.date.getPeriodStart(ZuvTimeUnit::CENTURY, true);
-            ended.add(ZuvTimeUnit::CENTURY, -1, false);
-            const int x = (std::min(width, start) - lastCentury) / 2 + lastCentury;
-            view.drawText(ended.format("CC"), offset + GPoint(x, labelY), centredStyle());
-            lastCentury = start;
-        }
+    if (division.date.isUnitStart(ZuvTimeUnit::CENTURY) && start >= 0) {
+        view.drawLine(offset + GPoint(start, bottom - 1), offset + GPoint(start, height));
     }
-    if (division.end > width) {
-        const int x = (width - lastCentury) / 2 + lastCentury;
-        view.drawText(VwIntToRoman(division.date.getCentury()), offset + GPoint(x, labelY),
-                      centredStyle());
-        lastCentury = width;
+    forEachCenturyLabel(division, width, lastCentury, [&](const auto& text, int x) {
+        view.drawText(text, offset + GPoint(x, labelY), centredStyle());
+    });
+}
+
+template <typename Visit>
+void GTimeScale::forEachSubDivision(const Division& division, int rulerWidth, Visit visit) const {
+    const bool monthDivision = timeUnit->getDivisionUnit() == ZuvTimeUnit::MONTH;
+    ZuvTime date = division.date;
+    for (int j = 0; j < subDivisionCount; ++j) {
+        const int x = division.start + j * subDivisionWidth;
+        if (x >= 0 && x <= rulerWidth) visit(j, x, date);
+        if (monthDivision && isLastDayOfMonth(date)) break;
+        date.add(timeUnit->getSubDivisionUnit(), timeUnit->getSubDivisionStep(), true);
     }
 }
 
 void GTimeScale::drawSubDivisions(GView& view, const GPoint& offset, const Division& division,
                                   int bottom, ZuvTextStyle& style) const {
     const ZuvTimeUnit subUnit = timeUnit->getSubDivisionUnit();
-    const bool monthDivision = timeUnit->getDivisionUnit() == ZuvTimeUnit::MONTH;
-    ZuvTime date = division.date;
     style.formatFlags = 0;
     view.selectFont(kSubDivisionFont);
-    for (int j = 0; j < subDivisionCount; ++j) {
-        const int x = division.start + j * subDivisionWidth;
-        if (x >= 0 && x <= width) {
-            view.drawLine(offset + GPoint(x, bottom - 1),
-                          offset + GPoint(x, bottom - tickLength - 1));
-            view.drawText(date.format(timeUnit->getSubDivisionFormat()),
-                          offset + GPoint(x + 1, bottom - tickLength), style);
-            // Days alternate by their day number, so that shading runs on
-            // evenly from one month into the next.
-            const long long number = subUnit == ZuvTimeUnit::DAY
-                                         ? static_cast<long long>(std::trunc(date.getJulianDay()))
-                                         : j;
-            if (grid && isOdd(number)) {
-                view.selectPen(kGridPen);
-                view.selectBrush(kGridBrush);
-                view.drawRectangle(offset + GPoint(x, height + 1),
-                                   offset + GPoint(x + subDivisionWidth, height + gridDepth), true);
-                view.selectPen(kBlackPen);
-            }
+    forEachSubDivision(division, width, [&](int j, int x, const ZuvTime& date) {
+        view.drawLine(offset + GPoint(x, bottom - 1), offset + GPoint(x, bottom - tickLength - 1));
+        view.drawText(subDivisionLabel(date),
+                      offset + GPoint(x + kSubDivisionLabelGap, bottom - tickLength), style);
+        // Days alternate by their day number, so that shading runs on
+        // evenly from one month into the next.
+        const long long number = subUnit == ZuvTimeUnit::DAY
+                                     ? static_cast<long long>(std::trunc(date.getJulianDay()))
+                                     : j;
+        if (grid && isOdd(number)) {
+            view.selectPen(kGridPen);
+            view.selectBrush(kGridBrush);
+            view.drawRectangle(offset + GPoint(x, height + 1),
+                               offset + GPoint(x + subDivisionWidth, height + gridDepth), true);
+            view.selectPen(kBlackPen);
         }
-        if (monthDivision && isLastDayOfMonth(date)) break;
-        date.add(subUnit, timeUnit->getSubDivisionStep(), true);
+    });
+}
+
+std::vector<GTimeScale::Division> GTimeScale::divisionsWithin(int rulerWidth) const {
+    Division division{firstDivision, 0, 0};
+    if (!firstDivision.isUnitStart(unit)) division.date.round(unit, true, false);
+    VwFileLine(vwout(), __FILE__, __LINE__) << "First round division=" << division.date << vwendl;
+    VwFileLine(vwout(), __FILE__, __LINE__) << "First visible division=" << firstDivision << vwendl;
+    division.end = -firstShift(division.date);
+    std::vector<Division> divisions;
+    for (;;) {
+        const int w = timeUnit->getSubDivisionCount(division.date) * subDivisionWidth;
+        division.start = division.end;
+        division.end = division.start + w;
+        // A division without width would never reach the right edge.
+        if (w <= 0 || division.start > rulerWidth) break;
+        divisions.push_back(division);
+        division.date.add(unit, timeUnit->getDivisionStep(), false);
     }
+    return divisions;
 }
 
 void GTimeScale::draw(GView& view, const GPoint& offset, int pass) {
@@ -226,26 +272,65 @@ void GTimeScale::draw(GView& view, const GPoint& offset, int pass) {
     const int bottom = centuries ? height - bandHeight : height;
     drawBands(view, offset, bottom);
 
-    Division division{firstDivision, 0, 0};
-    if (!firstDivision.isUnitStart(unit)) division.date.round(unit, true, false);
-    VwFileLine(vwout(), __FILE__, __LINE__) << "First round division=" << division.date << vwendl;
-    VwFileLine(vwout(), __FILE__, __LINE__) << "First visible division=" << firstDivision << vwendl;
-    division.end = -firstShift(division.date);
-
     ZuvTextStyle style;
     int lastCentury = 0;
-    for (;;) {
-        const int w = timeUnit->getSubDivisionCount(division.date) * subDivisionWidth;
-        division.start = division.end;
-        division.end = division.start + w;
-        // A division without width would never reach the right edge.
-        if (w <= 0 || division.start > width) break;
+    for (const Division& division : divisionsWithin(width)) {
         if (division.end > 0) {
             drawDivisionLabel(view, offset, division, style);
             if (centuries) drawCenturyLabels(view, offset, division, bottom, lastCentury);
         }
         drawSubDivisions(view, offset, division, bottom, style);
-        division.date.add(unit, timeUnit->getDivisionStep(), false);
     }
     view.selectFont(-1);
+}
+
+int GTimeScale::divisionLabelReach(GView& view, const Division& division, int rulerWidth) const {
+    const LabelBox box = divisionLabelBox(division, rulerWidth);
+    // A label that starts past the edge is not seen at all.
+    if (box.left >= rulerWidth) return 0;
+    GPoint text;
+    view.getTextExtent(divisionLabel(division), kDivisionFont, text);
+    const int room = box.right - box.left;
+    // A box cut by the edge grows with the ruler until it holds its label.
+    if (box.right < division.end - 1 || room <= 0) return box.left + text.x();
+    return box.left + (room + text.x() + 1) / 2;
+}
+
+int GTimeScale::labelsReach(GView& view, int rulerWidth) const {
+    int reach = 0;
+    // A label that starts past the edge is not seen at all.
+    const auto measure = [&](const auto& text, int left, int fontId) {
+        if (left >= rulerWidth) return;
+        GPoint size;
+        view.getTextExtent(text, fontId, size);
+        reach = std::max(reach, left + size.x());
+    };
+    int lastCentury = 0;
+    for (const Division& division : divisionsWithin(rulerWidth)) {
+        if (division.end > 0) {
+            reach = std::max(reach, divisionLabelReach(view, division, rulerWidth));
+            // The century band is labelled in the division's font.
+            if (centuries) {
+                forEachCenturyLabel(
+                    division, rulerWidth, lastCentury,
+                    [&](const auto& text, int x) { measure(text, x, kDivisionFont); });
+            }
+        }
+        forEachSubDivision(division, rulerWidth, [&](int, int x, const ZuvTime& date) {
+            measure(subDivisionLabel(date), x + kSubDivisionLabelGap, kSubDivisionFont);
+        });
+    }
+    return reach;
+}
+
+// Each width between the ruler's and the reach of its labels cuts the label
+// that reaches furthest, which started inside the ruler: the next width to
+// try is that reach, where labels that it brings in are measured in turn.
+int GTimeScale::widthForLabels(GView& view, int rulerWidth, int most) const {
+    int fitted = rulerWidth;
+    for (int reach = labelsReach(view, fitted); reach > fitted && fitted < most;
+         reach = labelsReach(view, fitted)) {
+        fitted = std::min(reach, most);
+    }
+    return fitted;
 }

@@ -5,16 +5,20 @@
 #include "timeline/model/application.h"
 #include "timeline/support/fixture_database.h"
 #include "timeline/views/event_table.h"
+#include "timeline/views/event_table_grid.h"
 #include "timeline/views/event_table_items.h"
+#include "timeline/views/recording_device.h"
 #include "timeline/views/time_scale.h"
 #include "timeline/views/time_unit.h"
 #include "timeline/views/view.h"
+#include "timeline/views/view_width.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -207,6 +211,64 @@ TEST(EventItemPngTest, NoNameLiesOnTheOutlineOfItsBar) {
                 << ", y " << onOutline[0] / kPictureWidth;
         }
     }
+}
+
+// A picture of the person under a ruler of the decade from 2011, 20 pixels a
+// year, with room for names after it: the ruler, made as wide as the
+// picture, and the person's bar at the birth, with the name.
+std::unique_ptr<GView> personPicture(GDevice* device, int width, const GEventItem& person, int x) {
+    auto view = std::make_unique<GView>(GPoint(width, 84), device);
+    view->createFont(GFontDescriptor("----swiss.sans+12+6"), 1002);
+    const GFontDescriptor font("----swiss.sans+10+5");
+    auto* ruler = new GTimeScale({44, width, 200, 20, 10, 0}, ZuvColor(255, 255, 200), false, false,
+                                 GTimeUnit::decadeByYear(), ZuvTimeUnit::DECADE, font, font);
+    ruler->setFirstDivision(ZuvTime(2011, ZuvTimeModifier::MOD_NONE));
+    view->addChild(ruler, GPoint(0, 0), true);
+    view->addChild(new GEventItem(person), GPoint(x, 46), true);
+    return view;
+}
+
+// A name too long for the picture of 360 pixels widens it; the ruler, made
+// anew as wide, has ticks up to the new edge, and its last label ("34" at
+// 466 pixels) lost its last digit there. Every label of the ruler lies whole
+// inside the widened picture.
+TEST(EventViewWidthPngTest, APictureWidenedForANameKeepsEveryLabelOfItsRulerWhole) {
+    GTimeUnit::createUnits();
+    FixtureDatabase fixture("png-widened");
+    const ZuvUIdent born = fixture.addEvent(L"birth", "14/07/2019");
+    const std::wstring name = L"Ąna Małgorzata Świętosława Łucja Jąkała-Wróblewska-Żmijewska";
+    const EventTime& when = fixture.object(born).getWhen();
+    const GEventTableGrid grid(*GTimeUnit::decadeByYear(), ZuvTimeUnit::YEAR, 20,
+                               EventTime("[2011;2020]"));
+    const int x = grid.getItemX(when);
+    const GEventItem person(21, grid.getItemWidth(when), 0, G_ITEM_PLAIN, born, name, name, 0, -1,
+                            0, ZuvColor(100, 200, 255), 10);
+
+    const int width = GViewWidthForTexts(*personPicture(new GCairoDevice(360, 84), 360, person, x),
+                                         GCairoDevice::kMaxSize);
+    EXPECT_GT(width, 360);
+    const std::unique_ptr<GView> picture =
+        personPicture(new GCairoDevice(width, 84), width, person, x);
+    picture->render();
+    TempDir folder;
+    ASSERT_TRUE(picture->save((folder.path() / "person.png").string(), GCairoDevice::kPngFormat));
+
+    // Where the ruler sets its labels, measured in the picture's fonts.
+    auto* recording = new GRecordingDevice;
+    const std::unique_ptr<GView> recorded = personPicture(recording, width, person, x);
+    recorded->render();
+    int labels = 0;
+    for (const GRecordingDevice::Text& text : recording->texts()) {
+        if (text.font != 1000 && text.font != 1001) continue;
+        SCOPED_TRACE(VwWideToLocal(text.text) + " at " + std::to_string(text.position.x()));
+        GPoint size;
+        picture->getTextExtent(text.text, text.font, size);
+        const auto [left, right] = GTextColumns(text, size.x());
+        EXPECT_GE(left, 0);
+        EXPECT_LE(right, width);
+        ++labels;
+    }
+    EXPECT_GT(labels, 20);
 }
 
 }  // namespace

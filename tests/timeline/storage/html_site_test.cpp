@@ -1,4 +1,5 @@
 #include "base/safe_file_batch.h"
+#include "base/text_transcoding.h"
 #include "base/value.h"
 #include "support/capturing_sink.h"
 #include "support/run_program.h"
@@ -329,6 +330,50 @@ TEST_F(HtmlSiteTest, ATablePageListsTheEventsOfTheFiltersSubClassByDate) {
     ZuvHtmlMapper().doMapping({book, nullptr, &unnamed, nullptr});
     EXPECT_EQ(page(book).find("<table"), std::string::npos);
     ZuvPropertyManager::releaseInstance();
+}
+
+// A name that shows nothing would make a link with nothing to see or click:
+// such a person is shown by its identifier wherever the site shows it, the
+// book's list, the links of the events it belongs to and its own page.
+TEST_F(HtmlSiteTest, APersonWhoseNameShowsNothingIsShownByItsIdentifier) {
+    // The texts expected in lists and links, and in the title, which shows
+    // the name without its slashes; null for the identifier.
+    struct Case {
+        const wchar_t* name;
+        const char* listed;
+        const char* titled;
+    };
+    const Case cases[] = {
+        {L"", nullptr, nullptr},
+        {L"   ", nullptr, nullptr},
+        {L"//", nullptr, nullptr},
+        {L"/", nullptr, nullptr},
+        {L" / /\t", nullptr, nullptr},
+        {L"\u00A0\u2003", nullptr, nullptr},
+        {L"Jean /Martin/", "Jean /Martin/", "Jean Martin"},
+        {L"</ />", "&lt;/ /&gt;", "&lt; &gt;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(VwWideToLocal(c.name));
+        FixtureDatabase own("unnamed");
+        const ZuvUIdent person = own.addPerson(c.name);
+        const ZuvUIdent birth = own.addEvent(L"Birth", "1900");
+        own.link(birth, person);
+        const ZuvUIdent book(own.dbid(), 0, ZUV_DB);
+        for (const ZuvUIdent& ident : {book, birth, person})
+            ZuvHtmlMapper().doMapping({ident, nullptr, nullptr, nullptr});
+
+        const std::string listed = c.listed ? c.listed : person.toString();
+        const std::string titled = c.titled ? c.titled : person.toString();
+        const std::string href = "href=\"./" + ZuvHtmlPageName(person, "") + "\">";
+        EXPECT_NE(page(book).find(href + listed + "</a>"), std::string::npos) << page(book);
+        EXPECT_NE(page(birth).find(href + "[" + listed + "]</a>"), std::string::npos)
+            << page(birth);
+        EXPECT_NE(page(person).find("<h1>" + listed + "</h1>"), std::string::npos) << page(person);
+        EXPECT_NE(page(person).find("<title>Display Event " + titled + "</title>"),
+                  std::string::npos)
+            << page(person);
+    }
 }
 
 }  // namespace

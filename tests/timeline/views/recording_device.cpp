@@ -94,11 +94,13 @@ void GRecordingDevice::drawPolygon(const std::vector<GPoint>& points) {
 void GRecordingDevice::drawText(const std::wstring& text, const GPoint& position,
                                 const ZuvTextStyle& style) {
     record("drawText " + quoted(text) + " " + this->text(position) + " " + styleText(style));
+    texts_.push_back({text, position, style, selectedFont_});
 }
 
 void GRecordingDevice::drawText(const std::string& text, const GPoint& position,
                                 const ZuvTextStyle& style) {
     record("drawText narrow \"" + text + "\" " + this->text(position) + " " + styleText(style));
+    texts_.push_back({VwLocalToWide(text), position, style, selectedFont_});
 }
 
 void GRecordingDevice::drawText(const std::wstring& text, const GPoint& position, int format) {
@@ -210,6 +212,20 @@ bool GRecordingDevice::save(const std::string& fileName, int format) {
     for (const std::string& line : calls_) file << line << '\n';
     file.flush();
     return static_cast<bool>(file);
+}
+
+std::pair<double, double> GTextColumns(const GRecordingDevice::Text& text, int width) {
+    const ZuvTextStyle& style = text.style;
+    const double x = text.position.x();
+    if ((style.formatFlags & ZuvTextStyle::kCentred) != 0 && style.width > 0) {
+        const double left = x + (style.width - width) / 2.0;
+        return {left, left + width};
+    }
+    if ((style.formatFlags & ZuvTextStyle::kRightAligned) != 0) {
+        const double right = style.width > 0 ? x + style.width : x;
+        return {right - width, right};
+    }
+    return {x, x + width};
 }
 
 }  // namespace urdal::test

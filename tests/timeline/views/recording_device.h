@@ -1,10 +1,12 @@
 #pragma once
 
+#include "timeline/model/text_style.h"
 #include "timeline/views/device.h"
 #include "timeline/views/font_descriptor.h"
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace urdal::test {
@@ -32,8 +34,21 @@ class GRecordingDevice : public GDevice {
     explicit GRecordingDevice(std::vector<std::string>* journal = nullptr);
     ~GRecordingDevice() override;
 
+    // A text drawn with a style, and the font selected when it was drawn.
+    struct Text {
+        std::wstring text;
+        GPoint position;
+        ZuvTextStyle style;
+        int font;
+    };
+
     const std::vector<std::string>& calls() const { return calls_; }
-    void clearCalls() { calls_.clear(); }
+    // The texts drawn with a style since the calls were last cleared.
+    const std::vector<Text>& texts() const { return texts_; }
+    void clearCalls() {
+        calls_.clear();
+        texts_.clear();
+    }
 
     bool hasPen(int id) const { return pens_.count(id) != 0; }
     bool hasBrush(int id) const { return brushes_.count(id) != 0; }
@@ -82,6 +97,7 @@ class GRecordingDevice : public GDevice {
     void textExtent(size_t characters, int fontId, GPoint& size) const;
 
     std::vector<std::string> calls_;
+    std::vector<Text> texts_;
     std::vector<std::string>* journal_;
     std::map<int, std::string> pens_;
     std::map<int, std::string> brushes_;
@@ -93,5 +109,11 @@ class GRecordingDevice : public GDevice {
     int selectedBrush_ = -1;
     int selectedFont_ = -1;
 };
+
+// The columns from the left of a text `width` pixels wide to just past its
+// right, set as its style says: centred in the style's width, ending at that
+// width (or at its position, without one) when right-aligned, else from its
+// position on.
+std::pair<double, double> GTextColumns(const GRecordingDevice::Text& text, int width);
 
 }  // namespace urdal::test
