@@ -91,6 +91,62 @@ std::size_t utf8Length(std::string_view text, std::uint32_t& code) {
     return code < minimum || code > 0x10FFFF || surrogate ? 0 : length;
 }
 
+// Looks at the bytes from `at` on, a character at a time, and moves `at`
+// past those it looked at; false at the first that is not well-formed
+// UTF-8. Unless the bytes are the last of the text, it stops before the last
+// three or fewer when they may start a character that goes on past them.
+bool lookAtUtf8(std::string_view bytes, bool last, std::size_t& at, bool& multiByte) {
+    constexpr std::size_t kLongestCharacter = 4;
+    while (at < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        if (!last && bytes.size() - at < kLongestCharacter) return true;
+        std::uint32_t code = 0;
+        const std::size_t length = utf8Length(bytes.substr(at), code);
+        if (length == 0) return false;
+        multiByte = true;
+        at += length;
+    }
+    return true;
+}
+
+// Whether the whole text is well-formed UTF-8 with a character of more than
+// one byte.
+bool holdsUtf8(std::string_view text) {
+    std::size_t at = 0;
+    bool multiByte = false;
+    return lookAtUtf8(text, true, at, multiByte) && multiByte;
+}
+
+const std::streampos kNoPosition(-1);
+
+// Where the stream's buffer stands (the stream's own flags aside), or
+// kNoPosition where it cannot tell.
+std::streampos bufferPosition(std::istream& stream) {
+    std::streambuf* bytes = stream.rdbuf();
+    return bytes ? bytes->pubseekoff(0, std::ios::cur, std::ios::in) : kNoPosition;
+}
+
+// Whether the bytes that the stream's buffer gives from where it is are
+// well-formed UTF-8 with a character of more than one byte.
+bool bytesHoldUtf8(std::streambuf& bytes) {
+    std::vector<char> piece(kChunkSize);
+    std::size_t kept = 0;  // the start of a character cut at the end of the last piece
+    bool multiByte = false;
+    for (;;) {
+        const auto room = static_cast<std::streamsize>(piece.size() - kept);
+        const auto read = static_cast<std::size_t>(bytes.sgetn(piece.data() + kept, room));
+        const std::string_view all(piece.data(), kept + read);
+        std::size_t at = 0;
+        if (!lookAtUtf8(all, read == 0, at, multiByte)) return false;
+        if (read == 0) return multiByte;
+        kept = all.size() - at;
+        std::copy(all.begin() + static_cast<std::ptrdiff_t>(at), all.end(), piece.begin());
+    }
+}
+
 // Each becomes U+FFFD, as a malformed sequence would.
 void replaceNonTextCharacters(std::wstring& text) {
     std::replace_if(text.begin(), text.end(), std::not_fn(ZuvGedcomIsTextCharacter), L'\uFFFD');
@@ -122,13 +178,34 @@ void decodeAnsel(std::string_view text, std::wstring& wide) {
 
 }  // namespace
 
-ZuvGedcomLineReader::ZuvGedcomLineReader(std::istream& input) : input(&input), chunk(kChunkSize) {
+ZuvGedcomLineReader::ZuvGedcomLineReader(std::istream& input)
+    : input(&input), origin(bufferPosition(input)), chunk(kChunkSize) {
     line.reserve(256);
     detectEncoding();
 }
 
 ZuvGedcomLineReader::ZuvGedcomLineReader(std::string_view text)
-    : position(text.data()), end(text.data() + text.size()) {}
+    : inMemory(text), position(text.data()), end(text.data() + text.size()) {}
+
+bool ZuvGedcomLineReader::readsAsUtf8() {
+    if (!utf8) utf8 = markedUnicode || (input ? streamHoldsUtf8() : holdsUtf8(inMemory));
+    return *utf8;
+}
+
+bool ZuvGedcomLineReader::streamHoldsUtf8() {
+    std::streambuf* bytes = input->rdbuf();
+    const std::streampos resume = bufferPosition(*input);
+    if (origin == kNoPosition || resume == kNoPosition ||
+        bytes->pubseekpos(origin, std::ios::in) == kNoPosition) {
+        return false;
+    }
+    const bool holds = bytesHoldUtf8(*bytes);
+    // Lines read from anywhere else would be lines of another file.
+    if (bytes->pubseekpos(resume, std::ios::in) == kNoPosition) {
+        input->setstate(std::ios::badbit);
+    }
+    return holds;
+}
 
 bool ZuvGedcomLineReader::fill() {
     if (!input || !input->good()) return false;
