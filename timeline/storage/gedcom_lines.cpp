@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -67,8 +68,11 @@ std::string utf16ToUtf8(const std::vector<char>& bytes, std::size_t from, bool b
 }
 
 // The length of the UTF-8 sequence at the start of the text, or 0 when the
-// bytes there are not well-formed UTF-8.
-std::size_t utf8Length(std::string_view text, std::uint32_t& code) {
+// bytes there are not well-formed UTF-8. It runs for every character above
+// ASCII that a file's texts hold: left to itself, the compiler makes it a
+// call once the check of a whole file calls it too, which costs the reader
+// 2.5% more instructions.
+[[gnu::always_inline]] inline std::size_t utf8Length(std::string_view text, std::uint32_t& code) {
     const auto lead = static_cast<unsigned char>(text[0]);
     std::size_t length = 0;
     std::uint32_t minimum = 0;
@@ -91,17 +95,25 @@ std::size_t utf8Length(std::string_view text, std::uint32_t& code) {
     return code < minimum || code > 0x10FFFF || surrogate ? 0 : length;
 }
 
+// The first byte from `at` on that is not ASCII, or the end. Most bytes of
+// a file are ASCII: they are passed eight at a time.
+std::size_t asciiEnd(std::string_view bytes, std::size_t at) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    for (std::uint64_t word = 0; at + sizeof word <= bytes.size(); at += sizeof word) {
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        if ((word & kHighBits) != 0) break;
+    }
+    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+    return at;
+}
+
 // Looks at the bytes from `at` on, a character at a time, and moves `at`
 // past those it looked at; false at the first that is not well-formed
 // UTF-8. Unless the bytes are the last of the text, it stops before the last
 // three or fewer when they may start a character that goes on past them.
 bool lookAtUtf8(std::string_view bytes, bool last, std::size_t& at, bool& multiByte) {
     constexpr std::size_t kLongestCharacter = 4;
-    while (at < bytes.size()) {
-        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-            ++at;
-            continue;
-        }
+    while ((at = asciiEnd(bytes, at)) < bytes.size()) {
         if (!last && bytes.size() - at < kLongestCharacter) return true;
         std::uint32_t code = 0;
         const std::size_t length = utf8Length(bytes.substr(at), code);
