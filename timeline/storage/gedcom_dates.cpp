@@ -155,6 +155,29 @@ void writePeriod(const ZuvTime& date, std::wstring& dateText, std::wstring& time
     dateText = L"BET " + dateText + L" AND " + endText;
 }
 
+// An approximate Gregorian year alone with its dual year ("ABT 1725/26"),
+// which the reader takes for about either of the two years: the range of
+// the two years about, written so that it stays approximate. False for
+// another range, and where the dual year would read otherwise (a later year
+// of one digit, a year of more than six).
+bool writeApproximateDualYear(const ZuvTime& start, const ZuvTime& end, std::wstring& dateText) {
+    constexpr int64_t kFirst = 9;
+    constexpr int64_t kLast = 999999;
+    const auto isAboutAYear = [](const ZuvTime& date) {
+        return date.getModifier() == ZuvTimeModifier::MOD_AROUND &&
+               date.getPrecision() == ZuvTimePrecision::DATE_YEAR &&
+               isIn(date, ZuvCalendarType::Gregorian);
+    };
+    const int64_t year = start.getAstronomicalYear();
+    if (!isAboutAYear(start) || !isAboutAYear(end) || end.getAstronomicalYear() != year + 1 ||
+        year < kFirst || year > kLast) {
+        return false;
+    }
+    const std::wstring later = std::to_wstring(year + 1);
+    dateText = L"ABT " + std::to_wstring(year) + L"/" + later.substr(later.size() - 2);
+    return true;
+}
+
 }  // namespace
 
 void ZuvGedcomDate(const ZuvTime& date, std::wstring& dateText, std::wstring& timeText) {
@@ -170,12 +193,13 @@ void ZuvGedcomDate(const ZuvTime& date, std::wstring& dateText, std::wstring& ti
     // printer writes a republican date with Christian years and month words,
     // which no reader could take back.
     if (!keepsItsCalendar(copy)) copy.setCalendar(gregorian(), true);
+    // The calendar escape is part of the date that a qualifier goes before.
+    dateText = modifierPrefix(date.getModifier());
     if (isJulian(copy)) {
-        dateText = L"@#DJULIAN@ ";
+        dateText += L"@#DJULIAN@ ";
     } else if (isFrenchYear(copy)) {
-        dateText = L"@#DFRENCH R@ ";
+        dateText += L"@#DFRENCH R@ ";
     }
-    dateText += modifierPrefix(date.getModifier());
     const char* pattern = dayMonthPattern(copy.getPrecision());
     if (*pattern != '\0') dateText += VwToUpper(copy.format(pattern));
     appendYear(copy, dateText);
@@ -200,18 +224,25 @@ void ZuvGedcomEventDate(const EventTime& when, std::wstring& dateText, std::wstr
         ZuvGedcomDate(when.getTime(), dateText, timeText);
         return;
     }
+    if (writeApproximateDualYear(when.getBound(0), when.getBound(1), dateText)) return;
     std::wstring endText;
     std::wstring endTime;
     ZuvGedcomDate(when.getBound(0), dateText, timeText);
     ZuvGedcomDate(rangeBound(when.getBound(1), true), endText, endTime);
-    // An open or undated side leaves the other alone: a title that lasts
-    // until death is written by its start, as it is read.
+    // A side that no date can be written for (open, or of a calendar not
+    // converted) leaves the other open: the end alone is written as a date
+    // "TO" it, the start alone as one "FROM" it. A title that lasts until
+    // death is written by its start alone, as it is read.
+    const bool untilDeath = when.getBound(1).getModifier() == ZuvTimeModifier::MOD_DEATH;
     if (dateText.empty()) {
-        // The end alone, written as a date "TO" it is read back.
         if (endText.empty()) return;
         ZuvTime to = when.getBound(1);
         to.setModifier(ZuvTimeModifier::MOD_TO);
         ZuvGedcomDate(to, dateText, timeText);
+    } else if (endText.empty() && !untilDeath) {
+        ZuvTime from = when.getBound(0);
+        from.setModifier(ZuvTimeModifier::MOD_FROM);
+        ZuvGedcomDate(from, dateText, timeText);
     } else if (!endText.empty()) {
         const ZuvTime start = rangeBound(when.getBound(0), false);
         // The reader gives a day that ends a range in the calendar of the

@@ -3,6 +3,7 @@
 #include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
+#include "dates/calendar_registry.h"
 #include "dates/dates_context.h"
 #include "dates/time_format.h"
 #include "timeline/model/database_instance.h"
@@ -47,6 +48,45 @@ ZuvTimeModifier modifierOf(const std::wstring& qualifier) {
     return ZuvTimeModifier::MOD_AROUND;
 }
 
+// GEDCOM's words for the months of the French republican calendar, in the
+// calendar's order: the complementary days are its thirteenth month.
+constexpr std::string_view kRepublicanMonthWords[] = {"VEND", "BRUM", "FRIM", "NIVO", "PLUV",
+                                                      "VENT", "GERM", "FLOR", "PRAI", "MESS",
+                                                      "THER", "FRUC", "COMP"};
+
+bool isRepublican(const ZuvCalendar& calendar) {
+    return calendar.getType() == static_cast<int>(ZuvCalendarType::French);
+}
+
+// The start of the word of the text after `count` others, or the text's end.
+std::size_t wordStart(std::string_view text, std::size_t count) {
+    std::size_t at = text.find_first_not_of(" \t");
+    for (; count > 0 && at != std::string_view::npos; --count) {
+        at = text.find_first_not_of(" \t", text.find_first_of(" \t", at));
+    }
+    return std::min(at, text.size());
+}
+
+// A republican date as the date parser reads it: the parser's month words
+// are those of the other calendars, so GEDCOM's word for the month is given
+// to it as the month's number, and the pattern reads a number there ("18
+// BRUM 8" as "18 2 8" with "DD MM YYYY"). False when the word names no
+// month of the calendar.
+bool numberRepublicanMonth(std::string& text, std::string& pattern) {
+    const std::size_t monthToken = pattern.find("SM");
+    if (monthToken == std::string::npos) return true;
+    const auto wordsBefore = std::count(pattern.begin(), pattern.begin() + monthToken, ' ');
+    const std::size_t start = wordStart(text, static_cast<std::size_t>(wordsBefore));
+    const std::size_t end = std::min(text.find_first_of(" \t", start), text.size());
+    const std::string_view word = std::string_view(text).substr(start, end - start);
+    const auto found =
+        std::find(std::begin(kRepublicanMonthWords), std::end(kRepublicanMonthWords), word);
+    if (found == std::end(kRepublicanMonthWords)) return false;
+    text.replace(start, end - start, std::to_string(found - std::begin(kRepublicanMonthWords) + 1));
+    pattern.replace(monthToken, 2, "MM");
+    return true;
+}
+
 // A date of a calendar that is not converted is kept without precision.
 ZuvTime parseDate(const std::wstring& text, ZuvTimeModifier modifier, const ZuvCalendar* calendar) {
     // Compiled once: a file holds a date for nearly every event.
@@ -54,11 +94,20 @@ ZuvTime parseDate(const std::wstring& text, ZuvTimeModifier modifier, const ZuvC
     static const ZuvCompiledFormat kMonth("SM YYYY");
     static const ZuvCompiledFormat kDay("DD SM YYYY");
     const std::string& pattern = ZuvGedcomDateFormat(text);
+    ZuvTime date(0, 0, ZuvTimePrecision::NONE, modifier, nullptr);
+    if (calendar == nullptr) return date;
+    if (isRepublican(*calendar)) {
+        std::string numbered = VwWideToLocal(text);
+        std::string numberPattern = pattern;
+        if (numberRepublicanMonth(numbered, numberPattern)) {
+            date.parse(numbered, numberPattern, modifier, calendar);
+        }
+        return date;
+    }
     const ZuvCompiledFormat& format = pattern == kYear.pattern()    ? kYear
                                       : pattern == kMonth.pattern() ? kMonth
                                                                     : kDay;
-    ZuvTime date(0, 0, ZuvTimePrecision::NONE, modifier, nullptr);
-    if (calendar != nullptr) date.parse(VwWideToLocal(text), format, modifier, calendar);
+    date.parse(VwWideToLocal(text), format, modifier, calendar);
     return date;
 }
 
@@ -97,9 +146,11 @@ ZuvTime parseDateTime(const std::wstring& text, const std::wstring& time, ZuvTim
     const ZuvTime date = parseDate(text, modifier, calendar);
     if (time.empty() || date.getPrecision() != ZuvTimePrecision::DATE) return date;
     const bool seconds = std::count(time.begin(), time.end(), L':') > 1;
-    const ZuvTime withTime(VwWideToLocal(text + L" " + time),
-                           ZuvGedcomDateFormat(text) + (seconds ? " HH24:MI:SS" : " HH24:MI"),
-                           modifier, calendar);
+    std::string withTimeText = VwWideToLocal(text + L" " + time);
+    std::string pattern = ZuvGedcomDateFormat(text) + (seconds ? " HH24:MI:SS" : " HH24:MI");
+    // The day was read, so a republican one names a month of its calendar.
+    if (isRepublican(*calendar)) numberRepublicanMonth(withTimeText, pattern);
+    const ZuvTime withTime(withTimeText, pattern, modifier, calendar);
     return withTime.isValid() ? withTime : date;
 }
 

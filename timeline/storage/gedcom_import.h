@@ -37,8 +37,10 @@ bool ZuvGedcomSexesGiveRoles(ZuvObject* husband, ZuvObject* wife);
 // A property's name and text.
 using ZuvGedcomText = std::pair<std::string_view, std::string_view>;
 
-// Sets the object's time from the date keys of the texts. A text that is not
-// a date, or a date of a calendar that is not converted here (Hebrew, Roman,
+// Sets the object's time from the date keys of the texts. A date of the
+// French republican calendar names its month with GEDCOM's word for it (VEND
+// to FRUC, and COMP for the complementary days). A text that is not a date,
+// or a date of a calendar that is not converted here (Hebrew, Roman,
 // unknown), leaves a date without precision; no date at all leaves the time
 // as it was. Answers true.
 bool ZuvGedcomEventTime(ZuvObject& object, const ZuvGedcomProperties& props);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -67,8 +68,11 @@ std::string utf16ToUtf8(const std::vector<char>& bytes, std::size_t from, bool b
 }
 
 // The length of the UTF-8 sequence at the start of the text, or 0 when the
-// bytes there are not well-formed UTF-8.
-std::size_t utf8Length(std::string_view text, std::uint32_t& code) {
+// bytes there are not well-formed UTF-8. It runs for every character above
+// ASCII that a file's texts hold: left to itself, the compiler makes it a
+// call once the check of a whole file calls it too, which costs the reader
+// 2.5% more instructions.
+[[gnu::always_inline]] inline std::size_t utf8Length(std::string_view text, std::uint32_t& code) {
     const auto lead = static_cast<unsigned char>(text[0]);
     std::size_t length = 0;
     std::uint32_t minimum = 0;
@@ -89,6 +93,70 @@ std::size_t utf8Length(std::string_view text, std::uint32_t& code) {
     }
     const bool surrogate = code >= 0xD800 && code < 0xE000;
     return code < minimum || code > 0x10FFFF || surrogate ? 0 : length;
+}
+
+// The first byte from `at` on that is not ASCII, or the end. Most bytes of
+// a file are ASCII: they are passed eight at a time.
+std::size_t asciiEnd(std::string_view bytes, std::size_t at) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    for (std::uint64_t word = 0; at + sizeof word <= bytes.size(); at += sizeof word) {
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        if ((word & kHighBits) != 0) break;
+    }
+    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+    return at;
+}
+
+// Looks at the bytes from `at` on, a character at a time, and moves `at`
+// past those it looked at; false at the first that is not well-formed
+// UTF-8. Unless the bytes are the last of the text, it stops before the last
+// three or fewer when they may start a character that goes on past them.
+bool lookAtUtf8(std::string_view bytes, bool last, std::size_t& at, bool& multiByte) {
+    constexpr std::size_t kLongestCharacter = 4;
+    while ((at = asciiEnd(bytes, at)) < bytes.size()) {
+        if (!last && bytes.size() - at < kLongestCharacter) return true;
+        std::uint32_t code = 0;
+        const std::size_t length = utf8Length(bytes.substr(at), code);
+        if (length == 0) return false;
+        multiByte = true;
+        at += length;
+    }
+    return true;
+}
+
+// Whether the whole text is well-formed UTF-8 with a character of more than
+// one byte.
+bool holdsUtf8(std::string_view text) {
+    std::size_t at = 0;
+    bool multiByte = false;
+    return lookAtUtf8(text, true, at, multiByte) && multiByte;
+}
+
+const std::streampos kNoPosition(-1);
+
+// Where the stream's buffer stands (the stream's own flags aside), or
+// kNoPosition where it cannot tell.
+std::streampos bufferPosition(std::istream& stream) {
+    std::streambuf* bytes = stream.rdbuf();
+    return bytes ? bytes->pubseekoff(0, std::ios::cur, std::ios::in) : kNoPosition;
+}
+
+// Whether the bytes that the stream's buffer gives from where it is are
+// well-formed UTF-8 with a character of more than one byte.
+bool bytesHoldUtf8(std::streambuf& bytes) {
+    std::vector<char> piece(kChunkSize);
+    std::size_t kept = 0;  // the start of a character cut at the end of the last piece
+    bool multiByte = false;
+    for (;;) {
+        const auto room = static_cast<std::streamsize>(piece.size() - kept);
+        const auto read = static_cast<std::size_t>(bytes.sgetn(piece.data() + kept, room));
+        const std::string_view all(piece.data(), kept + read);
+        std::size_t at = 0;
+        if (!lookAtUtf8(all, read == 0, at, multiByte)) return false;
+        if (read == 0) return multiByte;
+        kept = all.size() - at;
+        std::copy(all.begin() + static_cast<std::ptrdiff_t>(at), all.end(), piece.begin());
+    }
 }
 
 // Each becomes U+FFFD, as a malformed sequence would.
@@ -122,13 +190,34 @@ void decodeAnsel(std::string_view text, std::wstring& wide) {
 
 }  // namespace
 
-ZuvGedcomLineReader::ZuvGedcomLineReader(std::istream& input) : input(&input), chunk(kChunkSize) {
+ZuvGedcomLineReader::ZuvGedcomLineReader(std::istream& input)
+    : input(&input), origin(bufferPosition(input)), chunk(kChunkSize) {
     line.reserve(256);
     detectEncoding();
 }
 
 ZuvGedcomLineReader::ZuvGedcomLineReader(std::string_view text)
-    : position(text.data()), end(text.data() + text.size()) {}
+    : inMemory(text), position(text.data()), end(text.data() + text.size()) {}
+
+bool ZuvGedcomLineReader::readsAsUtf8() {
+    if (!utf8) utf8 = markedUnicode || (input ? streamHoldsUtf8() : holdsUtf8(inMemory));
+    return *utf8;
+}
+
+bool ZuvGedcomLineReader::streamHoldsUtf8() {
+    std::streambuf* bytes = input->rdbuf();
+    const std::streampos resume = bufferPosition(*input);
+    if (origin == kNoPosition || resume == kNoPosition ||
+        bytes->pubseekpos(origin, std::ios::in) == kNoPosition) {
+        return false;
+    }
+    const bool holds = bytesHoldUtf8(*bytes);
+    // Lines read from anywhere else would be lines of another file.
+    if (bytes->pubseekpos(resume, std::ios::in) == kNoPosition) {
+        input->setstate(std::ios::badbit);
+    }
+    return holds;
+}
 
 bool ZuvGedcomLineReader::fill() {
     if (!input || !input->good()) return false;

@@ -3,6 +3,7 @@
 #include "base/text_transcoding.h"
 
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,16 +33,27 @@ class ZuvGedcomLineReader {
 
     // The next line with a level; false at the end of the input.
     bool next(ZuvGedcomLine& line);
-    // Whether the input showed itself to be Unicode, by a byte-order mark or
-    // as UTF-16: then its texts are UTF-8 whatever its header says.
-    bool isMarkedUnicode() const { return markedUnicode; }
+    // Whether the texts of the input are UTF-8 whatever its header says: it
+    // showed itself to be Unicode, by a byte-order mark or as UTF-16, or all
+    // its bytes, those read and those to come, form well-formed UTF-8 with at
+    // least one character of more than one byte. A text in another character
+    // set almost never does: ANSEL writes a mark byte before an ASCII letter,
+    // and its own letters and Latin-1's are single bytes above 0x7F. The
+    // bytes are looked at once, at the first call: a stream is read again
+    // from where the reader started, and then from where it was; one that
+    // cannot go back is taken by its byte-order mark alone.
+    bool readsAsUtf8();
 
   private:
     bool fill();
     bool readRawLine();
     void detectEncoding();
+    bool streamHoldsUtf8();
 
     std::istream* input = nullptr;
+    std::streampos origin = -1;  // where the stream was when the reader started
+    std::string_view inMemory;   // the text read without a stream
+    std::optional<bool> utf8;
     std::vector<char> chunk;
     const char* position = nullptr;
     const char* end = nullptr;

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -255,14 +254,15 @@ void ZuvGedcomReader::readHeld(ZuvGedcomHeldLines& record, void (ZuvGedcomReader
 }
 
 void ZuvGedcomReader::readHeader() {
-    std::optional<ZuvGedcomCharset> named;
+    ZuvGedcomCharset named = ZuvGedcomCharset::kUtf8OrLatin1;
     holdRecord(headerRecord, [&](const ZuvGedcomLine& held) {
         if (held.level == 1 && held.tag == "CHAR") named = ZuvGedcomCharsetNamed(held.value);
     });
-    // A byte-order mark or UTF-16 tells better than a header that the
-    // program which converted the file left as it was.
-    const bool unicode = lines->isMarkedUnicode();
-    charset = named && !unicode ? *named : ZuvGedcomCharset::kUtf8OrLatin1;
+    // A file whose bytes show it to be Unicode tells better than a header
+    // that the program which converted or edited it left as it was. Only an
+    // ANSEL header asks: in any other file, UTF-8 is read as UTF-8 already.
+    const bool ansel = named == ZuvGedcomCharset::kAnsel && !lines->readsAsUtf8();
+    charset = ansel ? ZuvGedcomCharset::kAnsel : ZuvGedcomCharset::kUtf8OrLatin1;
     readHeld(headerRecord, &ZuvGedcomReader::readHeldHeader);
 }
 

@@ -36,7 +36,8 @@ std::vector<std::string> linesOf(const std::string& text) {
 // header first and the trailer last, levels that go down one step at a time,
 // lines within 255 characters, record ids defined once, every pointer to a
 // record of the file, "@" doubled in texts, only known or custom tags, only
-// the grammar's PEDI words and nothing under the header's SUBM pointer.
+// the grammar's PEDI words and dates, and nothing under the header's SUBM
+// pointer.
 std::vector<std::string> structureProblems(const std::string& text) {
     static const std::set<std::string> kPedigreeWords = {"adopted", "birth", "foster", "sealing"};
     static const std::regex kLine(
@@ -82,10 +83,11 @@ std::vector<std::string> structureProblems(const std::string& text) {
         if (!continuation) continued = level;
         if (parts[3] == "UNKNOWN") problems.push_back("invented tag: " + line);
         const std::string value = parts[5];
-        if (std::regex_match(value, kPointer)) {
+        if (parts[3] == "DATE") {
+            if (!urdal::test::isGedcomDate(value)) problems.push_back("not a date: " + line);
+        } else if (std::regex_match(value, kPointer)) {
             used.insert(value);
-        } else if (!value.starts_with("@#D") &&
-                   VwCountOccurrences(VwReplaceAll(value, "@@", ""), "@") != 0) {
+        } else if (VwCountOccurrences(VwReplaceAll(value, "@@", ""), "@") != 0) {
             problems.push_back("single @ in a text: " + line);
         }
     }
@@ -782,7 +784,7 @@ TEST_F(GedcomWriteTest, EventsWithTheirDatesAndPlaces) {
 
     const std::string text = exported();
     EXPECT_EQ(structureProblems(text), std::vector<std::string>{});
-    EXPECT_NE(text.find("1 BIRT\n2 DATE @#DJULIAN@ ABT 12 MAR 1700\n2 PLAC Town,Land,\n"),
+    EXPECT_NE(text.find("1 BIRT\n2 DATE ABT @#DJULIAN@ 12 MAR 1700\n2 PLAC Town,Land,\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("1 TITL Reign\n2 DATE BET 1720 AND 1750\n"), std::string::npos);
@@ -807,8 +809,9 @@ TEST(GedcomDateTest, DateTexts) {
          ""},
         {ZuvTime(-44, ZuvTimeModifier::MOD_AFTER), "AFT -43", ""},
         {ZuvTime("03/1700", "MM/YYYY", ZuvTimeModifier::MOD_AFTER, nullptr), "AFT MAR 1700", ""},
+        // The calendar escape is part of the date, which the qualifier precedes.
         {ZuvTime("12/03/1700", "DD/MM/YYYY", ZuvTimeModifier::MOD_AROUND, julian),
-         "@#DJULIAN@ ABT 12 MAR 1700", ""},
+         "ABT @#DJULIAN@ 12 MAR 1700", ""},
         {ZuvTime("01/01/0002", "DD/MM/YYYY", ZuvTimeModifier::MOD_FROM, french), "FROM 22 SEP 1793",
          ""},
         {ZuvTime("05/06/1750 14:30", "DD/MM/YYYY HH24:MI", ZuvTimeModifier::MOD_TO, nullptr),

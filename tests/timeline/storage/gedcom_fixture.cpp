@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <regex>
 
 namespace urdal::test {
 
@@ -45,6 +46,26 @@ std::string propertyOf(const ZuvObject& object, const std::string& name) {
 }
 
 std::string narrow(const std::wstring& text) { return VwWideToLocal(text); }
+
+bool isGedcomDate(const std::string& text) {
+    static const std::regex kDateValue = [] {
+        const std::string day = "[0-9]{1,2}";
+        const std::string month = "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)";
+        const std::string republicanMonth =
+            "(VEND|BRUM|FRIM|NIVO|PLUV|VENT|GERM|FLOR|PRAI|MESS|THER|FRUC|COMP)";
+        const std::string year = "[0-9]+";
+        const auto calendarDate = [&](const std::string& months, const std::string& years) {
+            return "(" + years + "|" + months + " " + years + "|" + day + " " + months + " " +
+                   years + ")";
+        };
+        const std::string date = "((@#DGREGORIAN@ )?" + calendarDate(month, year + "(/[0-9]{2})?") +
+                                 "|@#DJULIAN@ " + calendarDate(month, year) + "|@#DFRENCH R@ " +
+                                 calendarDate(republicanMonth, year) + ")";
+        return std::regex(date + "|(ABT|CAL|EST|BEF|AFT|FROM|TO) " + date + "|FROM " + date +
+                          " TO " + date + "|BET " + date + " AND " + date);
+    }();
+    return std::regex_match(text, kDateValue);
+}
 
 GedcomDatabase::GedcomDatabase(const std::string& uri) : fixture(uri) {
     ZuvPropertyManager::instance()->read(folder.write("definitions.xml", kDefinitions).string());

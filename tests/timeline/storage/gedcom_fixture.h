@@ -57,6 +57,14 @@ class GedcomDatabase {
 };
 
 std::string propertyOf(const ZuvObject& object, const std::string& name);
+
+// Whether the text is a date value of GEDCOM 5.5's grammar in the forms that
+// an export writes: a date of the Gregorian calendar, or of the Julian or the
+// French republican calendar after its escape, alone, after a qualifier
+// (ABT, CAL, EST, BEF, AFT, FROM, TO), or as FROM ... TO ... and BET ... AND
+// .... The escape is part of the date, after the qualifier; only a Gregorian
+// year may be dual ("1725/26"); years B.C. are not among the forms.
+bool isGedcomDate(const std::string& text);
 std::string narrow(const std::wstring& text);
 
 }  // namespace urdal::test

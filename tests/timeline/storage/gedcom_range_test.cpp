@@ -14,20 +14,25 @@ namespace {
 
 // A range holds plain dates: a qualifier of either bound inside it would
 // make a date that no reader takes, and the range would be lost on import.
+// Only two years in a row about which GEDCOM has a form of its own: a dual
+// year after ABT.
 TEST(GedcomRangeTest, QualifiersOfTheBoundsStayOutOfTheRange) {
     for (const ZuvTimeModifier modifier :
          {ZuvTimeModifier::MOD_NONE, ZuvTimeModifier::MOD_AROUND, ZuvTimeModifier::MOD_BEFORE,
           ZuvTimeModifier::MOD_AFTER, ZuvTimeModifier::MOD_FROM, ZuvTimeModifier::MOD_TO}) {
         SCOPED_TRACE(static_cast<int>(modifier));
+        const bool around = modifier == ZuvTimeModifier::MOD_AROUND;
         const struct {
             ZuvTime start;
             ZuvTime end;
             const char* text;
         } kCases[] = {
-            {ZuvTime(1950, modifier), ZuvTime(1951, modifier), "BET 1950 AND 1951"},
+            {ZuvTime(1950, modifier), ZuvTime(1951, modifier),
+             around ? "ABT 1950/51" : "BET 1950 AND 1951"},
+            {ZuvTime(1950, modifier), ZuvTime(1952, modifier), "BET 1950 AND 1952"},
             {ZuvTime(), ZuvTime(1951, modifier), "TO 1951"},
             {ZuvTime(), ZuvTime("03/1919", "MM/YYYY", modifier, ZuvCalendar::find("julian")),
-             "@#DJULIAN@ TO MAR 1919"},
+             "TO @#DJULIAN@ MAR 1919"},
         };
         for (const auto& c : kCases) {
             ZuvObject object;
@@ -36,6 +41,7 @@ TEST(GedcomRangeTest, QualifiersOfTheBoundsStayOutOfTheRange) {
             std::wstring time;
             ZuvGedcomEventDate(object, date, time);
             EXPECT_EQ(VwWideToLocal(date), c.text);
+            EXPECT_TRUE(urdal::test::isGedcomDate(VwWideToLocal(date)));
         }
         // A date that stands alone, until death, keeps its qualifier.
         ZuvObject title;
@@ -56,10 +62,14 @@ TEST(GedcomRangeTest, QualifiersOfTheBoundsStayOutOfTheRange) {
 namespace urdal::test {
 namespace {
 
-// The event time that a birth of the date text is read as.
-EventTime readDate(const std::string& date) {
+// The event time that an event of the tag (a birth, or a title) with the
+// date text is read as.
+EventTime readDate(const std::string& date, const std::string& tag = "BIRT") {
     GedcomDatabase gedcom;
-    if (!gedcom.import("0 @I1@ INDI\n1 NAME Ann\n1 BIRT\n2 DATE " + date + "\n0 TRLR\n")) throw 0;
+    const std::string event = "1 " + tag + (tag == "TITL" ? " Mayor" : "") + "\n";
+    if (!gedcom.import("0 @I1@ INDI\n1 NAME Ann\n" + event + "2 DATE " + date + "\n0 TRLR\n")) {
+        throw 0;
+    }
     const std::vector<ZuvObject*> events = gedcom.events(gedcom.person(L"Ann"));
     if (events.size() != 1) throw 0;
     return events[0]->getWhen();
@@ -70,6 +80,13 @@ std::string exported(const EventTime& when) {
     std::wstring time;
     ZuvGedcomEventDate(when, text, time);
     return narrow(text);
+}
+
+std::string gregorianDay(ZuvTime day) {
+    day.setCalendar(ZuvCalendar::find("gregorian"), true);
+    const std::string text = narrow(day.format("DD SSM YYYY"));
+    EXPECT_FALSE(text.empty());
+    return text;
 }
 
 // Each date of a range or a period may name its own calendar, and one that
@@ -123,12 +140,21 @@ TEST(GedcomRangeTest, DualYearsExportAsTheYearsTheyName) {
         {"ABT 2 MAR 1725/26", "ABT 02 MAR 1726"},
         {"BET 1725/26 AND 1730/31", "BET 1725 AND 1731"},
         {"FROM 1 FEB 1725/26 TO 1 MAR 1726/27", "BET 01 FEB 1726 AND 01 MAR 1727"},
+        // A year alone about which stays approximate, whichever word says so.
+        {"ABT 1725/26", "ABT 1725/26"},
+        {"EST 1725/26", "ABT 1725/26"},
+        {"CAL 1699/1700", "ABT 1699/00"},
+        {"ABT 9/10", "ABT 9/10"},
+        // GEDCOM gives no dual year to a Julian year.
+        {"ABT @#DJULIAN@ 1725/26", "BET @#DJULIAN@ 1725 AND @#DJULIAN@ 1726"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.date);
         const EventTime when = readDate(c.date);
         EXPECT_EQ(exported(when), c.exported);
+        EXPECT_TRUE(isGedcomDate(c.exported));
         EXPECT_EQ(exported(readDate(c.exported)), c.exported);
+        EXPECT_EQ(exported(readDate(c.exported, "TITL")), c.exported);
     }
     // A year alone spans both years: about either of them.
     const EventTime about = readDate("ABT 1725/26");
@@ -167,6 +193,101 @@ TEST(GedcomRangeTest, DatesOfCalendarsNotConvertedAreKeptWithoutPrecision) {
     }
 }
 
+// GEDCOM writes the months of the French republican calendar with words of
+// their own, the complementary days as a thirteenth month: each date is the
+// day or the days of that calendar, and is exported as other dates of that
+// calendar are, a day as its Gregorian day and a month as its days.
+TEST(GedcomRangeTest, FrenchRepublicanMonthsAreRead) {
+    const struct {
+        const char* date;
+        const char* first;  // the first and the last Gregorian day read
+        const char* last;
+        const char* exported;
+    } kCases[] = {
+        {"@#DFRENCH R@ 18 BRUM 8", "09 Nov 1799", "09 Nov 1799", "09 NOV 1799"},
+        {"@#DFRENCH R@ BRUM 8", "23 Oct 1799", "21 Nov 1799", "BET 23 OCT 1799 AND 21 NOV 1799"},
+        {"@#DFRENCH R@ 1 VEND 10", "23 Sep 1801", "23 Sep 1801", "23 SEP 1801"},
+        {"@#DFRENCH R@ 1 COMP 10", "18 Sep 1802", "18 Sep 1802", "18 SEP 1802"},
+        {"@#DFRENCH R@ COMP 10", "18 Sep 1802", "22 Sep 1802", "BET 18 SEP 1802 AND 22 SEP 1802"},
+        // Year 11 has six complementary days; year 12 began on 24 September 1803.
+        {"@#DFRENCH R@ 6 COMP 11", "23 Sep 1803", "23 Sep 1803", "23 SEP 1803"},
+        {"@#DFRENCH R@ 30 FRUC 11", "17 Sep 1803", "17 Sep 1803", "17 SEP 1803"},
+        {"@#DFRENCH R@ 12 GERM 3", "01 Apr 1795", "01 Apr 1795", "01 APR 1795"},
+        {"@#DFRENCH R@  18   BRUM 8", "09 Nov 1799", "09 Nov 1799", "09 NOV 1799"},
+        {"ABT @#DFRENCH R@ 18 BRUM 8", "09 Nov 1799", "09 Nov 1799", "ABT 09 NOV 1799"},
+        {"@#DFRENCH R@ BEF BRUM 8", "23 Oct 1799", "21 Nov 1799", "BEF 23 OCT 1799"},
+        {"AFT @#DFRENCH R@ BRUM 8", "23 Oct 1799", "21 Nov 1799", "AFT 21 NOV 1799"},
+        {"@#DFRENCH R@ BET 1 VEND 10 AND 1 COMP 10", "23 Sep 1801", "18 Sep 1802",
+         "BET 23 SEP 1801 AND 18 SEP 1802"},
+        {"FROM @#DFRENCH R@ BRUM 8 TO @#DFRENCH R@ FRIM 8", "23 Oct 1799", "21 Dec 1799",
+         "BET 23 OCT 1799 AND 21 DEC 1799"},
+        // No such day, and no month of this calendar: no date at all.
+        {"@#DFRENCH R@ 6 COMP 10", "", "", ""},
+        {"@#DFRENCH R@ 31 BRUM 8", "", "", ""},
+        {"@#DFRENCH R@ 18 JAN 8", "", "", ""},
+        {"@#DFRENCH R@ 18 2 8", "", "", ""},
+        // A Gregorian date names no republican month.
+        {"18 BRUM 1799", "", "", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.date);
+        const EventTime when = readDate(c.date);
+        EXPECT_EQ(exported(when), c.exported);
+        if (*c.exported == '\0') {
+            EXPECT_FALSE(when.isValid());
+            continue;
+        }
+        EXPECT_EQ(gregorianDay(when.getStart(ZuvTimeUnit::DAY)), c.first);
+        EXPECT_EQ(gregorianDay(when.getEnd(ZuvTimeUnit::DAY)), c.last);
+        EXPECT_TRUE(isGedcomDate(c.exported));
+        EXPECT_EQ(exported(readDate(c.exported)), c.exported);
+    }
+    // A day keeps its time, which the export leaves out as for every day of
+    // another calendar.
+    const EventTime withTime = readDate("@#DFRENCH R@ 18 BRUM 8\n3 TIME 10:30");
+    EXPECT_EQ(withTime.getPrecision(), ZuvTimePrecision::DATE_TIME_MINUTE);
+    EXPECT_EQ(withTime.getCalendar()->getName(), "french");
+    EXPECT_EQ(exported(withTime), "09 NOV 1799");
+}
+
+// A range whose end no date can be read from (a date of a calendar not
+// converted here, or one that names no day of its calendar) keeps its start
+// open, as the mirror case keeps its end: the start is no certain date. A
+// title that names no end lasts until death, and stays so.
+TEST(GedcomRangeTest, ARangeWhoseEndCannotBeReadKeepsItsStartOpen) {
+    const struct {
+        const char* date;
+        const char* exported;
+    } kCases[] = {
+        {"BET 1789 AND @#DHEBREW@ 5550", "FROM 1789"},
+        {"FROM 1789 TO @#DHEBREW@ 5550", "FROM 1789"},
+        {"BET 1789 AND @#DROMAN@ 2550", "FROM 1789"},
+        {"BET 1789 AND @#DUNKNOWN@ 1800", "FROM 1789"},
+        {"BET 1789 AND @#DFRENCH R@ 18 JAN 8", "FROM 1789"},
+        {"BET 12 MAR 1789 AND @#DFRENCH R@ 31 BRUM 8", "FROM 12 MAR 1789"},
+        {"BET @#DJULIAN@ 1789 AND @#DHEBREW@ 5550", "FROM @#DJULIAN@ 1789"},
+        {"BET @#DFRENCH R@ 8 AND @#DHEBREW@ 5550", "FROM @#DFRENCH R@ 8"},
+        {"BET @#DFRENCH R@ BRUM 8 AND @#DHEBREW@ 5550", "FROM 23 OCT 1799"},
+        {"BET 1789/90 AND @#DHEBREW@ 5550", "FROM 1789"},
+        // The mirror case, as before.
+        {"BET @#DHEBREW@ 5550 AND 1800", "TO 1800"},
+        {"FROM @#DROMAN@ 2550 TO 1800", "TO 1800"},
+        {"BET @#DHEBREW@ 5550 AND @#DHEBREW@ 5551", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.date);
+        for (const char* tag : {"BIRT", "TITL"}) {
+            SCOPED_TRACE(tag);
+            const std::string text = exported(readDate(c.date, tag));
+            EXPECT_EQ(text, c.exported);
+            if (text.empty()) continue;
+            EXPECT_TRUE(isGedcomDate(text));
+            EXPECT_EQ(exported(readDate(text, tag)), text);
+        }
+    }
+    EXPECT_EQ(exported(readDate("1789", "TITL")), "1789");
+}
+
 // The dates of 1 January 2000 in the calendar, at the precision.
 ZuvTime newYear2000(const char* calendarName, ZuvTimePrecision precision,
                     ZuvTimeModifier modifier = ZuvTimeModifier::MOD_NONE) {
@@ -195,13 +316,6 @@ ZuvTime newYear2000(const char* calendarName, ZuvTimePrecision precision,
     }
     date.setModifier(modifier);
     return date;
-}
-
-std::string gregorianDay(ZuvTime day) {
-    day.setCalendar(ZuvCalendar::find("gregorian"), true);
-    const std::string text = narrow(day.format("DD SSM YYYY"));
-    EXPECT_FALSE(text.empty());
-    return text;
 }
 
 // A year, a month, a century or a millennium of a calendar that GEDCOM does
@@ -269,7 +383,7 @@ TEST(GedcomRangeTest, QualifiedPeriodsAndRangesOfPeriods) {
         {EventTime(newYear2000("islamic", year, M::MOD_FROM)), "FROM 16 APR 1999"},
         {EventTime(newYear2000("islamic", year, M::MOD_TO)), "TO 04 APR 2000"},
         {EventTime(newYear2000("islamic", year, M::MOD_AROUND)), "BET 16 APR 1999 AND 04 APR 2000"},
-        {EventTime(newYear2000("french", year, M::MOD_AROUND)), "@#DFRENCH R@ ABT 208"},
+        {EventTime(newYear2000("french", year, M::MOD_AROUND)), "ABT @#DFRENCH R@ 208"},
         {EventTime(newYear2000("islamic", ZuvTimePrecision::DATE, M::MOD_BEFORE)),
          "BEF 01 JAN 2000"},
         {EventTime(ZuvTimeRange(newYear2000("islamic", year), newYear2000("french", year))),

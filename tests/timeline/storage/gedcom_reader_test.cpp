@@ -237,8 +237,8 @@ TEST(GedcomReaderTest, DualYearsAreReadAsYearsAreCountedNow) {
         SCOPED_TRACE(c.value);
         const std::string date = "DATE " + std::string(c.value) + "\n";
         const std::vector<std::string> calls =
-            readText("0 HEAD\n1 " + date + "0 @I1@ INDI\n1 BIRT\n2 " + date + "1 ADOP\n2 " +
-                     date + "2 FAMC @F1@\n3 ADOP BOTH\n0 TRLR\n");
+            readText("0 HEAD\n1 " + date + "0 @I1@ INDI\n1 BIRT\n2 " + date + "1 ADOP\n2 " + date +
+                     "2 FAMC @F1@\n3 ADOP BOTH\n0 TRLR\n");
         ASSERT_EQ(calls.size(), 7u);
         EXPECT_EQ(calls[1], "header {1=family.ged;" + std::string(c.props + 1));
         EXPECT_EQ(calls[3], "  event BIRT " + std::string(c.props));
@@ -409,6 +409,108 @@ TEST(GedcomReaderTest, OnlyAnAnselHeaderMakesTextsAnsel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(nameRead(c.text), c.read);
+    }
+}
+
+// The names of the individuals that the text gives, in order.
+std::vector<std::string> namesRead(const std::vector<std::string>& calls) {
+    std::vector<std::string> names;
+    for (const std::string& call : calls) {
+        if (!call.starts_with("  end {1=")) continue;
+        const std::size_t start = call.find('=') + 1;
+        names.push_back(call.substr(start, call.find_first_of(";}", start) - start));
+    }
+    return names;
+}
+
+// A stream that cannot go back, as a pipe.
+class ForwardOnlyBuffer : public std::stringbuf {
+  public:
+    using std::stringbuf::stringbuf;
+
+  protected:
+    pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override {
+        return pos_type(-1);
+    }
+    pos_type seekpos(pos_type, std::ios::openmode) override { return pos_type(-1); }
+};
+
+// A file labelled ANSEL whose bytes are UTF-8 (a header kept when the text was
+// converted, a file edited in a UTF-8 editor) reads as UTF-8. The whole file
+// decides, once, the header's own texts included: one byte anywhere that is
+// not part of well-formed UTF-8, or no character of more than one byte,
+// leaves the file ANSEL, every text of it.
+TEST(GedcomReaderTest, AnAnselHeaderOverUtf8TextsIsReadAsUtf8) {
+    const std::string header = "0 HEAD\n1 SOUR Fröhlich\n1 CHAR ANSEL\n";
+    const std::string rene = "0 @I1@ INDI\n1 NAME René /Müller/\n";
+    // Far enough to put what follows past the first pieces that the file is read in.
+    const std::string far = "0 @N1@ NOTE " + std::string(200000, 'x') + "\n";
+    const std::string krakow = "0 @I2@ INDI\n1 NAME Kraków\n";
+    const std::string anselKrakow = withBytes("0 @I2@ INDI\n1 NAME Krak<E2>ow\n");
+    // A character whose bytes lie on both sides of 65,536 bytes into the file.
+    const std::string straddling =
+        "0 @I3@ INDI\n1 NOTE " + std::string(65535 - header.size() - 20, 'x') + "é\n";
+    const std::vector<std::string> utf8 = {"René /Müller/", "Kraków"};
+    // Read as ANSEL, "é" is "©♭", "ó" is "©đ" and "ö" is "©œ".
+    const std::vector<std::string> ansel = {"Ren©♭ /M©ơller/", "Krak©đw"};
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> names;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"UTF-8", header + rene + krakow, utf8, "Fröhlich"},
+        {"UTF-8 far on", header + rene + far + krakow, utf8, "Fröhlich"},
+        {"a character across pieces", header + straddling + rene + far + krakow, utf8, "Fröhlich"},
+        {"an ANSEL mark far on",
+         header + rene + far + anselKrakow,
+         {"Ren©♭ /M©ơller/", "Kraków"},
+         "Fr©œhlich"},
+        {"an ANSEL mark before the header", withBytes("Krak<E2>ow\n") + header + rene + krakow,
+         ansel, "Fr©œhlich"},
+        {"a character cut short at the end", header + rene + krakow + "1 NOTE \xC3", ansel,
+         "Fr©œhlich"},
+        {"an encoded surrogate", header + rene + krakow + "1 NOTE \xED\xA0\x80\n", ansel,
+         "Fr©œhlich"},
+        {"an overlong form", header + rene + krakow + "1 NOTE \xC0\xAE\n", ansel, "Fr©œhlich"},
+        {"no character of more than one byte",
+         header + "0 @I1@ INDI\n1 NAME Rene\n",
+         {"Rene"},
+         "Fröhlich"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> calls = readText(c.text);
+        EXPECT_EQ(namesRead(calls), c.names);
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_TRUE(calls[1].starts_with(std::string("header {1=family.ged;2=") + c.source))
+            << calls[1];
+    }
+    // Read from its file, as a user opens it.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "urdal_gedcom_utf8_under_ansel";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "tree.ged").string();
+    std::ofstream(path, std::ios::binary) << header + rene + far + krakow;
+    RecordingHandler handler;
+    EXPECT_TRUE(ZuvReadGedcomFile(path, &handler));
+    EXPECT_EQ(namesRead(handler.calls), utf8);
+    std::filesystem::remove_all(folder);
+    // A stream that cannot go back cannot show the whole file: its header
+    // holds, and the read goes on where it was.
+    ForwardOnlyBuffer bytes(header + rene + far + krakow);
+    std::istream forwardOnly(&bytes);
+    RecordingHandler forward;
+    EXPECT_TRUE(ZuvGedcomReader(forward, forwardOnly, "family.ged").read());
+    EXPECT_EQ(namesRead(forward.calls), ansel);
+    // Lines of a text in memory.
+    for (const auto& [text, utf8] : {std::pair{header + rene, true},
+                                     {std::string("0 HEAD\n1 CHAR ANSEL\n"), false},
+                                     {header + rene + withBytes("<E2>e"), false}}) {
+        SCOPED_TRACE(text);
+        ZuvGedcomLineReader lines{std::string_view(text)};
+        EXPECT_EQ(lines.readsAsUtf8(), utf8);
     }
 }
 
