@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
             for (ZuvObject* child : current) {
                 ZuvReference reference(child->getOId(), ZUV_LINK);
                 database.addReference(parent->getLocalOId(), reference, false);
-                ZuvObject* relation = reference.getRelation();
+                ZuvObject* relation = reference.getRelation(dbid);
                 relation->getProperties().set(
                     "sub-class", ZuvPropertyValue(VwValue("child"), false, true, false), true);
             }
@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
         ZuvReferenceList mirrors;
         database.getReferrers(mirrors, person->getOId(), 0, true);
         for (const ZuvReference& mirror : mirrors) {
-            if (mirror.getRelation() != nullptr && mirror.getObject() != nullptr) ++ties;
+            if (mirror.getRelation(mirror.getDbid()) != nullptr && mirror.getObject() != nullptr)
+                ++ties;
         }
     }
     const double barePass = millisecondsSince(start);

@@ -43,7 +43,7 @@ void walk(ZuvDatabaseInstance& database, ZuvObject& object) {
     object.getLinkedObject();
     for (const ZuvReference& reference : database.getReferences(object.getLocalOId())) {
         reference.getObject();
-        reference.getRelation();
+        reference.getRelation(database.getDbid());
     }
     database.collectReferences(object.getLocalOId(), 0, false, true);
 }

@@ -22,8 +22,8 @@ ZuvDatabaseInstance& databaseOf(const ZuvObject& person) {
     return ZuvGetDatabaseGroup().findDatabase(person.getOId().getDbid());
 }
 
-void addTie(const ZuvReference& reference, std::vector<Tie>& ties) {
-    const ZuvObject* relation = reference.getRelation();
+void addTie(const ZuvReference& reference, int holderDbid, std::vector<Tie>& ties) {
+    const ZuvObject* relation = reference.getRelation(holderDbid);
     if (relation == nullptr) return;
     ZuvObject* other = reference.getObject();
     if (other != nullptr) ties.push_back({other, relation->getProperties().getText("sub-class")});
@@ -34,7 +34,7 @@ std::vector<Tie> heldTies(const ZuvObject& person) {
     std::vector<Tie> ties;
     for (const ZuvSourcedReference& reference :
          databaseOf(person).collectReferences(person.getLocalOId(), ZUV_REF_PERSON, false, false)) {
-        addTie(reference, ties);
+        addTie(reference, person.getOId().getDbid(), ties);
     }
     return ties;
 }
@@ -45,7 +45,7 @@ std::vector<Tie> tiesTo(const ZuvObject& person) {
     databaseOf(person).getReferrers(mirrors, person.getOId(), 0, true);
     std::vector<Tie> ties;
     for (const ZuvReference& mirror : mirrors) {
-        if (mirror.getKind() == ZUV_REF_PERSON) addTie(mirror, ties);
+        if (mirror.getKind() == ZUV_REF_PERSON) addTie(mirror, mirror.getDbid(), ties);
     }
     return ties;
 }

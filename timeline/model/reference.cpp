@@ -97,8 +97,8 @@ ZuvObject* ZuvReference::getObject() const {
     return ZuvGetDatabaseGroup().findObject(getUIdent(true));
 }
 
-ZuvObject* ZuvReference::getRelation() const {
-    return ZuvGetDatabaseGroup().findObject(ZuvUIdent(getDbid(), relid_, ZUV_RELATION));
+ZuvObject* ZuvReference::getRelation(int holderDbid) const {
+    return ZuvGetDatabaseGroup().findObject(ZuvUIdent(holderDbid, relid_, ZUV_RELATION));
 }
 
 std::ostream& operator<<(std::ostream& stream, const ZuvReference& reference) {

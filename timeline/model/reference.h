@@ -80,7 +80,10 @@ class ZuvReference {
     ZuvUIdent getUIdent(bool target) const;
     // Null when not found.
     ZuvObject* getObject() const;
-    ZuvObject* getRelation() const;
+    // The relation object of a tie, which lives with the tie's holder: in
+    // the database of that dbid (for a mirror, its own getDbid()), whatever
+    // database the target is in. Null when not found.
+    ZuvObject* getRelation(int holderDbid) const;
 
     int getKind() const { return kind_; }
     int getCKind() const { return ckind_; }

@@ -78,7 +78,8 @@ ZuvObject* ZuvGedcomExportIndex::object(const ZuvReference& reference) const {
     return reference.getObject();
 }
 
+// A relation lives with its tie's holder, here, whatever database the
+// tie's target is in.
 ZuvObject* ZuvGedcomExportIndex::relation(const ZuvReference& reference) const {
-    if (ZuvObject* found = find(reference, ZUV_REF_RELATION, reference.getRelid())) return found;
-    return reference.getRelation();
+    return reference.hasRelid() ? relations_.get(reference.getRelid()) : nullptr;
 }

@@ -57,7 +57,7 @@ class ZuvGedcomExportIndex {
 
     // The reference's target, as ZuvReference::getObject answers it.
     ZuvObject* object(const ZuvReference& reference) const;
-    // The reference's relation, as ZuvReference::getRelation answers it.
+    // The relation of a tie held in the database.
     ZuvObject* relation(const ZuvReference& reference) const;
     // The persons in the order of their ids.
     const ZuvLocalIdTable& persons() const { return persons_; }

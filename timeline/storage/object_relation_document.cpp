@@ -27,6 +27,15 @@ int valueIdOf(const ZuvObject& relation, const std::string& property) {
         relation.getProperties().getText(property));
 }
 
+// A reference that an object holds carries that object as its source, and
+// its relation lives with it; a mirror of one held elsewhere names its
+// holder's database itself.
+const ZuvObject* relationOf(const ZuvSourcedReference& reference) {
+    const ZuvObject* holder = reference.getSource();
+    return reference.getRelation(holder != nullptr ? holder->getOId().getDbid()
+                                                   : reference.getDbid());
+}
+
 bool isGrouped(const ZuvReference& reference) {
     return reference.getCKind() == ZUV_LINK && reference.getRelid() != 0 &&
            reference.getKind() != ZUV_REF_LOC;
@@ -77,7 +86,7 @@ void appendEnds(DOMElement* element, const ZuvSourcedReference& reference, DOMDo
 void appendReference(DOMElement* subclass, const ZuvSourcedReference& reference,
                      DOMDocument* document) {
     DOMElement* element = ZuvAppendElement(subclass, document, u"reference");
-    const ZuvObject* relation = reference.getRelation();
+    const ZuvObject* relation = relationOf(reference);
     if (relation != nullptr) ZuvSetIntAttribute(element, u"oid", reference.getRelid());
     ZuvSetIntAttribute(element, u"id", reference.getId());
     appendEnds(element, reference, document);
@@ -98,7 +107,7 @@ void ZuvGroupRelationsByClass(ZuvRelationGroups& groups,
                               const ZuvSourcedReferenceList& references) {
     for (const ZuvSourcedReference& reference : references) {
         if (!isGrouped(reference)) continue;
-        const ZuvObject* relation = reference.getRelation();
+        const ZuvObject* relation = relationOf(reference);
         int classId = kUnclassified;
         int subClassId = 0;
         if (relation != nullptr && relation->getProperties().has("class") &&

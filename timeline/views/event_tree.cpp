@@ -20,15 +20,14 @@ namespace {
 
 constexpr int kTraceLevel = 100;
 
-// What a reference puts below its holder's row: the object it aggregates, or
-// the relation object of a link to an event or a person.
-ZuvObject* designatedObject(const ZuvReference& reference, ZuvAbstractDatabase& database) {
-    if (reference.getCKind() == ZUV_AGG) {
-        return database.getObject(reference.getUIdent(false));
-    }
+// What a reference of the holder puts below its row: the object it
+// aggregates, or the relation object of a link to an event or a person. A
+// file may name what it lacks: nothing then.
+ZuvObject* designatedObject(const ZuvReference& reference, const ZuvUIdent& holder) {
+    if (reference.getCKind() == ZUV_AGG) return reference.getObject();
     const int kind = reference.getKind();
     if (kind == ZUV_REF_EVENT || kind == ZUV_REF_PERSON) {
-        return reference.getRelation();
+        return reference.getRelation(holder.getDbid());
     }
     return nullptr;
 }
@@ -271,7 +270,7 @@ ZuvEventTree::ChildPlan ZuvEventTree::planChildren(const ZuvUIdent& ident,
     ChildPlan plan;
     if (!ident.isValid() || insertionPath.count(ident) != 0) return plan;
     for (const ZuvReference& reference : database.getReferences(ident)) {
-        ZuvObject* object = designatedObject(reference, database);
+        ZuvObject* object = designatedObject(reference, ident);
         if (!hasValidTime(object)) continue;
         const ZuvUIdent& oid = object->getOId();
         if (oid == ident || insertionPath.count(oid) != 0) continue;

@@ -48,7 +48,7 @@ void GPeriodLane::add(ZuvObject* object, const ZuvOVCache& cache, const EventTim
     span.extend(when, ZuvTimeUnit::DAY);
     if (!settingOn(cache, "cperiod")) return;
     for (const ZuvReference& reference : references) {
-        ZuvObject* relation = reference.getRelation();
+        ZuvObject* relation = reference.getRelation(object->getOId().getDbid());
         if (relation == nullptr) continue;
         lines = 2;
         addItem(*relation, grid, rowHeight,

@@ -93,7 +93,7 @@ TEST(GedcomExportIndexTest, ResolvesEveryReferenceAsTheModel) {
         for (const ZuvReference& reference : references.items()) {
             SCOPED_TRACE(textOf(reference));
             EXPECT_EQ(index.object(reference), reference.getObject());
-            EXPECT_EQ(index.relation(reference), reference.getRelation());
+            EXPECT_EQ(index.relation(reference), reference.getRelation(database.getDbid()));
             ++resolved;
         }
     }

@@ -113,7 +113,7 @@ std::vector<ZuvObject*> GedcomDatabase::events(const ZuvObject& person) const {
 std::vector<std::string> GedcomDatabase::ties(const ZuvObject& person) const {
     std::vector<std::string> found;
     for (const ZuvReference& reference : database().getReferences(person.getLocalOId())) {
-        const ZuvObject* relation = reference.getRelation();
+        const ZuvObject* relation = reference.getRelation(database().getDbid());
         if (reference.getKind() != ZUV_REF_PERSON || relation == nullptr) continue;
         found.push_back(propertyOf(*relation, "sub-class") + " " +
                         narrow(reference.getObject()->getName(0)));
@@ -137,7 +137,7 @@ std::vector<std::string> GedcomDatabase::describe() const {
                             "\" " + describeTime(*event) + " at " + narrow(place));
         }
         for (const ZuvReference& reference : database().getReferences(person.getLocalOId())) {
-            const ZuvObject* relation = reference.getRelation();
+            const ZuvObject* relation = reference.getRelation(database().getDbid());
             if (reference.getKind() != ZUV_REF_PERSON || relation == nullptr) continue;
             lines.push_back(name + " " + propertyOf(*relation, "class") + "/" +
                             propertyOf(*relation, "sub-class") + " " +

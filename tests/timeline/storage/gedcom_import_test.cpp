@@ -280,7 +280,7 @@ TEST(GedcomImportTest, AdoptionsMakeAdoptedChildren) {
     std::vector<std::string> adoptionDates;
     for (const ZuvReference& reference :
          db.database().getReferences(db.person(L"Father").getLocalOId())) {
-        const ZuvObject* relation = reference.getRelation();
+        const ZuvObject* relation = reference.getRelation(db.database().getDbid());
         if (reference.getObject()->getName(0) == L"Kid") {
             adoptionDates.push_back(relation ? relation->getWhen().toString() : "no relation");
         }
@@ -298,7 +298,7 @@ TEST(GedcomImportTest, AFamilysEventsBeforeItsSpousesAreEachKept) {
     std::vector<std::string> unions;
     for (const ZuvReference& reference :
          db.database().getReferences(db.person(L"Groom").getLocalOId())) {
-        const ZuvObject* relation = reference.getRelation();
+        const ZuvObject* relation = reference.getRelation(db.database().getDbid());
         ASSERT_NE(relation, nullptr);
         unions.push_back(propertyOf(*relation, "sub-class") + " " + relation->getWhen().toString());
     }

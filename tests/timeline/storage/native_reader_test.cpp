@@ -263,6 +263,16 @@ std::vector<Case> formatCases() {
              EXPECT_TRUE(r.sink.errors.empty());
              EXPECT_NE(r.object(1, ZUV_EVENT), nullptr);
          }},
+        {"an event that aggregates one the file lacks is laid out in the file's view",
+         udx(group("event",
+                   "<object id=\"1\" pid=\"null\"><dating><date-time format=\"ADYYYY\">"
+                   "1900</date-time></dating><reference type=\"event\" c-kind=\"agg\" "
+                   "id=\"3\"/></object>") +
+             "<workspace><views><evv name=\"evv\" num=\"1\"/></views></workspace>"),
+         [](NativeRead& r) {
+             EXPECT_TRUE(r.sink.errors.empty());
+             EXPECT_NE(r.object(1, ZUV_EVENT), nullptr);
+         }},
         {"unexpected elements are reported, reading goes on",
          udx(group("event",
                    "<bad/><object id=\"1\"><odd/><dating><when/></dating>"
@@ -373,7 +383,8 @@ TEST(NativeReader, TheParentAFileStatesWinsAmongTheHolders) {
             SCOPED_TRACE(events);
             NativeRead r;
             ASSERT_TRUE(r.read(udx(group("event", events))));
-            EXPECT_EQ(r.object(2, ZUV_EVENT)->getPOId(), ZuvUIdent(r.dbid(), c.expected, ZUV_EVENT));
+            EXPECT_EQ(r.object(2, ZUV_EVENT)->getPOId(),
+                      ZuvUIdent(r.dbid(), c.expected, ZUV_EVENT));
         }
     }
 }

@@ -139,7 +139,7 @@ Carried carriedBy(ZuvDatabaseInstance& database) {
                 const std::string line = eventLine(database, number, *target);
                 if (!line.empty()) carried.lines.insert(line);
             }
-            const ZuvObject* relation = reference.getRelation();
+            const ZuvObject* relation = reference.getRelation(database.getDbid());
             const auto relative = numbers.find(target->getOId().getLid());
             if (reference.getKind() == ZUV_REF_PERSON && relation != nullptr &&
                 relative != numbers.end()) {

@@ -212,7 +212,8 @@ TEST_F(EventTableTest, LinkedAndRelatedObjectsShareTheRowOfTheirHolder) {
     const ZuvUIdent jean = fixture.addPerson(L"Jean");
     fixture.object(jean).setWhen(EventTime("1906"));
     fixture.link(war, jean);
-    ZuvObject* relation = ZuvGetDatabaseGroup().getReferences(war).back().getRelation();
+    ZuvObject* relation =
+        ZuvGetDatabaseGroup().getReferences(war).back().getRelation(war.getDbid());
     ASSERT_NE(relation, nullptr);
     relation->setWhen(EventTime("1903"));
     rebuild();

@@ -14,6 +14,7 @@
 #include <list>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -98,6 +99,29 @@ TEST_F(EventTreeTest, RowsOfAViewWithWhatTheirReferencesDesignate) {
     EXPECT_EQ(relation->getOId().getKind(), ZUV_RELATION);
     // Items come collapsed: only the top-level rows show.
     EXPECT_EQ(tree.countVisible(), 2);
+}
+
+// A tie into another open database shows its relation, which lives beside
+// the tie's holder, whatever the target's database holds under the same id;
+// an aggregated event that a file names and lacks shows nothing.
+TEST_F(EventTreeTest, ATieShowsTheRelationBesideItsHolderAndALackingEventNothing) {
+    FixtureDatabase other("other");
+    const ZuvUIdent cousin = other.addPerson(L"Cousin");
+    const ZuvUIdent stranger = other.addPerson(L"Stranger");
+    other.link(cousin, stranger);
+    const ZuvUIdent wrong(other.dbid(), other.link(stranger, cousin).getRelid(), ZUV_RELATION);
+    const ZuvUIdent right(fixture.dbid(), fixture.link(jean, cousin).getRelid(), ZUV_RELATION);
+    ASSERT_EQ(right.getLid(), wrong.getLid());
+    for (const auto& [relation, name] : {std::pair{right, L"Right"}, std::pair{wrong, L"Wrong"}}) {
+        ZuvObject& shown = *group.findObject(relation);
+        shown.setName(0, name);
+        shown.setWhen(EventTime("1900"));
+    }
+    fixture.aggregate(war, ZuvUIdent(fixture.dbid(), 99, ZUV_EVENT));
+
+    const ZuvEventTree::Rows rows = {{1, &object(war)}, {2, &object(jean)}};
+    const ZuvEventTree tree(rows, nullptr, group);
+    EXPECT_EQ(shape(tree, 0), "War {Battle {Skirmish} Truce} Jean {Battle Right}");
 }
 
 TEST_F(EventTreeTest, TopLevelObjectsOnlyAndFilteredAtTheTop) {

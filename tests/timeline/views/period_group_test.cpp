@@ -119,7 +119,11 @@ TEST_F(PeriodGroupTest, PeriodsAndTheirRelationsAreItemsOnTheGridInShadesOfTheSk
     addPeriod(cache, "01/05/1912");
     const ZuvUIdent jean = fixture.addPerson(L"Jean (the elder)");
     fixture.link(early, jean);
-    ZuvGetDatabaseGroup().getReferences(early).back().getRelation()->setWhen(EventTime("1906"));
+    ZuvGetDatabaseGroup()
+        .getReferences(early)
+        .back()
+        .getRelation(early.getDbid())
+        ->setWhen(EventTime("1906"));
     const GPeriodGroup group(cache, EventTime("[1905;1930]"));
     // The period that starts before the range indents its text to the range's
     // edge; a single day is widened to be seen; the relation, on the second
