@@ -276,7 +276,10 @@ ZuvEventTree::ChildPlan ZuvEventTree::planChildren(const ZuvUIdent& ident,
         if (oid == ident || insertionPath.count(oid) != 0) continue;
         const ZuvTreeItem::DataKey place = placeBelowParent(*object);
         const bool linked = place == ZuvTreeItem::OBJECT && !reference.isAggregation();
-        plan.push_back({object, place, linked ? reference.getUIdent(true) : ZuvUIdent()});
+        // A target in a database that is not open has no identifier: the
+        // item is kept by its relation alone, as it was recorded.
+        const ZuvUIdent target = linked ? reference.getUIdent(true) : ZuvUIdent();
+        plan.push_back({object, place, target.isValid() ? target : ZuvUIdent()});
     }
     return plan;
 }

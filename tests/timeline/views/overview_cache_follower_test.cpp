@@ -302,28 +302,35 @@ TEST_F(OverviewCacheFollowerTest, AnItemTheUserExpandedStaysExpanded) {
              notify(ZUV_OP_MODIFIED, person);
          }},
     };
+    // The spouse in the database, or in one that is not open.
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.edit);
-        FixtureDatabase fixture;
-        const ZuvUIdent person = fixture.addPerson(L"Paul");
-        fixture.object(person).setWhen(EventTime("1800"));
-        fixture.object(fixture.addPerson(L"Other")).setWhen(EventTime("1850"));
-        const ZuvUIdent spouse = fixture.addPerson(L"Anne");
-        const ZuvUIdent marriage(fixture.dbid(), fixture.link(person, spouse).getRelid(),
-                                 ZUV_RELATION);
-        fixture.object(marriage).setWhen(EventTime("1830"));
-        fixture.aggregate(marriage, fixture.addEvent(L"wedding", "1830"));
-        cache().setSortCriterion(ZUV_SORT_DATE);
-        cache().remap(ZuvGetDatabaseGroup());
-        ZuvEventTree& tree = *cache().getTree();
-        const int item = tree.findItemIdOfObject(marriage);
-        ASSERT_NE(item, 0);
-        tree.getItem(item).setExpanded(true);
+        for (const bool elsewhere : {false, true}) {
+            SCOPED_TRACE(std::string(c.edit) + (elsewhere ? ", a spouse elsewhere" : ""));
+            FixtureDatabase fixture;
+            const ZuvUIdent person = fixture.addPerson(L"Paul");
+            fixture.object(person).setWhen(EventTime("1800"));
+            fixture.object(fixture.addPerson(L"Other")).setWhen(EventTime("1850"));
+            ZuvReference tie("elsewhere", ZUV_REF_PERSON, 9, ZUV_LINK);
+            if (elsewhere) {
+                fixture.database().addReference(person.getLocalIdent(), tie, false);
+            } else {
+                tie = fixture.link(person, fixture.addPerson(L"Anne"));
+            }
+            const ZuvUIdent marriage(fixture.dbid(), tie.getRelid(), ZUV_RELATION);
+            fixture.object(marriage).setWhen(EventTime("1830"));
+            fixture.aggregate(marriage, fixture.addEvent(L"wedding", "1830"));
+            cache().setSortCriterion(ZUV_SORT_DATE);
+            cache().remap(ZuvGetDatabaseGroup());
+            ZuvEventTree& tree = *cache().getTree();
+            const int item = tree.findItemIdOfObject(marriage);
+            ASSERT_NE(item, 0);
+            tree.getItem(item).setExpanded(true);
 
-        c.apply(fixture, person);
-        EXPECT_EQ(tree.findItemIdOfObject(marriage), item);
-        EXPECT_TRUE(tree.getItem(item).isExpanded());
-        expectFresh(cache());
+            c.apply(fixture, person);
+            EXPECT_EQ(tree.findItemIdOfObject(marriage), item);
+            EXPECT_TRUE(tree.getItem(item).isExpanded());
+            expectFresh(cache());
+        }
     }
 }
 
