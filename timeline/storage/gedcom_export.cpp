@@ -265,9 +265,10 @@ void readFamilyLinks(const ZuvGedcomExportIndex& index, std::span<const PersonFa
         prefetchHeldAhead(facts, slot);
         for (const ZuvReference& reference : facts[slot].held) {
             if (reference.getCKind() != ZUV_LINK) continue;
+            // A relative in another database has no record in the file.
             const ZuvObject* relative = index.object(reference);
             const ZuvObject* relation = index.relation(reference);
-            if (relative != nullptr && relation != nullptr) {
+            if (relative != nullptr && relation != nullptr && index.isOwn(*relative)) {
                 links.push_back({slot, kinOf(index, facts, reference, *relative), relation});
             }
         }

@@ -31,7 +31,8 @@ std::size_t ZuvLocalIdTable::slotOf(int lid) const {
 }
 
 ZuvGedcomExportIndex::ZuvGedcomExportIndex(ZuvDatabaseInstance& database)
-    : name_(database.getUriName()),
+    : dbid_(database.getDbid()),
+      name_(database.getUriName()),
       events_(database.getEvents()),
       personsById_(folderObjects(database, ZUV_TYPE_PERSON)),
       relations_(folderObjects(database, ZUV_TYPE_RELATION)),

@@ -59,6 +59,9 @@ class ZuvGedcomExportIndex {
     ZuvObject* object(const ZuvReference& reference) const;
     // The relation of a tie held in the database.
     ZuvObject* relation(const ZuvReference& reference) const;
+    // Whether the object is one of the database's own, which a file of it
+    // can hold.
+    bool isOwn(const ZuvObject& object) const { return object.getOId().getDbid() == dbid_; }
     // The persons in the order of their ids.
     const ZuvLocalIdTable& persons() const { return persons_; }
     // The place among the persons of the reference's target, when it is one
@@ -71,6 +74,7 @@ class ZuvGedcomExportIndex {
     ZuvObject* find(const ZuvReference& reference, int kind, int lid) const;
     bool resolvesHere(const ZuvReference& reference, int lid) const;
 
+    int dbid_;
     ZuvDatabaseName name_;
     // Whether the model resolves the database's own name to this database.
     bool resolvesHere_ = false;

@@ -535,6 +535,27 @@ TEST_F(GedcomWriteTest, LinesOfHeaderPersonsAndFamilies) {
     EXPECT_EQ(urdal::test::propertyOf(back.database(), "author"), "Ann Author");
 }
 
+// A file holds the persons of its own database: a tie to a person of
+// another open database makes no family, though a person here has the same
+// id as that one.
+TEST_F(GedcomWriteTest, ATieIntoAnotherDatabaseMakesNoFamily) {
+    urdal::test::FixtureDatabase other("other");
+    ZuvObject& father = person(L"Father", "male");
+    person(L"Bystander", "female");
+    const ZuvUIdent kid = other.addPerson(L"Filler");
+    const ZuvUIdent child = other.addPerson(L"Child");
+    ASSERT_EQ(child.getLid(), 2);
+    const ZuvReference reference = model().link(father.getOId(), child);
+    ZuvObject& relation =
+        model().object(ZuvUIdent(model().dbid(), reference.getRelid(), ZUV_RELATION));
+    setText(relation, "class", "genealogy");
+    setText(relation, "sub-class", "child");
+    ASSERT_TRUE(kid.isValid());
+    const std::string text = exported();
+    EXPECT_EQ(structureProblems(text), std::vector<std::string>{}) << text;
+    EXPECT_EQ(text.find(" FAM"), std::string::npos) << text;
+}
+
 TEST_F(GedcomWriteTest, SexesGiveTheRolesOfCouplesMadeByHand) {
     ZuvObject& wife = person(L"Wife", "female");
     ZuvObject& husband = person(L"Husband", "male");
