@@ -79,6 +79,10 @@ ZuvObject* ZuvGedcomExportIndex::object(const ZuvReference& reference) const {
     return reference.getObject();
 }
 
+bool ZuvGedcomExportIndex::isOwn(const ZuvObject& object) const {
+    return object.getOId().getDbid() == dbid_;
+}
+
 // A relation lives with its tie's holder, here, whatever database the
 // tie's target is in.
 ZuvObject* ZuvGedcomExportIndex::relation(const ZuvReference& reference) const {

@@ -61,7 +61,7 @@ class ZuvGedcomExportIndex {
     ZuvObject* relation(const ZuvReference& reference) const;
     // Whether the object is one of the database's own, which a file of it
     // can hold.
-    bool isOwn(const ZuvObject& object) const { return object.getOId().getDbid() == dbid_; }
+    bool isOwn(const ZuvObject& object) const;
     // The persons in the order of their ids.
     const ZuvLocalIdTable& persons() const { return persons_; }
     // The place among the persons of the reference's target, when it is one
