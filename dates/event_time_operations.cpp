@@ -32,6 +32,12 @@ ZuvTime inCalendar(ZuvTime date, const ZuvCalendar* calendar) {
     return date;
 }
 
+// Whether the date names no day (unknown, an open end, a death), or names
+// it in the calendar.
+bool namesNoDayOutside(const ZuvTime& date, const ZuvCalendar* calendar) {
+    return date.getPrecision() == ZuvTimePrecision::NONE || date.getCalendar() == calendar;
+}
+
 // Days, times, centuries and millennia convert as one date, as the date value
 // converts them, and a date without precision stays what it is; years and
 // months become the span of their days.
@@ -88,8 +94,11 @@ bool EventTime::isPunctual(ZuvTimeUnit unit) const {
 }
 
 void EventTime::setCalendar(const ZuvCalendar* calendar, bool convert) {
-    // An unknown event time has no day to convert: it stays unknown.
-    if (!convert || calendar == start.getCalendar() || type == kUnknown) {
+    // An unknown event time has no day to convert: it stays unknown. An
+    // interval's end may be of another calendar than its start (a range read
+    // from GEDCOM that ends in a republican year): it is converted too.
+    const bool endAlreadyIn = type != kInterval || namesNoDayOutside(end, calendar);
+    if (!convert || type == kUnknown || (calendar == start.getCalendar() && endAlreadyIn)) {
         return;
     }
     if (type == kSingleDate && convertsAsOneDate(start)) {

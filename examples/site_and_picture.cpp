@@ -83,6 +83,9 @@ void setUpEnglish(const fs::path& output) {
                                                                                    "false");
 }
 
+// The picture counts its years in the Gregorian calendar.
+const ZuvCalendar* pictureCalendar() { return ZuvCalendar::find("gregorian"); }
+
 // The first and the last year that the database's events reach.
 struct YearSpan {
     int first = INT_MAX;
@@ -92,8 +95,11 @@ struct YearSpan {
 YearSpan spanOfEvents(const ZuvDatabaseInstance& database) {
     YearSpan span;
     for (const auto& [lid, event] : database.getEvents()) {
-        const EventTime& when = std::as_const(*event).getWhen();
+        // A date of another calendar counts by its day: the year number of
+        // a republican date is no year of the picture's.
+        EventTime when = std::as_const(*event).getWhen();
         if (!when.isValid()) continue;
+        when.setCalendar(pictureCalendar(), true);
         span.first = std::min(span.first, when.getStart(ZuvTimeUnit::YEAR).getYear());
         span.last = std::max(span.last, when.getEnd(ZuvTimeUnit::YEAR).getYear());
     }
@@ -154,7 +160,7 @@ GEventTableParams tableParams(const Ruler& ruler, const ZuvOVCache& cache, const
     params.subDivisionWidth = ruler.subDivisionWidth;
     params.rowHeight = kRowHeight;
     params.lateX = width;
-    params.calendar = ZuvCalendar::find("gregorian");
+    params.calendar = pictureCalendar();
     return params;
 }
 

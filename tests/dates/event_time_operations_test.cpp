@@ -83,6 +83,18 @@ TEST(EventTimeOperationsTest, CalendarConversion) {
     EXPECT_EQ(years, interval(dayOf(julian(), 1899, 12, 20), dayOf(julian(), 1910, 2, 15)));
 }
 
+// A range may start in one calendar and end in another: the end that names a
+// day of another calendar is converted too, whatever calendar the start has.
+TEST(EventTimeOperationsTest, ConversionTakesAnEndOfAnotherCalendar) {
+    EventTime mixed = interval(dayOf(julian(), 1900, 3, 2), gregorianDay(1910, 5, 1));
+    mixed.setCalendar(julian(), true);
+    EXPECT_EQ(mixed, interval(dayOf(julian(), 1900, 3, 2), dayOf(julian(), 1910, 4, 18)));
+
+    EventTime julianEnd = interval(yearDate(1900), dayOf(julian(), 1910, 4, 18));
+    julianEnd.setCalendar(yearDate(1900).getCalendar(), true);
+    EXPECT_EQ(julianEnd, interval(gregorianDay(1900, 1, 1), gregorianDay(1910, 5, 1)));
+}
+
 TEST(EventTimeOperationsTest, ConversionKeepsUnknownAndOpenSides) {
     EventTime unknown;
     unknown.setCalendar(julian(), true);

@@ -64,6 +64,25 @@ bool inkInTheLastColumns(const fs::path& file, int columns) {
     return false;
 }
 
+// The first column from the left where a pixel of the row is dark; -1 when none is.
+int firstInkColumn(const fs::path& file, int y) {
+    const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create_from_png(file.c_str()), cairo_surface_destroy);
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        ADD_FAILURE() << "cannot read " << file;
+        return -1;
+    }
+    cairo_surface_flush(surface.get());
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface.get()) +
+                                               y * cairo_image_surface_get_stride(surface.get()));
+    for (int x = 0; x < cairo_image_surface_get_width(surface.get()); ++x) {
+        const std::uint32_t pixel = row[x];
+        if (((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff) < 3 * 128) return x;
+    }
+    return -1;
+}
+
 // A GEDCOM file of persons, each born in the year given for it.
 std::string personsBorn(const std::vector<std::string>& years) {
     std::string text = "0 HEAD\n1 CHAR UTF-8\n";
@@ -257,6 +276,67 @@ TEST(ExamplesTest, ALongNameNearThePicturesRightEdgeLiesWholeInsideIt) {
             EXPECT_GT(size.width, 200u + 160);
         }
         EXPECT_FALSE(inkInTheLastColumns(pages[0], c.blankColumns));
+    }
+}
+
+// Persons born on one day written in several calendars, all dead on
+// 5 May 1821, read from GEDCOM and from a native file: the ruler runs over
+// the four decades from 1791 (800 pixels and the margin of 160 for names),
+// and every person's bar starts at the same column, late in 1799.
+TEST(ExamplesTest, ADayOfAnyCalendarIsDrawnAtItsDay) {
+    const std::string gedcom =
+        "0 HEAD\n1 CHAR UTF-8\n"
+        "0 @I1@ INDI\n1 NAME Anne /Republican/\n1 BIRT\n2 DATE @#DFRENCH R@ 18 BRUM 8\n"
+        "1 DEAT\n2 DATE 5 MAY 1821\n"
+        "0 @I2@ INDI\n1 NAME Bernard /Gregorian/\n1 BIRT\n2 DATE 9 NOV 1799\n"
+        "1 DEAT\n2 DATE 5 MAY 1821\n"
+        "0 @I3@ INDI\n1 NAME Claire /Julian/\n1 BIRT\n2 DATE @#DJULIAN@ 29 OCT 1799\n"
+        "1 DEAT\n2 DATE 5 MAY 1821\n0 TRLR\n";
+    std::string native =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<database xmlns=\"http://www.sorbek-software.com/2005/ur-dal\" uname=\"days\" "
+        "version=\"1.4\">\n<group object-type-name=\"event\">\n";
+    const struct {
+        const char* calendar;
+        const char* day;
+    } kDays[] = {{"gregorian", "1799-11-09"},
+                 {"julian", "1799-10-29"},
+                 {"french", "8-02-18"},
+                 {"indian", "1721-08-18"},
+                 {"islamic", "1214-06-11"}};
+    int id = 0;
+    for (const auto& day : kDays) {
+        native += "<object id=\"" + std::to_string(++id) +
+                  "\" pid=\"null\"><name lg=\"en\" val=\"" + day.calendar +
+                  "\"/><dating><date-time format=\"ADYYYY-MM-DD\" calendar=\"" + day.calendar +
+                  "\">" + day.day +
+                  "</date-time><date-time format=\"ADYYYY-MM-DD\">1821-05-05</date-time>"
+                  "</dating></object>\n";
+    }
+    native += "</group>\n</database>\n";
+    const struct {
+        const char* file;
+        const std::string& text;
+        int rows;
+    } kCases[] = {{"persons.ged", gedcom, 3}, {"days.udx", native, 5}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        const fs::path file = dir.write(c.file, c.text);
+        const ProgramResult result =
+            runProgram(URDAL_SITE_AND_PICTURE, {file.string(), (dir.path() / "out").string()});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const fs::path picture = dir.path() / "out" / "events.png";
+        const PictureSize size = pictureSize(picture);
+        EXPECT_EQ(size.width, 4u * 200 + 160);
+        EXPECT_EQ(size.height, 44u + 20 * (c.rows + 1));
+        // Twenty pixels a year from 1791: late in 1799 is past 8.8 years.
+        const int start = firstInkColumn(picture, 44 + 12);
+        EXPECT_GE(start, 8 * 20 + 16);
+        EXPECT_LT(start, 9 * 20);
+        for (int row = 1; row < c.rows; ++row) {
+            EXPECT_EQ(firstInkColumn(picture, 44 + 20 * row + 12), start) << "row " << row;
+        }
     }
 }
 

@@ -117,7 +117,7 @@ int GEventTable::placeObject(Layout& layout, const ZuvTreeItem& item, int key, Z
     const long double startRel = grid.getSteps(start);
     const long double endRel = grid.getSteps(when.getEnd(grid.getFineUnit()));
     const long double rightRel = grid.getStepsToEnd(start);
-    const int width = grid.getItemWidth(std::as_const(*object).getWhen());
+    const int width = grid.getItemWidth(when);
     if (!((endRel >= 0 && rightRel >= 0) || item.isNested())) {
         return rightRel < 0 ? params.lateX : kEarlyX;
     }

@@ -7,7 +7,8 @@ class GTimeUnit;
 // The time grid of a view: pixels from the start of the visible range, a
 // sub-division of the time unit being subDivisionWidth pixels wide. Dates are
 // taken at the unit's fine unit and measured in sub-division units, so that
-// items and the ruler above them agree. Results are whole pixels, held to
+// items and the ruler above them agree. Dates of any calendar are measured
+// at their day in the range's calendar. Results are whole pixels, held to
 // what a picture can hold (an unknown range gives far-away positions).
 class GEventTableGrid {
   public:
@@ -33,6 +34,9 @@ class GEventTableGrid {
     const EventTime& getRange() const { return range; }
 
   private:
+    ZuvTime inRangeCalendar(const ZuvTime& date) const;
+    EventTime inRangeCalendar(const EventTime& when) const;
+
     ZuvTimeUnit fineUnit;
     ZuvTimeUnit subDivisionUnit;
     int subDivisionWidth;

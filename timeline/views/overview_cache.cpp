@@ -602,10 +602,17 @@ void ZuvOVCache::saveTimeSettings() {
 
 EventTime ZuvOVCache::getTimeRange(ZuvTimeUnit timeUnit) const {
     if (timeUnit == ZuvTimeUnit::NONE) timeUnit = getTimeUnit();
+    const ZuvCalendar* calendar = getCalendar();
     EventTime range("[?;?]");
-    for (const auto& [row, object] : objs) range.extend(std::as_const(*object).getWhen(), timeUnit);
-    for (const auto& [date, list] : periods) range.extend(EventTime(date), timeUnit);
-    range.setCalendar(getCalendar(), true);
+    // Each time is taken at the unit in the view's calendar: a year or a
+    // century of another calendar starts and ends elsewhere than the view's.
+    const auto extend = [&range, calendar, timeUnit](EventTime when) {
+        when.setCalendar(calendar, true);
+        range.extend(when, timeUnit);
+    };
+    for (const auto& [row, object] : objs) extend(std::as_const(*object).getWhen());
+    for (const auto& [date, list] : periods) extend(EventTime(date));
+    range.setCalendar(calendar, true);
     return range;
 }
 

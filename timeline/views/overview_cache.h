@@ -170,7 +170,8 @@ class ZuvOVCache : public ZuvViewKeyHolder {
     void updateFirstDate(const ZuvTime& date);
     void saveTimeSettings();
     void recompute(bool withFirstDate);
-    // Unit NONE: the sub-division unit.
+    // Over the rows and the periods, in the view's calendar, whatever
+    // calendar each date is written in. Unit NONE: the sub-division unit.
     EventTime getTimeRange(ZuvTimeUnit unit) const;
     EventTime getRoundedTimeRange() const;
     EventTime getExtendedTimeRange() const;

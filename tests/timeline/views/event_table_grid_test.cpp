@@ -1,8 +1,11 @@
 #include "timeline/views/event_table_grid.h"
 
+#include "dates/calendar_registry.h"
 #include "timeline/views/time_unit.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -43,6 +46,77 @@ TEST(EventTableGridTest, AnUnknownRangeGivesPositionsAPictureCanHold) {
     EXPECT_LE(x, 1000000000);
     EXPECT_GE(x, -1000000000);
     EXPECT_GE(grid.getItemWidth(EventTime("[1900;1910]")), 4);
+}
+
+// The day in the calendar: a republican day written in its own numbers is
+// no Gregorian day converted by the code under test.
+ZuvTime dayIn(const ZuvCalendarEntry& calendar, const char* text) {
+    return ZuvTime(text, "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, calendar.instance());
+}
+
+EventTime inCalendar(EventTime when, const ZuvCalendarEntry& calendar) {
+    when.setCalendar(calendar.instance(), true);
+    return when;
+}
+
+// One day written in each calendar the system has lands where its Gregorian
+// day does, at every unit and on a range in each calendar: alone, and as the
+// start of a life that ends on a Gregorian day.
+TEST(EventTableGridTest, ADayOfAnyCalendarLandsWhereTheSameDayOfAnotherDoes) {
+    struct Day {
+        const char* gregorian;
+        // The same day in the calendars, in the order of ZuvCalendars().
+        const char* written[5];
+    };
+    const Day days[] = {
+        // 18 Brumaire of the year VIII.
+        {"09/11/1799", {"09/11/1799", "29/10/1799", "18/08/1721", "18/02/8", "11/06/1214"}},
+        // A complementary day of the republican year XIII, after a Gregorian leap day.
+        {"21/09/1805", {"21/09/1805", "09/09/1805", "30/06/1727", "04/13/13", "27/06/1220"}},
+    };
+    const ZuvCalendarEntry& gregorian = ZuvCalendars()[0];
+    const EventTime death(dayIn(gregorian, "05/05/1821"));
+    const GTimeUnit* units[] = {
+        GTimeUnit::millenniumByCentury(), GTimeUnit::centuryByDecade(), GTimeUnit::decadeByYear(),
+        GTimeUnit::yearByMonth(),         GTimeUnit::monthBy10Days(),   GTimeUnit::monthByDay(),
+        GTimeUnit::dayBy4Hours(),         GTimeUnit::dayByHour(),
+    };
+    for (const ZuvCalendarEntry& rangeCalendar : ZuvCalendars()) {
+        const EventTime range = inCalendar(
+            EventTime(ZuvTimeRange(dayIn(gregorian, "01/11/1799"), dayIn(gregorian, "31/12/1830"))),
+            rangeCalendar);
+        for (const GTimeUnit* unit : units) {
+            const GEventTableGrid grid(*unit, unit->getSubDivisionUnit(), 20, range);
+            for (const Day& day : days) {
+                const ZuvTime expected = dayIn(gregorian, day.gregorian);
+                const EventTime life(ZuvTimeRange(expected, death.getTime()));
+                for (size_t i = 0; i < ZuvCalendars().size(); ++i) {
+                    const ZuvCalendarEntry& calendar = ZuvCalendars()[i];
+                    SCOPED_TRACE(std::string(day.gregorian) + " written " + day.written[i] + " " +
+                                 calendar.key + ", range " + rangeCalendar.key + ", unit " +
+                                 std::to_string(static_cast<int>(unit->getSubDivisionUnit())));
+                    const ZuvTime written = dayIn(calendar, day.written[i]);
+                    ASSERT_TRUE(written.isValid());
+                    ZuvTime asGregorian = written;
+                    asGregorian.setCalendar(gregorian.instance(), true);
+                    ASSERT_EQ(asGregorian, expected);
+                    const EventTime alone(written);
+                    EXPECT_EQ(grid.getItemX(alone), grid.getItemX(EventTime(expected)));
+                    EXPECT_EQ(grid.getItemWidth(alone), grid.getItemWidth(EventTime(expected)));
+                    const EventTime writtenLife(ZuvTimeRange(written, death.getTime()));
+                    EXPECT_EQ(grid.getItemX(writtenLife), grid.getItemX(life));
+                    EXPECT_EQ(grid.getItemWidth(writtenLife), grid.getItemWidth(life));
+                }
+            }
+        }
+    }
+    // On a Gregorian ruler of twenty pixels a year from 1791, the republican
+    // day lies in 1799, late in the year.
+    const GEventTableGrid grid(*GTimeUnit::decadeByYear(), ZuvTimeUnit::YEAR, 20,
+                               EventTime("[1791;1830]"));
+    const int x = grid.getItemX(EventTime(dayIn(ZuvCalendars()[3], "18/02/8")));
+    EXPECT_GE(x, 8 * 20 + 16);
+    EXPECT_LT(x, 9 * 20);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
+#include "dates/calendar_registry.h"
 #include "tests/timeline/views/overview_cache_support.h"
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
@@ -280,6 +281,86 @@ TEST_F(EventTableTest, ItemsStartUnderTheRulerTickOfTheirDate) {
     EXPECT_NE(std::find(calls.begin(), calls.end(),
                         "drawPolygon (50,35) (60,35) (60,53) (50,53) (50,35)"),
               calls.end());
+}
+
+// Persons born on one day, written in each calendar the system has, and dead
+// on one Gregorian day: their bars and their shadows are drawn at the same
+// x, on a view in the Gregorian calendar as on one in another.
+TEST_F(EventTableTest, BarsOfOneDayWrittenInAnyCalendarAreDrawnAtOneX) {
+    const char* const born[] = {"09/11/1799", "29/10/1799", "18/08/1721", "18/02/8", "11/06/1214"};
+    const ZuvTime death("05/05/1821", "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, nullptr);
+    std::vector<ZuvUIdent> persons;
+    for (size_t i = 0; i < ZuvCalendars().size(); ++i) {
+        persons.push_back(fixture.addPerson(VwLocalToWide(ZuvCalendars()[i].key)));
+        const ZuvTime birth(born[i], "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE,
+                            ZuvCalendars()[i].instance());
+        ASSERT_TRUE(birth.isValid()) << born[i];
+        fixture.object(persons.back()).setWhen(EventTime(ZuvTimeRange(birth, death)));
+        cache.add(persons.back(), ZuvUIdent());
+    }
+    // The republican calendar holds no day before its first year.
+    params.range = EventTime("[1793;1830]");
+    for (const ZuvCalendarEntry& viewCalendar : ZuvCalendars()) {
+        SCOPED_TRACE(viewCalendar.key);
+        params.calendar = viewCalendar.instance();
+        params.range.setCalendar(params.calendar, true);
+        auto* device = new GRecordingDevice;
+        GView view(GPoint(600, 200), device);
+        view.addChild(new GEventTable((params.tree = cache.getTree(), params)), GPoint(0, 0), true);
+        device->clearCalls();
+        view.render();
+        const Log columns = GPolygonColumns(device->calls());
+        // A shadow and a bar for each person.
+        ASSERT_EQ(columns.size(), 2 * persons.size());
+        for (size_t i = 2; i < columns.size(); ++i) EXPECT_EQ(columns[i], columns[i % 2]);
+        if (viewCalendar.type != ZuvCalendarType::Gregorian) continue;
+        // Ten pixels a year from 1793: the bar starts late in 1799, ends in 1821.
+        EXPECT_EQ(columns[1], "drawPolygon (68) (282) (282) (68) (68)");
+    }
+}
+
+// The objects beside a row, related by a skin's filter or linked through a
+// relation, are placed by their day too.
+TEST_F(EventTableTest, LinkedAndRelatedObjectsOfAnotherCalendarStandAtTheirDay) {
+    workspace().addFilter("battles", VwRefPtr<ZuvFilter>(new ZuvStrictFilter(
+                                         "event.name", ZuvFilterOperator::byName("like-ic"),
+                                         ZuvFilterPattern(L"*battle*"))));
+    record("tst", 1).getProfile().addSkin(ZuvSkin(ZuvSkinKey("battles", 0), ZuvColor(1, 2, 3)));
+    // Two pixels a month, where a republican month is no Gregorian one.
+    params.timeUnit = GTimeUnit::yearByMonth();
+    params.subDivisionUnit = ZuvTimeUnit::MONTH;
+    params.subDivisionWidth = 2;
+    params.range = EventTime("[1795;1830]");
+    const ZuvCalendar* french = ZuvCalendar::find("french");
+    // Each layout of its own database and view.
+    const auto build = [this, french](bool republican) {
+        const auto day = [french, republican](const char* gregorian, const char* inFrench) {
+            return EventTime(
+                republican ? ZuvTime(inFrench, "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, french)
+                           : ZuvTime(gregorian, "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, nullptr));
+        };
+        FixtureDatabase own(republican ? "republican" : "gregorian");
+        ZuvOVCache view(ZuvViewKey("tst", 1));
+        const ZuvUIdent war = own.addEvent(L"War", "[1801;1808]");
+        view.add(war, ZuvUIdent());
+        const ZuvUIdent battle = own.addEvent(L"Battle");
+        own.object(battle).setWhen(day("22/06/1805", "03/10/13"));
+        own.aggregate(war, battle);
+        const ZuvUIdent jean = own.addPerson(L"Jean");
+        own.object(jean).setWhen(day("24/09/1806", "01/01/15"));
+        own.link(war, jean);
+        ZuvObject* relation =
+            ZuvGetDatabaseGroup().getReferences(war).back().getRelation(war.getDbid());
+        relation->setWhen(day("09/11/1799", "18/02/8"));
+        view.resetTree();
+        view.getTree()->expandAll();
+        params.cache = &view;
+        params.tree = view.getTree();
+        return describe(GEventTable(params));
+    };
+    const Log gregorian = build(false);
+    ASSERT_EQ(gregorian.size(), 5u);
+    EXPECT_EQ(build(true), gregorian);
 }
 
 }  // namespace

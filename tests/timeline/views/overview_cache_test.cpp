@@ -1,6 +1,7 @@
 #include "timeline/views/overview_cache.h"
 
 #include "base/output_stream.h"
+#include "dates/calendar_registry.h"
 #include "dates/julian_calendar.h"
 #include "tests/timeline/views/overview_cache_support.h"
 #include "timeline/model/database_group.h"
@@ -194,6 +195,46 @@ TEST_F(OverviewCacheTest, TimeRangeSpansRowsAndPeriodStarts) {
     const EventTime range = cache.getTimeRange(ZuvTimeUnit::YEAR);
     EXPECT_EQ(range.getStart(ZuvTimeUnit::YEAR).getYear(), 1880);
     EXPECT_EQ(range.getEnd(ZuvTimeUnit::YEAR).getYear(), 1930);
+}
+
+// A view's range holds whole periods of the view's calendar: a day of
+// another calendar is taken there before it is widened to the unit, so that
+// 18 Brumaire VIII gives the century, the decade and the year that
+// 9 November 1799 gives, in a view of any calendar.
+TEST_F(OverviewCacheTest, TimeRangeTakesADayOfAnyCalendarInTheViewsCalendar) {
+    const char* const written[] = {"09/11/1799", "29/10/1799", "18/08/1721", "18/02/8",
+                                   "11/06/1214"};
+    const auto rangeOf = [](const ZuvTime& day, const ZuvCalendar* viewCalendar, ZuvTimeUnit unit) {
+        FixtureDatabase fixture;
+        const ZuvUIdent event = fixture.addEvent(L"born");
+        fixture.object(event).setWhen(EventTime(day));
+        ZuvOVCache cache(ZuvViewKey("tst", 1));
+        cache.setCalendar(viewCalendar);
+        cache.remap(ZuvGetDatabaseGroup());
+        return cache.getTimeRange(unit);
+    };
+    const ZuvTime gregorianDay(written[0], "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, nullptr);
+    for (const ZuvCalendarEntry& viewCalendar : ZuvCalendars()) {
+        for (const ZuvTimeUnit unit :
+             {ZuvTimeUnit::CENTURY, ZuvTimeUnit::DECADE, ZuvTimeUnit::YEAR, ZuvTimeUnit::MONTH}) {
+            const EventTime expected = rangeOf(gregorianDay, viewCalendar.instance(), unit);
+            ASSERT_TRUE(expected.isValid());
+            for (size_t i = 0; i < ZuvCalendars().size(); ++i) {
+                SCOPED_TRACE(std::string(written[i]) + " " + ZuvCalendars()[i].key + " in a " +
+                             viewCalendar.key + " view, unit " +
+                             std::to_string(static_cast<int>(unit)));
+                const ZuvTime day(written[i], "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE,
+                                  ZuvCalendars()[i].instance());
+                EXPECT_EQ(rangeOf(day, viewCalendar.instance(), unit), expected);
+            }
+        }
+    }
+    const ZuvTime republican(written[3], "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE,
+                             ZuvCalendar::find("french"));
+    const EventTime century =
+        rangeOf(republican, ZuvCalendar::find("gregorian"), ZuvTimeUnit::CENTURY);
+    EXPECT_EQ(century.getStart(ZuvTimeUnit::YEAR).getYear(), 1701);
+    EXPECT_EQ(century.getEnd(ZuvTimeUnit::YEAR).getYear(), 1800);
 }
 
 std::vector<ZuvUIdent> periodOrder(const ZuvOVCache& cache) {

@@ -1,10 +1,12 @@
 #include "timeline/views/period_group.h"
 
 #include "base/text_transcoding.h"
+#include "dates/calendar_registry.h"
 #include "tests/timeline/views/overview_cache_support.h"
 #include "timeline/support/fixture_database.h"
 #include "timeline/views/event_table_items.h"
 #include "timeline/views/recording_device.h"
+#include "timeline/views/view.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,38 @@ TEST_F(PeriodGroupTest, PeriodsAndTheirRelationsAreItemsOnTheGridInShadesOfTheSk
                   "0 (240,0) w=144 indent=0 flags=32768 \"p\" \"p [1915;1920]\" RGB(179,155,72)",
               }));
     EXPECT_EQ(group.getHeight(), 40);
+}
+
+// Periods from one day, written in each calendar the system has, to one
+// Gregorian day overlap: each takes a lane of its own, and a recording device
+// finds each drawn at the same x, with the same width.
+TEST_F(PeriodGroupTest, PeriodsOfOneDayWrittenInAnyCalendarAreDrawnAtOneX) {
+    ZuvOVCache cache(ZuvViewKey("tst", 1));
+    record("tst", 1).setProperty("rh", "20");
+    record("tst", 1).setProperty("sf", "2");  // two pixels a month
+    const char* const born[] = {"09/11/1799", "29/10/1799", "18/08/1721", "18/02/8", "11/06/1214"};
+    const ZuvTime end("05/05/1821", "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, nullptr);
+    for (size_t i = 0; i < ZuvCalendars().size(); ++i) {
+        const ZuvTime start(born[i], "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE,
+                            ZuvCalendars()[i].instance());
+        ASSERT_TRUE(start.isValid()) << born[i];
+        const ZuvUIdent period = fixture.addEvent(L"p");
+        fixture.object(period).setWhen(EventTime(ZuvTimeRange(start, end)));
+        setProperty(fixture.object(period), "period", "true");
+        cache.add(period, ZuvUIdent());
+    }
+    auto* device = new GRecordingDevice;
+    GView view(GPoint(800, 200), device);
+    auto* group = new GPeriodGroup(cache, EventTime("[1795;1830]"));
+    view.addChild(group, GPoint(0, 0), true);
+    ASSERT_EQ(group->getLanes().size(), ZuvCalendars().size());
+    device->clearCalls();
+    view.render();
+    const std::vector<std::string> columns = GPolygonColumns(device->calls());
+    // A shadow and a bar for each period; the bar from late 1799 to May 1821.
+    ASSERT_EQ(columns.size(), 2 * ZuvCalendars().size());
+    EXPECT_EQ(columns[1], "drawPolygon (116) (631) (631) (116) (116)");
+    for (size_t i = 2; i < columns.size(); ++i) EXPECT_EQ(columns[i], columns[i % 2]);
 }
 
 }  // namespace

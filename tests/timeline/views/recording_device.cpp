@@ -4,6 +4,7 @@
 #include "timeline/model/text_style.h"
 
 #include <fstream>
+#include <regex>
 
 namespace urdal::test {
 
@@ -226,6 +227,15 @@ std::pair<double, double> GTextColumns(const GRecordingDevice::Text& text, int w
         return {right - width, right};
     }
     return {x, x + width};
+}
+
+std::vector<std::string> GPolygonColumns(const std::vector<std::string>& calls) {
+    static const std::regex kY(",-?[0-9]+\\)");
+    std::vector<std::string> columns;
+    for (const std::string& call : calls) {
+        if (call.starts_with("drawPolygon")) columns.push_back(std::regex_replace(call, kY, ")"));
+    }
+    return columns;
 }
 
 }  // namespace urdal::test

@@ -116,4 +116,8 @@ class GRecordingDevice : public GDevice {
 // position on.
 std::pair<double, double> GTextColumns(const GRecordingDevice::Text& text, int width);
 
+// The polygons among the calls, with their x coordinates only: items of one
+// span drawn in rows one under the other give the same line.
+std::vector<std::string> GPolygonColumns(const std::vector<std::string>& calls);
+
 }  // namespace urdal::test
