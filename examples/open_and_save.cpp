@@ -9,15 +9,14 @@
 #include "examples/input_file.h"
 #include "examples/output_folder.h"
 
+#include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/storage/repository.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cwctype>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -54,14 +53,15 @@ void printPerson(const ZuvObject& person) {
     std::printf("\n");
 }
 
-// GEDCOM names hold the surname between slashes: "Marie /Durand/".
+// GEDCOM names hold the surname between slashes: "Marie /Durand/". The
+// base library raises every letter that has a capital ("Hansdöttir" to
+// "HANSDÖTTIR"), where the C library's would raise only ASCII letters.
 void capitaliseSurname(ZuvObject& person) {
     std::wstring name = person.getName(language());
     const std::size_t first = name.find(L'/');
     const std::size_t last = name.rfind(L'/');
     if (first == std::wstring::npos || first == last) return;
-    std::transform(name.begin() + first, name.begin() + last, name.begin() + first,
-                   [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
+    name.replace(first, last - first, VwToUpper(name.substr(first, last - first)));
     person.setName(language(), name);
 }
 

@@ -340,5 +340,27 @@ TEST(ExamplesTest, ADayOfAnyCalendarIsDrawnAtItsDay) {
     }
 }
 
+// The surname is written in capitals letter by letter, the letters beyond
+// ASCII too, in what the example prints and in both files it writes.
+TEST(ExamplesTest, ASurnameIsRaisedWithItsLettersBeyondAscii) {
+    TempDir dir;
+    const fs::path file =
+        dir.write("nordic.ged",
+                  "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ånna /Hansdöttir Ørsted/\n"
+                  "1 BIRT\n2 DATE 1850\n0 TRLR\n");
+    const ProgramResult result =
+        runProgram(URDAL_OPEN_AND_SAVE, {file.string(), (dir.path() / "out").string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("renamed Ånna /Hansdöttir Ørsted/ to Ånna /HANSDÖTTIR ØRSTED/\n"),
+              std::string::npos)
+        << result.out;
+    for (const char* written : {"out/nordic.ged", "out/nordic.udx"}) {
+        SCOPED_TRACE(written);
+        const std::string text = dir.read(written);
+        EXPECT_NE(text.find("Ånna /HANSDÖTTIR ØRSTED/"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Hansdöttir"), std::string::npos) << text;
+    }
+}
+
 }  // namespace
 }  // namespace urdal::test
