@@ -14,23 +14,36 @@ GEventTableGrid::GEventTableGrid(const GTimeUnit& timeUnit, ZuvTimeUnit subDivis
       step(std::max(1, timeUnit.getSubDivisionStep())),
       range(range),
       rangeStart(range.getStart(fineUnit)),
-      rangeEnd(range.getEnd(fineUnit)) {}
+      rangeEnd(range.getEnd(fineUnit)),
+      calendar(rangeStart.getCalendar()) {}
 
 // Years and months are measured in the range's calendar: counted in the
 // date's own, the difference from the range's start would be in years and
 // months of another length, and a republican or Islamic day would land away
-// from the same day written in the range's calendar.
-ZuvTime GEventTableGrid::inRangeCalendar(const ZuvTime& date) const {
-    if (date.hasCalendarOf(rangeStart)) return date;
-    ZuvTime converted = date;
-    converted.setCalendar(rangeStart.getCalendar(), date.getPrecision() != ZuvTimePrecision::NONE);
-    return converted;
+// from the same day written in the range's calendar. A date that names no
+// day has nothing to convert. Most dates are of the range's calendar: they
+// are measured as they are, without a copy.
+bool GEventTableGrid::isMeasuredAsItIs(const ZuvTime& date) const {
+    return date.getPrecision() == ZuvTimePrecision::NONE || date.hasCalendarOf(rangeStart);
 }
 
-EventTime GEventTableGrid::inRangeCalendar(const EventTime& when) const {
+template <class Measure>
+long double GEventTableGrid::inRangeCalendar(const ZuvTime& date, Measure measure) const {
+    if (isMeasuredAsItIs(date)) return measure(date);
+    ZuvTime converted = date;
+    converted.setCalendar(calendar, true);
+    return measure(converted);
+}
+
+template <class Measure>
+long double GEventTableGrid::inRangeCalendar(const EventTime& when, Measure measure) const {
+    if (isMeasuredAsItIs(when.getBound(0)) &&
+        (when.getType() != EventTime::kInterval || isMeasuredAsItIs(when.getBound(1)))) {
+        return measure(when);
+    }
     EventTime converted = when;
-    converted.setCalendar(rangeStart.getCalendar(), true);
-    return converted;
+    converted.setCalendar(calendar, true);
+    return measure(converted);
 }
 
 int GEventTableGrid::toPixels(long double steps) const {
@@ -38,23 +51,29 @@ int GEventTableGrid::toPixels(long double steps) const {
 }
 
 long double GEventTableGrid::getSteps(const ZuvTime& date) const {
-    return inRangeCalendar(date).getDifference(rangeStart, subDivisionUnit, false) / step;
+    return inRangeCalendar(date, [this](const ZuvTime& measured) {
+        return measured.getDifference(rangeStart, subDivisionUnit, false) / step;
+    });
 }
 
 long double GEventTableGrid::getStepsToEnd(const ZuvTime& date) const {
-    return rangeEnd.getDifference(inRangeCalendar(date), subDivisionUnit, false) / step;
+    return inRangeCalendar(date, [this](const ZuvTime& measured) {
+        return rangeEnd.getDifference(measured, subDivisionUnit, false) / step;
+    });
 }
 
 int GEventTableGrid::getItemWidth(const EventTime& when) const {
-    const EventTime measured = inRangeCalendar(when);
-    const long double steps = measured.getEnd(fineUnit).getDifference(measured.getStart(fineUnit),
-                                                                      subDivisionUnit, true) /
-                              step;
+    const long double steps = inRangeCalendar(when, [this](const EventTime& measured) {
+        return measured.getEnd(fineUnit).getDifference(measured.getStart(fineUnit), subDivisionUnit,
+                                                       true) /
+               step;
+    });
     return std::max(4, toPixels(steps));
 }
 
 int GEventTableGrid::getItemX(const EventTime& when) const {
-    return toPixels(getSteps(inRangeCalendar(when).getStart(fineUnit)));
+    return toPixels(inRangeCalendar(
+        when, [this](const EventTime& measured) { return getSteps(measured.getStart(fineUnit)); }));
 }
 
 int GEventTableGrid::getRangeWidth() const {

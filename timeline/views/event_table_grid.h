@@ -34,8 +34,13 @@ class GEventTableGrid {
     const EventTime& getRange() const { return range; }
 
   private:
-    ZuvTime inRangeCalendar(const ZuvTime& date) const;
-    EventTime inRangeCalendar(const EventTime& when) const;
+    bool isMeasuredAsItIs(const ZuvTime& date) const;
+    // What the measure gives of the date, or of the event time, in the
+    // range's calendar.
+    template <class Measure>
+    long double inRangeCalendar(const ZuvTime& date, Measure measure) const;
+    template <class Measure>
+    long double inRangeCalendar(const EventTime& when, Measure measure) const;
 
     ZuvTimeUnit fineUnit;
     ZuvTimeUnit subDivisionUnit;
@@ -44,4 +49,5 @@ class GEventTableGrid {
     EventTime range;
     ZuvTime rangeStart;
     ZuvTime rangeEnd;
+    const ZuvCalendar* calendar;
 };
