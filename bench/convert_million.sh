@@ -34,25 +34,33 @@ make_dates() {
 make_dates "$count" > "$work/dates.txt"
 
 # The best of three runs, so that a busy moment of the machine does not count.
-# A run that fails shows what it wrote, and fails the figure.
+# A run that fails is named with its exit status and what it wrote on its
+# standard error, and fails the figure.
 seconds() {
-    local TIMEFORMAT=%R best="" run
+    local TIMEFORMAT=%R best="" run status
     for _ in 1 2 3; do
-        run=$({ time "$@" >/dev/null; } 2>&1) || { echo "$run" >&2; return 1; }
+        status=0
+        run=$({ time "$@" >/dev/null 2>"$work/run.err"; } 2>&1) || status=$?
+        if ((status != 0)); then
+            printf 'bench: %s failed with exit status %d' "$*" "$status" >&2
+            ((status > 128)) && printf ' (killed by signal %s)' "$(kill -l "$status")" >&2
+            printf '; it wrote:\n' >&2
+            cat "$work/run.err" >&2
+            return 1
+        fi
         best=$(awk -v a="$run" -v b="${best:-$run}" 'BEGIN { print (a < b ? a : b) }')
     done
     echo "$best"
 }
 
-converter() {
-    build/bin/urdal-calendar -input-file "$1" -output-file "$2" -input-calendar gregorian \
-        -output-calendar "$3"
-}
+converter=(build/bin/urdal-calendar -input-calendar gregorian -input-file "$work/dates.txt"
+    -output-file "$work/out.txt" -output-calendar)
 
 printf 'dates: %d, Gregorian to each calendar, best of three\n' "$count"
 printf '%-9s %10s %10s %8s  (needed)\n' calendar converter minimal share
+short=()
 for calendar in julian french indian islamic; do
-    ours=$(seconds converter "$work/dates.txt" "$work/out.txt" "$calendar")
+    ours=$(seconds "${converter[@]}" "$calendar")
     theirs=$(seconds "$minimal" "$calendar" "$work/dates.txt" "$work/minimal.txt")
     if ! cmp -s "$work/out.txt" "$work/minimal.txt"; then
         echo "$calendar: the converters' outputs differ" >&2
@@ -60,13 +68,18 @@ for calendar in julian french indian islamic; do
     fi
     needed=0.33
     [[ $calendar == julian ]] && needed=0.50
-    printf '%-9s %9.3fs %9.3fs %8.2f  (%s)\n' "$calendar" "$ours" "$theirs" \
-        "$(awk -v a="$theirs" -v b="$ours" 'BEGIN { print a / b }')" "$needed"
+    share=$(awk -v a="$theirs" -v b="$ours" 'BEGIN { printf "%.2f", a / b }')
+    mark=""
+    if awk -v s="$share" -v n="$needed" 'BEGIN { exit !(s < n) }'; then
+        mark="  under the needed share"
+        short+=("$calendar")
+    fi
+    printf '%-9s %9.3fs %9.3fs %8s  (%s)%s\n' "$calendar" "$ours" "$theirs" "$share" "$needed" \
+        "$mark"
 done
 gnu_date=$(seconds date -f "$work/dates.txt" +%F)
 printf 'date -f FILE +%%F: %.3fs, %.1f times the Julian conversion\n' "$gnu_date" \
-    "$(awk -v a="$gnu_date" -v b="$(seconds converter "$work/dates.txt" "$work/out.txt" julian)" \
-        'BEGIN { print a / b }')"
+    "$(awk -v a="$gnu_date" -v b="$(seconds "${converter[@]}" julian)" 'BEGIN { print a / b }')"
 
 peak_kb() {
     make_dates "$1" > "$work/memory.txt"
@@ -75,3 +88,8 @@ peak_kb() {
 }
 printf 'peak memory: %s KiB (1,000 dates), %s KiB (1,000,000), %s KiB (10,000,000)\n' \
     "$(peak_kb 1000)" "$(peak_kb 1000000)" "$(peak_kb 10000000)"
+if ((${#short[@]})); then
+    echo "bench: the converter's share of the minimal converter's speed is under the needed" \
+        "share for: ${short[*]}" >&2
+    exit 1
+fi
