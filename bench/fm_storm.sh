@@ -18,7 +18,8 @@
 # Usage: bench/fm_storm.sh [asan|tsan] [seeds] [first seed] [actions] [burst] [jobs]
 #                          [open-file limit] [name length]
 # The sanitizer build is that of test.sh (build-test/ or build-tsan/); the
-# seeds are shared out among the jobs, one process each. Prints the seeds and
+# seeds, at least one, are shared out among the jobs, at least one, one
+# process each. Prints the seeds and
 # actions run without a difference and, when a job failed, its log, whatever
 # it holds, and where the jobs' logs are kept.
 set -euo pipefail
@@ -32,12 +33,20 @@ jobs=${6:-3}
 open_limit=${7:-0}
 name_length=${8:-0}
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
+usage() {
+    echo "usage: $0 [asan|tsan] [seeds] [first seed] [actions] [burst] [jobs]" \
+         "[open-file limit] [name length]" >&2
+    [[ -z ${1:-} ]] || echo "$1" >&2
+    exit 2
+}
 case "$sanitizer" in
     asan) build=build-test flag=-DURDAL_SANITIZE=ON ;;
     tsan) build=build-tsan flag=-DURDAL_TSAN=ON ;;
-    *) echo "usage: $0 [asan|tsan] [seeds] [first seed] [actions] [burst] [jobs]" \
-            "[open-file limit] [name length]" >&2; exit 2 ;;
+    *) usage ;;
 esac
+# No seed runs no storm, and no job runs no seed: either is a mistake, not a pass.
+[[ $seeds =~ ^[1-9][0-9]*$ ]] || usage "seeds: a whole number from 1, not \"$seeds\""
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || usage "jobs: a whole number from 1, not \"$jobs\""
 tools/setup.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DURDAL_TESTS=ON \
       "$flag" -DURDAL_WERROR=ON "${unity[@]}" >/dev/null
