@@ -1,6 +1,7 @@
 #include "timeline/model/application_listener.h"
 
 #include "base/date_record.h"
+#include "base/message_sink.h"
 #include "base/output_stream.h"
 #include "timeline/model/application.h"
 #include "timeline/model/reference.h"
@@ -9,26 +10,47 @@
 
 namespace {
 
-// Whether the object is gone from its database. Objects of an unloaded
-// database are not in memory, and GIS objects are kept apart from the
-// database's own: neither is missing.
+// Whether the object is gone from its database. GIS objects are kept apart
+// from the database's own: they are not missing.
 bool isGone(ZuvDatabaseGroup& group, const ZuvUIdent& ident) {
-    ZuvDatabaseInstance& database = group.findDatabase(ident.getDbid());
-    return !database.isUnloaded() && ident.getBaseKind() != ZUV_GIS && !database.stores(ident);
+    return ident.getBaseKind() != ZUV_GIS && !group.findDatabase(ident.getDbid()).stores(ident);
 }
 
+// Told to the user as well as logged: the edit the user made did not happen.
 void warnSkipped(const ZuvNotification& notification, const std::string& why) {
     vwlog() << VwDate() << ": WARNING: " << notification << " skipped, as " << why << vwendl;
+    std::string change = "The change " + ZuvNotificationOpName(notification.getOp()) + " of " +
+                         notification.getId().toString();
+    if (notification.getPid().isValid()) change += " under " + notification.getPid().toString();
+    VwGetMessageSink()->warning(change + " was not made, as " + why + ".", 0);
 }
 
-// The open database of an end that the notification names; null, with a
-// warning, for one that is not open (closed since the edit was posted): the
-// edit is skipped, as one naming what an earlier edit of its batch removed.
+// The database of an end that the notification names; null, with a warning,
+// for one that is closed or unloaded since the edit was posted: the edit is
+// skipped, as one naming what an earlier edit of its batch removed. The
+// objects of an unloaded database are not in memory, and it has lost the
+// unique name through which a reference names them: a reference made now
+// would name nothing, or with no name this very database.
 ZuvDatabaseInstance* databaseOf(ZuvDatabaseGroup& group, const ZuvNotification& notification,
                                 const ZuvUIdent& end, const char* role) {
-    if (group.hasDatabase(end.getDbid())) return &group.findDatabase(end.getDbid());
-    warnSkipped(notification, std::string("the database of its ") + role + " is not open");
+    const auto found = group.getDatabases().find(end.getDbid());
+    const char* why = found == group.getDatabases().end() ? " is not open"
+                      : found->second.isUnloaded()        ? " is unloaded"
+                                                          : nullptr;
+    if (why == nullptr) return &found->second;
+    warnSkipped(notification, std::string("the database of its ") + role + why);
     return nullptr;
+}
+
+// The database of the parent, when both ends' databases are open and loaded.
+ZuvDatabaseInstance* holdingDatabaseOf(ZuvDatabaseGroup& group,
+                                       const ZuvNotification& notification) {
+    ZuvDatabaseInstance* holder = databaseOf(group, notification, notification.getPid(), "parent");
+    if (holder == nullptr ||
+        databaseOf(group, notification, notification.getId(), "object") == nullptr) {
+        return nullptr;
+    }
+    return holder;
 }
 
 }  // namespace
@@ -63,13 +85,13 @@ void ZuvApplicationListener::apply(const ZuvNotification& notification) {
             break;
         case ZUV_OP_REMOVE:
             if (!pid.isValid()) break;
-            if (ZuvDatabaseInstance* database = databaseOf(group, notification, pid, "parent")) {
-                database->removeReferencesTo(id.getLocalIdent());
+            if (ZuvDatabaseInstance* database = holdingDatabaseOf(group, notification)) {
+                database->removeReferencesTo(id);
             }
             break;
         case ZUV_OP_UNLINK:
             if (!pid.isValid()) break;
-            if (ZuvDatabaseInstance* database = databaseOf(group, notification, pid, "parent")) {
+            if (ZuvDatabaseInstance* database = holdingDatabaseOf(group, notification)) {
                 database->dissociate(ZuvLocalIdent(pid.getLid(), pid.getBaseKind()),
                                      ZuvReference(id, ZUV_LINK));
             }
@@ -89,8 +111,8 @@ void ZuvApplicationListener::addReference(const ZuvNotification& notification) {
     ZuvDatabaseGroup& group = application_.getDatabaseGroup();
     const ZuvUIdent& id = notification.getId();
     const ZuvUIdent& pid = notification.getPid();
-    ZuvDatabaseInstance* holder = databaseOf(group, notification, pid, "parent");
-    if (holder == nullptr || databaseOf(group, notification, id, "object") == nullptr) return;
+    ZuvDatabaseInstance* holder = holdingDatabaseOf(group, notification);
+    if (holder == nullptr) return;
     // An earlier edit of the batch may have removed an end (a deletion, a
     // tie undone with its relation): a reference to it would name nothing.
     const bool holderGone = isGone(group, pid);

@@ -11,14 +11,14 @@ class ZuvApplicationListener : public ZuvListener {
   public:
     explicit ZuvApplicationListener(ZuvApplication& application) : application_(application) {}
 
-    // A structural change naming a database that is not open is skipped,
-    // with a warning in the log.
+    // A structural change naming a database that is not open, or unloaded,
+    // is skipped, with a warning in the log and to the user.
     void update(const ZuvNotificationBatch& batch, ZuvListener* sender) override;
 
   private:
     void apply(const ZuvNotification& notification);
-    // ADD or LINK: skipped, with a warning in the log, when the object or
-    // its parent does not exist or its database is not open.
+    // ADD or LINK: skipped, with a warning, when the object or its parent
+    // does not exist or its database is not open or unloaded.
     void addReference(const ZuvNotification& notification);
 
     ZuvApplication& application_;

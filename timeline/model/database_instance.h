@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 
 class VwOstream;
@@ -217,6 +218,10 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // mirror.
     void relateTie(const ZuvLocalIdent& holder, size_t index, int relid);
     bool removeReferencesTo(const ZuvLocalIdent& target);
+    // Every reference to the object of that database, this one or another
+    // open one; false for an unloaded one, whose objects no name designates.
+    // Throws the integer 0 when its database is not open.
+    bool removeReferencesTo(const ZuvUIdent& target);
     bool dissociate(const ZuvLocalIdent& holder, const ZuvReference& reference);
     bool renameDatabase(const std::string& oldName, const std::string& newName);
     void sortReferences(const ZuvLocalIdent& holder, int referenceKind);
@@ -272,10 +277,10 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     int nextEventLid() const;
     void storeEvent(int lid, ZuvEvent* event);
     void deleteEvents();
-    // The least holder that still aggregates the object is its parent, as a
-    // read of the saved file gives it, the holder leaving excepted; without
-    // one it is top-level.
-    void setParentFromReferrers(ZuvObject& object, const ZuvUIdent& ident,
+    // The least holder that still aggregates the object, whose mirrors are
+    // filed under the key, is its parent, as a read of the saved file gives
+    // it, the holder leaving excepted; without one it is top-level.
+    void setParentFromReferrers(ZuvObject& object, const ZuvReferenceTarget& key,
                                 const ZuvLocalIdent& leaving = ZuvLocalIdent());
     // The object that an aggregation takes as its child, looked for in its
     // own database: one without a name is this one, for the parent it gets
@@ -289,6 +294,11 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // this database; invalid in a database that is not open.
     ZuvUIdent designatedBy(const ZuvReference& reference) const;
     bool designatesThisDatabase(const ZuvReference& reference) const;
+    // Removes the references that `designates` takes among those of the
+    // holders of the mirrors filed under the keys, and undoes each.
+    template <class Designates>
+    bool removeReferencesFiledUnder(std::span<const ZuvReferenceTarget> keys,
+                                    Designates designates);
     // False when the reference had no mirror.
     bool removeMirror(const ZuvLocalIdent& holder, const ZuvReference& reference);
     // Undoes, as UNLINK does, each tie whose relation has the lid, the least

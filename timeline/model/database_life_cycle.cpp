@@ -54,6 +54,25 @@ std::string ZuvUniqueDatabaseName(const ZuvDatabaseGroup& group, int dbid, const
     return candidate;
 }
 
+bool ZuvGiveUniqueName(ZuvDatabaseGroup& group, ZuvDatabaseInstance& database) {
+    const int dbid = database.getDbid();
+    if (!group.hasDatabase(dbid) || &group.findDatabase(dbid) != &database) return false;
+    const std::string uri = database.getUri();
+    const std::string unique = ZuvUniqueDatabaseName(group, dbid, uri);
+    if (unique == uri) return false;
+    database.renameDatabase(uri, unique);
+    database.setUri(unique);
+    database.setSaved();
+    VwGetMessageSink()->warning(
+        "An open database has the same unique name as the one you are loading.\nChange "
+        "unique name as " +
+            unique +
+            ".\nIf you save the database, then the change will be definitive.\nYou can also "
+            "set a different unique name in the database properties.",
+        0);
+    return true;
+}
+
 int ZuvApplication::newDatabase() {
     const int dbid = databaseGroup.addDatabase(ZuvNewDatabaseName(databaseGroup));
     databaseGroup.findDatabase(dbid).getProperties().add(
@@ -98,20 +117,7 @@ int ZuvApplication::openDatabase(const std::string& path, ZuvProgress* progress,
         database.autoSize();
         setCurrentDatabase(dbid);
     }
-    const std::string uri = database.getUri();
-    const std::string unique = ZuvUniqueDatabaseName(databaseGroup, dbid, uri);
-    if (unique != uri) {
-        database.renameDatabase(uri, unique);
-        database.setUri(unique);
-        database.setSaved();
-        VwGetMessageSink()->warning(
-            "An open database has the same unique name as the one you are loading.\nChange "
-            "unique name as " +
-                unique +
-                ".\nIf you save the database, then the change will be definitive.\nYou can also "
-                "set a different unique name in the database properties.",
-            0);
-    }
+    ZuvGiveUniqueName(databaseGroup, database);
     return dbid;
 }
 

@@ -122,7 +122,7 @@ ZuvObject* ZuvDatabaseInstance::createObject(const ZuvUIdent& ident) {
         id = ZuvUIdent(id.getDbid(), storedId, id.getKind());
         object->setOId(id);
     }
-    if (object != nullptr) setParentFromReferrers(*object, id);
+    if (object != nullptr) setParentFromReferrers(*object, ownTarget(id.getLocalIdent()));
     setModified();
     return object;
 }
@@ -143,7 +143,9 @@ int ZuvDatabaseInstance::addLocation(ZuvLogicalLocation& location) {
     const bool displaced = eraseDisplaced(location.getOId(), nullptr);
     const int lid = locations_.addLocationCopy(location);
     // A parent taken from what the displaced location's holders held went with it.
-    if (displaced) setParentFromReferrers(*locations_.getLocation(lid), location.getOId());
+    if (displaced)
+        setParentFromReferrers(*locations_.getLocation(lid),
+                               ownTarget(location.getOId().getLocalIdent()));
     return lid;
 }
 
@@ -183,7 +185,7 @@ int ZuvDatabaseInstance::addEvent(ZuvEvent& event) {
     auto* stored = new ZuvEvent(event);
     storeEvent(lid, stored);
     // A parent taken from what the displaced event's holders held went with it.
-    if (displaced) setParentFromReferrers(*stored, stored->getOId());
+    if (displaced) setParentFromReferrers(*stored, ownTarget(stored->getLocalOId()));
     setModified();
     return lid;
 }

@@ -192,14 +192,18 @@ void ZuvDatabaseInstance::undoReference(const ZuvLocalIdent& holder,
     // kind and lid is left alone.
     ZuvObject* child = childOf(reference);
     if (child != nullptr && child->getPOId() == ZuvUIdent(dbid_, holder)) {
-        setParentFromReferrers(*child, child->getOId(), holder);
+        // A child of another database is filed under that database's name,
+        // one of this database under its own, which a name left empty means.
+        const ZuvReferenceTarget key =
+            reference.hasEmptyDatabaseName() ? ownTarget(targetOf(reference)) : keyOf(reference);
+        setParentFromReferrers(*child, key, holder);
     }
 }
 
-void ZuvDatabaseInstance::setParentFromReferrers(ZuvObject& object, const ZuvUIdent& ident,
+void ZuvDatabaseInstance::setParentFromReferrers(ZuvObject& object, const ZuvReferenceTarget& key,
                                                  const ZuvLocalIdent& leaving) {
     ZuvUIdent least;
-    for (const ZuvReference& mirror : reverse_.lookup(ownTarget(ident.getLocalIdent()))) {
+    for (const ZuvReference& mirror : reverse_.lookup(key)) {
         if (!mirror.isAggregation() || holderOf(mirror) == leaving) continue;
         const ZuvUIdent holder(dbid_, mirror.getId(), mirror.getUIdentKind(true));
         if (!least.isValid() || holder < least) least = holder;
@@ -210,6 +214,25 @@ void ZuvDatabaseInstance::setParentFromReferrers(ZuvObject& object, const ZuvUId
 bool ZuvDatabaseInstance::removeReferencesTo(const ZuvLocalIdent& target) {
     // A reference without a database name counts as one into this database.
     const ZuvReferenceTarget keys[] = {ownTarget(target), ZuvReferenceTarget{{}, target}};
+    return removeReferencesFiledUnder(keys, [&](const ZuvReference& reference) {
+        return targetOf(reference) == target && designatesThisDatabase(reference);
+    });
+}
+
+bool ZuvDatabaseInstance::removeReferencesTo(const ZuvUIdent& target) {
+    if (target.getDbid() == dbid_) return removeReferencesTo(target.getLocalIdent());
+    // Another database is known by its unique name, which an unloaded one
+    // has lost: its objects cannot be told from this database's own.
+    const ZuvDatabaseName& name = ZuvGetDatabaseGroup().findDatabase(target.getDbid()).getUriName();
+    if (name.empty() || name == getUriName()) return false;
+    const ZuvReferenceTarget keys[] = {{name, target.getLocalIdent()}};
+    return removeReferencesFiledUnder(
+        keys, [&](const ZuvReference& reference) { return keyOf(reference) == keys[0]; });
+}
+
+template <class Designates>
+bool ZuvDatabaseInstance::removeReferencesFiledUnder(std::span<const ZuvReferenceTarget> keys,
+                                                     Designates designates) {
     std::set<ZuvLocalIdent> holders;
     for (const ZuvReferenceTarget& key : keys) {
         const ZuvReferenceRun mirrors = reverse_.take(key);
@@ -221,7 +244,7 @@ bool ZuvDatabaseInstance::removeReferencesTo(const ZuvLocalIdent& target) {
         ZuvReferenceRun* list = references_.find(holder);
         if (list == nullptr) continue;
         list->eraseIf([&](const ZuvReference& reference) {
-            if (targetOf(reference) != target || !designatesThisDatabase(reference)) return false;
+            if (!designates(reference)) return false;
             removed.emplace_back(holder, reference);
             return true;
         });

@@ -82,8 +82,14 @@ class ZuvReference {
     ZuvObject* getObject() const;
     // The relation object of a tie, which lives with the tie's holder: in
     // the database of that dbid (for a mirror, its own getDbid()), whatever
-    // database the target is in. Null when not found.
+    // database the target is in. Null when not found. Call this one.
     ZuvObject* getRelation(int holderDbid) const;
+    // The relation looked up in the target's database: the same answer for
+    // a tie whose holder is in its target's database, and another database's
+    // relation (or none) for a tie into another database. Kept for callers
+    // that know their ties stay inside one database; others call the form
+    // that names the holder's database.
+    ZuvObject* getRelation() const { return getRelation(getDbid()); }
 
     int getKind() const { return kind_; }
     int getCKind() const { return ckind_; }

@@ -1,5 +1,6 @@
 #include "timeline/storage/gedcom_export.h"
 
+#include "base/message_sink.h"
 #include "base/prefetch.h"
 #include "base/string_utils.h"
 #include "base/text_transcoding.h"
@@ -257,9 +258,18 @@ ZuvGedcomKin kinOf(const ZuvGedcomExportIndex& index, std::span<const PersonFact
     return {lidOf(&relative), &relative.getProperties().getText("gender")};
 }
 
-// The links of the batch of persons from `first` to `last`, classified.
+// Whether the tie would make a family, were its relative in the file.
+bool isFamilyTie(const ZuvObject& relation) {
+    FamilyLink link{0, {}, &relation};
+    classify(link);
+    return link.kind != FamilyLink::kNone;
+}
+
+// The links of the batch of persons from `first` to `last`, classified; the
+// family ties into other databases, which the file cannot hold, are counted.
 void readFamilyLinks(const ZuvGedcomExportIndex& index, std::span<const PersonFacts> facts,
-                     std::size_t first, std::size_t last, std::vector<FamilyLink>& links) {
+                     std::size_t first, std::size_t last, std::vector<FamilyLink>& links,
+                     int& leftOut) {
     links.clear();
     for (std::size_t slot = first; slot < last; ++slot) {
         prefetchHeldAhead(facts, slot);
@@ -268,8 +278,11 @@ void readFamilyLinks(const ZuvGedcomExportIndex& index, std::span<const PersonFa
             // A relative in another database has no record in the file.
             const ZuvObject* relative = index.object(reference);
             const ZuvObject* relation = index.relation(reference);
-            if (relative != nullptr && relation != nullptr && index.isOwn(*relative)) {
+            if (relation == nullptr) continue;
+            if (relative != nullptr && index.isOwn(*relative)) {
                 links.push_back({slot, kinOf(index, facts, reference, *relative), relation});
+            } else if (index.designatesElsewhere(reference) && isFamilyTie(*relation)) {
+                ++leftOut;
             }
         }
     }
@@ -279,13 +292,27 @@ void readFamilyLinks(const ZuvGedcomExportIndex& index, std::span<const PersonFa
     }
 }
 
-// The marriages, engagements and child relations that the persons hold.
+// Said to the user: the families of the file lack relatives that the
+// database has.
+void reportTiesLeftOut(int count) {
+    if (count == 0) return;
+    VwGetMessageSink()->warning(
+        "The GEDCOM export leaves out " + std::to_string(count) +
+            (count == 1 ? " family tie to a person of another database"
+                        : " family ties to persons of other databases") +
+            ": a family of the file holds only persons of the database exported.",
+        0);
+}
+
+// The marriages, engagements and child relations that the persons hold;
+// the user is told of those into other databases, left out.
 void collectFamilies(const ZuvGedcomExportIndex& index, std::span<const PersonFacts> facts,
                      ZuvGedcomFamilies& families) {
     const ZuvLocalIdTable& persons = index.persons();
     std::vector<FamilyLink> links;
+    int leftOut = 0;
     forEachBatch(persons.size(), [&](std::size_t first, std::size_t last) {
-        readFamilyLinks(index, facts, first, last, links);
+        readFamilyLinks(index, facts, first, last, links, leftOut);
         for (const FamilyLink& link : links) {
             const ZuvGedcomKin holder{persons.lidAt(link.holder), facts[link.holder].gender};
             if (link.kind == FamilyLink::kParent) {
@@ -300,6 +327,7 @@ void collectFamilies(const ZuvGedcomExportIndex& index, std::span<const PersonFa
             }
         }
     });
+    reportTiesLeftOut(leftOut);
 }
 
 // What writePerson reads of the person, asked for ahead: a fact that the one

@@ -14,7 +14,9 @@ void ZuvGedcomPlace(ZuvDatabaseInstance& database, const ZuvObject* object, std:
 
 // Writes the persons of the database with their births, deaths, titles and
 // occupations, and the families of their marriages, engagements and child
-// relations, into the writer.
+// relations, into the writer. A family holds only the database's own
+// persons: the user is told how many family ties into other databases are
+// left out.
 void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer);
 // The same as a file at the path; false when it could not be written, or is
 // the file that the database, not loaded, was read from.

@@ -83,6 +83,12 @@ bool ZuvGedcomExportIndex::isOwn(const ZuvObject& object) const {
     return object.getOId().getDbid() == dbid_;
 }
 
+bool ZuvGedcomExportIndex::designatesElsewhere(const ZuvReference& reference) const {
+    // A reference without a name designates its holder's own database.
+    if (reference.hasEmptyDatabaseName()) return false;
+    return reference.getDatabaseNameHandle() != name_ || !resolvesHere_;
+}
+
 // A relation lives with its tie's holder, here, whatever database the
 // tie's target is in.
 ZuvObject* ZuvGedcomExportIndex::relation(const ZuvReference& reference) const {

@@ -62,6 +62,10 @@ class ZuvGedcomExportIndex {
     // Whether the object is one of the database's own, which a file of it
     // can hold.
     bool isOwn(const ZuvObject& object) const;
+    // Whether the reference designates an object of another database, open
+    // or not: it names another database, or the database's own name, which
+    // the model resolves to another database that has it too.
+    bool designatesElsewhere(const ZuvReference& reference) const;
     // The persons in the order of their ids.
     const ZuvLocalIdTable& persons() const { return persons_; }
     // The place among the persons of the reference's target, when it is one

@@ -9,6 +9,7 @@
 #include "base/xml_parse.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_instance.h"
+#include "timeline/model/database_life_cycle.h"
 #include "timeline/model/property_manager.h"
 #include "timeline/storage/database_file.h"
 #include "timeline/storage/database_file_reader.h"
@@ -161,6 +162,9 @@ bool ZuvRepository::read(ZuvDatabaseInstance& database, ZuvProgress* progress) {
         database.setUnloaded(true);
         return false;
     }
+    // A native file keeps the unique name of the database it was saved
+    // from, which another open database may have.
+    ZuvGiveUniqueName(ZuvGetDatabaseGroup(), database);
     database.setSaved();
     database.setUnloaded(false);
     return true;

@@ -26,7 +26,9 @@ class ZuvRepository {
     // Reads the file named by the database's path into the emptied database.
     // A native file fails as a whole when any of its parts cannot be read, a
     // GEDCOM file when it holds no record. A failed read leaves the database
-    // empty, saved, not new and unloaded. The progress object (may be null)
+    // empty, saved, not new and unloaded. A database of the group read under
+    // the unique name of another open one takes a name of its own, and the
+    // user is told (ZuvGiveUniqueName). The progress object (may be null)
     // is told when a read that had a path ends.
     virtual bool read(ZuvDatabaseInstance& database, ZuvProgress* progress);
     // Refuses to write an unloaded database over the file that last held it,

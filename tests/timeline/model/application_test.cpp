@@ -307,8 +307,8 @@ struct TiedFamily {
 };
 
 // An ADD or a LINK of a batch one of whose ends an earlier edit of the same
-// batch removed is skipped, with a warning in the log: no reference names
-// what is gone, and no relation is made for it.
+// batch removed is skipped, with a warning in the log and to the user: no
+// reference names what is gone, and no relation is made for it.
 TEST_F(ApplicationListenerTest, AnAddOrALinkToAnEndGoneEarlierInTheBatchIsSkipped) {
     struct Edit {
         int op;
@@ -347,27 +347,128 @@ TEST_F(ApplicationListenerTest, AnAddOrALinkToAnEndGoneEarlierInTheBatchIsSkippe
         SCOPED_TRACE(c.edits);
         TiedFamily family;
         LogCapture capture;
+        AnsweringSink sink;
         for (const Edit& edit : {c.removal, c.skipped}) {
             application->post(ZuvNotification(edit.op, family.*edit.id, family.*edit.pid, true));
         }
         application->dispatch(nullptr);
         EXPECT_EQ(urdal::test::modelInconsistencies(family.fixture.database()), "");
         EXPECT_NE(capture.text().find(": WARNING: [id="), std::string::npos) << capture.text();
+        EXPECT_EQ(sink.warnings.size(), 1u);
     }
 }
 
-// A database unloaded keeps its objects on disk only: a tie to one of them
-// is made, as is one from it.
-TEST_F(ApplicationListenerTest, ALinkWithAnEndInAnUnloadedDatabaseIsMade) {
-    FixtureDatabase local("local");
-    FixtureDatabase remote("remote");
-    const ZuvUIdent person = local.addPerson(L"A");
-    const ZuvUIdent unloaded = remote.addPerson(L"B");
-    ZuvGetDatabaseGroup().removeDatabase(remote.dbid(), true);
-    dispatch(ZUV_OP_LINK, unloaded, person);
-    EXPECT_EQ(local.database().getReferences(person).size(), 1u);
-    dispatch(ZUV_OP_LINK, person, unloaded);
-    EXPECT_EQ(remote.database().getReferences(unloaded).size(), 1u);
+// Two databases whose persons share local ids: person 5 of home, and person
+// 1 of far, which home has one of its own under.
+struct TwoDatabases {
+    TwoDatabases() {
+        for (int lid = 1; lid <= 7; ++lid) persons.push_back(home.addPerson(L"home"));
+        home.database().setSaved();
+        // Read from a file, which an unload leaves it to.
+        far.database().setNew(false);
+        far.database().setSaved();
+    }
+    ZuvUIdent homePerson(int lid) const { return persons.at(lid - 1); }
+    ZuvUIdent farPerson() const { return ZuvUIdent(far.dbid(), 1, ZUV_PERSON); }
+    std::string heldBy(int lid) const {
+        std::string text;
+        for (const ZuvReference& reference : home.database().getReferences(homePerson(lid))) {
+            text += reference.getDatabaseName() + ":" + std::to_string(reference.getId()) +
+                    (reference.isAggregation() ? " agg " : " tie ");
+        }
+        return text;
+    }
+
+    FixtureDatabase home{"home"};
+    FixtureDatabase far{"far"};
+    std::vector<ZuvUIdent> persons;
+    ZuvUIdent farOne = far.addPerson(L"far");
+};
+
+// An edit posted before a database is unloaded, as the application's own
+// unload does, dispatching at once: the unloaded database's objects are not
+// in memory, and it has lost the unique name that a reference names them
+// by. A tie made now would name home's own person of the same id; it is
+// skipped and the user told, as is a tie from the unloaded database.
+TEST_F(ApplicationListenerTest, AnEditNamingAnUnloadedDatabaseIsSkippedAndTheUserTold) {
+    struct Case {
+        const char* edit;
+        int op;
+        bool fromHome;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a tie into it", ZUV_OP_LINK, true, "the database of its object is unloaded"},
+        {"a hook into it", ZUV_OP_ADD, true, "the database of its object is unloaded"},
+        {"a tie from it", ZUV_OP_LINK, false, "the database of its parent is unloaded"},
+        {"a hook from it", ZUV_OP_ADD, false, "the database of its parent is unloaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        TwoDatabases two;
+        AnsweringSink sink;
+        const ZuvUIdent home = two.homePerson(5);
+        application->post(c.fromHome ? ZuvNotification(c.op, two.farPerson(), home, true)
+                                     : ZuvNotification(c.op, home, two.farPerson(), true));
+        ASSERT_TRUE(application->reloadDatabase(two.far.dbid(), true, nullptr));
+
+        EXPECT_EQ(two.heldBy(5), "");
+        EXPECT_TRUE(two.far.database().getReferenceMap().empty());
+        ASSERT_EQ(sink.warnings.size(), 1u);
+        EXPECT_NE(sink.warnings[0].find(c.why), std::string::npos) << sink.warnings[0];
+    }
+}
+
+// UNLINK and REMOVE of an object of a database closed or unloaded before the
+// dispatch are skipped as the other edits are, and the user told; the tie
+// stays, as one into a database that is not open.
+TEST_F(ApplicationListenerTest, AnUndoingOfATieIntoADatabaseGoneIsSkippedAndTheUserTold) {
+    for (const int op : {ZUV_OP_UNLINK, ZUV_OP_REMOVE}) {
+        for (const bool unload : {false, true}) {
+            SCOPED_TRACE(ZuvNotificationOpName(op) + (unload ? " unloaded" : " closed"));
+            TwoDatabases two;
+            AnsweringSink sink;
+            two.home.link(two.homePerson(5), two.farPerson());
+            application->post(ZuvNotification(op, two.farPerson(), two.homePerson(5), true));
+            ASSERT_TRUE(application->closeDatabase(two.far.dbid(), true, unload));
+            EXPECT_NO_THROW(application->dispatch(nullptr));
+
+            EXPECT_FALSE(application->isDispatching());
+            EXPECT_EQ(two.heldBy(5), "far:1 tie ");
+            ASSERT_EQ(sink.warnings.size(), 1u);
+            const std::string why = unload ? " is unloaded" : " is not open";
+            EXPECT_NE(sink.warnings[0].find("the database of its object" + why), std::string::npos)
+                << sink.warnings[0];
+        }
+    }
+}
+
+// REMOVE names far's person 1 from under home's person 5: home's own ties
+// and hooks of its person 1 stay, and far's person loses the parent it had.
+TEST_F(ApplicationListenerTest, ARemovalTakesOnlyTheReferencesToTheObjectOfTheDatabaseItNames) {
+    TwoDatabases two;
+    two.home.aggregate(two.homePerson(5), two.farPerson());
+    two.home.aggregate(two.homePerson(4), two.farPerson());
+    const ZuvReference ownTie = two.home.link(two.homePerson(6), two.homePerson(1));
+    two.home.aggregate(two.homePerson(7), two.homePerson(1));
+    ASSERT_EQ(two.far.object(two.farPerson()).getPOId(), two.homePerson(4));
+
+    dispatch(ZUV_OP_REMOVE, two.farPerson(), two.homePerson(5));
+    EXPECT_EQ(two.heldBy(5), "");
+    EXPECT_EQ(two.heldBy(4), "");
+    EXPECT_EQ(two.far.object(two.farPerson()).getPOId(), ZuvUIdent());
+    EXPECT_EQ(two.heldBy(6), "home:1 tie ");
+    EXPECT_NE(
+        two.home.database().findObject(ZuvUIdent(two.home.dbid(), ownTie.getRelid(), ZUV_RELATION)),
+        nullptr);
+    EXPECT_EQ(two.heldBy(7), "home:1 agg ");
+    EXPECT_EQ(two.home.object(two.homePerson(1)).getPOId(), two.homePerson(7));
+    EXPECT_EQ(urdal::test::modelInconsistencies(two.home.database()), "");
+
+    // Its own person is removed through its own name.
+    dispatch(ZUV_OP_REMOVE, two.homePerson(1), two.homePerson(5));
+    EXPECT_EQ(two.heldBy(6), "");
+    EXPECT_EQ(two.heldBy(7), "");
 }
 
 TEST_F(ApplicationListenerTest, AutoSizeReachesTheParents) {
@@ -407,8 +508,11 @@ TEST_F(ApplicationListenerTest, AnEditNamingADatabaseNotOpenIsSkippedWithAWarnin
         {ZUV_OP_ADD, battle, closed, "the database of its parent is not open"},
         {ZUV_OP_REMOVE, battle, closed, "the database of its parent is not open"},
         {ZUV_OP_UNLINK, jean, closed, "the database of its parent is not open"},
+        {ZUV_OP_REMOVE, closed, jean, "the database of its object is not open"},
+        {ZUV_OP_UNLINK, closed, jean, "the database of its object is not open"},
     };
     LogCapture capture;
+    AnsweringSink sink;
     for (const Case& c : cases) application->post(ZuvNotification(c.op, c.id, c.pid, true));
     application->post(ZuvNotification(ZUV_OP_DELETE, battle, ZuvUIdent(), true));
     EXPECT_NO_THROW(application->dispatch(nullptr));
@@ -421,6 +525,10 @@ TEST_F(ApplicationListenerTest, AnEditNamingADatabaseNotOpenIsSkippedWithAWarnin
             ",op=" + ZuvNotificationOpName(c.op) + ",ref=true] skipped, as " + c.why;
         EXPECT_NE(log.find(line), std::string::npos) << line;
     }
+    ASSERT_EQ(sink.warnings.size(), std::size(cases));
+    EXPECT_EQ(sink.warnings[0],
+              "The change DELETE of 42:person:1 was not made, as the database of its object is "
+              "not open.");
 }
 
 TEST_F(ApplicationListenerTest, EachBatchIsLogged) {

@@ -69,6 +69,30 @@ TEST(ReferenceTest, EqualityIgnoresConnectionAndRelation) {
     EXPECT_FALSE(one == ZuvReference("db", ZUV_REF_WORK, 4, ZUV_AGG));
 }
 
+// Callers written before the holder's database was named keep their answer
+// for a tie inside one database, a tie and its mirror alike; a tie into
+// another database finds its relation only through its holder's database.
+TEST(ReferenceTest, TheRelationWithoutAHolderIsThatOfATieInsideOneDatabase) {
+    urdal::test::FixtureDatabase home("home");
+    urdal::test::FixtureDatabase far("far");
+    const ZuvUIdent parent = home.addPerson(L"Parent");
+    const ZuvUIdent child = home.addPerson(L"Child");
+    const ZuvReference tie = home.link(parent, child);
+    const ZuvObject* relation =
+        home.database().findObject(ZuvUIdent(home.dbid(), tie.getRelid(), ZUV_RELATION));
+    ASSERT_NE(relation, nullptr);
+    EXPECT_EQ(tie.getRelation(), relation);
+    EXPECT_EQ(tie.getRelation(home.dbid()), relation);
+    ZuvReferenceList mirrors;
+    home.database().getReferrers(mirrors, child);
+    ASSERT_EQ(mirrors.size(), 1u);
+    EXPECT_EQ(mirrors.front().getRelation(), relation);
+
+    const ZuvReference across = home.link(parent, far.addPerson(L"Cousin"));
+    ASSERT_NE(across.getRelation(home.dbid()), nullptr);
+    EXPECT_EQ(across.getRelation(), nullptr);
+}
+
 TEST(ReferenceTest, IdentifierKinds) {
     struct Case {
         int kind;

@@ -5,6 +5,7 @@
 #include "dates/calendar.h"
 #include "gedcom_fixture.h"
 #include "support/byte_notation.h"
+#include "support/capturing_sink.h"
 #include "timeline/model/logical_location.h"
 
 #include <gtest/gtest.h>
@@ -551,9 +552,14 @@ TEST_F(GedcomWriteTest, ATieIntoAnotherDatabaseMakesNoFamily) {
     setText(relation, "class", "genealogy");
     setText(relation, "sub-class", "child");
     ASSERT_TRUE(kid.isValid());
+    urdal::test::CapturingSink sink;
     const std::string text = exported();
     EXPECT_EQ(structureProblems(text), std::vector<std::string>{}) << text;
     EXPECT_EQ(text.find(" FAM"), std::string::npos) << text;
+    EXPECT_EQ(sink.warnings, std::vector<std::string>{
+                                 "The GEDCOM export leaves out 1 family tie to a person of "
+                                 "another database: a family of the file holds only persons of "
+                                 "the database exported."});
 }
 
 TEST_F(GedcomWriteTest, SexesGiveTheRolesOfCouplesMadeByHand) {

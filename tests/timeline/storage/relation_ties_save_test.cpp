@@ -1,3 +1,4 @@
+#include "base/string_utils.h"
 #include "gedcom_fixture.h"
 #include "native_read_support.h"
 #include "support/text_difference.h"
@@ -54,6 +55,15 @@ void saveAndRead(NativeRead& read, NativeRead& again) {
     ASSERT_TRUE(again.read(read.folder.read("saved.udx")));
 }
 
+// The objects of `read` as its copy `again`, read beside it, holds them: the
+// copy takes a unique name of its own, which its references to itself follow.
+std::string describeCopyOf(NativeRead& read, const NativeRead& again) {
+    const std::string own = read.database().getUri();
+    EXPECT_EQ(again.database().getUri(), own + "/1");
+    return VwReplaceAll(describeObjects(read.database()), " db " + own + "\n",
+                        " db " + again.database().getUri() + "\n");
+}
+
 // A file may hold a relation whose link and ties disagree. Its ties are
 // those of every holder, the file is written back as it was read, and
 // deleting the relation undoes every tie of it, so that no relation comes
@@ -94,7 +104,7 @@ TEST(RelationTiesSaveTest, ARelationWhoseLinkAndTiesDisagreeTakesAllItsTiesAlong
         {
             NativeRead again("again");
             saveAndRead(read, again);
-            const std::string before = describeObjects(read.database());
+            const std::string before = describeCopyOf(read, again);
             ASSERT_FALSE(before.empty());
             EXPECT_EQ(firstDifference(describeObjects(again.database()), before), "");
         }
@@ -151,9 +161,8 @@ TEST(RelationTiesSaveTest, ARelationKeepsWhatItHoldsBesideItsAggregationLinkInIt
         NativeRead again("again");
         saveAndRead(read, again);
         EXPECT_EQ(kinds(again), c.read);
-        EXPECT_EQ(
-            firstDifference(describeObjects(again.database()), describeObjects(read.database())),
-            "");
+        EXPECT_EQ(firstDifference(describeObjects(again.database()), describeCopyOf(read, again)),
+                  "");
     }
 }
 

@@ -2,6 +2,7 @@
 #include "gedcom_fixture.h"
 #include "native_read_support.h"
 #include "support/nobodys_file_access.h"
+#include "timeline/storage/gedcom_export.h"
 #include "timeline/views/gui_context.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,67 @@ TEST(RepositoryGedcomTest, FilesEndingInGedAreImported) {
         EXPECT_EQ(file.progress.steps, 3);
         EXPECT_EQ(sink.errors, std::vector<std::string>{});
     }
+}
+
+// Three generations in two families, saved under their file's name.
+const std::string kRoyal =
+    "0 HEAD\n1 SOUR URDAL\n1 FILE royal.ged\n"
+    "0 @I1@ INDI\n1 NAME King /One/\n1 SEX M\n"
+    "0 @I2@ INDI\n1 NAME Queen /One/\n1 SEX F\n"
+    "0 @I3@ INDI\n1 NAME Prince /One/\n1 SEX M\n"
+    "0 @I4@ INDI\n1 NAME Princess /Two/\n1 SEX F\n"
+    "0 @I5@ INDI\n1 NAME Heir /One/\n1 SEX M\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 MARR\n2 DATE 1700\n"
+    "0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I4@\n1 CHIL @I5@\n1 MARR\n2 DATE 1730\n"
+    "0 TRLR\n";
+
+size_t familyCount(const std::string& gedcom) {
+    size_t count = 0;
+    for (size_t at = gedcom.find(" FAM\n"); at != std::string::npos;
+         at = gedcom.find(" FAM\n", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A native file keeps the unique name of the database it was saved from:
+// read beside that database, as a program reads several files, it takes a
+// name of its own, and the user is told, so that its ties stay its own and
+// its export has its families. A copy that a program gives the other's name
+// all the same exports no family, and the user is told how many ties were
+// left out.
+TEST(RepositoryGedcomTest, TwoFilesOfOneUniqueNameReadSideBySideKeepTheirFamilies) {
+    GedcomFile original;
+    CapturingSink sink;
+    ASSERT_TRUE(original.read(kRoyal, "royal.ged"));
+    ASSERT_EQ(familyCount(kRoyal), 2u);
+    const std::string native = (original.db.folder.path() / "royal.udx").string();
+    ASSERT_TRUE(original.write("UDX", native));
+    GedcomFile copy;
+    ASSERT_TRUE(copy.readPath(native));
+    const std::string name = original.db.database().getUri();
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(copy.db.database().getUri(), name + "/1");
+    EXPECT_FALSE(copy.db.database().isModified());
+    ASSERT_EQ(sink.warnings.size(), 1u);
+    EXPECT_NE(sink.warnings[0].find("Change unique name as " + name + "/1."), std::string::npos)
+        << sink.warnings[0];
+
+    const std::filesystem::path exported = copy.db.folder.path() / "copy.ged";
+    ASSERT_TRUE(ZuvExportGedcom(copy.db.database(), exported.string()));
+    EXPECT_EQ(familyCount(copy.db.folder.read("copy.ged")), 2u);
+    EXPECT_EQ(sink.warnings.size(), 1u);
+
+    ZuvDatabaseInstance& clash = copy.db.database();
+    clash.renameDatabase(name + "/1", name);
+    clash.setUri(name);
+    ASSERT_TRUE(ZuvExportGedcom(clash, exported.string()));
+    EXPECT_EQ(familyCount(copy.db.folder.read("copy.ged")), 0u);
+    const size_t ties = clash.getFolder(ZUV_TYPE_RELATION).getObjects().size();
+    ASSERT_EQ(sink.warnings.size(), 2u);
+    EXPECT_EQ(sink.warnings[1], "The GEDCOM export leaves out " + std::to_string(ties) +
+                                    " family ties to persons of other databases: a family of "
+                                    "the file holds only persons of the database exported.");
 }
 
 TEST(RepositoryGedcomTest, TheMainViewSaysWhetherSurnamesKeepTheirSlashes) {

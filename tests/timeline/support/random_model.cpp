@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -95,6 +96,43 @@ class ScratchFile {
     std::filesystem::path path_;
 };
 
+// A reference as the holder keeps it, its relation left out: the holder,
+// the name of the target's database, the target's kind and id, and the
+// connection.
+using HeldReference = std::tuple<ZuvLocalIdent, size_t, int, int, int>;
+
+std::multiset<HeldReference> heldReferences(const ZuvDatabaseInstance& database) {
+    std::multiset<HeldReference> held;
+    for (const auto& [holder, list] : database.getReferenceMap()) {
+        for (const ZuvReference& reference : list.items()) {
+            held.emplace(holder, reference.getDatabaseNameHandle().hash(),
+                         reference.getUIdentKind(true), reference.getId(), reference.getCKind());
+        }
+    }
+    return held;
+}
+
+// Leaves out what holders and targets of the database that are gone since
+// held or were held by: the relations that went with their last tie. False
+// when another object went.
+bool dropGone(ZuvDatabaseInstance& database, std::multiset<HeldReference>& held) {
+    const auto gone = [&database](const ZuvUIdent& ident) {
+        return database.findObjectQuietly(ident) == nullptr;
+    };
+    bool onlyRelations = true;
+    std::erase_if(held, [&](const HeldReference& reference) {
+        const ZuvUIdent holder(database.getDbid(), std::get<0>(reference));
+        const bool own = std::get<1>(reference) == database.getUriName().hash();
+        const ZuvUIdent target(database.getDbid(), std::get<3>(reference), std::get<2>(reference));
+        const bool holderGone = gone(holder);
+        const bool targetGone = own && gone(target);
+        if (holderGone) onlyRelations &= holder.getKind() == ZUV_RELATION;
+        if (targetGone) onlyRelations &= target.getKind() == ZUV_RELATION;
+        return holderGone || targetGone;
+    });
+    return onlyRelations;
+}
+
 }  // namespace
 
 std::string indentedLines(const std::vector<std::string>& lines) {
@@ -149,7 +187,7 @@ void RandomModel::runBatch(int maxEdits) {
 void RandomModel::edit() {
     using Edit = void (RandomModel::*)();
     // Ties and hooks under them, twice as often as the others.
-    static constexpr std::array<Edit, 20> kEdits = {
+    static constexpr std::array<Edit, 21> kEdits = {
         &RandomModel::createEvent,  &RandomModel::createPerson,
         &RandomModel::redate,       &RandomModel::rename,
         &RandomModel::togglePeriod, &RandomModel::createPeriodsOfOneDate,
@@ -160,6 +198,7 @@ void RandomModel::edit() {
         &RandomModel::untie,        &RandomModel::redateBirth,
         &RandomModel::sortTies,     &RandomModel::createPerson,
         &RandomModel::relink,       &RandomModel::share,
+        &RandomModel::crossEdit,
     };
     (this->*draw.pick(kEdits))();
 }
@@ -426,7 +465,9 @@ void RandomModel::hookUnderTie() {
 // each of them; a tie between persons is a child's.
 void RandomModel::tie() {
     const ZuvUIdent parent = randomTieEnd(30, 20);
-    const ZuvUIdent child = draw.chance(10) ? draw.pick(companionPersons) : randomTieEnd(20, 20);
+    const ZuvUIdent child = draw.chance(10) && !companionPersons.empty()
+                                ? draw.pick(companionPersons)
+                                : randomTieEnd(20, 20);
     if (!parent.isValid() || !child.isValid() || parent == child) return;
     post(ZUV_OP_LINK, child, parent);
     dispatch();
@@ -458,7 +499,9 @@ void RandomModel::untie() {
 // every other field: the relation's ties stay as they were.
 void RandomModel::relink() {
     const ZuvUIdent relation = randomOf(relations());
-    const ZuvUIdent target = draw.chance(15) ? draw.pick(companionPersons) : randomTieEnd(10, 40);
+    const ZuvUIdent target = draw.chance(15) && !companionPersons.empty()
+                                 ? draw.pick(companionPersons)
+                                 : randomTieEnd(10, 40);
     if (!relation.isValid() || !target.isValid() || relation == target || isDoomed(relation)) {
         return;
     }
@@ -502,6 +545,9 @@ void RandomModel::redateBirth() {
     const ZuvUIdent person = randomObject(ZUV_PERSON);
     if (!person.isValid() || isDoomed(person)) return;
     std::vector<ZuvUIdent> events = heldBy(person, true);
+    // A person of the companion hooked under it is no birth of its own.
+    std::erase_if(events,
+                  [this](const ZuvUIdent& held) { return held.getDbid() != database.getDbid(); });
     if (events.empty()) {
         createEventUnder(person);
         return;
@@ -521,6 +567,90 @@ void RandomModel::sortTies() {
     const ZuvUIdent person = randomObject(ZUV_PERSON);
     if (!person.isValid() || isDoomed(person)) return;
     post(ZUV_OP_SORT, person, ZuvUIdent());
+}
+
+// A person of the companion, whose id objects of the database share, hooked
+// under an object of the database, unhooked from it or untied, as a front
+// end does from a view of both. The edit goes out alone: it changes the
+// references to that person and nothing else, or, when the companion went
+// before it went out, nothing at all, and the user is told.
+void RandomModel::crossEdit() {
+    if (companionPersons.empty()) return;
+    dispatch();
+    const ZuvUIdent person = draw.pick(companionPersons);
+    ZuvUIdent holder;
+    const int op = postCrossEdit(person, holder);
+    if (!holder.isValid()) return;
+    const ZuvDatabaseName name = companion.database().getUriName();
+    std::multiset<HeldReference> expected = heldReferences(database);
+    const size_t warnings = sink.warnings.size();
+    const bool dropped = closesCompanion && draw.chance(10);
+    if (dropped) dropCompanion();
+    dispatch();
+    std::multiset<HeldReference> made = heldReferences(database);
+    const HeldReference named(holder.getLocalIdent(), name.hash(), ZUV_PERSON, person.getLid(),
+                              op == ZUV_OP_ADD ? ZUV_AGG : ZUV_LINK);
+    if (!dropped && op == ZUV_OP_ADD) expected.insert(named);
+    if (!dropped && op == ZUV_OP_UNLINK && expected.count(named) != 0) {
+        expected.erase(expected.find(named));
+    }
+    if (!dropped && op == ZUV_OP_REMOVE) {
+        std::erase_if(expected, [&](const HeldReference& reference) {
+            return std::get<1>(reference) == name.hash() &&
+                   std::get<3>(reference) == person.getLid();
+        });
+    }
+    const bool onlyRelationsGone = dropGone(database, expected) && dropGone(database, made);
+    const bool told = (sink.warnings.size() > warnings) == dropped;
+    const bool unhooked = dropped || op != ZUV_OP_REMOVE ||
+                          companion.object(person).getPOId().getDbid() != database.getDbid();
+    const char* fault = !onlyRelationsGone ? "took away more than relations"
+                        : made != expected ? "changed other references than the person's"
+                        : !told            ? "was skipped without a word, or made with one"
+                        : !unhooked        ? "left the person hooked"
+                                           : nullptr;
+    if (fault != nullptr) {
+        throw std::logic_error("seed " + std::to_string(seed) + ": the edit of " +
+                               person.toString() + " under " + holder.toString() + " " + fault +
+                               ", after\n" + indentedLines(log));
+    }
+}
+
+int RandomModel::postCrossEdit(const ZuvUIdent& person, ZuvUIdent& holder) {
+    const int ops[] = {ZUV_OP_ADD, ZUV_OP_REMOVE, ZUV_OP_UNLINK};
+    const int op = draw.pick(ops);
+    std::vector<ZuvUIdent> holders;
+    ZuvReferenceList mirrors;
+    database.getReferrers(mirrors, person);
+    for (const ZuvReference& mirror : mirrors) {
+        if (mirror.isAggregation() == (op != ZUV_OP_UNLINK)) {
+            holders.emplace_back(database.getDbid(), mirror.getId(), mirror.getUIdentKind(true));
+        }
+    }
+    holder = op == ZUV_OP_ADD || holders.empty() || draw.chance(10) ? randomHolder()
+                                                                    : draw.pick(holders);
+    if (!holder.isValid()) return op;
+    application().post(ZuvNotification(op, person, holder, false));
+    std::ostringstream text;
+    text << ZuvNotificationOpName(op) << " " << person << " " << holder << ", alone";
+    log.push_back(text.str());
+    return op;
+}
+
+void RandomModel::dropCompanion() {
+    const bool unload = draw.chance(50);
+    log.push_back(unload ? "unload the companion" : "close the companion");
+    companionPersons.clear();
+    ZuvDatabaseInstance& closed = companion.database();
+    // Read from a file and saved: the application unloads it without a
+    // question.
+    closed.setNew(false);
+    closed.setSaved();
+    if (unload) {
+        application().reloadDatabase(companion.dbid(), true, nullptr);
+    } else {
+        application().closeDatabase(companion.dbid(), true, false);
+    }
 }
 
 void makeRandomModel(ZuvDatabaseInstance& database, uint64_t seed, const RandomModelSize& size,

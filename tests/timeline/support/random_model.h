@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dates/event_time.h"
+#include "support/capturing_sink.h"
 #include "support/draw.h"
 #include "timeline/model/identifiers.h"
 #include "timeline/support/fixture_database.h"
@@ -34,8 +35,14 @@ namespace urdal::test {
 // or a copy that replaces them), file a relation's tie for a second or third
 // holder, delete objects and relations, unhook and sort. Edits after a
 // deletion in the same batch mostly leave alone what it takes away; now and
-// then they name it, as a front end holding a stale selection does. The
-// same seed, size and text form always give the same state.
+// then they name it, as a front end holding a stale selection does. Edits
+// that name a person of the other database (hooked, unhooked, untied), whose
+// ids the database's own objects share, go out alone and are checked to
+// change only the references to that person; now and then that database is
+// unloaded or closed before such an edit goes out, after which the edit
+// must change nothing and the user be told. The messages that edits give
+// the user are kept from the console while the model lives. The same seed,
+// size and text form always give the same state.
 class RandomModel {
   public:
     // The database is open and empty; `form` chooses the texts of the
@@ -55,6 +62,10 @@ class RandomModel {
     const std::vector<std::string>& getLog() const { return log; }
     // Called after each dispatch.
     void setAfterDispatch(std::function<void()> call) { afterDispatch = std::move(call); }
+    // Whether the other database may be unloaded or closed (by default it
+    // may): views lay themselves out afresh when a database goes, which a
+    // check of views that follow edits does not expect.
+    void setClosesCompanion(bool closes) { closesCompanion = closes; }
 
   private:
     void startFromFile(const std::string& what, const std::string& text);
@@ -77,6 +88,12 @@ class RandomModel {
     void share();
     void redateBirth();
     void sortTies();
+    void crossEdit();
+    // The edit of a person of the companion, posted: ADD, REMOVE or UNLINK.
+    int postCrossEdit(const ZuvUIdent& person, ZuvUIdent& holder);
+    // Unloads the companion, as the application does, dispatching at once,
+    // or closes it; no edit names it afterwards.
+    void dropCompanion();
 
     void post(int op, const ZuvUIdent& id, const ZuvUIdent& pid);
     // A change of the object itself, announced as MODIFIED.
@@ -125,6 +142,8 @@ class RandomModel {
     // as ties into a database that is not open.
     FixtureDatabase companion;
     std::vector<ZuvUIdent> companionPersons;
+    bool closesCompanion = true;
+    CapturingSink sink;
 };
 
 // How large a state of makeRandomModel is.

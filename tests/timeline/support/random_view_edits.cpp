@@ -246,6 +246,7 @@ std::string checkViewsFollowEdits(unsigned seed, int batches) {
     FixtureDatabase fixture("random");
     const RegisteredFollower follower;
     RandomModel edits(fixture.database(), seed);
+    edits.setClosesCompanion(false);
     edits.start(kContent);
     UserExpansions expansions(seed);
     edits.setAfterDispatch([&expansions] { expansions.forgetGone(); });
