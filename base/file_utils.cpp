@@ -50,6 +50,14 @@ std::filesystem::path normalPath(const std::string& path) {
     return error ? absolute.lexically_normal() : normal;
 }
 
+// Where a rename to the path puts a file: its folder resolved as normalPath
+// resolves it, and its own name, which the rename replaces whatever it is.
+std::filesystem::path placeOf(const std::string& path) {
+    const std::filesystem::path name = std::filesystem::path(path).filename();
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return normalPath(folder.empty() ? "." : folder.string()) / name;
+}
+
 }  // namespace
 
 VwFileIdentity VwFileIdentity::of(const std::string& path) {
@@ -61,6 +69,21 @@ VwFileIdentity VwFileIdentity::of(const std::string& path) {
     identity.device_ = status.st_dev;
     identity.inode_ = status.st_ino;
     return identity;
+}
+
+VwFileIdentity VwFileIdentity::ofOpened(const std::string& path, int descriptor) {
+    VwFileIdentity identity;
+    struct stat status {};
+    identity.existed_ = fstat(descriptor, &status) == 0;
+    identity.device_ = status.st_dev;
+    identity.inode_ = status.st_ino;
+    return identity.movedTo(path);
+}
+
+VwFileIdentity VwFileIdentity::movedTo(const std::string& path) const {
+    VwFileIdentity moved = *this;
+    moved.absolutePath_ = placeOf(path).string();
+    return moved;
 }
 
 bool VwFileIdentity::isNamedBy(const std::string& path) const {

@@ -31,6 +31,14 @@ class VwFileIdentity {
     // Names no file: matches no path.
     VwFileIdentity() = default;
     static VwFileIdentity of(const std::string& path);
+    // The file open at the descriptor, as the file that a rename to the path
+    // is about to put there (the path's own name not followed, as the rename
+    // replaces it): a save knows the file that it renames into place by its
+    // own descriptor, never by what the path names once another program may
+    // have renamed a file of its own there.
+    static VwFileIdentity ofOpened(const std::string& path, int descriptor);
+    // The same file where a rename to the path put it.
+    VwFileIdentity movedTo(const std::string& path) const;
 
     // Whether the path names the file now, by its device and inode where both
     // exist, or names the place where the file was.

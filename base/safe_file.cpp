@@ -20,7 +20,9 @@ bool VwSafeFileWriter::commit() {
     // A folder that cannot be synced fails the save while the old file stands.
     const VwFolderSync folder(VwFolderOf(path_));
     if (!folder.isPossible()) return fail("sync");
+    const VwFileIdentity written = VwFileIdentity::ofOpened(path_, file_->descriptor());
     if (!file_->renameOverTarget()) return fail("rename");
+    placed_ = written;
     // The new name is durable, as the content is, once the folder is synced.
     if (!folder.sync(file_->descriptor())) return fail("sync");
     file_.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/file_utils.h"
 #include "base/new_file.h"
 
 #include <memory>
@@ -28,12 +29,17 @@ class VwSafeFileWriter {
     // Flushes the new file and renames it over the path, then syncs the
     // folder; the file is closed, and its lock let go, only after the rename.
     bool commit();
+    // The file that commit() renamed into place, known by the descriptor that
+    // wrote it; no file until that rename has happened, whatever the path
+    // names by then.
+    const VwFileIdentity& placedFile() const { return placed_; }
 
   private:
     bool fail(const char* step);
 
     std::string path_;
     std::unique_ptr<VwNewFile> file_;
+    VwFileIdentity placed_;
 };
 
 // Writes the whole content through a VwSafeFileWriter; true on success.

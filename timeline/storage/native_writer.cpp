@@ -215,6 +215,13 @@ void reportDomFailure(const DOMException& failure) {
 
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                       const std::string& path) {
+    VwFileIdentity placed;
+    return ZuvWriteDatabase(database, archiveInterface, path, placed);
+}
+
+bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
+                      const std::string& path, VwFileIdentity& placed) {
+    placed = VwFileIdentity();
     try {
         const VwXmlDocument holder(ZuvUdx::kNamespace, "database");
         if (holder.getDocument() == nullptr) {
@@ -235,7 +242,9 @@ bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface
                 VwReplacedCharactersWarning("database " + database.getUri(), writer.getTouched()),
                 0);
         }
-        return file.commit();
+        const bool committed = file.commit();
+        placed = file.placedFile();
+        return committed;
     } catch (const OutOfMemoryException&) {
         VwGetMessageSink()->error("OutOfMemoryException", 0);
     } catch (const DOMException& failure) {

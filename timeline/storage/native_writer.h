@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/file_utils.h"
+
 #include <string>
 
 class ZuvDatabaseInstance;
@@ -16,3 +18,7 @@ class ZuvDatabaseInstance;
 // reported failure.
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                       const std::string& path);
+// The same; `placed` names the file that the save renamed into place, or no
+// file when the save did not get that far.
+bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
+                      const std::string& path, VwFileIdentity& placed);
