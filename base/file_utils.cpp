@@ -60,6 +60,29 @@ std::filesystem::path placeOf(const std::string& path) {
 
 }  // namespace
 
+bool VwResolveLinks(const std::string& path, std::string& file) {
+    // As many links as the system itself follows for one path.
+    constexpr int kMostLinks = 40;
+    std::filesystem::path current = path;
+    for (int followed = 0; followed <= kMostLinks; ++followed) {
+        struct stat status {};
+        // A path that cannot be looked at is written as it is, and fails there.
+        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            file = current.string();
+            return true;
+        }
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error) {
+            errno = error.value();
+            return false;
+        }
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 VwFileIdentity VwFileIdentity::of(const std::string& path) {
     VwFileIdentity identity;
     if (path.empty()) return identity;

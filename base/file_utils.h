@@ -22,6 +22,14 @@ bool VwFileExists(const std::string& path);
 // same path once made absolute and normal.
 bool VwIsSameFile(const std::string& first, const std::string& second);
 
+// The file that a write of the path writes, into `file`: the path itself, or,
+// where it is a symbolic link, the file that the link names, followed through
+// a chain of links, each relative one from its own link's folder. A link that
+// names nothing gives the file that it names, for the write to create. False,
+// with errno set, when the links never end in a file (a cycle, or a chain
+// longer than the system follows) or one cannot be read.
+bool VwResolveLinks(const std::string& path, std::string& file);
+
 // A file as it stood when it was looked at: its device and inode, where it
 // existed, and its path made absolute, its links and "." and ".." resolved.
 // It keeps naming that file after the working folder changes, and after the

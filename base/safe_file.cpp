@@ -1,9 +1,13 @@
 #include "base/safe_file.h"
 
-VwSafeFileWriter::VwSafeFileWriter(const std::string& path) : path_(path) {
-    if (!VwCheckReplaceable(path)) return;
-    VwRemoveLeftoversOf(path);
-    file_ = std::make_unique<VwNewFile>(path);
+VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwLinkPath link) : path_(path) {
+    if (link == VwLinkPath::followed && !VwResolveLinks(path, path_)) {
+        fail("link");
+        return;
+    }
+    if (!VwCheckReplaceable(path_)) return;
+    VwRemoveLeftoversOf(path_);
+    file_ = std::make_unique<VwNewFile>(path_);
     if (!file_->isOpen()) fail("create");
 }
 

@@ -216,11 +216,11 @@ void reportDomFailure(const DOMException& failure) {
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                       const std::string& path) {
     VwFileIdentity placed;
-    return ZuvWriteDatabase(database, archiveInterface, path, placed);
+    return ZuvWriteDatabase(database, archiveInterface, path, VwLinkPath::followed, placed);
 }
 
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
-                      const std::string& path, VwFileIdentity& placed) {
+                      const std::string& path, VwLinkPath link, VwFileIdentity& placed) {
     placed = VwFileIdentity();
     try {
         const VwXmlDocument holder(ZuvUdx::kNamespace, "database");
@@ -233,7 +233,7 @@ bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface
             throw 0;
         }
         if (!ZuvCheckSaveTarget(database, path)) return false;
-        VwSafeFileWriter file(path.empty() ? database.getPath() : path);
+        VwSafeFileWriter file(path.empty() ? database.getPath() : path, link);
         if (!file.isGood()) return false;
         DocumentWriter writer(database, holder, file);
         writer.write();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/file_utils.h"
+#include "base/safe_file.h"
 
 #include <string>
 
@@ -18,7 +19,8 @@ class ZuvDatabaseInstance;
 // reported failure.
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                       const std::string& path);
-// The same; `placed` names the file that the save renamed into place, or no
-// file when the save did not get that far.
+// The same, the path taken as `link` says where it is a symbolic link;
+// `placed` names the file that the save renamed into place, or no file when
+// the save did not get that far.
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
-                      const std::string& path, VwFileIdentity& placed);
+                      const std::string& path, VwLinkPath link, VwFileIdentity& placed);

@@ -91,12 +91,23 @@ bool replaceKeepingBackup(const std::string& path, const VwFileIdentity& written
     return folder.sync(path) || reportFailure("Cannot sync the folder of", path);
 }
 
+// The file that the database's own saves write: the one its path names,
+// through its links.
+bool ownFileOf(const ZuvDatabaseInstance& database, std::string& file) {
+    return VwResolveLinks(database.getPath(), file) ||
+           VwReportFailedWrite(database.getPath(), "link");
+}
+
+// The new file's name is the save's own: a link found there is replaced.
 bool writeNative(ZuvDatabaseInstance& database, bool archive, const std::string& path,
                  VwFileIdentity& placed) {
-    if (!path.empty()) return ZuvWriteDatabase(database, archive, path, placed);
-    const std::string& own = database.getPath();
+    if (!path.empty()) {
+        return ZuvWriteDatabase(database, archive, path, VwLinkPath::followed, placed);
+    }
+    std::string own;
     VwFileIdentity written;
-    return ZuvWriteDatabase(database, archive, own + kNewSuffix, written) &&
+    return ownFileOf(database, own) &&
+           ZuvWriteDatabase(database, archive, own + kNewSuffix, VwLinkPath::replaced, written) &&
            replaceKeepingBackup(own, written, placed);
 }
 
@@ -151,8 +162,9 @@ bool ZuvRepository::saveToNewFile(ZuvDatabaseInstance& database) {
         return false;
     }
     if (database.isTmpSaved()) return true;
-    if (database.getPath().empty()) return false;
-    if (!write(database, "", false, database.getPath() + kNewSuffix)) return false;
+    std::string own;
+    if (database.getPath().empty() || !ownFileOf(database, own)) return false;
+    if (!write(database, "", false, own + kNewSuffix)) return false;
     database.setTmpSaved(true);
     return true;
 }
