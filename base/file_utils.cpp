@@ -50,7 +50,38 @@ std::filesystem::path normalPath(const std::string& path) {
     return error ? absolute.lexically_normal() : normal;
 }
 
+// Where a rename to the path puts a file: its folder resolved as normalPath
+// resolves it, and its own name, which the rename replaces whatever it is.
+std::filesystem::path placeOf(const std::string& path) {
+    const std::filesystem::path name = std::filesystem::path(path).filename();
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return normalPath(folder.empty() ? "." : folder.string()) / name;
+}
+
 }  // namespace
+
+bool VwResolveLinks(const std::string& path, std::string& file) {
+    // As many links as the system itself follows for one path.
+    constexpr int kMostLinks = 40;
+    std::filesystem::path current = path;
+    for (int followed = 0; followed <= kMostLinks; ++followed) {
+        struct stat status {};
+        // A path that cannot be looked at is written as it is, and fails there.
+        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            file = current.string();
+            return true;
+        }
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error) {
+            errno = error.value();
+            return false;
+        }
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    errno = ELOOP;
+    return false;
+}
 
 VwFileIdentity VwFileIdentity::of(const std::string& path) {
     VwFileIdentity identity;
@@ -61,6 +92,21 @@ VwFileIdentity VwFileIdentity::of(const std::string& path) {
     identity.device_ = status.st_dev;
     identity.inode_ = status.st_ino;
     return identity;
+}
+
+VwFileIdentity VwFileIdentity::ofOpened(const std::string& path, int descriptor) {
+    VwFileIdentity identity;
+    struct stat status {};
+    identity.existed_ = fstat(descriptor, &status) == 0;
+    identity.device_ = status.st_dev;
+    identity.inode_ = status.st_ino;
+    return identity.movedTo(path);
+}
+
+VwFileIdentity VwFileIdentity::movedTo(const std::string& path) const {
+    VwFileIdentity moved = *this;
+    moved.absolutePath_ = placeOf(path).string();
+    return moved;
 }
 
 bool VwFileIdentity::isNamedBy(const std::string& path) const {

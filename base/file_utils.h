@@ -22,6 +22,14 @@ bool VwFileExists(const std::string& path);
 // same path once made absolute and normal.
 bool VwIsSameFile(const std::string& first, const std::string& second);
 
+// The file that a write of the path writes, into `file`: the path itself, or,
+// where it is a symbolic link, the file that the link names, followed through
+// a chain of links, each relative one from its own link's folder. A link that
+// names nothing gives the file that it names, for the write to create. False,
+// with errno set, when the links never end in a file (a cycle, or a chain
+// longer than the system follows) or one cannot be read.
+bool VwResolveLinks(const std::string& path, std::string& file);
+
 // A file as it stood when it was looked at: its device and inode, where it
 // existed, and its path made absolute, its links and "." and ".." resolved.
 // It keeps naming that file after the working folder changes, and after the
@@ -31,6 +39,14 @@ class VwFileIdentity {
     // Names no file: matches no path.
     VwFileIdentity() = default;
     static VwFileIdentity of(const std::string& path);
+    // The file open at the descriptor, as the file that a rename to the path
+    // is about to put there (the path's own name not followed, as the rename
+    // replaces it): a save knows the file that it renames into place by its
+    // own descriptor, never by what the path names once another program may
+    // have renamed a file of its own there.
+    static VwFileIdentity ofOpened(const std::string& path, int descriptor);
+    // The same file where a rename to the path put it.
+    VwFileIdentity movedTo(const std::string& path) const;
 
     // Whether the path names the file now, by its device and inode where both
     // exist, or names the place where the file was.

@@ -172,9 +172,12 @@ void VwSaveLeftovers::removeFor(const std::string& targetName) {
     byTarget_.erase(found);
 }
 
-std::string VwFolderOf(const std::string& path) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    return folder.empty() ? "." : folder.string();
+std::string VwFolderOf(const std::string& path) { return VwSplitPath(path).folder; }
+
+VwPathParts VwSplitPath(const std::string& path) {
+    const std::filesystem::path parsed(path);
+    const std::filesystem::path folder = parsed.parent_path();
+    return {folder.empty() ? "." : folder.string(), parsed.filename().string()};
 }
 
 bool VwCheckReplaceable(const std::string& path) {
@@ -185,8 +188,8 @@ bool VwCheckReplaceable(const std::string& path) {
 }
 
 void VwRemoveLeftoversOf(const std::string& target) {
-    VwSaveLeftovers(VwFolderOf(target))
-        .removeFor(std::filesystem::path(target).filename().string());
+    const VwPathParts parts = VwSplitPath(target);
+    VwSaveLeftovers(parts.folder).removeFor(parts.name);
 }
 
 bool VwReportFailedWrite(const std::string& path, const char* step) {

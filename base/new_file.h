@@ -28,6 +28,7 @@ class VwNewFile {
     bool isOpen() const { return descriptor_ >= 0; }
     int descriptor() const { return descriptor_; }
     const std::string& path() const { return path_; }
+    const std::string& target() const { return target_; }
     // Each answers false, with errno set, when the step fails.
     bool write(std::string_view content);
     bool sync();
@@ -70,6 +71,14 @@ void VwRemoveLeftoversOf(const std::string& target);
 
 // The folder that holds the path: "." for a bare name.
 std::string VwFolderOf(const std::string& path);
+
+// The path's folder, as VwFolderOf gives it, and its last name, from one
+// reading of the path.
+struct VwPathParts {
+    std::string folder;
+    std::string name;
+};
+VwPathParts VwSplitPath(const std::string& path);
 
 // False, reported to the user-message sink, when the path names anything but a
 // regular file: renaming over a device, a pipe or a folder would replace it,

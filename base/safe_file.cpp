@@ -1,9 +1,13 @@
 #include "base/safe_file.h"
 
-VwSafeFileWriter::VwSafeFileWriter(const std::string& path) : path_(path) {
-    if (!VwCheckReplaceable(path)) return;
-    VwRemoveLeftoversOf(path);
-    file_ = std::make_unique<VwNewFile>(path);
+VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwLinkPath link) : path_(path) {
+    if (link == VwLinkPath::followed && !VwResolveLinks(path, path_)) {
+        fail("link");
+        return;
+    }
+    if (!VwCheckReplaceable(path_)) return;
+    VwRemoveLeftoversOf(path_);
+    file_ = std::make_unique<VwNewFile>(path_);
     if (!file_->isOpen()) fail("create");
 }
 
@@ -20,7 +24,9 @@ bool VwSafeFileWriter::commit() {
     // A folder that cannot be synced fails the save while the old file stands.
     const VwFolderSync folder(VwFolderOf(path_));
     if (!folder.isPossible()) return fail("sync");
+    const VwFileIdentity written = VwFileIdentity::ofOpened(path_, file_->descriptor());
     if (!file_->renameOverTarget()) return fail("rename");
+    placed_ = written;
     // The new name is durable, as the content is, once the folder is synced.
     if (!folder.sync(file_->descriptor())) return fail("sync");
     file_.reset();

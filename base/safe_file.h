@@ -1,22 +1,33 @@
 #pragma once
 
+#include "base/file_utils.h"
 #include "base/new_file.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+// How a write takes a path that is a symbolic link.
+enum class VwLinkPath {
+    // Writes the file that the link names, as editors do: the link stays.
+    followed,
+    // Replaces the link: for a name that only the program's own saves use.
+    replaced,
+};
+
 // A file written to a new file beside the path, flushed to disk and only then
 // renamed over the path by commit(), so that a failure at any step, or a
 // writer that ends without committing, leaves the previous file as it was.
-// A path that names anything but a regular file (a device, a pipe, a folder)
-// is refused. What killed saves of the path left beside it is removed first,
-// unless a batch is pending in the folder (a later save removes it then).
-// Failures are reported to the user-message sink once, and every later call
-// then answers false.
+// A path that is a symbolic link is written where the link leads (see
+// VwResolveLinks), unless told otherwise: the new file, the leftovers and the
+// folder's sync are those of the file that the link names. A path that names
+// anything but a regular file (a device, a pipe, a folder) is refused. What
+// killed saves of the path left beside it is removed first, unless a batch is
+// pending in the folder (a later save removes it then). Failures are reported
+// to the user-message sink once, and every later call then answers false.
 class VwSafeFileWriter {
   public:
-    explicit VwSafeFileWriter(const std::string& path);
+    explicit VwSafeFileWriter(const std::string& path, VwLinkPath link = VwLinkPath::followed);
     // Removes the new file unless it was committed.
     ~VwSafeFileWriter();
     VwSafeFileWriter(const VwSafeFileWriter&) = delete;
@@ -28,12 +39,17 @@ class VwSafeFileWriter {
     // Flushes the new file and renames it over the path, then syncs the
     // folder; the file is closed, and its lock let go, only after the rename.
     bool commit();
+    // The file that commit() renamed into place, known by the descriptor that
+    // wrote it; no file until that rename has happened, whatever the path
+    // names by then.
+    const VwFileIdentity& placedFile() const { return placed_; }
 
   private:
     bool fail(const char* step);
 
-    std::string path_;
+    std::string path_;  // the file written, its links resolved
     std::unique_ptr<VwNewFile> file_;
+    VwFileIdentity placed_;
 };
 
 // Writes the whole content through a VwSafeFileWriter; true on success.

@@ -1,7 +1,8 @@
 #include "base/safe_file_batch.h"
 
+#include "base/file_utils.h"
+
 #include <cerrno>
-#include <filesystem>
 #include <set>
 
 #include <sys/stat.h>
@@ -13,20 +14,34 @@ VwSafeFileBatch::~VwSafeFileBatch() = default;
 
 bool VwSafeFileBatch::write(const std::string& path, std::string_view content) {
     if (!good_) return false;
-    if (!VwCheckReplaceable(path)) return giveUp();
-    if (!lockFolderOf(path)) return fail(path, "folder");
-    auto file = std::make_unique<VwNewFile>(path);
-    if (!file->isOpen()) return fail(path, "create");
+    std::string target;
+    if (!VwResolveLinks(path, target)) return fail(path, "link");
+    if (!VwCheckReplaceable(target)) return giveUp();
+    const VwPathParts parts = VwSplitPath(target);
+    FileKey key;
+    if (!keyOf(parts, key) || !lockFolderOf(parts.folder, key)) return fail(target, "folder");
+    auto file = std::make_unique<VwNewFile>(target);
+    if (!file->isOpen()) return fail(target, "create");
     // Written but not synced: the commit syncs every file at once.
-    if (!file->write(content)) return fail(path, "write");
-    if (!file->close()) return fail(path, "close");
-    pending_[path] = std::move(file);
+    if (!file->write(content)) return fail(target, "write");
+    if (!file->close()) return fail(target, "close");
+    pending_[std::move(key)] = std::move(file);
     return true;
 }
 
 const std::string& VwSafeFileBatch::pendingFile(const std::string& path) const {
-    const auto found = pending_.find(path);
+    std::string target;
+    FileKey key;
+    if (!VwResolveLinks(path, target) || !keyOf(VwSplitPath(target), key)) return path;
+    const auto found = pending_.find(key);
     return found == pending_.end() ? path : found->second->path();
+}
+
+bool VwSafeFileBatch::keyOf(const VwPathParts& file, FileKey& key) {
+    struct stat folder {};
+    if (::stat(file.folder.c_str(), &folder) != 0) return false;
+    key = {folder.st_dev, folder.st_ino, file.name};
+    return true;
 }
 
 bool VwSafeFileBatch::commit() {
@@ -55,10 +70,10 @@ bool VwSafeFileBatch::giveUp() {
 }
 
 // Taken before the batch's first new file in the folder exists.
-bool VwSafeFileBatch::lockFolderOf(const std::string& path) {
-    const std::string folder = VwFolderOf(path);
-    const auto [entry, added] = folders_.try_emplace(folder, folder);
-    if (!added || (entry->second.isOpen() && entry->second.lockShared())) return true;
+bool VwSafeFileBatch::lockFolderOf(const std::string& folder, const FileKey& key) {
+    const auto [entry, added] = folders_.try_emplace({std::get<0>(key), std::get<1>(key)}, folder);
+    VwFolderHandle& handle = entry->second.handle;
+    if (!added || (handle.isOpen() && handle.lockShared())) return true;
     const int reason = errno;
     folders_.erase(entry);
     errno = reason;
@@ -67,8 +82,8 @@ bool VwSafeFileBatch::lockFolderOf(const std::string& path) {
 
 std::map<std::string, std::vector<std::string>> VwSafeFileBatch::namesByFolder() const {
     std::map<std::string, std::vector<std::string>> names;
-    for (const auto& [path, file] : pending_) {
-        names[VwFolderOf(path)].push_back(std::filesystem::path(path).filename().string());
+    for (const auto& [key, file] : pending_) {
+        names[folders_.at({std::get<0>(key), std::get<1>(key)}).path].push_back(std::get<2>(key));
     }
     return names;
 }
@@ -76,11 +91,9 @@ std::map<std::string, std::vector<std::string>> VwSafeFileBatch::namesByFolder()
 // One sync of each file system writes every new file's content and name.
 bool VwSafeFileBatch::syncFileSystems() {
     std::set<dev_t> synced;
-    for (const auto& [folder, handle] : folders_) {
-        struct stat status {};
-        if (::fstat(handle.descriptor(), &status) != 0) return fail(folder, "sync");
-        if (synced.insert(status.st_dev).second && ::syncfs(handle.descriptor()) != 0)
-            return fail(folder, "sync");
+    for (const auto& [identity, folder] : folders_) {
+        if (synced.insert(identity.first).second && ::syncfs(folder.handle.descriptor()) != 0)
+            return fail(folder.path, "sync");
     }
     return true;
 }
@@ -89,8 +102,8 @@ bool VwSafeFileBatch::syncFileSystems() {
 // others get their new ones.
 bool VwSafeFileBatch::renameAll() {
     bool renamed = true;
-    for (const auto& [path, file] : pending_) {
-        if (!file->renameOverTarget()) renamed = VwReportFailedWrite(path, "rename");
+    for (const auto& [key, file] : pending_) {
+        if (!file->renameOverTarget()) renamed = VwReportFailedWrite(file->target(), "rename");
     }
     if (!renamed) good_ = false;
     return renamed;
@@ -98,8 +111,8 @@ bool VwSafeFileBatch::renameAll() {
 
 // The renames are durable once their folders are synced.
 bool VwSafeFileBatch::syncFolders() {
-    for (const auto& [folder, handle] : folders_) {
-        if (!handle.sync()) return fail(folder, "sync");
+    for (const auto& [identity, folder] : folders_) {
+        if (!folder.handle.sync()) return fail(folder.path, "sync");
     }
     return true;
 }

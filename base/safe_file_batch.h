@@ -6,8 +6,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <tuple>
+#include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 // Many files replaced together at the cost of one disk sync, not one per
 // file. Each file's content goes to a new file beside it; commit() makes them
@@ -28,7 +31,9 @@ class VwSafeFileBatch {
     VwSafeFileBatch& operator=(const VwSafeFileBatch&) = delete;
 
     bool isGood() const { return good_; }
-    // Writes the path's new content; a path written again keeps the last.
+    // Writes the path's new content, for the file that it names through its
+    // links (see VwResolveLinks): a file written again, by whatever name,
+    // keeps the last.
     bool write(const std::string& path, std::string_view content);
     // The file that holds the path's new content until the commit: the path
     // itself when the batch holds none for it.
@@ -36,17 +41,30 @@ class VwSafeFileBatch {
     bool commit();
 
   private:
+    // A file known by what it is, whatever names lead to it: its folder's
+    // device and inode, and its name there.
+    using FileKey = std::tuple<dev_t, ino_t, std::string>;
+    // False, with errno set, when the folder cannot be looked at.
+    static bool keyOf(const VwPathParts& file, FileKey& key);
+
     bool fail(const std::string& path, const char* step);
     bool giveUp();
-    bool lockFolderOf(const std::string& path);
+    bool lockFolderOf(const std::string& folder, const FileKey& key);
     bool syncFileSystems();
     bool renameAll();
     bool syncFolders();
-    // The file names of the pending paths, by folder.
+    // The file names of the pending files, by folder.
     std::map<std::string, std::vector<std::string>> namesByFolder() const;
 
-    std::unordered_map<std::string, std::unique_ptr<VwNewFile>> pending_;
-    // Every folder of a pending path, locked shared until the batch ends.
-    std::map<std::string, VwFolderHandle> folders_;
+    // By the file that each replaces.
+    std::map<FileKey, std::unique_ptr<VwNewFile>> pending_;
+    // Every folder of a pending file, by its device and inode, opened under
+    // the first name that it was given and locked shared until the batch ends.
+    struct Folder {
+        explicit Folder(const std::string& name) : path(name), handle(name) {}
+        std::string path;
+        VwFolderHandle handle;
+    };
+    std::map<std::pair<dev_t, ino_t>, Folder> folders_;
     bool good_ = true;
 };

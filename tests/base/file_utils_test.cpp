@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -68,6 +70,67 @@ TEST(FileUtilsTest, SameFileComparesTheFilesNotTheNames) {
     EXPECT_TRUE(
         VwIsSameFile(missing.string(), (folder.path() / "sub" / ".." / "missing").string()));
     EXPECT_FALSE(VwIsSameFile(missing.string(), (folder.path() / "missing2").string()));
+}
+
+// A folder path of `depth` folders of long names under the root, near the
+// system's limit on a path's length when deep.
+std::filesystem::path deepFolder(const std::filesystem::path& root, int depth) {
+    std::filesystem::path folder = root;
+    for (int level = 0; level < depth; ++level) folder /= std::string(250, 'f');
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// A write of a path goes where its links lead: each relative link read from
+// its own folder, along a chain, deep in long-named folders, to a file that
+// may not exist yet. Links that never end in a file are refused.
+TEST(FileUtilsTest, LinksAreResolvedToTheFileThatAWriteWrites) {
+    namespace fs = std::filesystem;
+    urdal::test::TempDir folder;
+    const fs::path& root = folder.path();
+    const fs::path file = folder.write("d/family.udx", "content");
+    fs::create_directory(root / "e");
+    fs::create_symlink(file, root / "e" / "absolute");
+    fs::create_symlink("../d/family.udx", root / "e" / "relative");
+    fs::create_symlink("relative", root / "e" / "chain");
+    fs::create_symlink("e/chain", root / "top");
+    fs::create_symlink("../d/new.udx", root / "e" / "dangling");
+    fs::create_symlink("loop2", root / "e" / "loop");
+    fs::create_symlink("loop", root / "e" / "loop2");
+    fs::create_symlink("self", root / "e" / "self");
+    const int depth = 14;
+    const fs::path deep = deepFolder(root / "long", depth);
+    std::string up;
+    for (int level = 0; level <= depth; ++level) up += "../";
+    fs::create_symlink(up + "d/family.udx", deep / "link");
+    const struct {
+        fs::path path;
+        const char* file;  // relative to the root; null: refused
+    } kCases[] = {
+        {file, "d/family.udx"},
+        {root / "d" / "missing", "d/missing"},
+        {root / "e" / "absolute", "d/family.udx"},
+        {root / "e" / "relative", "d/family.udx"},
+        {root / "e" / "chain", "d/family.udx"},
+        {root / "top", "d/family.udx"},
+        {root / "e" / "dangling", "d/new.udx"},
+        {deep / "link", "d/family.udx"},
+        {root / "e" / "loop", nullptr},
+        {root / "e" / "self", nullptr},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.path.string().substr(root.string().size()));
+        std::string resolved = "untouched";
+        errno = 0;
+        EXPECT_EQ(VwResolveLinks(c.path.string(), resolved), c.file != nullptr);
+        if (c.file == nullptr) {
+            EXPECT_EQ(errno, ELOOP);
+            EXPECT_EQ(resolved, "untouched");
+            continue;
+        }
+        EXPECT_FALSE(fs::is_symlink(resolved));
+        EXPECT_EQ(fs::path(resolved).lexically_normal(), root / c.file);
+    }
 }
 
 }  // namespace

@@ -290,6 +290,68 @@ TEST(SafeFileTest, APipeIsNeverReplaced) {
     EXPECT_EQ(sink.errors.size(), 1u);
 }
 
+// A safe write of one path: through a writer, or in a batch of its own.
+struct SafeWrite {
+    const char* name;
+    bool (*write)(const std::string& path, const std::string& content);
+};
+
+const SafeWrite kSafeWrites[] = {
+    {"a writer", VwWriteFileSafely},
+    {"a batch",
+     [](const std::string& path, const std::string& content) {
+         VwSafeFileBatch batch;
+         return batch.write(path, content) && batch.commit();
+     }},
+};
+
+// A path that is a symbolic link is written where the link leads, as editors
+// write it: the file that the link names gets the content, its new file and
+// the cleanup of killed saves are beside it, and the link stays a link with
+// nothing new beside it. A dangling link's file is made. Links that never end
+// in a file are refused, nothing written.
+TEST(SafeFileTest, APathThatIsALinkIsWrittenWhereTheLinkLeads) {
+    const struct {
+        const char* link;
+        const char* file;  // in d/; null: refused
+    } kCases[] = {
+        {"relative", "family.udx"}, {"absolute", "family.udx"}, {"chain", "family.udx"},
+        {"dangling", "new.udx"},    {"loop", nullptr},
+    };
+    for (const SafeWrite& write : kSafeWrites) {
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(std::string(write.name) + " to the link " + c.link);
+            TempDir dir;
+            CapturingSink sink;
+            const fs::path file = dir.write("d/family.udx", "old");
+            killedSave((dir.path() / "d" / (c.file ? c.file : "family.udx")).string());
+            const fs::path links = dir.path() / "e";
+            fs::create_directory(links);
+            fs::create_symlink("../d/family.udx", links / "relative");
+            fs::create_symlink(file, links / "absolute");
+            fs::create_symlink("relative", links / "chain");
+            fs::create_symlink("../d/new.udx", links / "dangling");
+            fs::create_symlink("loop", links / "loop");
+            const std::set<std::string> linkNames = entryNames(links);
+
+            EXPECT_EQ(write.write((links / c.link).string(), "new"), c.file != nullptr);
+            EXPECT_EQ(entryNames(links), linkNames);
+            for (const std::string& name : linkNames) EXPECT_TRUE(fs::is_symlink(links / name));
+            if (c.file == nullptr) {
+                ASSERT_EQ(sink.errors.size(), 1u);
+                EXPECT_NE(sink.errors[0].find("e/loop\" (link): "), std::string::npos)
+                    << sink.errors[0];
+                EXPECT_EQ(entryCount(dir.path() / "d"), 2u);
+                continue;
+            }
+            EXPECT_TRUE(sink.errors.empty()) << sink.errors.front();
+            EXPECT_EQ(dir.read(std::string("d/") + c.file), "new");
+            const std::set<std::string> written = {"family.udx", c.file};
+            EXPECT_EQ(entryNames(dir.path() / "d"), written);
+        }
+    }
+}
+
 // A batch puts nothing in place before its commit, then every file at once;
 // what it holds for a path can be read before.
 TEST(SafeFileBatchTest, CommitPutsEveryNewFileInPlaceAndNothingBefore) {
@@ -376,22 +438,34 @@ TEST(SafeFileBatchTest, ASaveOfAPageWhileTheBatchIsPendingLeavesTheBatchWhole) {
     EXPECT_EQ(entryNames(dir.path()), (std::set<std::string>{"index.htm", "other.htm"}));
 }
 
-// Writes up to seven files under a/ and b/ in one batch, now and then a
-// path that cannot be written, and mostly commits; expected follows.
+constexpr int kRandomFiles = 5;
+
+// Links c/p0 to c/p4 to a/p0 to a/p4, which need not exist.
+void linkIntoA(const fs::path& root) {
+    fs::create_directory(root / "c");
+    for (int file = 0; file < kRandomFiles; ++file) {
+        const std::string name = "p" + std::to_string(file);
+        fs::create_symlink("../a/" + name, root / "c" / name);
+    }
+}
+
+// Writes up to seven files under a/ and b/ in one batch, some through the
+// links of c/, now and then a path that cannot be written, and mostly
+// commits; expected follows.
 void randomBatch(std::mt19937& random, const fs::path& root,
                  std::map<std::string, std::string>& expected) {
     std::map<std::string, std::string> written;
     VwSafeFileBatch batch;
     bool broken = false;
     for (int writes = static_cast<int>(random() % 8); writes > 0; --writes) {
-        const std::string path =
-            std::string(random() % 2 ? "a" : "b") + "/p" + std::to_string(random() % 5);
+        const std::string folder(1, "abc"[random() % 3]);
+        const std::string name = "p" + std::to_string(random() % kRandomFiles);
         const std::string content = std::to_string(random());
         if (random() % 20 == 0) {
             broken = true;
             batch.write((root / "missing" / "x").string(), content);
-        } else if (batch.write((root / path).string(), content)) {
-            written[path] = content;
+        } else if (batch.write((root / folder / name).string(), content)) {
+            written[(folder == "c" ? "a" : folder) + "/" + name] = content;
         }
     }
     if (random() % 4 == 0) return;
@@ -411,9 +485,10 @@ std::map<std::string, std::string> filesIn(const fs::path& root,
     return found;
 }
 
-// Random batches of writes over a few paths in two folders, committed,
-// abandoned or broken by a path that cannot be written, against what the
-// files should hold: a walk of both folders after each batch.
+// Random batches of writes over a few paths in two folders, and through
+// links into one, committed, abandoned or broken by a path that cannot be
+// written, against what the files should hold: a walk of both folders after
+// each batch, the links still links.
 TEST(SafeFileBatchTest, RandomBatchesEndWhereTheirCommitsSay) {
     for (const unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -422,10 +497,14 @@ TEST(SafeFileBatchTest, RandomBatchesEndWhereTheirCommitsSay) {
         CapturingSink sink;
         const std::vector<std::string> folders = {"a", "b"};
         for (const std::string& folder : folders) fs::create_directory(dir.path() / folder);
+        linkIntoA(dir.path());
         std::map<std::string, std::string> expected;  // relative path to content
         for (int round = 0; round < 30; ++round) {
             randomBatch(random, dir.path(), expected);
             ASSERT_EQ(filesIn(dir.path(), folders), expected) << "round " << round;
+            ASSERT_EQ(entryCount(dir.path() / "c"), static_cast<size_t>(kRandomFiles));
+            for (const auto& link : fs::directory_iterator(dir.path() / "c"))
+                ASSERT_TRUE(link.is_symlink()) << link.path() << ", round " << round;
         }
         EXPECT_FALSE(expected.empty());
     }

@@ -51,22 +51,16 @@ std::string ZuvLocalFileOf(const std::string& path) {
     return local;
 }
 
-VwFileIdentity ZuvOwnFileOf(const ZuvDatabaseInstance& database) {
-    return VwFileIdentity::of(ZuvLocalFileOf(database.getPath()));
-}
-
 void ZuvRecordHeldFile(ZuvDatabaseInstance& database) {
-    database.setHeldFile(ZuvOwnFileOf(database));
+    database.setHeldFile(VwFileIdentity::of(ZuvLocalFileOf(database.getPath())));
 }
 
-// Every save renames its new file over the old one, so the own file is
-// another file exactly when the save got that far: its outcome, which a
-// failure after the rename makes false, does not tell.
-void ZuvRecordSavedFile(ZuvDatabaseInstance& database, const std::string& path,
-                        const VwFileIdentity& ownBeforeSave) {
-    const VwFileIdentity own = ZuvOwnFileOf(database);
-    if (own == ownBeforeSave) return;
-    if (path.empty() || VwIsSameFile(own.absolutePath(), path)) database.setHeldFile(own);
+// The places are compared, not the files: the file at the database's path
+// may be another program's by now.
+void ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& placed) {
+    if (placed.absolutePath().empty()) return;
+    const VwFileIdentity own = VwFileIdentity::of(ZuvLocalFileOf(database.getPath()));
+    if (placed.absolutePath() == own.absolutePath()) database.setHeldFile(placed);
 }
 
 bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& path) {

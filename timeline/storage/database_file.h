@@ -24,17 +24,14 @@ std::string ZuvLocalFileOf(const std::string& path);
 // folder goes and whatever the file is renamed to.
 void ZuvRecordHeldFile(ZuvDatabaseInstance& database);
 
-// The file that the database's path names, as it stands now: taken before a
-// save, for ZuvRecordSavedFile.
-VwFileIdentity ZuvOwnFileOf(const ZuvDatabaseInstance& database);
-
-// After a save of the database to the path (empty for its own), whatever its
-// outcome: a save that put a new file in the place of its own file, named in
-// whatever way, makes that file the one that holds it. That holds from the
-// rename on, however a later step (keeping the backup, syncing the folder)
-// ends: the file that held the database before is gone.
-void ZuvRecordSavedFile(ZuvDatabaseInstance& database, const std::string& path,
-                        const VwFileIdentity& ownBeforeSave);
+// After a save of the database, whatever its outcome, given the file that the
+// save renamed into place (see VwSafeFileWriter::placedFile): when the save put
+// it where the database's path leads, by whatever name the save was given,
+// that file holds the database from the rename on, however a later step
+// (keeping the backup, syncing the folder) ends. A save that renamed nothing
+// into place leaves the file that held the database before, whatever another
+// program has renamed to its path meanwhile.
+void ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& placed);
 
 // False, reported to the user-message sink, when the database is not loaded
 // and the path (empty for the database's own) names the file that last held

@@ -422,8 +422,17 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
 }
 
 bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path) {
+    VwFileIdentity placed;
+    return ZuvExportGedcom(database, path, placed);
+}
+
+bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path,
+                     VwFileIdentity& placed) {
+    placed = VwFileIdentity();
     if (!ZuvCheckSaveTarget(database, path)) return false;
     ZuvGedcomWriter writer(path);
     ZuvWriteGedcom(database, writer);
-    return writer.close();
+    const bool written = writer.close();
+    placed = writer.placedFile();
+    return written;
 }

@@ -30,6 +30,8 @@ class ZuvGedcomWriter {
     // Ends the file with the submitter record and the trailer and writes it;
     // false, the previous file intact, when it could not be written.
     bool close();
+    // The file that close() renamed into place: see VwSafeFileWriter.
+    VwFileIdentity placedFile() const { return file ? file->placedFile() : VwFileIdentity(); }
     // The text of a writer kept in memory; of a file, what is not written yet.
     const std::string& getText() const { return text; }
 

@@ -215,6 +215,13 @@ void reportDomFailure(const DOMException& failure) {
 
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                       const std::string& path) {
+    VwFileIdentity placed;
+    return ZuvWriteDatabase(database, archiveInterface, path, VwLinkPath::followed, placed);
+}
+
+bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
+                      const std::string& path, VwLinkPath link, VwFileIdentity& placed) {
+    placed = VwFileIdentity();
     try {
         const VwXmlDocument holder(ZuvUdx::kNamespace, "database");
         if (holder.getDocument() == nullptr) {
@@ -226,7 +233,7 @@ bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface
             throw 0;
         }
         if (!ZuvCheckSaveTarget(database, path)) return false;
-        VwSafeFileWriter file(path.empty() ? database.getPath() : path);
+        VwSafeFileWriter file(path.empty() ? database.getPath() : path, link);
         if (!file.isGood()) return false;
         DocumentWriter writer(database, holder, file);
         writer.write();
@@ -235,7 +242,9 @@ bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface
                 VwReplacedCharactersWarning("database " + database.getUri(), writer.getTouched()),
                 0);
         }
-        return file.commit();
+        const bool committed = file.commit();
+        placed = file.placedFile();
+        return committed;
     } catch (const OutOfMemoryException&) {
         VwGetMessageSink()->error("OutOfMemoryException", 0);
     } catch (const DOMException& failure) {

@@ -37,11 +37,11 @@ class ZuvRepository {
     // `format` "UDX", "GEDCOM" or empty (the database's own format); the
     // archive flag goes unchanged to the native writer, which refuses it; an
     // empty `path` means the database's own path, kept through ".new" and
-    // ".bck" files.
+    // ".bck" files beside the file that the path names through its links.
     virtual bool write(ZuvDatabaseInstance& database, const std::string& format, bool archive,
                        const std::string& path);
-    // Writes a modified native database once to its path followed by ".new",
-    // leaving the file itself alone.
+    // Writes a modified native database once to its file (the one its path
+    // names through its links) followed by ".new", leaving the file alone.
     virtual bool saveToNewFile(ZuvDatabaseInstance& database);
 
   protected:

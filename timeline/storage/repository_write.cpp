@@ -2,6 +2,7 @@
 // successor is complete on disk, and the previous content is kept beside it
 // as the ".bck" file; a GEDCOM export replaces its file only once complete.
 
+#include "base/file_utils.h"
 #include "base/folder_handle.h"
 #include "base/message_sink.h"
 #include "base/new_file.h"
@@ -45,16 +46,30 @@ bool keepCopy(const std::string& path, const std::string& copy) {
     return false;
 }
 
-// The new file takes the place of the file, whose previous content becomes the
-// backup. Each step is checked: until the new file is in place, the file and
-// its old backup are as they were. The renames are durable once the folder,
-// opened before them, is synced after them.
-bool replaceKeepingBackup(const std::string& path) {
+// Whether the new file's name still holds the file that the save wrote, which
+// is all that the save may put in the file's place.
+bool holdsWhatWasWritten(const std::string& fresh, const VwFileIdentity& written,
+                         const std::string& path) {
+    if (VwFileIdentity::of(fresh) == written) return true;
+    VwGetMessageSink()->error("Cannot replace \"" + path + "\": another program replaced \"" +
+                                  fresh + "\", the file that the save wrote",
+                              0);
+    return false;
+}
+
+// The new file, `written` by the save under the new file's name, takes the
+// place of the file, whose previous content becomes the backup. Each step is
+// checked: until the new file is in place, the file and its old backup are as
+// they were. The renames are durable once the folder, opened before them, is
+// synced after them. `placed` names the new file from its rename on.
+bool replaceKeepingBackup(const std::string& path, const VwFileIdentity& written,
+                          VwFileIdentity& placed) {
     const std::string fresh = path + kNewSuffix;
     const std::string backup = path + kBackupSuffix;
     const std::string pendingBackup = backup + kNewSuffix;
     const VwFolderSync folder(VwFolderOf(path));
     if (!folder.isPossible()) return reportFailure("Cannot sync the folder of", path);
+    if (!holdsWhatWasWritten(fresh, written, path)) return false;
     struct stat status {};
     const bool hadFile = ::stat(path.c_str(), &status) == 0;
     if (hadFile) {
@@ -69,21 +84,36 @@ bool replaceKeepingBackup(const std::string& path) {
         errno = reason;
         return reportFailure("Cannot replace", path);
     }
+    placed = written.movedTo(path);
     if (hadFile && std::rename(pendingBackup.c_str(), backup.c_str()) != 0) {
         return reportFailure("The database was saved, but its backup is not in", backup);
     }
     return folder.sync(path) || reportFailure("Cannot sync the folder of", path);
 }
 
-bool writeNative(ZuvDatabaseInstance& database, bool archive, const std::string& path) {
-    if (!path.empty()) return ZuvWriteDatabase(database, archive, path);
-    const std::string& own = database.getPath();
-    return ZuvWriteDatabase(database, archive, own + kNewSuffix) && replaceKeepingBackup(own);
+// The file that the database's own saves write: the one its path names,
+// through its links.
+bool ownFileOf(const ZuvDatabaseInstance& database, std::string& file) {
+    return VwResolveLinks(database.getPath(), file) ||
+           VwReportFailedWrite(database.getPath(), "link");
+}
+
+// The new file's name is the save's own: a link found there is replaced.
+bool writeNative(ZuvDatabaseInstance& database, bool archive, const std::string& path,
+                 VwFileIdentity& placed) {
+    if (!path.empty()) {
+        return ZuvWriteDatabase(database, archive, path, VwLinkPath::followed, placed);
+    }
+    std::string own;
+    VwFileIdentity written;
+    return ownFileOf(database, own) &&
+           ZuvWriteDatabase(database, archive, own + kNewSuffix, VwLinkPath::replaced, written) &&
+           replaceKeepingBackup(own, written, placed);
 }
 
 // An export keeps only what GEDCOM carries: a database that was not made
 // from such a file loses the rest, so the user confirms first.
-bool writeGedcom(ZuvDatabaseInstance& database, const std::string& path) {
+bool writeGedcom(ZuvDatabaseInstance& database, const std::string& path, VwFileIdentity& placed) {
     if (database.getSource() != "URDAL") {
         const std::string question =
             database.getUri() +
@@ -91,7 +121,7 @@ bool writeGedcom(ZuvDatabaseInstance& database, const std::string& path) {
             "saving it. Do you confirm the operation?";
         if (!VwGetMessageSink()->ask(question, 0)) return false;
     }
-    return ZuvExportGedcom(database, path.empty() ? database.getPath() : path);
+    return ZuvExportGedcom(database, path.empty() ? database.getPath() : path, placed);
 }
 
 }  // namespace
@@ -103,19 +133,19 @@ bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& form
         return false;
     }
     if (!ZuvCheckSaveTarget(database, path)) return false;
-    const VwFileIdentity ownFile = ZuvOwnFileOf(database);
     database.updateModificationDate();
     const bool native =
         format == "UDX" || (format.empty() && startsWith(database.getFormat(), "UDX"));
     const bool gedcom = !native && (format == "GEDCOM" ||
                                     (format.empty() && startsWith(database.getFormat(), "GEDCOM")));
     bool written = false;
+    VwFileIdentity placed;
     if (native) {
-        written = writeNative(database, archive, path);
+        written = writeNative(database, archive, path, placed);
     } else if (gedcom) {
-        written = writeGedcom(database, path);
+        written = writeGedcom(database, path, placed);
     }
-    ZuvRecordSavedFile(database, path, ownFile);
+    ZuvRecordSavedFile(database, placed);
     // A copy written elsewhere leaves the database's own state alone.
     if ((native || gedcom) && !path.empty()) return written;
     if (written) {
@@ -132,8 +162,9 @@ bool ZuvRepository::saveToNewFile(ZuvDatabaseInstance& database) {
         return false;
     }
     if (database.isTmpSaved()) return true;
-    if (database.getPath().empty()) return false;
-    if (!write(database, "", false, database.getPath() + kNewSuffix)) return false;
+    std::string own;
+    if (database.getPath().empty() || !ownFileOf(database, own)) return false;
+    if (!write(database, "", false, own + kNewSuffix)) return false;
     database.setTmpSaved(true);
     return true;
 }

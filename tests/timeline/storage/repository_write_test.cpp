@@ -1,5 +1,6 @@
 #include "native_read_support.h"
 
+#include "support/file_size_limit.h"
 #include "support/nobodys_file_access.h"
 #include "support/watched_calls.h"
 
@@ -7,12 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace urdal::test {
@@ -127,6 +127,30 @@ TEST(RepositoryWriteTest, ASaveIntoAFolderThatCannotBeListedIsDurable) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), {}), "old");
 }
 
+// Another program that renames a file of its own to the new file's name once
+// the save has written it gets nothing put in the database's place: the save
+// fails, and the file and its backup stay.
+TEST(RepositoryWriteTest, AFileRenamedOverTheNewFileIsNotPutInPlace) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    const fs::path theirs = saved.folder.write("theirs", "another program's");
+    bool stepped = false;
+    {
+        const CallWatcher watching([&](const WatchedCall& call) {
+            if (stepped || call.name != "fsync" || !saved.exists(".new")) return;
+            stepped = true;
+            EXPECT_EQ(
+                ::renameat(AT_FDCWD, theirs.c_str(), AT_FDCWD, (saved.path() + ".new").c_str()), 0);
+        });
+        EXPECT_FALSE(saved.save());
+    }
+    ASSERT_TRUE(stepped);
+    saved.expectUntouched();
+    EXPECT_EQ(saved.content(".new"), "another program's");
+    ASSERT_EQ(saved.sink.errors.size(), 1u);
+    EXPECT_TRUE(contains(saved.sink.errors[0], "another program replaced")) << saved.sink.errors[0];
+}
+
 TEST(RepositoryWriteTest, AnExplicitPathWritesOnlyThatFileAndKeepsTheDatabaseState) {
     SavedDatabase saved;
     saved.database().getProperties().set(
@@ -196,28 +220,6 @@ TEST(RepositoryWriteTest, AFolderThatIsGoneFailsWithAMessage) {
     EXPECT_TRUE(contains(saved.sink.errors[0], "gone/db.udx.new")) << saved.sink.errors[0];
     EXPECT_TRUE(saved.database().isModified());
 }
-
-// The file size limit makes every write past it fail as a full disk does.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(RepositoryWriteTest, AFullDiskLeavesTheFileAndItsBackup) {
     SavedDatabase saved;

@@ -1,5 +1,6 @@
 #include "native_read_support.h"
 
+#include "support/file_size_limit.h"
 #include "support/watched_calls.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
@@ -13,8 +14,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace urdal::test {
@@ -80,16 +83,23 @@ const SaveCase kSavesToItsOwnPath[] = {
     {"native writer", kSavesToAPath[3].save},
 };
 
+// A save through the repository in the format to the database's own file,
+// named by its absolute path.
+Save toItsOwnFileNamed(const char* format) {
+    return [format](ZuvDatabaseInstance& db, const std::string&) {
+        return ZuvRepository::getInstance()->write(db, format, false,
+                                                   fs::absolute(db.getPath()).string());
+    };
+}
+
 // The saves through the repository that replace the database's own file.
 const SaveCase kRepositorySavesToItsOwnFile[] = {
     kSavesToItsOwnPath[0],
     kSavesToItsOwnPath[1],
     kSavesToItsOwnPath[2],
-    {"repository, to its own file named",
-     [](ZuvDatabaseInstance& db, const std::string&) {
-         return ZuvRepository::getInstance()->write(db, "UDX", false,
-                                                    fs::absolute(db.getPath()).string());
-     }},
+    {"repository, to its own file named", toItsOwnFileNamed("UDX")},
+    {"repository, own format, to its own file named", toItsOwnFileNamed("")},
+    {"repository, GEDCOM, to its own file named", toItsOwnFileNamed("GEDCOM")},
 };
 
 // Files that leave the database unloaded: a read that fails, or an open that
@@ -370,6 +380,113 @@ TEST(UnloadedDatabaseSaveTest, TheFileReadIsKnownAfterASaveThatFailedAtItsRename
         ASSERT_EQ(entriesIn(r.folder.path()), 1);
         const WorkingFolder inAnother(elsewhere.path());
         expectKeptOnceUnloaded(r, read);
+    }
+}
+
+// Another program's step in the folder: it moves good.udx aside and renames a
+// file of its own, other.udx, to good.udx. Through renameat, which no watch of
+// rename sees.
+void anotherProgramSwaps(const fs::path& folder) {
+    EXPECT_EQ(::renameat(AT_FDCWD, (folder / "good.udx").c_str(), AT_FDCWD,
+                         (folder / "aside.udx").c_str()),
+              0);
+    EXPECT_EQ(::renameat(AT_FDCWD, (folder / "other.udx").c_str(), AT_FDCWD,
+                         (folder / "good.udx").c_str()),
+              0);
+}
+
+// Confirms every save, and lets another program step in when a save reports
+// its failure: before the save answers, and so before its caller looks.
+class SteppingInSink : public ConsentingSink {
+  public:
+    explicit SteppingInSink(std::function<void()> step) : step_(std::move(step)) {}
+    void error(const std::string& message, int code) override {
+        ConsentingSink::error(message, code);
+        if (step_) std::exchange(step_, nullptr)();
+    }
+
+  private:
+    std::function<void()> step_;
+};
+
+// Runs a save of good.udx in the folder, another program stepping in at a
+// moment of it; answers the save's outcome.
+using SaveSteppedIn = std::function<bool(const fs::path& folder, const std::function<bool()>&)>;
+
+bool asItsFullDiskFailsIt(const fs::path& folder, const std::function<bool()>& save) {
+    const SteppingInSink sink([&folder] { anotherProgramSwaps(folder); });
+    const FileSizeLimit full(0);
+    return save();
+}
+
+bool asItsRenameFails(const fs::path& folder, const std::function<bool()>& save) {
+    const SteppingInSink sink([&folder] { anotherProgramSwaps(folder); });
+    const CallCutter renamesFail(
+        [](const WatchedCall& call) { return call.name == "rename" ? EIO : 0; });
+    return save();
+}
+
+// At the first sync once another file than the one read is at good.udx: the
+// save's own, which its rename put there.
+bool onceItsFileIsInPlace(const fs::path& folder, const std::function<bool()>& save) {
+    const ConsentingSink sink;
+    const fs::path file = folder / "good.udx";
+    const ino_t read = statusOf(file).st_ino;
+    bool stepped = false;
+    const CallWatcher watching([&](const WatchedCall& call) {
+        if (stepped || (call.name != "fsync" && call.name != "syncfs") ||
+            statusOf(file).st_ino == read) {
+            return;
+        }
+        stepped = true;
+        anotherProgramSwaps(folder);
+    });
+    return save();
+}
+
+struct AnotherProgramsMoment {
+    const char* name;
+    SaveSteppedIn run;
+    bool saved;
+};
+
+const AnotherProgramsMoment kAnotherProgramsMoments[] = {
+    {"as its full disk fails it", asItsFullDiskFailsIt, false},
+    {"as its rename fails", asItsRenameFails, false},
+    {"once its file is in place", onceItsFileIsInPlace, true},
+};
+
+// Another program moves the database's file aside and renames a file of its
+// own in its place while a save of the database's file runs. The file that
+// holds the database is the one the save left: the file read, when the save
+// failed before its rename, or the file it wrote. Moved aside, it is still
+// kept from every save once the database is unloaded; the other program's
+// file is no file of the database's.
+TEST(UnloadedDatabaseSaveTest, AFileThatAnotherProgramRenamesInPlaceDuringASaveIsNotTheSaves) {
+    const std::string original = oneEvent();
+    for (const AnotherProgramsMoment& moment : kAnotherProgramsMoments) {
+        for (const SaveCase& save : kRepositorySavesToItsOwnFile) {
+            SCOPED_TRACE(std::string(save.name) + ", another program stepping in " + moment.name);
+            NativeRead r;
+            const fs::path& folder = r.folder.path();
+            ASSERT_TRUE(r.read(original, "good.udx"));
+            r.folder.write("other.udx", udx(""));
+            EXPECT_EQ(moment.run(folder, [&] { return save.save(r.database(), ""); }),
+                      moment.saved);
+            ASSERT_EQ(r.folder.read("good.udx"), udx(""));
+            const UnloadedFile held{"the database's file", "good.udx", r.folder.read("aside.udx"),
+                                    false};
+            EXPECT_EQ(held.content == original, !moment.saved);
+            ZuvGetDatabaseGroup().removeDatabase(r.dbid(), true);
+            ASSERT_TRUE(r.database().isUnloaded());
+            const long entries = entriesIn(folder);
+            for (const SaveCase& unloaded : kSavesToAPath) {
+                SCOPED_TRACE(std::string(unloaded.name) + " to aside.udx");
+                expectRefused(r, held, "aside.udx", entries, [&] {
+                    return unloaded.save(r.database(), (folder / "aside.udx").string());
+                });
+            }
+        }
     }
 }
 

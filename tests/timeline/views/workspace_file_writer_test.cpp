@@ -3,6 +3,7 @@
 #include "base/text_transcoding.h"
 #include "base/xml_document.h"
 #include "support/capturing_sink.h"
+#include "support/file_size_limit.h"
 #include "support/run_program.h"
 #include "support/xml_text_cases.h"
 #include "timeline/model/application.h"
@@ -15,18 +16,16 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 
-#include <sys/resource.h>
-
 namespace {
 
 using urdal::test::CapturingSink;
+using urdal::test::FileSizeLimit;
 using urdal::test::TempDir;
 using urdal::test::XmlTextCase;
 
@@ -325,25 +324,6 @@ TEST_F(WorkspaceWriterTest, NavigationsAndPropertyDefinitionsOnlyInTheWorkspaceF
     EXPECT_EQ(navigation.urls, urls);
     EXPECT_TRUE(ZuvPropertyManager::instance()->getClasses().has("colour"));
 }
-
-// Files written beyond the limit fail as on a full disk, whoever runs the test.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit previous_{};
-    void (*previousHandler_)(int);
-};
 
 TEST_F(WorkspaceWriterTest, FailedSaveLeavesTheOldFileAndStaysModified) {
     ZuvWorkspace workspace(pathOf("work.xml"));

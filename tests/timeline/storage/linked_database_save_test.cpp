@@ -1,0 +1,141 @@
+#include "native_read_support.h"
+
+#include "timeline/model/database_group.h"
+#include "timeline/model/event.h"
+#include "timeline/storage/gedcom_export.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace urdal::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> entryNames(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The database's file d/family.udx, and links to it from e/ of each kind a
+// user makes: relative, a chain, absolute.
+struct LinkedFile {
+    LinkedFile() {
+        folder.write("d/family.udx", original);
+        fs::create_directory(links());
+        fs::create_symlink("../d/family.udx", links() / "family.udx");
+        fs::create_symlink("family.udx", links() / "chain.udx");
+        fs::create_symlink(folder.path() / "d" / "family.udx", links() / "absolute.udx");
+        fs::create_symlink("../d/family.ged", links() / "family.ged");
+        fs::create_symlink("loop.udx", links() / "loop.udx");
+    }
+
+    fs::path links() const { return folder.path() / "e"; }
+    // The links are still links, and nothing else is beside them.
+    void expectLinksAlone() const {
+        EXPECT_EQ(entryNames(links()),
+                  (std::set<std::string>{"absolute.udx", "chain.udx", "family.ged", "family.udx",
+                                         "loop.udx"}));
+        for (const auto& entry : fs::directory_iterator(links()))
+            EXPECT_TRUE(entry.is_symlink()) << entry.path();
+    }
+
+    const std::string original = udx(group("event", "<object id=\"1\"><dating/></object>"));
+    TempDir folder;
+};
+
+void addEvent(ZuvDatabaseInstance& database, const std::wstring& name) {
+    ZuvEvent event;
+    event.setName(0, name);
+    event.setOId(ZuvUIdent(database.getDbid(), 2, ZUV_EVENT));
+    database.addEvent(event);
+    database.setModified();
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A database opened through a link, by any kind of link, is saved as an
+// editor saves: into the file that the link names, with its backup and the
+// autosave's file beside it there; the link stays a link with nothing new
+// beside it, and the file saved holds the database once it is unloaded.
+TEST(LinkedDatabaseSaveTest, ASaveThroughALinkWritesTheFileThatTheLinkNames) {
+    for (const char* link : {"family.udx", "chain.udx", "absolute.udx"}) {
+        SCOPED_TRACE(link);
+        const LinkedFile file;
+        NativeRead r;
+        r.database().setPath((file.links() / link).string());
+        ASSERT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+        r.database().setNew(false);
+        addEvent(r.database(), L"autosaved");
+        ASSERT_TRUE(ZuvRepository::getInstance()->saveToNewFile(r.database()));
+        EXPECT_TRUE(contains(file.folder.read("d/family.udx.new"), "autosaved"));
+        file.expectLinksAlone();
+
+        addEvent(r.database(), L"saved");
+        ASSERT_TRUE(ZuvRepository::getInstance()->write(r.database(), "", false, ""));
+        EXPECT_TRUE(r.sink.errors.empty()) << r.sink.errors.front();
+        EXPECT_TRUE(contains(file.folder.read("d/family.udx"), "saved"));
+        EXPECT_EQ(file.folder.read("d/family.udx.bck"), file.original);
+        EXPECT_EQ(entryNames(file.folder.path() / "d"),
+                  (std::set<std::string>{"family.udx", "family.udx.bck"}));
+        file.expectLinksAlone();
+
+        ZuvGetDatabaseGroup().removeDatabase(r.dbid(), true);
+        ASSERT_TRUE(r.database().isUnloaded());
+        const std::string saved = file.folder.read("d/family.udx");
+        EXPECT_FALSE(ZuvRepository::getInstance()->write(
+            r.database(), "UDX", false, (file.folder.path() / "d" / "family.udx").string()));
+        EXPECT_EQ(file.folder.read("d/family.udx"), saved);
+    }
+}
+
+// The new file's name beside the database's file is the save's own: a link
+// found there is replaced, and the file that it names is left alone.
+TEST(LinkedDatabaseSaveTest, ALinkUnderTheNewFilesNameIsReplacedNotFollowed) {
+    const LinkedFile file;
+    const fs::path bystander = file.folder.write("bystander", "someone's");
+    const fs::path own = file.folder.path() / "d" / "family.udx";
+    fs::create_symlink(bystander, own.string() + ".new");
+    NativeRead r;
+    r.database().setPath(own.string());
+    ASSERT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+    addEvent(r.database(), L"saved");
+    ASSERT_TRUE(ZuvRepository::getInstance()->write(r.database(), "", false, ""));
+    EXPECT_EQ(file.folder.read("bystander"), "someone's");
+    EXPECT_FALSE(fs::is_symlink(own));
+    EXPECT_TRUE(contains(file.folder.read("d/family.udx"), "saved"));
+    EXPECT_EQ(entryNames(own.parent_path()),
+              (std::set<std::string>{"family.udx", "family.udx.bck"}));
+}
+
+// An export to a link that names no file yet makes that file; a save to a
+// link whose chain never ends is refused, with the link named, and nothing is
+// written.
+TEST(LinkedDatabaseSaveTest, AnExportThroughALinkMakesTheFileAndALoopIsRefused) {
+    const LinkedFile file;
+    NativeRead r;
+    ASSERT_TRUE(r.read(file.original));
+    addEvent(r.database(), L"exported");
+    ASSERT_TRUE(ZuvExportGedcom(r.database(), (file.links() / "family.ged").string()));
+    EXPECT_TRUE(contains(file.folder.read("d/family.ged"), "0 TRLR"));
+    file.expectLinksAlone();
+
+    r.database().setPath((file.links() / "loop.udx").string());
+    EXPECT_FALSE(ZuvRepository::getInstance()->write(r.database(), "", false, ""));
+    ASSERT_EQ(r.sink.errors.size(), 1u);
+    EXPECT_TRUE(contains(r.sink.errors[0], "e/loop.udx\" (link): ")) << r.sink.errors[0];
+    EXPECT_TRUE(r.database().isModified());
+    file.expectLinksAlone();
+    EXPECT_EQ(entryNames(file.folder.path() / "d"),
+              (std::set<std::string>{"family.ged", "family.udx"}));
+}
+
+}  // namespace
+}  // namespace urdal::test
