@@ -1,6 +1,7 @@
 #include "base/xml_parse.h"
 
 #include "base/message_sink.h"
+#include "base/opened_file.h"
 #include "base/sax_handler.h"
 #include "base/xml_environment.h"
 #include "base/xml_read_error.h"
@@ -30,10 +31,6 @@
 #include <new>
 #include <string_view>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -167,36 +164,25 @@ class OpenedFile {
   public:
     // Check isOpen(); errno tells why it is not.
     explicit OpenedFile(const std::string& path)
-        : descriptor_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
-        if (isOpen() && !(::fstat(descriptor_, &measured_) == 0 && readHead())) {
-            const int reason = errno;
-            ::close(descriptor_);
-            descriptor_ = -1;
-            errno = reason;
-        }
-    }
-    ~OpenedFile() {
-        if (isOpen()) ::close(descriptor_);
-    }
-    OpenedFile(const OpenedFile&) = delete;
-    OpenedFile& operator=(const OpenedFile&) = delete;
+        : file_(path), headRead_(file_.isOpen() && readHead()) {}
 
-    bool isOpen() const { return descriptor_ >= 0; }
-    bool isRegular() const { return S_ISREG(measured_.st_mode); }
-    XMLSize_t size() const { return static_cast<XMLSize_t>(measured_.st_size); }
+    bool isOpen() const { return headRead_; }
+    bool isRegular() const { return file_.isRegular(); }
+    XMLSize_t size() const { return static_cast<XMLSize_t>(file_.size()); }
     // The file's first bytes, read as it was opened.
     std::string_view head() const { return head_; }
 
     // Up to `size` bytes from the offset, none at the end. Throws a
     // VwXmlReadError with the cause when the bytes cannot be read as they were
-    // when the file was opened.
+    // when the file was opened. Checked after each read, a change is seen
+    // before the bytes it wrote are parsed.
     XMLSize_t read(XMLFilePos offset, XMLByte* into, XMLSize_t size) const {
         if (failure_.empty()) {
-            const ssize_t count = readAt(offset, into, size);
+            const ssize_t count = file_.read(static_cast<off_t>(offset), into, size);
             if (count < 0) {
                 failure_ = std::strerror(errno);
-            } else if (hasChanged()) {
-                failure_ = "the file changed while it was read";
+            } else if (file_.hasChanged()) {
+                failure_ = kVwFileChangedWhileRead;
             } else {
                 return static_cast<XMLSize_t>(count);
             }
@@ -208,38 +194,19 @@ class OpenedFile {
     // As much as one pass's first read takes of a document.
     static constexpr std::size_t kHeadBytes = 64 * 1024;
 
-    ssize_t readAt(XMLFilePos offset, void* into, std::size_t size) const {
-        ssize_t count = 0;
-        do {
-            count = ::pread(descriptor_, into, size, static_cast<off_t>(offset));
-        } while (count < 0 && errno == EINTR);
-        return count;
-    }
-
     // Nothing to read of a folder or a FIFO, which are refused.
     bool readHead() {
         if (!isRegular()) return true;
         head_.resize(kHeadBytes);
-        const ssize_t count = readAt(0, head_.data(), head_.size());
+        const ssize_t count = file_.read(0, head_.data(), head_.size());
         if (count < 0) return false;
         head_.resize(static_cast<std::size_t>(count));
         return true;
     }
 
-    // A write sets the file's modification time before it changes its bytes:
-    // checked after each read, it is seen before the bytes it wrote are
-    // parsed. Renaming or removing the file changes neither the time nor the
-    // size, where it would change the time of the last status change.
-    bool hasChanged() const {
-        struct stat now {};
-        if (::fstat(descriptor_, &now) != 0) return true;
-        return now.st_size != measured_.st_size || now.st_mtim.tv_sec != measured_.st_mtim.tv_sec ||
-               now.st_mtim.tv_nsec != measured_.st_mtim.tv_nsec;
-    }
-
-    int descriptor_;
-    struct stat measured_ {};
+    VwOpenedFile file_;
     std::string head_;
+    bool headRead_;
     mutable std::string failure_;
 };
 

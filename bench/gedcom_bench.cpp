@@ -1,6 +1,7 @@
 // Times passes over one GEDCOM file: "bare" reads its bytes and counts line
 // ends, "split" cuts it into level, tag and value lines, "read" runs the whole
-// reader with a handler that only counts, "import" makes the file's persons,
+// reader with a handler that only counts, over the file as the application
+// reads it (one descriptor, checked for changes), "import" makes the file's persons,
 // events, places and relations in a database. Prints what it counted, so that
 // no pass can be optimised away. "compare" times the split, the reader alone,
 // the import itself and the making of as many bare named objects through the
@@ -83,6 +84,11 @@ long read(std::istream& input) {
     CountingHandler handler;
     ZuvGedcomReader(handler, input, "bench.ged").read();
     return handler.count;
+}
+
+long readFile(const std::string& path) {
+    CountingHandler handler;
+    return ZuvReadGedcomFile(path, &handler) ? handler.count : -1;
 }
 
 // The objects made, counted; the time of the import alone in `milliseconds`.
@@ -193,7 +199,7 @@ int main(int argc, char** argv) {
     const long count = mode == "bare"     ? bare(input)
                        : mode == "split"  ? split(input)
                        : mode == "import" ? import(input)
-                                          : read(input);
+                                          : readFile(argv[2]);
     std::cout << count << "\n";
-    return 0;
+    return count < 0 ? 1 : 0;
 }

@@ -1,13 +1,13 @@
 #include "timeline/storage/gedcom_reader.h"
 
 #include "base/message_sink.h"
+#include "base/opened_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <utility>
 
 namespace {
@@ -536,11 +536,19 @@ bool ZuvReadGedcomFile(const std::string& path, ZuvGedcomHandler* handler) {
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         return refuseFile(path, "not a regular file");
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) return refuseFile(path, std::strerror(errno));
-    ZuvGedcomReader reader(*handler, file, path);
+    // Every byte is read through one descriptor, the whole-file look of a
+    // file labelled ANSEL as well: a file renamed over the path meanwhile is
+    // not read, and one written to is refused, rather than giving a mix of
+    // two versions.
+    const VwOpenedFile file(path);
+    if (!file.isOpen()) return refuseFile(path, std::strerror(errno));
+    if (!file.isRegular()) return refuseFile(path, "not a regular file");
+    VwOpenedFileBuffer bytes(file);
+    std::istream input(&bytes);
+    ZuvGedcomReader reader(*handler, input, path);
     if (!reader.read()) return false;
-    if (file.bad()) return refuseFile(path, "the read failed before the end of the file");
+    if (bytes.failure() != 0) return refuseFile(path, "the read failed before the end of the file");
+    if (file.hasChanged()) return refuseFile(path, kVwFileChangedWhileRead);
     if (!reader.heldRecord()) return refuseFile(path, "it holds no GEDCOM record");
     return true;
 }

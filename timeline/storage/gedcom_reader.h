@@ -151,7 +151,10 @@ class ZuvGedcomReader {
 
 // Reads the file into the handler; false when the handler is null or
 // cancelled, and false after an error that names the file and the cause when
-// it is not a regular file, cannot be read or holds no GEDCOM record.
+// it is not a regular file, cannot be read, holds no GEDCOM record or changed
+// while it was read (then the handler has had part of each version: the
+// caller drops what it made). A file renamed over the path during the read is
+// not read: the file opened is read whole.
 bool ZuvReadGedcomFile(const std::string& path, ZuvGedcomHandler* handler);
 
 // The date pattern for a GEDCOM date text by its number of words: "YYYY",

@@ -3,6 +3,7 @@
 #include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
+#include "dates/calendar_registry.h"
 #include "gedcom_fixture.h"
 #include "support/byte_notation.h"
 #include "support/capturing_sink.h"
@@ -403,19 +404,26 @@ TEST(GedcomExportTest, ACoupleEngagedAndMarriedKeepsBothEvents) {
     EXPECT_EQ(exportedText(second), exported);
 }
 
+// A person who died on the date, made in the database.
+void addPersonWhoDied(GedcomDatabase& db, const std::wstring& name, const ZuvTime& date) {
+    const ZuvUIdent person = db.model().addPerson(name);
+    const ZuvUIdent death = db.model().addEvent(L"Death");
+    ZuvObject& event = db.model().object(death);
+    for (const auto& [property, text] : {std::pair{"class", "life"}, {"sub-class", "death"}}) {
+        event.getProperties().set(property, ZuvPropertyValue(VwValue(text), false, true, false),
+                                  true);
+    }
+    event.setWhen(EventTime(date));
+    db.model().aggregate(person, death);
+}
+
 // Texts as the import reads them back: a time of the hour alone has its
 // minutes, and the characters that the import replaces are replaced.
 TEST(GedcomExportTest, HourTimesAndNoncharactersAreWrittenAsTheyReadBack) {
     GedcomDatabase first("first");
-    ZuvObject& person = first.model().object(first.model().addPerson(L"a\uFFFEb\uFFFFc\001d\te"));
-    const ZuvUIdent death = first.model().addEvent(L"Death");
-    ZuvObject& event = first.model().object(death);
-    for (const auto& [name, text] : {std::pair{"class", "life"}, {"sub-class", "death"}}) {
-        event.getProperties().set(name, ZuvPropertyValue(VwValue(text), false, true, false), true);
-    }
-    event.setWhen(
-        EventTime(ZuvTime("05/06/1750 14", "DD/MM/YYYY HH24", ZuvTimeModifier::MOD_NONE, nullptr)));
-    first.model().aggregate(person.getOId(), death);
+    addPersonWhoDied(
+        first, L"a\uFFFEb\uFFFFc\001d\te",
+        ZuvTime("05/06/1750 14", "DD/MM/YYYY HH24", ZuvTimeModifier::MOD_NONE, nullptr));
     const std::string exported = exportedText(first);
     EXPECT_NE(exported.find("1 DEAT\n2 DATE 05 JUN 1750\n3 TIME 14:00\n"), std::string::npos)
         << exported;
@@ -425,6 +433,56 @@ TEST(GedcomExportTest, HourTimesAndNoncharactersAreWrittenAsTheyReadBack) {
     ASSERT_TRUE(second.import(exported));
     EXPECT_NO_THROW(second.person(VwLocalToWide(replaced)));
     EXPECT_EQ(exportedText(second), exported);
+}
+
+// The time of day does not depend on the calendar: a day of any calendar,
+// written as its Gregorian (or Julian) day, keeps its time through the file,
+// at midnight, noon and the day's last minute as well.
+TEST(GedcomExportTest, ADayOfEveryCalendarKeepsItsTimeOfDay) {
+    constexpr double kNinthOfNovember1799 = 2378444;
+    const struct {
+        int hour;
+        int minute;
+        const char* text;
+    } kTimes[] = {{0, 0, "00:00"}, {10, 30, "10:30"}, {12, 0, "12:00"}, {23, 59, "23:59"}};
+    for (const ZuvCalendarEntry& calendar : ZuvCalendars()) {
+        const ZuvTime day = calendar.instance()->fromJulianDay(kNinthOfNovember1799);
+        const std::string dayText =
+            calendar.type == ZuvCalendarType::Julian ? "@#DJULIAN@ 29 OCT 1799" : "09 NOV 1799";
+        for (const auto& time : kTimes) {
+            SCOPED_TRACE(std::string(calendar.key) + " " + time.text);
+            GedcomDatabase first("first");
+            const auto seconds = static_cast<uint32_t>(3600 * time.hour + 60 * time.minute);
+            addPersonWhoDied(first, L"Somebody",
+                             ZuvTime(day.getYear(), day.getSeconds() + seconds,
+                                     ZuvTimePrecision::DATE_TIME_MINUTE, ZuvTimeModifier::MOD_NONE,
+                                     day.getCalendar()));
+            const std::string exported = exportedText(first);
+            EXPECT_NE(exported.find("1 DEAT\n2 DATE " + dayText + "\n3 TIME " + time.text + "\n"),
+                      std::string::npos)
+                << exported;
+            GedcomDatabase readBack("read-back");
+            ASSERT_TRUE(readBack.import(exported));
+            int hour = -1;
+            int minute = -1;
+            int second = -1;
+            readBack.events(readBack.person(L"Somebody"))
+                .at(0)
+                ->getWhen()
+                .getTime()
+                .getTime(hour, minute, second);
+            EXPECT_EQ(hour, time.hour);
+            EXPECT_EQ(minute, time.minute);
+            EXPECT_EQ(exportedText(readBack), exported);
+        }
+    }
+    // A republican day read from a file goes back to a file with its time.
+    GedcomDatabase republican("republican");
+    ASSERT_TRUE(
+        republican.import("0 HEAD\n0 @I1@ INDI\n1 NAME Somebody\n1 DEAT\n"
+                          "2 DATE @#DFRENCH R@ 18 BRUM 8\n3 TIME 10:30\n0 TRLR\n"));
+    EXPECT_NE(exportedText(republican).find("1 DEAT\n2 DATE 09 NOV 1799\n3 TIME 10:30\n"),
+              std::string::npos);
 }
 
 // A database made with the model's own operations, as a user builds one.

@@ -2,17 +2,21 @@
 #include "gedcom_fixture.h"
 #include "native_read_support.h"
 #include "support/nobodys_file_access.h"
+#include "support/watched_calls.h"
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/views/gui_context.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace urdal::test {
@@ -329,6 +333,117 @@ TEST(RepositoryGedcomTest, AFileThatCannotBeReadIsReportedWithItsCause) {
     EXPECT_EQ(sink.errors,
               std::vector<std::string>{"Cannot read GEDCOM file " + path + ": Permission denied"});
     EXPECT_TRUE(file.db.database().isUnloaded());
+}
+
+// A file of so many persons that a read takes it in several pieces, the
+// character set named by its header.
+std::string manyPersons(const std::string& charset, int count) {
+    std::string text = "0 HEAD\n1 CHAR " + charset + "\n";
+    for (int i = 1; i <= count; ++i) {
+        const std::string number = std::to_string(i);
+        text += "0 @I" + number + "@ INDI\n1 NAME Person " + number + " /Family/\n1 SEX F\n";
+    }
+    return text + "0 TRLR\n";
+}
+
+// Makes the change once while the file is read, at the read of its bytes that
+// goes back to an earlier place than the read before it, which the read of a
+// file labelled ANSEL does after the look at the whole file; or at the first
+// read past the file's first bytes. The file is known by its device and
+// inode, whatever its name then names.
+class ChangeDuringRead {
+  public:
+    ChangeDuringRead(const std::string& path, bool afterTheLook, std::function<void()> change)
+        : watcher_([this, afterTheLook, change = std::move(change),
+                    file = statusOf(path)](const WatchedCall& call) {
+              struct stat read {};
+              if (changed_ || call.name != "pread" || ::fstat(call.descriptor, &read) != 0 ||
+                  read.st_dev != file.st_dev || read.st_ino != file.st_ino) {
+                  return;
+              }
+              changed_ = afterTheLook ? call.offset < previous_ : call.offset > 0;
+              previous_ = call.offset;
+              if (changed_) change();
+          }) {}
+    bool changed() const { return changed_; }
+
+  private:
+    static struct stat statusOf(const std::string& path) {
+        struct stat status {};
+        ::stat(path.c_str(), &status);
+        return status;
+    }
+
+    bool changed_ = false;
+    long long previous_ = 0;
+    CallWatcher watcher_;
+};
+
+// A file that another program changes while it is read gives no database
+// that is neither version: the read is refused, and nothing of it stays. A
+// file renamed over its path is not the file read, which is read whole.
+TEST(RepositoryGedcomTest, AFileThatChangesWhileItIsReadIsRefused) {
+    constexpr int kPersons = 2000;
+    const std::string refused = ": the file changed while it was read";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path, const std::string& text)> change;
+        bool isRefused;
+    };
+    const Case kCases[] = {
+        {"truncated to nothing",
+         [](const std::string& path, const std::string&) { std::filesystem::resize_file(path, 0); },
+         true},
+        {"appended to",
+         [](const std::string& path, const std::string&) {
+             std::ofstream(path, std::ios::binary | std::ios::app)
+                 << "0 @I9999@ INDI\n1 NAME Late /Comer/\n";
+         },
+         true},
+        {"written in place, of the same size",
+         [](const std::string& path, const std::string& text) {
+             const std::string other = VwReplaceAll(text, "/Family/", "/Others/");
+             std::fstream(path, std::ios::binary | std::ios::in | std::ios::out)
+                 .write(other.data(), static_cast<std::streamsize>(other.size()));
+         },
+         true},
+        {"replaced by a rename",
+         [](const std::string& path, const std::string&) {
+             const std::string other = path + ".other";
+             std::ofstream(other, std::ios::binary) << kCouple;
+             std::filesystem::rename(other, path);
+         },
+         false},
+    };
+    for (const char* charset : {"ANSEL", "UTF-8"}) {
+        const bool afterTheLook = charset == std::string("ANSEL");
+        const std::string text = manyPersons(charset, kPersons);
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(charset) + ", " + c.name);
+            GedcomFile file;
+            CapturingSink sink;
+            const std::string path = file.db.folder.write("family.ged", text).string();
+            // Long ago, so that a write is seen whatever the clock's steps.
+            std::filesystem::last_write_time(
+                path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+            bool read = false;
+            {
+                const ChangeDuringRead changing(path, afterTheLook, [&] { c.change(path, text); });
+                read = file.readPath(path);
+                ASSERT_TRUE(changing.changed());
+            }
+            EXPECT_EQ(read, !c.isRefused);
+            if (c.isRefused) {
+                EXPECT_EQ(sink.errors,
+                          std::vector<std::string>{"Cannot read GEDCOM file " + path + refused});
+                EXPECT_TRUE(file.db.database().isUnloaded());
+                EXPECT_EQ(file.db.counts(), GedcomCounts{});
+            } else {
+                EXPECT_EQ(sink.errors, std::vector<std::string>{});
+                EXPECT_EQ(file.db.counts().persons, kPersons);
+            }
+        }
+    }
 }
 
 }  // namespace

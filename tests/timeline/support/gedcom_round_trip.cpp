@@ -3,12 +3,12 @@
 #include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "dates/dates_context.h"
+#include "support/text_difference.h"
 #include "timeline/model/database_instance.h"
 #include "timeline/model/person.h"
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/storage/gedcom_import.h"
 #include "timeline/storage/gedcom_lines.h"
-#include "support/text_difference.h"
 #include "timeline/support/random_database.h"
 
 #include <algorithm>
@@ -61,14 +61,40 @@ std::string placeOf(ZuvDatabaseInstance& database, const ZuvObject& event) {
     return pieces;
 }
 
+// The date of the time that a file writes beside a date: the start of a
+// range, or its end where the start has no text.
+const ZuvTime& timedBound(const EventTime& when) {
+    if (when.getType() != EventTime::kInterval) return when.getTime();
+    std::wstring date;
+    std::wstring time;
+    ZuvGedcomDate(when.getBound(0), date, time);
+    return date.empty() ? when.getBound(1) : when.getBound(0);
+}
+
+// The hour and minute of the date, as the model holds them, whatever its
+// calendar: a file keeps them (not the seconds) beside the date it writes.
+std::string timeOfDay(const ZuvTime& date) {
+    int hour = -1;
+    int minute = -1;
+    int second = -1;
+    date.getTime(hour, minute, second);
+    if (hour < 0) return "";
+    const auto twoDigits = [](int number) {
+        return (number < 10 ? "0" : "") + std::to_string(number);
+    };
+    return " at " + twoDigits(hour) + ":" + twoDigits(std::max(minute, 0));
+}
+
 // A date as the file writes it: GEDCOM holds fewer calendars, precisions and
 // modifiers than the model, and the export writes each date as the text that
-// the import takes back.
+// the import takes back. Its time of day is the model's own, so that one the
+// export leaves out shows.
 std::string dateOf(const ZuvObject& object) {
     std::wstring date;
     std::wstring time;
     ZuvGedcomEventDate(object, date, time);
-    return VwWideToLocal(date) + (time.empty() ? "" : " " + VwWideToLocal(time));
+    if (date.empty()) return "";
+    return VwWideToLocal(date) + timeOfDay(timedBound(object.getWhen()));
 }
 
 std::string textOf(const ZuvObject& object, const std::string& name) {
