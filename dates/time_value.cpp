@@ -16,6 +16,12 @@ namespace {
 
 constexpr int kDaysPerYear = 365;
 
+bool hasTimeOfDay(ZuvTimePrecision precision) {
+    return precision == ZuvTimePrecision::DATE_TIME_HOUR ||
+           precision == ZuvTimePrecision::DATE_TIME_MINUTE ||
+           precision == ZuvTimePrecision::DATE_TIME;
+}
+
 const ZuvCalendar* calendarOrGregorian(const ZuvCalendar* calendar) {
     return calendar != nullptr ? calendar : ZuvCalendarOfType(ZuvCalendarType::Gregorian);
 }
@@ -124,12 +130,20 @@ std::wstring ZuvTime::getUnitText(ZuvTimeUnit unit) const {
     return format(getDisplayFormat(unit, false));
 }
 
+// A calendar numbers days, not the hours of a day: the conversion gives the
+// day alone, and a date with a time of day keeps it at the same precision.
 void ZuvTime::setCalendar(const ZuvCalendar* newCalendar, bool convert) {
     newCalendar = calendarOrGregorian(newCalendar);
-    if (convert && newCalendar != calendar) {
-        *this = newCalendar->fromJulianDay(static_cast<double>(getJulianDay()));
-    } else {
+    if (!convert || newCalendar == calendar) {
         calendar = newCalendar;
+        return;
+    }
+    const ZuvTimePrecision precision = dtype;
+    const uint32_t secondOfDay = m % ZuvSecondsPerDay;
+    *this = newCalendar->fromJulianDay(static_cast<double>(getJulianDay()));
+    if (hasTimeOfDay(precision) && dtype == ZuvTimePrecision::DATE) {
+        m += secondOfDay;
+        dtype = precision;
     }
 }
 

@@ -83,8 +83,9 @@ class ZuvTime {
     void setModifier(ZuvTimeModifier modifier) { mod = modifier; }
     bool hasModifier() const { return mod != ZuvTimeModifier::MOD_NONE; }
 
-    // With `convert`, the same day in the other calendar (a day date);
-    // otherwise the numbers are kept and only read in the other calendar.
+    // With `convert`, the same day in the other calendar (a day date, or the
+    // same time of that day for a date with a time of day); otherwise the
+    // numbers are kept and only read in the other calendar.
     void setCalendar(const ZuvCalendar* newCalendar, bool convert);
 
     // A date has a precision, unless it is an open end or a death.

@@ -1,6 +1,7 @@
 #include "dates/time_value.h"
 
 #include "calendar_test_support.h"
+#include "dates/calendar_registry.h"
 #include "dates/gregorian_calendar.h"
 #include "dates/julian_calendar.h"
 
@@ -119,6 +120,30 @@ TEST(TimeValueTest, SetCalendarConvertsOrRelabels) {
     EXPECT_EQ(date.getModifier(), ZuvTimeModifier::MOD_NONE);
     date.setCalendar(gregorian(), false);
     expectDay(date, gregorian(), 2009, 12, 26);
+}
+
+// A calendar numbers days: the time of day, at each precision that has one,
+// comes through a conversion to every calendar and back to the same day.
+TEST(TimeValueTest, SetCalendarKeepsTheTimeOfDay) {
+    const ZuvTime day = dayOf(gregorian(), 1799, 11, 9);
+    const uint32_t tenThirty = 10 * 3600 + 30 * 60 + 15;
+    for (const ZuvTimePrecision precision :
+         {ZuvTimePrecision::DATE_TIME_HOUR, ZuvTimePrecision::DATE_TIME_MINUTE,
+          ZuvTimePrecision::DATE_TIME}) {
+        const ZuvTime time(1799, day.getSeconds() + tenThirty, precision,
+                           ZuvTimeModifier::MOD_NONE, gregorian());
+        for (const ZuvCalendarType type :
+             {ZuvCalendarType::Julian, ZuvCalendarType::French, ZuvCalendarType::Indian,
+              ZuvCalendarType::Islamic}) {
+            SCOPED_TRACE(static_cast<int>(type) * 100 + static_cast<int>(precision));
+            ZuvTime converted = time;
+            converted.setCalendar(ZuvCalendarOfType(type), true);
+            EXPECT_EQ(converted.getPrecision(), precision);
+            EXPECT_EQ(converted.getSeconds() % 86400, tenThirty);
+            converted.setCalendar(gregorian(), true);
+            EXPECT_EQ(converted, time);
+        }
+    }
 }
 
 TEST(TimeValueTest, FieldQueries) {

@@ -99,17 +99,6 @@ bool keepsItsCalendar(const ZuvTime& date) {
     return isIn(date, ZuvCalendarType::Gregorian) || isJulian(date) || isFrenchYear(date);
 }
 
-// The same day in the Gregorian calendar, at the same time of day: the
-// conversion gives the day alone, and no calendar changes the time of day.
-ZuvTime gregorianDayAndTime(const ZuvTime& date) {
-    ZuvTime day = date;
-    day.setCalendar(gregorian(), true);
-    int secondOfDay = 0;
-    if (!day.isValid() || date.getDayIndex(secondOfDay) < 0) return day;
-    return ZuvTime(day.getYear(), day.getSeconds() + static_cast<uint32_t>(secondOfDay),
-                   date.getPrecision(), ZuvTimeModifier::MOD_NONE, gregorian());
-}
-
 // A date of another calendar that names more than a day, as the Gregorian
 // days that begin and end its period: no day of it is more its date than
 // another. (No period of these calendars is one Gregorian year or month:
@@ -199,10 +188,11 @@ void ZuvGedcomDate(const ZuvTime& date, std::wstring& dateText, std::wstring& ti
         writePeriod(date, dateText, timeText);
         return;
     }
+    ZuvTime copy = date;
     // The day of another calendar is written as the Gregorian day: the date
     // printer writes a republican date with Christian years and month words,
     // which no reader could take back.
-    const ZuvTime copy = keepsItsCalendar(date) ? date : gregorianDayAndTime(date);
+    if (!keepsItsCalendar(copy)) copy.setCalendar(gregorian(), true);
     // The calendar escape is part of the date that a qualifier goes before.
     dateText = modifierPrefix(date.getModifier());
     if (isJulian(copy)) {
