@@ -21,7 +21,7 @@ if [ ! -d "$before/src" ]; then
     mkdir -p "$before/src"
     git -C "${URDAL_REPO:-.}" archive b00587e | tar -x -C "$before/src"
 fi
-for file in edit_kinds_bench.cpp view_shape.h; do
+for file in edit_kinds_bench.cpp family_tree.h view_shape.h; do
     cmp -s "bench/$file" "$before/src/bench/$file" || cp "bench/$file" "$before/src/bench/"
 done
 cmake -S "$before/src" -B "$before/build" -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -99,11 +99,10 @@ bool ownFileOf(const ZuvDatabaseInstance& database, std::string& file) {
 }
 
 // The new file's name is the save's own: a link found there is replaced.
+// `link` says what a save to another path does with a link at that path.
 bool writeNative(ZuvDatabaseInstance& database, bool archive, const std::string& path,
-                 VwFileIdentity& placed) {
-    if (!path.empty()) {
-        return ZuvWriteDatabase(database, archive, path, VwLinkPath::followed, placed);
-    }
+                 VwLinkPath link, VwFileIdentity& placed) {
+    if (!path.empty()) return ZuvWriteDatabase(database, archive, path, link, placed);
     std::string own;
     VwFileIdentity written;
     return ownFileOf(database, own) &&
@@ -124,10 +123,8 @@ bool writeGedcom(ZuvDatabaseInstance& database, const std::string& path, VwFileI
     return ZuvExportGedcom(database, path.empty() ? database.getPath() : path, placed);
 }
 
-}  // namespace
-
-bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& format, bool archive,
-                          const std::string& path) {
+bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, bool archive,
+                   const std::string& path, VwLinkPath link) {
     if (database.getPath().empty()) {
         VwGetMessageSink()->error("Must select a path.", 0);
         return false;
@@ -141,7 +138,7 @@ bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& form
     bool written = false;
     VwFileIdentity placed;
     if (native) {
-        written = writeNative(database, archive, path, placed);
+        written = writeNative(database, archive, path, link, placed);
     } else if (gedcom) {
         written = writeGedcom(database, path, placed);
     }
@@ -157,6 +154,13 @@ bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& form
     return written;
 }
 
+}  // namespace
+
+bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& format, bool archive,
+                          const std::string& path) {
+    return writeDatabase(database, format, archive, path, VwLinkPath::followed);
+}
+
 bool ZuvRepository::saveToNewFile(ZuvDatabaseInstance& database) {
     if (!database.isModified() || database.isNew() || !startsWith(database.getFormat(), "UDX")) {
         return false;
@@ -164,7 +168,9 @@ bool ZuvRepository::saveToNewFile(ZuvDatabaseInstance& database) {
     if (database.isTmpSaved()) return true;
     std::string own;
     if (database.getPath().empty() || !ownFileOf(database, own)) return false;
-    if (!write(database, "", false, own + kNewSuffix)) return false;
+    // The ".new" name is the autosave's own, as it is the own save's: a link
+    // found there is replaced, never written through to the file it names.
+    if (!writeDatabase(database, "", false, own + kNewSuffix, VwLinkPath::replaced)) return false;
     database.setTmpSaved(true);
     return true;
 }

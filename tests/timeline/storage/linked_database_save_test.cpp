@@ -96,23 +96,39 @@ TEST(LinkedDatabaseSaveTest, ASaveThroughALinkWritesTheFileThatTheLinkNames) {
     }
 }
 
-// The new file's name beside the database's file is the save's own: a link
-// found there is replaced, and the file that it names is left alone.
+// The new file's name beside the database's file is the own save's and the
+// autosave's: a link found there is replaced, and the file that it names is
+// left alone.
 TEST(LinkedDatabaseSaveTest, ALinkUnderTheNewFilesNameIsReplacedNotFollowed) {
-    const LinkedFile file;
-    const fs::path bystander = file.folder.write("bystander", "someone's");
-    const fs::path own = file.folder.path() / "d" / "family.udx";
-    fs::create_symlink(bystander, own.string() + ".new");
-    NativeRead r;
-    r.database().setPath(own.string());
-    ASSERT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
-    addEvent(r.database(), L"saved");
-    ASSERT_TRUE(ZuvRepository::getInstance()->write(r.database(), "", false, ""));
-    EXPECT_EQ(file.folder.read("bystander"), "someone's");
-    EXPECT_FALSE(fs::is_symlink(own));
-    EXPECT_TRUE(contains(file.folder.read("d/family.udx"), "saved"));
-    EXPECT_EQ(entryNames(own.parent_path()),
-              (std::set<std::string>{"family.udx", "family.udx.bck"}));
+    struct Case {
+        const char* save;
+        bool autosave;
+        const char* saved;
+        std::set<std::string> files;
+    };
+    const Case kCases[] = {
+        {"own save", false, "d/family.udx", {"family.udx", "family.udx.bck"}},
+        {"autosave", true, "d/family.udx.new", {"family.udx", "family.udx.new"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.save);
+        const LinkedFile file;
+        const fs::path bystander = file.folder.write("bystander", "someone's");
+        const fs::path own = file.folder.path() / "d" / "family.udx";
+        const fs::path fresh = own.string() + ".new";
+        fs::create_symlink(bystander, fresh);
+        NativeRead r;
+        r.database().setPath(own.string());
+        ASSERT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+        r.database().setNew(false);
+        addEvent(r.database(), L"saved");
+        ASSERT_TRUE(c.autosave ? ZuvRepository::getInstance()->saveToNewFile(r.database())
+                               : ZuvRepository::getInstance()->write(r.database(), "", false, ""));
+        EXPECT_EQ(file.folder.read("bystander"), "someone's");
+        EXPECT_FALSE(fs::is_symlink(fresh));
+        EXPECT_TRUE(contains(file.folder.read(c.saved), "saved"));
+        EXPECT_EQ(entryNames(own.parent_path()), c.files);
+    }
 }
 
 // An export to a link that names no file yet makes that file; a save to a
