@@ -53,12 +53,17 @@ std::filesystem::path normalPath(const std::string& path) {
 // Where a rename to the path puts a file: its folder resolved as normalPath
 // resolves it, and its own name, which the rename replaces whatever it is.
 std::filesystem::path placeOf(const std::string& path) {
-    const std::filesystem::path name = std::filesystem::path(path).filename();
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    return normalPath(folder.empty() ? "." : folder.string()) / name;
+    const VwPathParts parts = VwSplitPath(path);
+    return normalPath(parts.folder) / parts.name;
 }
 
 }  // namespace
+
+VwPathParts VwSplitPath(const std::string& path) {
+    const std::filesystem::path parsed(path);
+    const std::filesystem::path folder = parsed.parent_path();
+    return {folder.empty() ? "." : folder.string(), parsed.filename().string()};
+}
 
 bool VwResolveLinks(const std::string& path, std::string& file) {
     // As many links as the system itself follows for one path.

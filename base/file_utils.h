@@ -22,6 +22,14 @@ bool VwFileExists(const std::string& path);
 // same path once made absolute and normal.
 bool VwIsSameFile(const std::string& first, const std::string& second);
 
+// The path's folder ("." for a bare name) and its last name, from one reading
+// of the path.
+struct VwPathParts {
+    std::string folder;
+    std::string name;
+};
+VwPathParts VwSplitPath(const std::string& path);
+
 // The file that a write of the path writes, into `file`: the path itself, or,
 // where it is a symbolic link, the file that the link names, followed through
 // a chain of links, each relative one from its own link's folder. A link that

@@ -174,12 +174,6 @@ void VwSaveLeftovers::removeFor(const std::string& targetName) {
 
 std::string VwFolderOf(const std::string& path) { return VwSplitPath(path).folder; }
 
-VwPathParts VwSplitPath(const std::string& path) {
-    const std::filesystem::path parsed(path);
-    const std::filesystem::path folder = parsed.parent_path();
-    return {folder.empty() ? "." : folder.string(), parsed.filename().string()};
-}
-
 bool VwCheckReplaceable(const std::string& path) {
     struct stat target {};
     if (::stat(path.c_str(), &target) != 0 || S_ISREG(target.st_mode)) return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/file_utils.h"
 #include "base/folder_handle.h"
 
 #include <string>
@@ -71,14 +72,6 @@ void VwRemoveLeftoversOf(const std::string& target);
 
 // The folder that holds the path: "." for a bare name.
 std::string VwFolderOf(const std::string& path);
-
-// The path's folder, as VwFolderOf gives it, and its last name, from one
-// reading of the path.
-struct VwPathParts {
-    std::string folder;
-    std::string name;
-};
-VwPathParts VwSplitPath(const std::string& path);
 
 // False, reported to the user-message sink, when the path names anything but a
 // regular file: renaming over a device, a pipe or a folder would replace it,

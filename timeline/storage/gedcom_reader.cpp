@@ -530,12 +530,6 @@ void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
 
 bool ZuvReadGedcomFile(const std::string& path, ZuvGedcomHandler* handler) {
     if (!handler) return false;
-    std::error_code ignored;
-    const std::filesystem::file_status status = std::filesystem::status(path, ignored);
-    // A folder fails only at its first read, and a FIFO would wait for a writer.
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        return refuseFile(path, "not a regular file");
-    }
     // Every byte is read through one descriptor, the whole-file look of a
     // file labelled ANSEL as well: a file renamed over the path meanwhile is
     // not read, and one written to is refused, rather than giving a mix of

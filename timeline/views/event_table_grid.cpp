@@ -56,10 +56,9 @@ long double GEventTableGrid::getSteps(const ZuvTime& date) const {
     });
 }
 
+// The difference takes the date into the range end's calendar itself.
 long double GEventTableGrid::getStepsToEnd(const ZuvTime& date) const {
-    return inRangeCalendar(date, [this](const ZuvTime& measured) {
-        return rangeEnd.getDifference(measured, subDivisionUnit, false) / step;
-    });
+    return rangeEnd.getDifference(date, subDivisionUnit, false) / step;
 }
 
 int GEventTableGrid::getItemWidth(const EventTime& when) const {
