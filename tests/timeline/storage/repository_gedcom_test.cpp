@@ -1,4 +1,5 @@
 #include "base/string_utils.h"
+#include "filemanager/descriptor_limits.h"
 #include "gedcom_fixture.h"
 #include "native_read_support.h"
 #include "support/nobodys_file_access.h"
@@ -333,6 +334,41 @@ TEST(RepositoryGedcomTest, AFileThatCannotBeReadIsReportedWithItsCause) {
     EXPECT_EQ(sink.errors,
               std::vector<std::string>{"Cannot read GEDCOM file " + path + ": Permission denied"});
     EXPECT_TRUE(file.db.database().isUnloaded());
+}
+
+// The read takes one descriptor: with none free, as a front end holding its
+// own may leave it, the file is refused with the system's cause; with one, it
+// is read whole.
+TEST(RepositoryGedcomTest, AReadTakesOneDescriptorAndWithoutItIsRefusedWithItsCause) {
+    {
+        // The sanitizers open files of their own the first time they meet a
+        // type: a read that succeeds and one that fails let them meet those
+        // of both before no descriptor is left.
+        GedcomFile warmUp;
+        CapturingSink sink;
+        EXPECT_TRUE(warmUp.read(kCouple));
+        EXPECT_FALSE(warmUp.readPath(warmUp.path() + ".missing"));
+    }
+    for (const int free : {0, 1}) {
+        SCOPED_TRACE(free);
+        GedcomFile file;
+        const std::string path = file.db.folder.write("family.ged", kCouple).string();
+        CapturingSink sink;
+        bool read = false;
+        {
+            const FewDescriptors few(64, free);
+            read = file.readPath(path);
+        }
+        EXPECT_EQ(read, free > 0);
+        if (free == 0) {
+            EXPECT_EQ(sink.errors, std::vector<std::string>{"Cannot read GEDCOM file " + path +
+                                                            ": Too many open files"});
+            EXPECT_TRUE(file.db.database().isUnloaded());
+        } else {
+            EXPECT_TRUE(sink.errors.empty());
+            EXPECT_EQ(file.db.counts().persons, 2);
+        }
+    }
 }
 
 // A file of so many persons that a read takes it in several pieces, the
