@@ -7,10 +7,12 @@
 #include "timeline/model/object_factory.h"
 #include "timeline/support/fixture_database.h"
 #include "timeline/support/model_consistency.h"
+#include "timeline/storage/repository.h"
 #include "timeline/support/relation_lookup_check.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <iostream>
@@ -41,6 +43,23 @@ TEST(RelationLookupTest, HoldersAndTiesUndoneAreThoseAWalkOfEveryHolderFinds) {
         relations += check.relations;
     }
     EXPECT_GT(relations, 0);
+}
+
+// Files may give relations the ids at either end of the int range, or ids
+// past it, which are read as those ends: the lookups and deletions are
+// checked there as anywhere.
+TEST(RelationLookupTest, RelationsOfIdsAtTheEndsOfTheIntRangeAreCheckedAsAnyOther) {
+    const CapturingSink sink;
+    for (const char* file : {"relation-ids-at-the-ends-of-the-int-range.udx",
+                             "relation-ids-past-the-int-range.udx"}) {
+        SCOPED_TRACE(file);
+        FixtureDatabase fixture("read");
+        fixture.database().setPath(sourcePath(std::string("fuzz/regressions/native_reader/") + file));
+        ASSERT_TRUE(ZuvRepository::getInstance()->read(fixture.database(), nullptr));
+        ASSERT_NE(fixture.database().findObject(ZuvUIdent(fixture.dbid(), INT_MAX, ZUV_RELATION)),
+                  nullptr);
+        EXPECT_EQ(relationLookupFaults(fixture.database(), 1), "");
+    }
 }
 
 // A file may give several holders a tie to one target under one relation,

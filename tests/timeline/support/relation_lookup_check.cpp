@@ -9,6 +9,8 @@
 #include "timeline/support/random_model.h"
 
 #include <algorithm>
+#include <climits>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -43,6 +45,22 @@ std::vector<int> relationIds(const ZuvDatabaseInstance& database) {
     return ids;
 }
 
+// Two ids just past the relations' that no relation has: above the highest
+// where the int range leaves room, else below the lowest. Ids read from a
+// file may stand at either end of the range.
+std::vector<int> idsNoRelationHas(const std::vector<int>& ids) {
+    const std::set<long long> taken(ids.begin(), ids.end());
+    const long long highest = taken.empty() ? 0 : *taken.rbegin();
+    const long long lowest = taken.empty() ? 0 : *taken.begin();
+    std::vector<int> unused;
+    for (const long long id : {highest + 1, highest + 2, lowest - 1, lowest - 2}) {
+        if (unused.size() < 2 && id >= INT_MIN && id <= INT_MAX && !taken.contains(id)) {
+            unused.push_back(static_cast<int>(id));
+        }
+    }
+    return unused;
+}
+
 class LookupCheck {
   public:
     // A state of the model holds together; a file read as written may hold
@@ -57,8 +75,8 @@ class LookupCheck {
     // just past them, which no relation has.
     bool holdersAsTheWalkFindsThem() {
         std::vector<int> ids = relationIds(database_);
-        const int last = ids.empty() ? 0 : *std::ranges::max_element(ids);
-        ids.insert(ids.end(), {last + 1, last + 2});
+        const std::vector<int> unused = idsNoRelationHas(ids);
+        ids.insert(ids.end(), unused.begin(), unused.end());
         for (const int relid : ids) {
             const std::vector<ZuvLocalIdent> found = database_.getHoldersOfRelation(relid);
             const std::vector<ZuvLocalIdent> walked = holdersByWalk(database_, relid);
