@@ -9,6 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-1000000}
+. bench/whole_number.sh
+require_whole_number "$0 [dates]" dates "$count"
 tools/setup.sh
 command -v /usr/bin/time >/dev/null || apt-get install -y -qq time >/dev/null
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-1000000}
+. bench/whole_number.sh
+require_whole_number "$0 [entries]" entries "$count"
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target filter_million_bench -j"$(nproc)" >/dev/null

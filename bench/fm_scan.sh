@@ -10,6 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-100000}
+. bench/whole_number.sh
+require_whole_number "$0 [files]" files "$count"
 runs=5
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -33,10 +33,9 @@ jobs=${6:-3}
 open_limit=${7:-0}
 name_length=${8:-0}
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
+usage_text="$0 [asan|tsan] [seeds] [first seed] [actions] [burst] [jobs] [open-file limit] [name length]"
 usage() {
-    echo "usage: $0 [asan|tsan] [seeds] [first seed] [actions] [burst] [jobs]" \
-         "[open-file limit] [name length]" >&2
-    [[ -z ${1:-} ]] || echo "$1" >&2
+    echo "usage: $usage_text" >&2
     exit 2
 }
 case "$sanitizer" in
@@ -45,8 +44,9 @@ case "$sanitizer" in
     *) usage ;;
 esac
 # No seed runs no storm, and no job runs no seed: either is a mistake, not a pass.
-[[ $seeds =~ ^[1-9][0-9]*$ ]] || usage "seeds: a whole number from 1, not \"$seeds\""
-[[ $jobs =~ ^[1-9][0-9]*$ ]] || usage "jobs: a whole number from 1, not \"$jobs\""
+. bench/whole_number.sh
+require_whole_number "$usage_text" seeds "$seeds"
+require_whole_number "$usage_text" jobs "$jobs"
 tools/setup.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DURDAL_TESTS=ON \
       "$flag" -DURDAL_WERROR=ON "${unity[@]}" >/dev/null

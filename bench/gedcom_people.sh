@@ -11,6 +11,8 @@
 # Individuals come first, then families, shared notes and sources.
 set -euo pipefail
 persons=${1:-100000}
+. "$(dirname "$0")/whole_number.sh"
+require_whole_number "$0 [persons]" persons "$persons"
 rest=$(mktemp)
 trap 'rm -f "$rest"' EXIT
 LC_ALL=C awk -v n="$persons" -v rest="$rest" '

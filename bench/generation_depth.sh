@@ -4,7 +4,13 @@
 # pass that reads every parent tie of the pedigree once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+generations=${1:-30}
+persons=${2:-2}
+. bench/whole_number.sh
+for count in generations persons; do
+    require_whole_number "$0 [generations] [persons a generation]" "$count" "${!count}"
+done
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target generation_depth_bench -j"$(nproc)" >/dev/null
-build/bin/generation_depth_bench "${1:-30}" "${2:-2}"
+build/bin/generation_depth_bench "$generations" "$persons"

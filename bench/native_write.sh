@@ -8,6 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 events=${1:-100000}
+. bench/whole_number.sh
+require_whole_number "$0 [events]" events "$events"
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target native_write_bench -j3 >/dev/null
