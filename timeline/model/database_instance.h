@@ -16,6 +16,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 class VwOstream;
 class ZuvEvent;
@@ -286,10 +287,30 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // own database: one without a name is this one, for the parent it gets
     // as for the parent it loses.
     ZuvObject* childOf(const ZuvReference& aggregation);
-    // Takes back what adding the reference did: the parent it set, the
-    // relation object it made once no other tie has that relation. Both
-    // ends go into the removal record.
-    void undoReference(const ZuvLocalIdent& holder, const ZuvReference& reference);
+    // A reference taken out of the tables, whose undoing waits until every
+    // table is settled: a relation that goes with its last tie takes its own
+    // list out of the table, which may move the others.
+    struct Unfiled {
+        ZuvLocalIdent holder;
+        ZuvReference reference;
+        // No other tie has its relation, which goes with it.
+        bool lastTie = false;
+    };
+    // The one step that takes references out of the tables, whatever
+    // removes them (a removal of the references to an object, an unlinking,
+    // a relation's ties undone, a holder's references dropped): those of the
+    // holder's list that `takes` chooses (the first only, with `firstOnly`)
+    // leave the list, which leaves the table once empty, their mirrors leave
+    // the reverse table and their ties the relation's holders. Each is added
+    // to `unfiled`, for undoReferences. False when none was taken.
+    template <class Takes>
+    bool unfileReferences(const ZuvLocalIdent& holder, Takes takes, bool firstOnly,
+                          std::vector<Unfiled>& unfiled);
+    // Takes back, in order, what adding each reference did: the parent it
+    // set, the relation object of its last tie. Both ends go into the
+    // removal record.
+    void undoReferences(const std::vector<Unfiled>& unfiled);
+    void undoReference(const Unfiled& unfiled);
     // The object the reference designates, one without a database name in
     // this database; invalid in a database that is not open.
     ZuvUIdent designatedBy(const ZuvReference& reference) const;
@@ -305,8 +326,8 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // holder's first: the last takes the relation along through the removal
     // step. False when no tie has it.
     bool undoTiesOf(int relid);
-    // One tie of the relation, of its least holder, taken out of the
-    // holder's list with its mirror and undone; false when none is held.
+    // One tie of the relation, of its least holder that holds one, taken
+    // out of the tables and undone; false when none is held.
     bool undoTieOf(int relid);
     // The one step that takes an object out of its container, whatever
     // removes it (a deletion, an event removed, a tie undone, an object
