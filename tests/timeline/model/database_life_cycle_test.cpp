@@ -1,6 +1,6 @@
 #include "timeline/model/database_life_cycle.h"
 
-#include "answering_sink.h"
+#include "support/capturing_sink.h"
 #include "support/log_capture.h"
 #include "support/run_program.h"
 #include "timeline/model/application.h"
@@ -77,7 +77,7 @@ class DatabaseLifeCycleTest : public ::testing::Test {
         return application->getDatabaseGroup().findDatabase(dbid);
     }
 
-    AnsweringSink sink;
+    CapturingSink sink;
     TempDir folder;
     ZuvApplication* application = nullptr;
 };
@@ -251,7 +251,7 @@ TEST_F(DatabaseLifeCycleTest, ClosingAsksTheUserUnlessForced) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AnsweringSink user;
+        CapturingSink user;
         for (bool answer : c.answers) user.answer(answer);
         const int other = application->newDatabase();
         const int dbid = application->newDatabase();
