@@ -127,6 +127,11 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     bool hasUri(const std::string& uri) const;
     // The unique name as references carry it.
     const ZuvDatabaseName& getUriName() const;
+    // The same as setUri, a read or a clear last gave it, without looking at
+    // the properties again: cheap enough for every notification posted. A
+    // name written into the properties by other means shows here once
+    // getUriName has looked.
+    const ZuvDatabaseName& getUriNameAsSet() const { return uriName_; }
     std::string getUrl() const { return getProperty("URL"); }
     std::string getFormat() const { return getProperty("format"); }
     std::string getSource() const { return getProperty("source"); }
@@ -148,6 +153,11 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     const ZuvEventMap& getEvents() const { return events_; }
     // Grows with every change; never reset, not even by a save.
     long getChangeCount() const { return changes_; }
+    // Its contents as made, read or unloaded: a number that no other
+    // database's contents, nor its own before or after, ever have, new with
+    // the instance, each clear (a read, a reload, an unload) and each
+    // assignment. An edit names an object of these contents only.
+    uint64_t getGeneration() const { return generation_; }
     ZuvWorkspace& getWorkspace() { return workspace_; }
     const ZuvWorkspace& getWorkspace() const { return workspace_; }
     GISDbInstance& getGis() { return gis_; }
@@ -272,6 +282,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     void dumpEvents(VwOstream& stream) const;
 
   private:
+    static uint64_t newGeneration();
     void createDefaultFolders();
     const std::string& getProperty(const std::string& name) const;
     void setProperty(const std::string& name, const std::string& value, bool readOnly);
@@ -375,6 +386,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     bool tmpSaved_ = true;
     ZuvEventMap events_;
     long changes_ = 0;
+    uint64_t generation_ = newGeneration();
     ZuvPositionMap positions_;
     MObjectDatabase mobjects_;
     ZuvLocationDatabase locations_;

@@ -452,10 +452,14 @@ TEST_F(ApplicationListenerTest, AnEditNamingADatabaseGoneIsSkippedAndTheUserTold
             EXPECT_NE(sink.warnings[0].find(why), std::string::npos) << sink.warnings[0];
             const std::string line = ",op=" + op + ",ref=true] skipped, as " + why;
             EXPECT_NE(capture.text().find(line), std::string::npos) << line;
-            if (way.gone == Gone::kNeverOpen && edit.op == ZUV_OP_DELETE) {
+            // The database is named as the user knew it when the edit was made.
+            if (way.gone != Gone::kNeverOpen) {
+                EXPECT_NE(sink.warnings[0].find("person:1 of \"far\""), std::string::npos)
+                    << sink.warnings[0];
+            } else if (edit.op == ZUV_OP_DELETE) {
                 EXPECT_EQ(sink.warnings[0],
-                          "The change DELETE of 42:person:1 was not made, as the database of its "
-                          "object is not open.");
+                          "The change DELETE of person:1 of a database not open was not made, as "
+                          "the database of its object is not open.");
             }
         }
     }
