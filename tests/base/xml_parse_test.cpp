@@ -1,6 +1,5 @@
 #include "base/xml_parse.h"
 
-#include "base/message_sink.h"
 #include "base/sax_handler.h"
 #include "base/sax_tee.h"
 #include "base/xml_attributes.h"
@@ -8,6 +7,7 @@
 #include "base/xml_read_error.h"
 #include "base/xml_string.h"
 
+#include "support/capturing_sink.h"
 #include "support/run_program.h"
 #include "support/watched_calls.h"
 
@@ -29,19 +29,6 @@ XERCES_CPP_NAMESPACE_USE
 namespace {
 
 using Events = std::vector<std::string>;
-
-// Keeps what the parse driver and the handlers report.
-class RecordingSink : public VwMessageSink {
-  public:
-    void info(const std::string& message, int) override { messages.push_back(message); }
-    void warning(const std::string& message, int) override { messages.push_back(message); }
-    void error(const std::string& message, int) override { messages.push_back(message); }
-    bool ask(const std::wstring&, int, const char*, int) override { return false; }
-    bool ask(const std::wstring&, int) override { return false; }
-    bool ask(const std::string&, int) override { return false; }
-
-    Events messages;
-};
 
 // Records every event as "<tag>start <name>", "<tag>end <name>" and
 // "<tag>text <characters>"; skips "skip" elements and reports "foo" ones.
@@ -155,9 +142,6 @@ class CountingFactory : public VwSaxHandlerFactory {
 
 class XmlParseTest : public ::testing::Test {
   protected:
-    void SetUp() override { previous_ = VwSetMessageSink(&sink_); }
-    void TearDown() override { VwSetMessageSink(previous_); }
-
     template <typename Handler = RecordingHandler>
     bool parse(const std::string& name, const std::string& content, bool stopEarly = false) {
         const std::string path = dir_.write(name, content).string();
@@ -183,8 +167,8 @@ class XmlParseTest : public ::testing::Test {
     }
 
     urdal::test::TempDir dir_;
-    RecordingSink sink_;
-    VwMessageSink* previous_ = nullptr;
+    // Keeps what the parse driver and the handlers report.
+    urdal::test::CapturingSink sink_;
     Events events_;
 };
 

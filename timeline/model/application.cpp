@@ -49,6 +49,13 @@ int colorOffset(const ZuvUIdent& ident) {
 
 const std::string kDumpRule(39, '=');
 
+// What the database of the identifier is now; none when it is not open.
+ZuvDatabaseStamp stampOf(const ZuvDatabaseGroup& group, const ZuvUIdent& ident) {
+    const auto found = group.getDatabases().find(ident.getDbid());
+    if (found == group.getDatabases().end()) return ZuvDatabaseStamp();
+    return ZuvDatabaseStamp{found->second.getGeneration(), found->second.getUriNameAsSet()};
+}
+
 }  // namespace
 
 ZuvApplication* ZuvApplication::getInstance(int key) {
@@ -178,6 +185,11 @@ void ZuvApplication::clear() {
     eventTree.reset();
     navigations.erase(ZUV_NAVIGATION_HTML);
     htmlNavigation.reset();
+}
+
+void ZuvApplication::stamp(ZuvNotification& notification) const {
+    notification.stamp(stampOf(databaseGroup, notification.getId()),
+                       stampOf(databaseGroup, notification.getPid()));
 }
 
 void ZuvApplication::batchDelivered() {

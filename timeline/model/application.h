@@ -123,6 +123,10 @@ class ZuvApplication : public ZuvNotifier {
     void dump(VwOstream& stream) const;
 
   protected:
+    // With the generation and the unique name of the database of each of
+    // its identifiers, by which the listener knows whether the objects named
+    // are still there when the notification goes out.
+    void stamp(ZuvNotification& notification) const override;
     // What the batch removed has reached every listener: the databases'
     // removal records start again.
     void batchDelivered() override;

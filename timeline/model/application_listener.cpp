@@ -16,41 +16,93 @@ bool isGone(ZuvDatabaseGroup& group, const ZuvUIdent& ident) {
     return ident.getBaseKind() != ZUV_GIS && !group.findDatabase(ident.getDbid()).stores(ident);
 }
 
+// One end of an edit: the identifier, the database it named when the edit
+// was posted, and what it is to the edit.
+struct End {
+    const ZuvUIdent& ident;
+    const ZuvDatabaseStamp& stamp;
+    const char* role;
+};
+
+End objectOf(const ZuvNotification& notification) {
+    return End{notification.getId(), notification.getIdStamp(), "object"};
+}
+
+End parentOf(const ZuvNotification& notification) {
+    return End{notification.getPid(), notification.getPidStamp(), "parent"};
+}
+
+// The end as the user knew it when making the edit: the dbid may belong to
+// another database by now, the unique name it had then is the user's own.
+std::string describe(const End& end) {
+    const std::string object =
+        ZuvObjectKindName(end.ident.getKind()) + ":" + std::to_string(end.ident.getLid());
+    if (end.stamp.generation == 0) return object + " of a database not open";
+    if (end.stamp.name.empty()) return object + " of a database without a unique name";
+    return object + " of \"" + end.stamp.name.get() + "\"";
+}
+
 // Told to the user as well as logged: the edit the user made did not happen.
 void warnSkipped(const ZuvNotification& notification, const std::string& why) {
     vwlog() << VwDate() << ": WARNING: " << notification << " skipped, as " << why << vwendl;
     std::string change = "The change " + ZuvNotificationOpName(notification.getOp()) + " of " +
-                         notification.getId().toString();
-    if (notification.getPid().isValid()) change += " under " + notification.getPid().toString();
+                         describe(objectOf(notification));
+    if (notification.getPid().isValid()) change += " under " + describe(parentOf(notification));
     VwGetMessageSink()->warning(change + " was not made, as " + why + ".", 0);
 }
 
-// The database of an end that the notification names; null, with a warning,
-// for one that is closed or unloaded since the edit was posted: the edit is
-// skipped, as one naming what an earlier edit of its batch removed. The
-// objects of an unloaded database are not in memory, and it has lost the
+// The database open under the end's dbid, null when none is.
+ZuvDatabaseInstance* openUnder(ZuvDatabaseGroup& group, const End& end) {
+    const auto found = group.getDatabases().find(end.ident.getDbid());
+    return found == group.getDatabases().end() ? nullptr : &found->second;
+}
+
+// Why the database, open under the end's dbid or null, no longer holds what
+// the end named when the edit was posted; null when it still does. An
+// unloaded database has none of its objects in memory, and it has lost the
 // unique name through which a reference names them: a reference made now
-// would name nothing, or with no name this very database.
-ZuvDatabaseInstance* databaseOf(ZuvDatabaseGroup& group, const ZuvNotification& notification,
-                                const ZuvUIdent& end, const char* role) {
-    const auto found = group.getDatabases().find(end.getDbid());
-    const char* why = found == group.getDatabases().end() ? " is not open"
-                      : found->second.isUnloaded()        ? " is unloaded"
-                                                          : nullptr;
-    if (why == nullptr) return &found->second;
-    warnSkipped(notification, std::string("the database of its ") + role + why);
+// would name nothing, or with no name this very database. A dbid and a
+// local id go on to whatever a close, an open or a read gives them: only
+// the generation tells the objects named.
+const char* whyGone(const ZuvDatabaseInstance* database, const End& end) {
+    if (database == nullptr) return " is not open";
+    if (database->isUnloaded()) return " is unloaded";
+    if (end.stamp.generation == 0) return " was not open when the change was made";
+    if (database->getGeneration() != end.stamp.generation) {
+        return " has been closed or read again since the change was made";
+    }
     return nullptr;
 }
 
-// The database of the parent, when both ends' databases are open and loaded.
+// The database of an end that the notification names; null, with a warning,
+// for one gone since the edit was posted: the edit is skipped, as one naming
+// what an earlier edit of its batch removed.
+ZuvDatabaseInstance* databaseOf(ZuvDatabaseGroup& group, const ZuvNotification& notification,
+                                const End& end) {
+    ZuvDatabaseInstance* database = openUnder(group, end);
+    if (const char* why = whyGone(database, end)) {
+        warnSkipped(notification, std::string("the database of its ") + end.role + why);
+        return nullptr;
+    }
+    return database;
+}
+
+// The database of the parent, when both ends' databases still hold them.
 ZuvDatabaseInstance* holdingDatabaseOf(ZuvDatabaseGroup& group,
                                        const ZuvNotification& notification) {
-    ZuvDatabaseInstance* holder = databaseOf(group, notification, notification.getPid(), "parent");
-    if (holder == nullptr ||
-        databaseOf(group, notification, notification.getId(), "object") == nullptr) {
+    ZuvDatabaseInstance* holder = databaseOf(group, notification, parentOf(notification));
+    if (holder == nullptr || databaseOf(group, notification, objectOf(notification)) == nullptr) {
         return nullptr;
     }
     return holder;
+}
+
+// The object of the notification, when its database still holds the objects
+// it named; null, silently, otherwise or when it does not exist.
+ZuvObject* objectNamedBy(ZuvDatabaseGroup& group, const ZuvNotification& notification) {
+    const End object = objectOf(notification);
+    if (whyGone(openUnder(group, object), object) != nullptr) return nullptr;
+    return group.findObject(notification.getId());
 }
 
 }  // namespace
@@ -73,9 +125,11 @@ void ZuvApplicationListener::apply(const ZuvNotification& notification) {
     switch (notification.getOp()) {
         case ZUV_OP_DELETE:
             if (id.isValid()) {
-                if (ZuvDatabaseInstance* database = databaseOf(group, notification, id, "object")) {
-                    database->deleteObject(id, true);
-                }
+                ZuvDatabaseInstance* database =
+                    databaseOf(group, notification, objectOf(notification));
+                // The selected object may be one that has taken the numbers since.
+                if (database == nullptr) break;
+                database->deleteObject(id, true);
             }
             if (application_.getSelectedObject() == id) application_.select(ZuvUIdentPair());
             break;
@@ -97,10 +151,14 @@ void ZuvApplicationListener::apply(const ZuvNotification& notification) {
             }
             break;
         case ZUV_OP_AUTOSIZE:
-            if (ZuvObject* object = group.findObject(id)) object->autoSize(true, false);
+            if (ZuvObject* object = objectNamedBy(group, notification)) {
+                object->autoSize(true, false);
+            }
             break;
         case ZUV_OP_SORT:
-            if (ZuvObject* object = group.findObject(id)) object->sortReferences(ZUV_REF_PERSON);
+            if (ZuvObject* object = objectNamedBy(group, notification)) {
+                object->sortReferences(ZUV_REF_PERSON);
+            }
             break;
         default:
             break;

@@ -9,6 +9,7 @@
 #include "timeline/model/event.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -44,6 +45,14 @@ void dumpReferenceMap(VwOstream& stream, const Map& map) {
 
 }  // namespace
 
+// Counted for the whole process: a database closed and another opened under
+// its dbid, or a group emptied and filled again, never meet a generation
+// given before.
+uint64_t ZuvDatabaseInstance::newGeneration() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 ZuvDatabaseInstance::ZuvDatabaseInstance() { createDefaultFolders(); }
 
 ZuvDatabaseInstance::ZuvDatabaseInstance(const std::string& uri, int dbid)
@@ -69,7 +78,9 @@ ZuvDatabaseInstance::ZuvDatabaseInstance(const ZuvDatabaseInstance& other)
       mobjects_(other.mobjects_),
       locations_(other.locations_),
       folders_(other.folders_),
-      workspace_(other.workspace_) {}
+      workspace_(other.workspace_) {
+    getUriName();
+}
 
 ZuvDatabaseInstance& ZuvDatabaseInstance::operator=(const ZuvDatabaseInstance& other) {
     if (this == &other) return *this;
@@ -77,6 +88,7 @@ ZuvDatabaseInstance& ZuvDatabaseInstance::operator=(const ZuvDatabaseInstance& o
     mobjects_ = other.mobjects_;
     locations_ = other.locations_;
     ZuvObject::operator=(other);
+    getUriName();
     dbid_ = other.dbid_;
     path_ = other.path_;
     modified_ = other.modified_;
@@ -90,6 +102,7 @@ ZuvDatabaseInstance& ZuvDatabaseInstance::operator=(const ZuvDatabaseInstance& o
     relationTies_ = other.relationTies_;
     workspace_ = other.workspace_;
     ++changes_;
+    generation_ = newGeneration();
     return *this;
 }
 
@@ -136,6 +149,7 @@ void ZuvDatabaseInstance::setProperty(const std::string& name, const std::string
 
 void ZuvDatabaseInstance::setUri(const std::string& uri) {
     setProperty("URI", uri, false);
+    getUriName();
     setModified();
 }
 
@@ -233,12 +247,14 @@ void ZuvDatabaseInstance::clear() {
     positions_.clear();
     gis_.clear();
     getProperties().clear();
+    getUriName();
     for (auto& entry : folders_) entry.second.clear();
     workspace_.clear();
     // Views over a cleared database are laid out afresh (a reload resets
     // them, a removal lets them go), not followed: nothing reads the record.
     clearRemovalRecord();
     setModified();
+    generation_ = newGeneration();
 }
 
 void ZuvDatabaseInstance::keepRemovalRecord(bool keep) {

@@ -16,6 +16,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 class VwOstream;
 class ZuvEvent;
@@ -126,6 +127,11 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     bool hasUri(const std::string& uri) const;
     // The unique name as references carry it.
     const ZuvDatabaseName& getUriName() const;
+    // The same as setUri, a read or a clear last gave it, without looking at
+    // the properties again: cheap enough for every notification posted. A
+    // name written into the properties by other means shows here once
+    // getUriName has looked.
+    const ZuvDatabaseName& getUriNameAsSet() const { return uriName_; }
     std::string getUrl() const { return getProperty("URL"); }
     std::string getFormat() const { return getProperty("format"); }
     std::string getSource() const { return getProperty("source"); }
@@ -147,6 +153,11 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     const ZuvEventMap& getEvents() const { return events_; }
     // Grows with every change; never reset, not even by a save.
     long getChangeCount() const { return changes_; }
+    // Its contents as made, read or unloaded: a number that no other
+    // database's contents, nor its own before or after, ever have, new with
+    // the instance, each clear (a read, a reload, an unload) and each
+    // assignment. An edit names an object of these contents only.
+    uint64_t getGeneration() const { return generation_; }
     ZuvWorkspace& getWorkspace() { return workspace_; }
     const ZuvWorkspace& getWorkspace() const { return workspace_; }
     GISDbInstance& getGis() { return gis_; }
@@ -271,6 +282,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     void dumpEvents(VwOstream& stream) const;
 
   private:
+    static uint64_t newGeneration();
     void createDefaultFolders();
     const std::string& getProperty(const std::string& name) const;
     void setProperty(const std::string& name, const std::string& value, bool readOnly);
@@ -286,10 +298,30 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // own database: one without a name is this one, for the parent it gets
     // as for the parent it loses.
     ZuvObject* childOf(const ZuvReference& aggregation);
-    // Takes back what adding the reference did: the parent it set, the
-    // relation object it made once no other tie has that relation. Both
-    // ends go into the removal record.
-    void undoReference(const ZuvLocalIdent& holder, const ZuvReference& reference);
+    // A reference taken out of the tables, whose undoing waits until every
+    // table is settled: a relation that goes with its last tie takes its own
+    // list out of the table, which may move the others.
+    struct Unfiled {
+        ZuvLocalIdent holder;
+        ZuvReference reference;
+        // No other tie has its relation, which goes with it.
+        bool lastTie = false;
+    };
+    // The one step that takes references out of the tables, whatever
+    // removes them (a removal of the references to an object, an unlinking,
+    // a relation's ties undone, a holder's references dropped): those of the
+    // holder's list that `takes` chooses (the first only, with `firstOnly`)
+    // leave the list, which leaves the table once empty, their mirrors leave
+    // the reverse table and their ties the relation's holders. Each is added
+    // to `unfiled`, for undoReferences. False when none was taken.
+    template <class Takes>
+    bool unfileReferences(const ZuvLocalIdent& holder, Takes takes, bool firstOnly,
+                          std::vector<Unfiled>& unfiled);
+    // Takes back, in order, what adding each reference did: the parent it
+    // set, the relation object of its last tie. Both ends go into the
+    // removal record.
+    void undoReferences(const std::vector<Unfiled>& unfiled);
+    void undoReference(const Unfiled& unfiled);
     // The object the reference designates, one without a database name in
     // this database; invalid in a database that is not open.
     ZuvUIdent designatedBy(const ZuvReference& reference) const;
@@ -305,8 +337,8 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // holder's first: the last takes the relation along through the removal
     // step. False when no tie has it.
     bool undoTiesOf(int relid);
-    // One tie of the relation, of its least holder, taken out of the
-    // holder's list with its mirror and undone; false when none is held.
+    // One tie of the relation, of its least holder that holds one, taken
+    // out of the tables and undone; false when none is held.
     bool undoTieOf(int relid);
     // The one step that takes an object out of its container, whatever
     // removes it (a deletion, an event removed, a tie undone, an object
@@ -354,6 +386,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     bool tmpSaved_ = true;
     ZuvEventMap events_;
     long changes_ = 0;
+    uint64_t generation_ = newGeneration();
     ZuvPositionMap positions_;
     MObjectDatabase mobjects_;
     ZuvLocationDatabase locations_;

@@ -9,6 +9,7 @@
 #include "timeline/model/visited_set.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -57,19 +58,6 @@ auto isSameConnectionAs(const ZuvReference& given) {
         if (given.hasRelid()) return filed.isSameConnection(given);
         return filed == given && filed.getCKind() == given.getCKind();
     };
-}
-
-// Takes the first mirror filed under the key that `matches` out of the map;
-// false when there is none.
-template <class Matches>
-bool eraseMirror(ZuvReverseReferenceMap& reverse, const ZuvReferenceTarget& key, Matches matches) {
-    ZuvReferenceRun* mirrors = reverse.find(key);
-    if (mirrors == nullptr) return false;
-    const size_t found = indexWhere(*mirrors, matches);
-    if (found == mirrors->size()) return false;
-    mirrors->erase(found);
-    if (mirrors->empty()) reverse.erase(key);
-    return true;
 }
 
 // Whether the reference, or the mirror, is the tie of the relation: equality
@@ -163,8 +151,37 @@ ZuvUIdent ZuvDatabaseInstance::designatedBy(const ZuvReference& reference) const
                                             : reference.getUIdent(true);
 }
 
-void ZuvDatabaseInstance::undoReference(const ZuvLocalIdent& holder,
-                                        const ZuvReference& reference) {
+template <class Takes>
+bool ZuvDatabaseInstance::unfileReferences(const ZuvLocalIdent& holder, Takes takes, bool firstOnly,
+                                           std::vector<Unfiled>& unfiled) {
+    ZuvReferenceRun* list = references_.find(holder);
+    if (list == nullptr) return false;
+    const size_t first = unfiled.size();
+    list->eraseIf([&](const ZuvReference& reference) {
+        if ((firstOnly && unfiled.size() > first) || !takes(reference)) return false;
+        unfiled.push_back(Unfiled{holder, reference});
+        return true;
+    });
+    if (list->empty()) references_.erase(holder);
+    for (auto taken = unfiled.begin() + static_cast<std::ptrdiff_t>(first); taken != unfiled.end();
+         ++taken) {
+        const ZuvReference& reference = taken->reference;
+        removeMirror(holder, reference);
+        const int relid = reference.getRelid();
+        taken->lastTie = !reference.isAggregation() && relid != 0 &&
+                         relationTies_.remove(relid, holder) && !relationTies_.has(relid);
+    }
+    setModified();
+    return unfiled.size() > first;
+}
+
+void ZuvDatabaseInstance::undoReferences(const std::vector<Unfiled>& unfiled) {
+    for (const Unfiled& taken : unfiled) undoReference(taken);
+}
+
+void ZuvDatabaseInstance::undoReference(const Unfiled& unfiled) {
+    const ZuvLocalIdent& holder = unfiled.holder;
+    const ZuvReference& reference = unfiled.reference;
     if (keepsRemovals_) {
         removals_.untied.emplace_back(dbid_, holder);
         if (const ZuvUIdent target = designatedBy(reference); target.isValid()) {
@@ -173,10 +190,7 @@ void ZuvDatabaseInstance::undoReference(const ZuvLocalIdent& holder,
     }
     if (!reference.isAggregation()) {
         // A relation that another tie still has is that tie's too: it stays.
-        const int relid = reference.getRelid();
-        if (relid != 0 && relationTies_.remove(relid, holder) && !relationTies_.has(relid)) {
-            eraseObject(ZuvLocalIdent(relid, ZUV_RELATION), true);
-        }
+        if (unfiled.lastTie) eraseObject(ZuvLocalIdent(reference.getRelid(), ZUV_RELATION), true);
         return;
     }
     // A relation holds the aggregation that is its link, which a read of the
@@ -233,26 +247,19 @@ bool ZuvDatabaseInstance::removeReferencesTo(const ZuvUIdent& target) {
 template <class Designates>
 bool ZuvDatabaseInstance::removeReferencesFiledUnder(std::span<const ZuvReferenceTarget> keys,
                                                      Designates designates) {
+    // The mirrors filed under the keys go as whole runs, which the step then
+    // finds gone: taken one by one, each would cost a pass over its run.
     std::set<ZuvLocalIdent> holders;
     for (const ZuvReferenceTarget& key : keys) {
         const ZuvReferenceRun mirrors = reverse_.take(key);
         for (const ZuvReference& mirror : mirrors.items()) holders.insert(holderOf(mirror));
     }
     if (holders.empty()) return false;
-    std::vector<std::pair<ZuvLocalIdent, ZuvReference>> removed;
+    std::vector<Unfiled> unfiled;
     for (const ZuvLocalIdent& holder : holders) {
-        ZuvReferenceRun* list = references_.find(holder);
-        if (list == nullptr) continue;
-        list->eraseIf([&](const ZuvReference& reference) {
-            if (!designates(reference)) return false;
-            removed.emplace_back(holder, reference);
-            return true;
-        });
-        if (list->empty()) references_.erase(holder);
+        unfileReferences(holder, designates, false, unfiled);
     }
-    // Undone once the lists are settled: a relation that goes with its tie
-    // takes its own list out of the table, which may move the others.
-    for (const auto& [holder, reference] : removed) undoReference(holder, reference);
+    undoReferences(unfiled);
     setModified();
     return true;
 }
@@ -260,28 +267,29 @@ bool ZuvDatabaseInstance::removeReferencesFiledUnder(std::span<const ZuvReferenc
 bool ZuvDatabaseInstance::dissociate(const ZuvLocalIdent& holder, const ZuvReference& reference) {
     VwTraceScope scope("ZuvDatabaseInstance::dissociate", __FILE__, __LINE__, VwLevelApp0);
     VwFileLine(vwout(), __FILE__, __LINE__) << "UNLINK " << holder << ", " << reference << vwendl;
-    ZuvReference removed = reference;
-    if (ZuvReferenceRun* list = references_.find(holder)) {
-        const size_t found = indexWhere(*list, isSameConnectionAs(reference));
-        const bool held = found != list->size();
-        if (held) {
-            removed = list->items()[found];
-            list->erase(found);
-        }
-        if (list->empty()) references_.erase(holder);
+    std::vector<Unfiled> unfiled;
+    if (!unfileReferences(holder, isSameConnectionAs(reference), true, unfiled)) {
+        // A mirror left without its reference goes all the same.
+        if (!removeMirror(holder, reference)) return false;
         setModified();
-        // Undone once the list is settled: a relation that goes takes its
-        // own list out of the table, which may move this one.
-        if (held) undoReference(holder, removed);
+        return true;
     }
-    if (!removeMirror(holder, removed)) return false;
-    setModified();
+    undoReferences(unfiled);
     return true;
 }
 
 bool ZuvDatabaseInstance::removeMirror(const ZuvLocalIdent& holder, const ZuvReference& reference) {
+    const ZuvReferenceTarget key = keyOf(reference);
+    ZuvReferenceRun* mirrors = reverse_.find(key);
+    // The mirror is made only once there are mirrors to look through: it
+    // takes the unique name, which costs a look at the properties.
+    if (mirrors == nullptr) return false;
     const ZuvReference mirror = mirrorOf(holder, reference);
-    return eraseMirror(reverse_, keyOf(reference), isSameConnectionAs(mirror));
+    const size_t found = indexWhere(*mirrors, isSameConnectionAs(mirror));
+    if (found == mirrors->size()) return false;
+    mirrors->erase(found);
+    if (mirrors->empty()) reverse_.erase(key);
+    return true;
 }
 
 bool ZuvDatabaseInstance::undoTiesOf(int relid) {
@@ -291,29 +299,20 @@ bool ZuvDatabaseInstance::undoTiesOf(int relid) {
 }
 
 bool ZuvDatabaseInstance::undoTieOf(int relid) {
-    const std::vector<ZuvLocalIdent> holders = relationTies_.holdersOf(relid);
-    if (holders.empty()) return false;
-    const ZuvLocalIdent holder = holders.front();
-    ZuvReferenceRun* list = references_.find(holder);
-    const size_t found = indexWhere(*list, isTieOf(relid));
-    const ZuvReference tie = list->items()[found];
-    list->erase(found);
-    if (list->empty()) references_.erase(holder);
-    removeMirror(holder, tie);
-    setModified();
-    // Undone once both lists are settled: the relation that goes takes its
-    // own list out of the table, which may move the others.
-    undoReference(holder, tie);
+    std::vector<Unfiled> unfiled;
+    for (const ZuvLocalIdent& holder : relationTies_.holdersOf(relid)) {
+        if (unfileReferences(holder, isTieOf(relid), true, unfiled)) break;
+    }
+    if (unfiled.empty()) return false;
+    undoReferences(unfiled);
     return true;
 }
 
 void ZuvDatabaseInstance::dropReferencesHeldBy(const ZuvLocalIdent& holder) {
-    const ZuvReferenceRun held = references_.take(holder);
-    for (const ZuvReference& reference : held.items()) {
-        undoReference(holder, reference);
-        removeMirror(holder, reference);
-    }
-    if (!held.empty()) setModified();
+    const auto every = [](const ZuvReference&) { return true; };
+    std::vector<Unfiled> unfiled;
+    unfileReferences(holder, every, false, unfiled);
+    undoReferences(unfiled);
 }
 
 bool ZuvDatabaseInstance::renameDatabase(const std::string& oldName, const std::string& newName) {

@@ -41,7 +41,9 @@ VwOstream& operator<<(VwOstream& stream, const ZuvNotification& notification) {
 }
 
 void ZuvNotifier::post(const ZuvNotification& notification) {
-    if (!dispatching_) pending_.push_back(notification);
+    if (dispatching_) return;
+    pending_.push_back(notification);
+    stamp(pending_.back());
 }
 
 void ZuvNotifier::dispatch(ZuvListener* sender) {

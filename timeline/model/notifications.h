@@ -1,7 +1,9 @@
 #pragma once
 
+#include "timeline/model/database_name.h"
 #include "timeline/model/identifiers.h"
 
+#include <cstdint>
 #include <vector>
 
 class VwOstream;
@@ -36,6 +38,15 @@ enum ZuvNotificationOp : int {
 // The log name of an operation; any other code is written as its number.
 std::string ZuvNotificationOpName(int op);
 
+// The database that an identifier named when a notification was posted:
+// its contents then, known by a generation that no other contents have, and
+// its unique name then. Generation 0 names none: the database was not open,
+// or the notification was not posted to the application.
+struct ZuvDatabaseStamp {
+    uint64_t generation = 0;
+    ZuvDatabaseName name;
+};
+
 // What happened to which object (and its parent); `ref` says whether the
 // change concerns a reference.
 class ZuvNotification {
@@ -49,11 +60,23 @@ class ZuvNotification {
     const ZuvUIdent& getPid() const { return pid_; }
     bool getRef() const { return ref_; }
 
+    // The databases of id and pid as the application stamps them at the
+    // post: a dbid and a local id are handed on to other objects by a close,
+    // an open or a reload before the dispatch, a stamp never.
+    const ZuvDatabaseStamp& getIdStamp() const { return idStamp_; }
+    const ZuvDatabaseStamp& getPidStamp() const { return pidStamp_; }
+    void stamp(const ZuvDatabaseStamp& id, const ZuvDatabaseStamp& pid) {
+        idStamp_ = id;
+        pidStamp_ = pid;
+    }
+
   private:
     ZuvUIdent id_;
     ZuvUIdent pid_;
     int op_ = ZUV_OP_NONE;
     bool ref_ = true;
+    ZuvDatabaseStamp idStamp_;
+    ZuvDatabaseStamp pidStamp_;
 };
 
 // "[id=...,pid=...,op=NAME,ref=true]".
@@ -106,6 +129,9 @@ class ZuvNotifier {
 
   protected:
     ~ZuvNotifier() = default;
+    // Told of each notification kept for the next dispatch, as it is posted:
+    // the application stamps it with what its identifiers name now.
+    virtual void stamp(ZuvNotification& /*notification*/) const {}
     // Told once every listener has had the batch, or one of them threw.
     virtual void batchDelivered() {}
 

@@ -1,8 +1,8 @@
 #include "timeline/model/application.h"
 
-#include "answering_sink.h"
 #include "dates/dates_context.h"
 #include "dates/language_registry.h"
+#include "support/capturing_sink.h"
 #include "support/log_capture.h"
 #include "timeline/storage/html_navigation.h"
 #include "timeline/support/fixture_database.h"
@@ -52,7 +52,7 @@ TEST(ApplicationTest, OnlyTheObjectUnderKeyZeroDrivesTheDates) {
 
 namespace {
 
-using urdal::test::AnsweringSink;
+using urdal::test::CapturingSink;
 using urdal::test::FixtureDatabase;
 using urdal::test::LogCapture;
 
@@ -165,7 +165,7 @@ TEST_F(ApplicationObjectTest, NavigationsByKind) {
 }
 
 TEST_F(ApplicationObjectTest, InternetSessionFromTheFrontEnd) {
-    AnsweringSink sink;
+    CapturingSink sink;
     EXPECT_THROW(application->getInternetSession(), int);
     EXPECT_EQ(sink.errors, std::vector<std::string>{"Internet session not initialized."});
     FakeSession session;
@@ -347,7 +347,7 @@ TEST_F(ApplicationListenerTest, AnAddOrALinkToAnEndGoneEarlierInTheBatchIsSkippe
         SCOPED_TRACE(c.edits);
         TiedFamily family;
         LogCapture capture;
-        AnsweringSink sink;
+        CapturingSink sink;
         for (const Edit& edit : {c.removal, c.skipped}) {
             application->post(ZuvNotification(edit.op, family.*edit.id, family.*edit.pid, true));
         }
@@ -385,60 +385,82 @@ struct TwoDatabases {
     ZuvUIdent farOne = far.addPerson(L"far");
 };
 
-// An edit posted before a database is unloaded, as the application's own
-// unload does, dispatching at once: the unloaded database's objects are not
-// in memory, and it has lost the unique name that a reference names them
-// by. A tie made now would name home's own person of the same id; it is
-// skipped and the user told, as is a tie from the unloaded database.
-TEST_F(ApplicationListenerTest, AnEditNamingAnUnloadedDatabaseIsSkippedAndTheUserTold) {
-    struct Case {
-        const char* edit;
-        int op;
-        bool fromHome;
+// An edit naming an object of a database closed or unloaded before the edit
+// goes out (the application's own unload dispatching at once), or of one
+// never open, is skipped and the user told, and the batch goes on. The
+// objects of an unloaded database are not in memory, and it has lost the
+// unique name that a reference names them by: a tie made now would name
+// home's own person of the same id. A tie into a database gone that an
+// undoing names stays, as one into a database that is not open.
+TEST_F(ApplicationListenerTest, AnEditNamingADatabaseGoneIsSkippedAndTheUserTold) {
+    enum class Gone { kClosed, kUnloaded, kUnloadedByAClose, kNeverOpen };
+    struct Way {
+        Gone gone;
+        const char* how;
         const char* why;
     };
-    const Case cases[] = {
-        {"a tie into it", ZUV_OP_LINK, true, "the database of its object is unloaded"},
-        {"a hook into it", ZUV_OP_ADD, true, "the database of its object is unloaded"},
-        {"a tie from it", ZUV_OP_LINK, false, "the database of its parent is unloaded"},
-        {"a hook from it", ZUV_OP_ADD, false, "the database of its parent is unloaded"},
+    const Way ways[] = {
+        {Gone::kClosed, "closed", " is not open"},
+        {Gone::kUnloaded, "unloaded", " is unloaded"},
+        {Gone::kUnloadedByAClose, "unloaded by a close", " is unloaded"},
+        {Gone::kNeverOpen, "never open", " is not open"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.edit);
-        TwoDatabases two;
-        AnsweringSink sink;
-        const ZuvUIdent home = two.homePerson(5);
-        application->post(c.fromHome ? ZuvNotification(c.op, two.farPerson(), home, true)
-                                     : ZuvNotification(c.op, home, two.farPerson(), true));
-        ASSERT_TRUE(application->reloadDatabase(two.far.dbid(), true, nullptr));
-
-        EXPECT_EQ(two.heldBy(5), "");
-        EXPECT_TRUE(two.far.database().getReferenceMap().empty());
-        ASSERT_EQ(sink.warnings.size(), 1u);
-        EXPECT_NE(sink.warnings[0].find(c.why), std::string::npos) << sink.warnings[0];
-    }
-}
-
-// UNLINK and REMOVE of an object of a database closed or unloaded before the
-// dispatch are skipped as the other edits are, and the user told; the tie
-// stays, as one into a database that is not open.
-TEST_F(ApplicationListenerTest, AnUndoingOfATieIntoADatabaseGoneIsSkippedAndTheUserTold) {
-    for (const int op : {ZUV_OP_UNLINK, ZUV_OP_REMOVE}) {
-        for (const bool unload : {false, true}) {
-            SCOPED_TRACE(ZuvNotificationOpName(op) + (unload ? " unloaded" : " closed"));
+    struct Edit {
+        int op;
+        // Whether the object is the gone database's, else the parent.
+        bool ofIt;
+    };
+    const Edit edits[] = {
+        {ZUV_OP_DELETE, true},  {ZUV_OP_ADD, true},    {ZUV_OP_ADD, false},
+        {ZUV_OP_LINK, true},    {ZUV_OP_LINK, false},  {ZUV_OP_REMOVE, true},
+        {ZUV_OP_REMOVE, false}, {ZUV_OP_UNLINK, true}, {ZUV_OP_UNLINK, false},
+    };
+    for (const Way& way : ways) {
+        for (const Edit& edit : edits) {
+            const std::string op = ZuvNotificationOpName(edit.op);
+            SCOPED_TRACE(op + (edit.ofIt ? " of it, " : " from it, ") + way.how);
             TwoDatabases two;
-            AnsweringSink sink;
-            two.home.link(two.homePerson(5), two.farPerson());
-            application->post(ZuvNotification(op, two.farPerson(), two.homePerson(5), true));
-            ASSERT_TRUE(application->closeDatabase(two.far.dbid(), true, unload));
+            const ZuvUIdent home = two.homePerson(5);
+            two.home.link(home, two.farPerson());
+            const ZuvUIdent battle = two.home.addEvent(L"Battle", "1916");
+            const ZuvUIdent gone =
+                way.gone == Gone::kNeverOpen ? ZuvUIdent(42, 1, ZUV_PERSON) : two.farPerson();
+            LogCapture capture;
+            CapturingSink sink;
+            application->post(edit.op == ZUV_OP_DELETE
+                                  ? ZuvNotification(edit.op, gone, ZuvUIdent(), true)
+                              : edit.ofIt ? ZuvNotification(edit.op, gone, home, true)
+                                          : ZuvNotification(edit.op, home, gone, true));
+            application->post(ZuvNotification(ZUV_OP_DELETE, battle, ZuvUIdent(), true));
+            if (way.gone == Gone::kClosed || way.gone == Gone::kUnloadedByAClose) {
+                const bool unload = way.gone == Gone::kUnloadedByAClose;
+                ASSERT_TRUE(application->closeDatabase(two.far.dbid(), true, unload));
+            } else if (way.gone == Gone::kUnloaded) {
+                ASSERT_TRUE(application->reloadDatabase(two.far.dbid(), true, nullptr));
+            }
             EXPECT_NO_THROW(application->dispatch(nullptr));
 
             EXPECT_FALSE(application->isDispatching());
+            EXPECT_EQ(two.home.database().getEvents().count(battle.getLid()), 0u);
             EXPECT_EQ(two.heldBy(5), "far:1 tie ");
+            if (way.gone != Gone::kClosed) {
+                EXPECT_TRUE(two.far.database().getReferenceMap().empty());
+            }
+            const std::string why =
+                std::string("the database of its ") + (edit.ofIt ? "object" : "parent") + way.why;
             ASSERT_EQ(sink.warnings.size(), 1u);
-            const std::string why = unload ? " is unloaded" : " is not open";
-            EXPECT_NE(sink.warnings[0].find("the database of its object" + why), std::string::npos)
-                << sink.warnings[0];
+            EXPECT_NE(sink.warnings[0].find(why), std::string::npos) << sink.warnings[0];
+            const std::string line = ",op=" + op + ",ref=true] skipped, as " + why;
+            EXPECT_NE(capture.text().find(line), std::string::npos) << line;
+            // The database is named as the user knew it when the edit was made.
+            if (way.gone != Gone::kNeverOpen) {
+                EXPECT_NE(sink.warnings[0].find("person:1 of \"far\""), std::string::npos)
+                    << sink.warnings[0];
+            } else if (edit.op == ZUV_OP_DELETE) {
+                EXPECT_EQ(sink.warnings[0],
+                          "The change DELETE of person:1 of a database not open was not made, as "
+                          "the database of its object is not open.");
+            }
         }
     }
 }
@@ -486,49 +508,6 @@ TEST_F(ApplicationListenerTest, AutoSizeReachesTheParents) {
     EXPECT_EQ(fixture.object(war).getWhen(), fixture.object(battle).getWhen());
     // An object that does not exist is passed over.
     dispatch(ZUV_OP_AUTOSIZE, ZuvUIdent(fixture.dbid(), 99, ZUV_EVENT), ZuvUIdent());
-}
-
-// A front end may post an edit of a database closed since: each edit that
-// names one is skipped with a warning, and the batch goes on.
-TEST_F(ApplicationListenerTest, AnEditNamingADatabaseNotOpenIsSkippedWithAWarning) {
-    FixtureDatabase fixture;
-    const ZuvUIdent battle = fixture.addEvent(L"Battle", "1916");
-    const ZuvUIdent jean = fixture.addPerson(L"Jean");
-    const ZuvUIdent closed(42, 1, ZUV_PERSON);
-    struct Case {
-        int op;
-        ZuvUIdent id, pid;
-        const char* why;
-    };
-    const Case cases[] = {
-        {ZUV_OP_DELETE, closed, ZuvUIdent(), "the database of its object is not open"},
-        {ZUV_OP_LINK, closed, jean, "the database of its object is not open"},
-        {ZUV_OP_ADD, closed, jean, "the database of its object is not open"},
-        {ZUV_OP_LINK, jean, closed, "the database of its parent is not open"},
-        {ZUV_OP_ADD, battle, closed, "the database of its parent is not open"},
-        {ZUV_OP_REMOVE, battle, closed, "the database of its parent is not open"},
-        {ZUV_OP_UNLINK, jean, closed, "the database of its parent is not open"},
-        {ZUV_OP_REMOVE, closed, jean, "the database of its object is not open"},
-        {ZUV_OP_UNLINK, closed, jean, "the database of its object is not open"},
-    };
-    LogCapture capture;
-    AnsweringSink sink;
-    for (const Case& c : cases) application->post(ZuvNotification(c.op, c.id, c.pid, true));
-    application->post(ZuvNotification(ZUV_OP_DELETE, battle, ZuvUIdent(), true));
-    EXPECT_NO_THROW(application->dispatch(nullptr));
-    EXPECT_FALSE(application->isDispatching());
-    EXPECT_EQ(fixture.database().getEvents().count(battle.getLid()), 0u);
-    EXPECT_TRUE(fixture.database().getReferences(jean).empty());
-    const std::string log = capture.text();
-    for (const Case& c : cases) {
-        const std::string line =
-            ",op=" + ZuvNotificationOpName(c.op) + ",ref=true] skipped, as " + c.why;
-        EXPECT_NE(log.find(line), std::string::npos) << line;
-    }
-    ASSERT_EQ(sink.warnings.size(), std::size(cases));
-    EXPECT_EQ(sink.warnings[0],
-              "The change DELETE of 42:person:1 was not made, as the database of its object is "
-              "not open.");
 }
 
 TEST_F(ApplicationListenerTest, EachBatchIsLogged) {

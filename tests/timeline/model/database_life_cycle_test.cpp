@@ -1,11 +1,13 @@
 #include "timeline/model/database_life_cycle.h"
 
-#include "answering_sink.h"
+#include "support/capturing_sink.h"
 #include "support/log_capture.h"
 #include "support/run_program.h"
 #include "timeline/model/application.h"
 #include "timeline/model/event.h"
 #include "timeline/model/null_database.h"
+#include "timeline/support/fixture_database.h"
+#include "timeline/support/waiting_edits_check.h"
 #include "timeline/views/event_tree.h"
 #include "timeline/views/front_end.h"
 
@@ -77,7 +79,7 @@ class DatabaseLifeCycleTest : public ::testing::Test {
         return application->getDatabaseGroup().findDatabase(dbid);
     }
 
-    AnsweringSink sink;
+    CapturingSink sink;
     TempDir folder;
     ZuvApplication* application = nullptr;
 };
@@ -251,7 +253,7 @@ TEST_F(DatabaseLifeCycleTest, ClosingAsksTheUserUnlessForced) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AnsweringSink user;
+        CapturingSink user;
         for (bool answer : c.answers) user.answer(answer);
         const int other = application->newDatabase();
         const int dbid = application->newDatabase();
@@ -427,6 +429,74 @@ TEST_F(DatabaseLifeCycleTest, ReloadingOnlyUnloadsOrIsDeclined) {
     EXPECT_EQ(sink.warnings,
               std::vector<std::string>{"Cannot unload instance of newly created database."});
     EXPECT_THROW(application->reloadDatabase(99, false, nullptr), int);
+}
+
+// What a home person of the fixture holds, one line a reference.
+std::string heldBy(const FixtureDatabase& home, int lid) {
+    std::string text;
+    for (const ZuvReference& reference :
+         home.database().getReferences(ZuvLocalIdent(lid, ZUV_PERSON))) {
+        text += reference.getDatabaseName() + ":" + std::to_string(reference.getId()) +
+                (reference.isAggregation() ? " agg\n" : " tie\n");
+    }
+    return text;
+}
+
+ZuvUIdent person(int dbid, int lid) { return ZuvUIdent(dbid, lid, ZUV_PERSON); }
+
+// Edits posted while farA is open name its persons; it is closed and farB,
+// opened next, takes its dbid before they go out: they change neither
+// database, and the user is told of each by the unique name of farA.
+TEST_F(DatabaseLifeCycleTest,
+       EditsWaitingWhileTheirDatabaseIsClosedAndAnotherTakesItsDbidGoNowhere) {
+    FixtureDatabase home("home");
+    for (int lid = 1; lid <= 7; ++lid) home.addPerson(L"home");
+    const int farA = open(write("farA.udx", personsFile("farA", 3)));
+    ASSERT_EQ(farA, 2);
+    application->post(ZuvNotification(ZUV_OP_LINK, person(farA, 1), person(home.dbid(), 5), true));
+    application->post(ZuvNotification(ZUV_OP_ADD, person(farA, 2), person(home.dbid(), 6), true));
+    application->post(ZuvNotification(ZUV_OP_DELETE, person(farA, 3), ZuvUIdent(), true));
+    ASSERT_TRUE(application->closeDatabase(farA, true, false));
+    const int farB = open(write("farB.udx", personsFile("farB", 3)));
+    ASSERT_EQ(farB, farA);
+    application->dispatch(nullptr);
+
+    EXPECT_EQ(heldBy(home, 5), "");
+    EXPECT_EQ(heldBy(home, 6), "");
+    EXPECT_NE(database(farB).findObjectQuietly(person(farB, 3)), nullptr);
+    EXPECT_FALSE(database(farB).isModified());
+    const std::string why =
+        " was not made, as the database of its object has been closed or "
+        "read again since the change was made.";
+    EXPECT_EQ(sink.warnings,
+              (std::vector<std::string>{
+                  "The change LINK of person:1 of \"farA\" under person:5 of \"home\"" + why,
+                  "The change ADD of person:2 of \"farA\" under person:6 of \"home\"" + why,
+                  "The change DELETE of person:3 of \"farA\"" + why}));
+}
+
+// An edit posted after farA's person 4 was deleted and a new person took its
+// id names the new one: a reload, which reads the file's person 4 back,
+// leaves it undone, and the user is told.
+TEST_F(DatabaseLifeCycleTest, AnEditWaitingWhileItsDatabaseIsReloadedGoesNowhere) {
+    FixtureDatabase home("home");
+    for (int lid = 1; lid <= 7; ++lid) home.addPerson(L"home");
+    const int farA = open(write("farA.udx", personsFile("farA", 4)));
+    application->postAndDispatch(ZuvNotification(ZUV_OP_DELETE, person(farA, 4), ZuvUIdent(), true),
+                                 nullptr);
+    const ZuvObject* made = database(farA).createObject(person(farA, 0));
+    ASSERT_EQ(made->getOId(), person(farA, 4));
+    application->post(ZuvNotification(ZUV_OP_LINK, person(farA, 4), person(home.dbid(), 5), true));
+    sink.answer(true);
+    ASSERT_TRUE(application->reloadDatabase(farA, false, nullptr));
+
+    EXPECT_EQ(sink.questions.size(), 1u);
+    EXPECT_EQ(heldBy(home, 5), "");
+    EXPECT_EQ(sink.warnings,
+              std::vector<std::string>{
+                  "The change LINK of person:4 of \"farA\" under person:5 of \"home\" was not "
+                  "made, as the database of its object has been closed or read again since the "
+                  "change was made."});
 }
 
 }  // namespace

@@ -35,20 +35,6 @@ std::string replaceAllSource(const std::string& text) {
     return VwReplaceAll(text, "1 SOUR URDAL", "1 SOUR OTHER");
 }
 
-// Answers every question the same way and keeps the narrow ones.
-class AnsweringSink : public CapturingSink {
-  public:
-    explicit AnsweringSink(bool answer) : answer_(answer) {}
-    bool ask(const std::string& question, int) override {
-        questions.push_back(question);
-        return answer_;
-    }
-    std::vector<std::string> questions;
-
-  private:
-    bool answer_;
-};
-
 // A GEDCOM file read through the repository, as the application opens one.
 struct GedcomFile {
     bool read(const std::string& text, const std::string& name = "family.ged") {
@@ -181,7 +167,7 @@ TEST(RepositoryGedcomTest, SavingWritesTheFileItWasReadFromAndReadsBackTheSame) 
         .getProperties()
         .add("occupation", ZuvPropertyValue(VwValue("Miller"), false, true, false));
     file.db.database().setModified();
-    AnsweringSink sink(false);
+    CapturingSink sink(false);
     // The file's source was this program: no question.
     ASSERT_TRUE(file.write(""));
     EXPECT_EQ(sink.questions, std::vector<std::string>{});
@@ -201,7 +187,7 @@ TEST(RepositoryGedcomTest, ADatabaseFromElsewhereIsExportedOnlyOnceConfirmed) {
         GedcomFile file;
         ASSERT_TRUE(file.read(replaceAllSource(kCouple)));
         const std::string original = file.db.folder.read("family.ged");
-        AnsweringSink sink(answer);
+        CapturingSink sink(answer);
         EXPECT_EQ(file.write("GEDCOM"), answer);
         ASSERT_EQ(sink.questions.size(), 1U);
         EXPECT_EQ(sink.questions[0],
@@ -277,7 +263,7 @@ TEST(RepositoryGedcomTest, WhatHoldsNoGedcomRecordIsRefusedWithItsCause) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         GedcomFile file;
-        AnsweringSink sink(true);
+        CapturingSink sink(true);
         const std::filesystem::path path = file.db.folder.path() / "x.ged";
         if (c.cause == std::string("not a regular file")) {
             std::filesystem::create_directory(path);

@@ -103,20 +103,6 @@ TEST(Repository, TheDatabaseGetsItsOwnWorkspaceFromTheSameFile) {
     EXPECT_EQ(workspace.getDatabases(), (std::map<int, std::string>{{2, "own.udx"}}));
 }
 
-// Answers every question as told, and keeps the wide ones.
-class AnsweringSink : public CapturingSink {
-  public:
-    explicit AnsweringSink(bool answer) : answer_(answer) {}
-    bool ask(const std::wstring& question, int) override {
-        questions.push_back(question);
-        return answer_;
-    }
-    std::vector<std::wstring> questions;
-
-  private:
-    bool answer_;
-};
-
 // A part of the file that cannot be read would be missing from the database,
 // and a save would drop it from the file: the file is not opened at all.
 TEST(Repository, AFailingPartFailsTheReadAndNoSaveWritesOverTheFile) {
@@ -144,7 +130,7 @@ TEST(Repository, AFailingPartFailsTheReadAndNoSaveWritesOverTheFile) {
         SCOPED_TRACE(c.name);
         ZuvPropertyManager::releaseInstance();
         NativeRead r;
-        AnsweringSink sink(true);
+        CapturingSink sink(true);
         const std::string file =
             udx(group("event", "<object id=\"1\"><dating/></object>") + c.part +
                 "<property-manager version=\"1.1\"><property name=\"mood\" "
@@ -180,19 +166,19 @@ TEST(Repository, NewPropertyDefinitionsAreOfferedToTheWorkspace) {
         SCOPED_TRACE(answer);
         ZuvPropertyManager::releaseInstance();
         NativeRead r;
-        AnsweringSink sink(answer);
+        CapturingSink sink(answer);
         ASSERT_TRUE(r.read(file));
         ASSERT_EQ(sink.questions.size(), 1u);
-        EXPECT_EQ(sink.questions[0].rfind(L"Loaded database \"u\" contains new event property "
-                                          L"definitions.\nDo you want to import them in your "
-                                          L"workspace?\n\n",
+        EXPECT_EQ(sink.questions[0].rfind("Loaded database \"u\" contains new event property "
+                                          "definitions.\nDo you want to import them in your "
+                                          "workspace?\n\n",
                                           0),
                   0u);
         EXPECT_EQ(ZuvPropertyManager::instance()->getClasses().has("mood"), answer);
     }
     ZuvPropertyManager::releaseInstance();
     NativeRead again;
-    AnsweringSink sink(true);
+    CapturingSink sink(true);
     ASSERT_TRUE(again.read(udx("")));
     EXPECT_TRUE(sink.questions.empty());
 }

@@ -25,14 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Confirms every save that asks first, as a user who wants the save would.
-class ConsentingSink : public CapturingSink {
-  public:
-    bool ask(const std::wstring&, int, const char*, int) override { return true; }
-    bool ask(const std::wstring&, int) override { return true; }
-    bool ask(const std::string&, int) override { return true; }
-};
-
 // Saves the database to the path ("" for a save to its own path).
 using Save = std::function<bool(ZuvDatabaseInstance& database, const std::string& path)>;
 
@@ -158,7 +150,7 @@ long entriesIn(const fs::path& folder) {
 // the folder is as it was: the file under its name now, and `entries` entries.
 void expectRefused(const NativeRead& r, const UnloadedFile& file, const std::string& nameNow,
                    long entries, const std::function<bool()>& save) {
-    ConsentingSink sink;
+    CapturingSink sink(true);
     EXPECT_FALSE(save());
     ASSERT_EQ(sink.errors.size(), 1u);
     const std::string& message = sink.errors[0];
@@ -271,7 +263,7 @@ TEST(UnloadedDatabaseSaveTest, TheFileSavedToLastIsKnownAfterTheDatabaseIsUnload
             const WorkingFolder inItsFolder(r.folder.path());
             ASSERT_TRUE(readByItsName(r, "good.udx", original));
             r.database().setPath(saved.fileName);
-            ConsentingSink sink;
+            CapturingSink sink(true);
             ASSERT_TRUE(first.save(r.database(), ""));
             saved.content = r.folder.read(saved.fileName);
             ASSERT_FALSE(saved.content.empty());
@@ -346,7 +338,7 @@ TEST(UnloadedDatabaseSaveTest, TheFileInPlaceIsKnownThoughALaterStepOfItsSaveFai
         {
             const WorkingFolder inItsFolder(r.folder.path());
             ASSERT_TRUE(readByItsName(r, saved.fileName, original));
-            ConsentingSink sink;
+            CapturingSink sink(true);
             c.under(r.folder.path() / saved.fileName,
                     [&] { EXPECT_FALSE(c.save.save(r.database(), "")); });
             EXPECT_FALSE(sink.errors.empty());
@@ -371,7 +363,7 @@ TEST(UnloadedDatabaseSaveTest, TheFileReadIsKnownAfterASaveThatFailedAtItsRename
             const WorkingFolder inItsFolder(r.folder.path());
             ASSERT_TRUE(readByItsName(r, read.fileName, original));
             r.database().setPath("saved-as.udx");
-            ConsentingSink sink;
+            CapturingSink sink(true);
             const CallCutter renamesFail(
                 [](const WatchedCall& call) { return call.name == "rename" ? EIO : 0; });
             EXPECT_FALSE(first.save(r.database(), ""));
@@ -397,11 +389,12 @@ void anotherProgramSwaps(const fs::path& folder) {
 
 // Confirms every save, and lets another program step in when a save reports
 // its failure: before the save answers, and so before its caller looks.
-class SteppingInSink : public ConsentingSink {
+class SteppingInSink : public CapturingSink {
   public:
-    explicit SteppingInSink(std::function<void()> step) : step_(std::move(step)) {}
+    explicit SteppingInSink(std::function<void()> step)
+        : CapturingSink(true), step_(std::move(step)) {}
     void error(const std::string& message, int code) override {
-        ConsentingSink::error(message, code);
+        CapturingSink::error(message, code);
         if (step_) std::exchange(step_, nullptr)();
     }
 
@@ -429,7 +422,7 @@ bool asItsRenameFails(const fs::path& folder, const std::function<bool()>& save)
 // At the first sync once another file than the one read is at good.udx: the
 // save's own, which its rename put there.
 bool onceItsFileIsInPlace(const fs::path& folder, const std::function<bool()>& save) {
-    const ConsentingSink sink;
+    const CapturingSink sink(true);
     const fs::path file = folder / "good.udx";
     const ino_t read = statusOf(file).st_ino;
     bool stepped = false;
@@ -500,7 +493,7 @@ TEST(UnloadedDatabaseSaveTest, OtherFilesAndLoadedDatabasesAreSaved) {
         "format", ZuvPropertyValue(VwValue("UDX (1.3)"), true, false, false), true);
     NativeRead loaded;
     ASSERT_TRUE(loaded.read(udx(group("event", "<object id=\"1\"><dating/></object>"))));
-    ConsentingSink sink;
+    CapturingSink sink(true);
     for (const SaveCase& save : kSavesToAPath) {
         SCOPED_TRACE(save.name);
         EXPECT_TRUE(save.save(r.database(), (r.folder.path() / "other").string()));
