@@ -2,6 +2,7 @@
 
 #include "base/file_utils.h"
 #include "base/message_sink.h"
+#include "base/opened_file.h"
 #include "base/string_utils.h"
 #include "timeline/model/database_instance.h"
 
@@ -53,6 +54,15 @@ std::string ZuvLocalFileOf(const std::string& path) {
 
 void ZuvRecordHeldFile(ZuvDatabaseInstance& database) {
     database.setHeldFile(VwFileIdentity::of(ZuvLocalFileOf(database.getPath())));
+}
+
+// A file fetched for a URL of another scheme is a copy that holds nothing.
+void ZuvRecordHeldFile(ZuvDatabaseInstance& database, const VwOpenedFile& read) {
+    if (!read.isOpen() || ZuvLocalFileOf(database.getPath()).empty()) {
+        ZuvRecordHeldFile(database);
+    } else {
+        database.setHeldFile(read.identity());
+    }
 }
 
 // The places are compared, not the files: the file at the database's path

@@ -4,6 +4,7 @@
 
 #include <string>
 
+class VwOpenedFile;
 class ZuvDatabaseInstance;
 
 // Where a database's path leads, and the refusal to write a database that is
@@ -19,10 +20,15 @@ std::string ZuvUrlSchemeOf(const std::string& path);
 std::string ZuvLocalFileOf(const std::string& path);
 
 // Keeps, in the database, the file that its path names now as the file that
-// holds it, as a read of it begins or as it is opened unloaded: the file that
-// ZuvCheckSaveTarget keeps from being written over, wherever the working
-// folder goes and whatever the file is renamed to.
+// holds it, as it is opened unloaded: the file that ZuvCheckSaveTarget keeps
+// from being written over, wherever the working folder goes and whatever the
+// file is renamed to.
 void ZuvRecordHeldFile(ZuvDatabaseInstance& database);
+// The same as a read of the database begins, given the file that the read
+// opened: that file, by its descriptor, whatever another program renamed over
+// the path or made a link of it name; the file that the path names when it
+// could not be opened.
+void ZuvRecordHeldFile(ZuvDatabaseInstance& database, const VwOpenedFile& read);
 
 // After a save of the database, whatever its outcome, given the file that the
 // save renamed into place (see VwSafeFileWriter::placedFile): when the save put
