@@ -31,12 +31,12 @@ void ZuvRecordHeldFile(ZuvDatabaseInstance& database);
 void ZuvRecordHeldFile(ZuvDatabaseInstance& database, const VwOpenedFile& read);
 
 // After a save of the database, whatever its outcome, given the file that the
-// save renamed into place (see VwSafeFileWriter::placedFile): when the save put
-// it where the database's path leads, by whatever name the save was given,
-// that file holds the database from the rename on, however a later step
-// (keeping the backup, syncing the folder) ends. A save that renamed nothing
-// into place leaves the file that held the database before, whatever another
-// program has renamed to its path meanwhile.
+// save renamed into place (see VwPlacedFile): when the save put it where the
+// database's path leads, by whatever name the save was given, that file holds
+// the database from the rename on, however a later step (keeping the backup,
+// syncing the folder) ends. A save that renamed nothing into place leaves the
+// file that held the database before, whatever another program has renamed to
+// its path meanwhile.
 void ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& placed);
 
 // False, reported to the user-message sink, when the database is not loaded
