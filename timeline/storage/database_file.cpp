@@ -52,6 +52,15 @@ std::string ZuvLocalFileOf(const std::string& path) {
     return local;
 }
 
+std::string ZuvOwnFileToWrite(const ZuvDatabaseInstance& database) {
+    const std::string file = ZuvLocalFileOf(database.getPath());
+    if (file.empty()) {
+        VwGetMessageSink()->error(
+            "Cannot write \"" + database.getPath() + "\": it names no local file", 0);
+    }
+    return file;
+}
+
 void ZuvRecordHeldFile(ZuvDatabaseInstance& database) {
     database.setHeldFile(VwFileIdentity::of(ZuvLocalFileOf(database.getPath())));
 }

@@ -19,6 +19,11 @@ std::string ZuvUrlSchemeOf(const std::string& path);
 // of a "file" URL; empty for any other URL, whose file only a fetch gives.
 std::string ZuvLocalFileOf(const std::string& path);
 
+// The local file that the database's own path names (ZuvLocalFileOf), the
+// file that its own saves write; empty, reported to the user-message sink,
+// for a URL whose file only a fetch gives, which no save can write.
+std::string ZuvOwnFileToWrite(const ZuvDatabaseInstance& database);
+
 // Keeps, in the database, the file that its path names now as the file that
 // holds it, as it is opened unloaded: the file that ZuvCheckSaveTarget keeps
 // from being written over, wherever the working folder goes and whatever the

@@ -231,7 +231,9 @@ VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiv
             throw 0;
         }
         if (!ZuvCheckSaveTarget(database, path)) return {};
-        VwSafeFileWriter file(path.empty() ? database.getPath() : path, link);
+        const std::string target = path.empty() ? ZuvOwnFileToWrite(database) : path;
+        if (target.empty()) return {};
+        VwSafeFileWriter file(target, link);
         if (!file.isGood()) return {};
         DocumentWriter writer(database, holder, file);
         writer.write();

@@ -122,9 +122,11 @@ VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile writte
 // The file that the database's own saves write: the one its path names,
 // through its links; empty, reported, when there is none.
 std::string ownFileOf(const ZuvDatabaseInstance& database) {
+    const std::string named = ZuvOwnFileToWrite(database);
     std::string file;
-    if (!VwResolveLinks(database.getPath(), file)) {
-        VwReportFailedWrite(database.getPath(), "link");
+    if (named.empty()) return file;
+    if (!VwResolveLinks(named, file)) {
+        VwReportFailedWrite(named, "link");
         file.clear();
     }
     return file;
@@ -146,6 +148,8 @@ VwWriteOutcome writeNative(ZuvDatabaseInstance& database, bool archive, const st
 // An export keeps only what GEDCOM carries: a database that was not made
 // from such a file loses the rest, so the user confirms first.
 VwWriteOutcome writeGedcom(ZuvDatabaseInstance& database, const std::string& path) {
+    const std::string target = path.empty() ? ZuvOwnFileToWrite(database) : path;
+    if (target.empty()) return {};
     if (database.getSource() != "URDAL") {
         const std::string question =
             database.getUri() +
@@ -153,7 +157,7 @@ VwWriteOutcome writeGedcom(ZuvDatabaseInstance& database, const std::string& pat
             "saving it. Do you confirm the operation?";
         if (!VwGetMessageSink()->ask(question, 0)) return {};
     }
-    return ZuvExportGedcomFile(database, path.empty() ? database.getPath() : path);
+    return ZuvExportGedcomFile(database, target);
 }
 
 bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, bool archive,

@@ -3,7 +3,9 @@
 #include "support/watched_calls.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
+#include "timeline/model/event.h"
 #include "timeline/model/property_manager.h"
+#include "timeline/storage/native_writer.h"
 #include "timeline/views/internet_session.h"
 #include "timeline/views/workspace_file_reader.h"
 
@@ -215,6 +217,84 @@ TEST(Repository, TheFileThatHoldsTheDatabaseIsTheFileTheReadOpened) {
             EXPECT_EQ(r.sink.errors, refused);
         }
     }
+}
+
+// Adds an event named "edited" to the database, as a user's edit does.
+void edit(ZuvDatabaseInstance& database) {
+    ZuvEvent event;
+    event.setName(0, L"edited");
+    event.setOId(ZuvUIdent(database.getDbid(), 99, ZUV_EVENT));
+    database.addEvent(event);
+    database.setModified();
+}
+
+// A database read through a "file" URL is saved to the file that the URL
+// names, as one read through the file's path is: every save that writes the
+// database's own file, with the backup beside it; and a URL whose file only a
+// fetch gives has no file for a save to write.
+TEST(Repository, ADatabaseReadThroughAFileUrlIsSavedToTheFileItNames) {
+    struct Case {
+        const char* name;
+        const char* fileName;
+        std::function<bool(ZuvDatabaseInstance&)> save;
+        const char* saved;  // the file that holds the edit
+        bool keepsBackup;
+    };
+    const Case kCases[] = {
+        {"own save", "db.udx",
+         [](ZuvDatabaseInstance& db) {
+             return ZuvRepository::getInstance()->write(db, "", false, "");
+         },
+         "db.udx", true},
+        {"autosave", "db.udx",
+         [](ZuvDatabaseInstance& db) {
+             db.setNew(false);
+             return ZuvRepository::getInstance()->saveToNewFile(db);
+         },
+         "db.udx.new", false},
+        {"native writer to its own path", "db.udx",
+         [](ZuvDatabaseInstance& db) { return ZuvWriteDatabase(db, false, ""); }, "db.udx", false},
+        {"own save of a GEDCOM file", "db.ged",
+         [](ZuvDatabaseInstance& db) {
+             return ZuvRepository::getInstance()->write(db, "", false, "");
+         },
+         "db.ged", false},
+    };
+    for (const char* scheme : {"file://", "file://localhost", "FILE://"}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + " through " + scheme);
+            NativeRead r;
+            const bool native = fs::path(c.fileName).extension() == ".udx";
+            const std::string original = native ? nativeEvents(1) : gedcomEvents(1);
+            const std::string path = r.folder.write(c.fileName, original).string();
+            r.database().setPath(scheme + path);
+            ASSERT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+            edit(r.database());
+            EXPECT_TRUE(c.save(r.database()));
+            EXPECT_EQ(r.sink.errors, std::vector<std::string>{});
+            const std::string saved = r.folder.read(c.saved);
+            EXPECT_NE(saved, original);
+            if (native) {
+                EXPECT_NE(saved.find("val=\"edited\""), std::string::npos) << saved;
+            }
+            EXPECT_EQ(fs::exists(path + ".bck"), c.keepsBackup);
+            if (c.keepsBackup) {
+                EXPECT_EQ(r.folder.read(std::string(c.fileName) + ".bck"), original);
+            }
+        }
+    }
+    NativeRead r;
+    FakeSession session(r.folder.write("fetched.udx", nativeEvents(1)).string());
+    ZuvApplication* application = ZuvApplication::getInstance(0);
+    ZuvInternetSession* previous = application->setInternetSession(&session);
+    r.database().setPath("http://example.org/db.udx");
+    EXPECT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+    application->setInternetSession(previous);
+    edit(r.database());
+    EXPECT_FALSE(ZuvRepository::getInstance()->write(r.database(), "", false, ""));
+    EXPECT_EQ(r.sink.errors, std::vector<std::string>{"Cannot write \"http://example.org/db.udx\": "
+                                                      "it names no local file"});
+    EXPECT_EQ(r.folder.read("fetched.udx"), nativeEvents(1));
 }
 
 TEST(Repository, TheDatabaseGetsItsOwnWorkspaceFromTheSameFile) {
