@@ -61,6 +61,13 @@ std::string ZuvOwnFileToWrite(const ZuvDatabaseInstance& database) {
     return file;
 }
 
+bool ZuvNamesSameFile(const std::string& first, const std::string& second) {
+    if (first == second) return true;
+    const std::string firstFile = ZuvLocalFileOf(first);
+    const std::string secondFile = ZuvLocalFileOf(second);
+    return !firstFile.empty() && !secondFile.empty() && VwIsSameFile(firstFile, secondFile);
+}
+
 void ZuvRecordHeldFile(ZuvDatabaseInstance& database) {
     database.setHeldFile(VwFileIdentity::of(ZuvLocalFileOf(database.getPath())));
 }

@@ -24,6 +24,11 @@ std::string ZuvLocalFileOf(const std::string& path);
 // for a URL whose file only a fetch gives, which no save can write.
 std::string ZuvOwnFileToWrite(const ZuvDatabaseInstance& database);
 
+// Whether two databases' paths name one file: one file by its device and
+// inode, however each names it (a link, "./", a "file" URL); one place where
+// neither file exists; one text for URLs whose files only a fetch gives.
+bool ZuvNamesSameFile(const std::string& first, const std::string& second);
+
 // Keeps, in the database, the file that its path names now as the file that
 // holds it, as it is opened unloaded: the file that ZuvCheckSaveTarget keeps
 // from being written over, wherever the working folder goes and whatever the
