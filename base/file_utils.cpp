@@ -108,6 +108,15 @@ VwFileIdentity VwFileIdentity::ofOpened(const std::string& path, int descriptor)
     return identity.movedTo(path);
 }
 
+VwFileIdentity VwFileIdentity::ofRead(const std::string& path, const struct stat& opened) {
+    VwFileIdentity identity;
+    identity.absolutePath_ = normalPath(path).string();
+    identity.existed_ = true;
+    identity.device_ = opened.st_dev;
+    identity.inode_ = opened.st_ino;
+    return identity;
+}
+
 VwFileIdentity VwFileIdentity::movedTo(const std::string& path) const {
     VwFileIdentity moved = *this;
     moved.absolutePath_ = placeOf(path).string();

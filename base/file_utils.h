@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Not empty, at most 30 characters, none of blank, tab, "/", "\", ".", "*",
@@ -53,6 +54,11 @@ class VwFileIdentity {
     // own descriptor, never by what the path names once another program may
     // have renamed a file of its own there.
     static VwFileIdentity ofOpened(const std::string& path, int descriptor);
+    // The file that a read opened through the path, by the status of its
+    // descriptor: its place is where the path leads through its links, and
+    // the file is the one read, whatever the path names once another program
+    // has turned a link or renamed a file of its own there.
+    static VwFileIdentity ofRead(const std::string& path, const struct stat& opened);
     // The same file where a rename to the path put it.
     VwFileIdentity movedTo(const std::string& path) const;
 

@@ -34,10 +34,12 @@ bool randomSuffix(std::string& suffix) {
     return true;
 }
 
-// The new file keeps the permissions of the file that it replaces.
+// The new file keeps the permissions of the file that it replaces; a link
+// replaced keeps those of the file it names, never a folder's.
 mode_t modeFor(const std::string& target) {
     struct stat status {};
-    return ::stat(target.c_str(), &status) == 0 ? status.st_mode & 07777 : 0644;
+    const bool file = ::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    return file ? status.st_mode & 07777 : 0644;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -176,7 +178,9 @@ std::string VwFolderOf(const std::string& path) { return VwSplitPath(path).folde
 
 bool VwCheckReplaceable(const std::string& path) {
     struct stat target {};
-    if (::stat(path.c_str(), &target) != 0 || S_ISREG(target.st_mode)) return true;
+    if (::lstat(path.c_str(), &target) != 0 || S_ISREG(target.st_mode) || S_ISLNK(target.st_mode)) {
+        return true;
+    }
     VwGetMessageSink()->error("Cannot write \"" + path + "\": it is not a regular file", 0);
     return false;
 }

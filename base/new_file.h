@@ -75,7 +75,9 @@ std::string VwFolderOf(const std::string& path);
 
 // False, reported to the user-message sink, when the path names anything but a
 // regular file: renaming over a device, a pipe or a folder would replace it,
-// not write to it. A path that names nothing may be written.
+// not write to it. A path that names nothing may be written. The path's own
+// name is looked at, not followed: a link there is what the rename replaces,
+// whatever it names.
 bool VwCheckReplaceable(const std::string& path);
 
 // Reports to the user-message sink that a step of writing the path failed,

@@ -15,12 +15,13 @@ constexpr std::size_t kBufferBytes = 64 * 1024;
 }  // namespace
 
 VwOpenedFile::VwOpenedFile(const std::string& path)
-    : descriptor_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
-    if (isOpen() && ::fstat(descriptor_, &measured_) != 0) {
-        const int reason = errno;
+    : path_(path), descriptor_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
+    if (!isOpen()) {
+        fail(std::strerror(errno));
+    } else if (::fstat(descriptor_, &measured_) != 0) {
+        fail(std::strerror(errno));
         ::close(descriptor_);
         descriptor_ = -1;
-        errno = reason;
     }
 }
 
@@ -28,12 +29,26 @@ VwOpenedFile::~VwOpenedFile() {
     if (isOpen()) ::close(descriptor_);
 }
 
-ssize_t VwOpenedFile::read(off_t offset, void* into, std::size_t size) const {
+VwFileIdentity VwOpenedFile::identity() const { return VwFileIdentity::ofRead(path_, measured_); }
+
+ssize_t VwOpenedFile::read(off_t offset, void* into, std::size_t size) {
+    if (!failure_.empty()) return -1;
     ssize_t count = 0;
     do {
         count = ::pread(descriptor_, into, size, offset);
     } while (count < 0 && errno == EINTR);
-    return count;
+    if (count < 0) {
+        fail(std::strerror(errno));
+    } else if (hasChanged()) {
+        fail(kVwFileChangedWhileRead);
+    } else {
+        return count;
+    }
+    return -1;
+}
+
+void VwOpenedFile::fail(const std::string& cause) {
+    if (failure_.empty()) failure_ = cause;
 }
 
 bool VwOpenedFile::hasChanged() const {
@@ -43,18 +58,13 @@ bool VwOpenedFile::hasChanged() const {
            now.st_mtim.tv_nsec != measured_.st_mtim.tv_nsec;
 }
 
-VwOpenedFileBuffer::VwOpenedFileBuffer(const VwOpenedFile& file)
-    : file_(file), buffer_(kBufferBytes) {
+VwOpenedFileBuffer::VwOpenedFileBuffer(VwOpenedFile& file) : file_(file), buffer_(kBufferBytes) {
     setg(buffer_.data(), buffer_.data(), buffer_.data());
 }
 
 std::streamsize VwOpenedFileBuffer::readNext(char_type* into, std::size_t count) {
-    if (failure_ != 0) return 0;
     const ssize_t read = file_.read(next_, into, count);
-    if (read < 0) {
-        failure_ = errno;
-        return 0;
-    }
+    if (read < 0) return 0;
     next_ += read;
     return read;
 }

@@ -26,11 +26,9 @@ bool VwSafeFileWriter::commit() {
     if (!folder.isPossible()) return fail("sync");
     const VwFileIdentity written = VwFileIdentity::ofOpened(path_, file_->descriptor());
     if (!file_->renameOverTarget()) return fail("rename");
-    placed_ = written;
+    placed_ = VwPlacedFile(written, std::move(file_));
     // The new name is durable, as the content is, once the folder is synced.
-    if (!folder.sync(file_->descriptor())) return fail("sync");
-    file_.reset();
-    return true;
+    return folder.sync(placed_.descriptor()) || fail("sync");
 }
 
 // Reports the step's failure and gives the new file up.
@@ -38,6 +36,18 @@ bool VwSafeFileWriter::fail(const char* step) {
     VwReportFailedWrite(path_, step);
     file_.reset();
     return false;
+}
+
+VwPlacedFile::VwPlacedFile(const VwFileIdentity& identity, std::unique_ptr<VwNewFile> file)
+    : identity_(identity), file_(std::move(file)) {}
+
+// A link at the path is not this file: its place is where the link leads.
+bool VwPlacedFile::isAt(const std::string& path) const {
+    return VwFileIdentity::of(path) == identity_.movedTo(path);
+}
+
+VwPlacedFile VwPlacedFile::movedTo(const std::string& path) && {
+    return VwPlacedFile(identity_.movedTo(path), std::move(file_));
 }
 
 bool VwWriteFileSafely(const std::string& path, const std::string& content) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // How a write takes a path that is a symbolic link.
 enum class VwLinkPath {
@@ -13,6 +14,37 @@ enum class VwLinkPath {
     followed,
     // Replaces the link: for a name that only the program's own saves use.
     replaced,
+};
+
+// The file that a safe write renamed into place, known by the descriptor that
+// wrote it, held open as long as this lives: no other file takes its device
+// and inode meanwhile, so that a later step that moves it by name can tell it
+// from a file that another program renamed there. No file when the write did
+// not get as far as its rename.
+class VwPlacedFile {
+  public:
+    VwPlacedFile() = default;
+    VwPlacedFile(const VwFileIdentity& identity, std::unique_ptr<VwNewFile> file);
+
+    const VwFileIdentity& identity() const { return identity_; }
+    // -1 for no file.
+    int descriptor() const { return file_ ? file_->descriptor() : -1; }
+    // Whether the path, its own name not followed, holds this file now.
+    bool isAt(const std::string& path) const;
+    // The same file, still held, where a rename to the path put it.
+    VwPlacedFile movedTo(const std::string& path) &&;
+
+  private:
+    VwFileIdentity identity_;
+    std::unique_ptr<VwNewFile> file_;
+};
+
+// What a safe write answers: whether every step succeeded, and the file that
+// it put in place, which a later step that failed (the folder's sync) leaves
+// in place all the same.
+struct VwWriteOutcome {
+    bool written = false;
+    VwPlacedFile placed;
 };
 
 // A file written to a new file beside the path, flushed to disk and only then
@@ -37,19 +69,18 @@ class VwSafeFileWriter {
     bool isGood() const { return file_ && file_->isOpen(); }
     bool write(std::string_view content);
     // Flushes the new file and renames it over the path, then syncs the
-    // folder; the file is closed, and its lock let go, only after the rename.
+    // folder; the file is let go, with its lock, only after the rename.
     bool commit();
-    // The file that commit() renamed into place, known by the descriptor that
-    // wrote it; no file until that rename has happened, whatever the path
-    // names by then.
-    const VwFileIdentity& placedFile() const { return placed_; }
+    // The file that commit() renamed into place, whatever the path names by
+    // then; no file until that rename has happened.
+    VwPlacedFile takePlacedFile() { return std::move(placed_); }
 
   private:
     bool fail(const char* step);
 
     std::string path_;  // the file written, its links resolved
     std::unique_ptr<VwNewFile> file_;
-    VwFileIdentity placed_;
+    VwPlacedFile placed_;
 };
 
 // Writes the whole content through a VwSafeFileWriter; true on success.

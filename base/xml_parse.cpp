@@ -155,78 +155,26 @@ class PlaceKeeper : public DocumentHandler {
     std::string failedAt_;
 };
 
-// A regular file opened once: every pass of a read goes through its one
-// descriptor, so that each parses what the first measured, whatever is renamed
-// over the file's name or removes it meanwhile. A file that fails a read, or
-// that changes, is not read any further: a later pass would parse what the
-// measure never saw.
-class OpenedFile {
-  public:
-    // Check isOpen(); errno tells why it is not.
-    explicit OpenedFile(const std::string& path)
-        : file_(path), headRead_(file_.isOpen() && readHead()) {}
-
-    bool isOpen() const { return headRead_; }
-    bool isRegular() const { return file_.isRegular(); }
-    XMLSize_t size() const { return static_cast<XMLSize_t>(file_.size()); }
-    // The file's first bytes, read as it was opened.
-    std::string_view head() const { return head_; }
-
-    // Up to `size` bytes from the offset, none at the end. Throws a
-    // VwXmlReadError with the cause when the bytes cannot be read as they were
-    // when the file was opened. Checked after each read, a change is seen
-    // before the bytes it wrote are parsed.
-    XMLSize_t read(XMLFilePos offset, XMLByte* into, XMLSize_t size) const {
-        if (failure_.empty()) {
-            const ssize_t count = file_.read(static_cast<off_t>(offset), into, size);
-            if (count < 0) {
-                failure_ = std::strerror(errno);
-            } else if (file_.hasChanged()) {
-                failure_ = kVwFileChangedWhileRead;
-            } else {
-                return static_cast<XMLSize_t>(count);
-            }
-        }
-        throw VwXmlReadError(failure_);
-    }
-
-  private:
-    // As much as one pass's first read takes of a document.
-    static constexpr std::size_t kHeadBytes = 64 * 1024;
-
-    // Nothing to read of a folder or a FIFO, which are refused.
-    bool readHead() {
-        if (!isRegular()) return true;
-        head_.resize(kHeadBytes);
-        const ssize_t count = file_.read(0, head_.data(), head_.size());
-        if (count < 0) return false;
-        head_.resize(static_cast<std::size_t>(count));
-        return true;
-    }
-
-    VwOpenedFile file_;
-    std::string head_;
-    bool headRead_;
-    mutable std::string failure_;
-};
-
-// One pass over the opened file, from its start.
+// One pass over the opened file, from its start. A read of the file that
+// fails, or that sees the file changed, throws a VwXmlReadError with its
+// cause: a later pass would parse what the measure never saw.
 class OpenedFileStream : public BinInputStream {
   public:
-    explicit OpenedFileStream(const OpenedFile& file) : file_(file) {}
+    OpenedFileStream(VwOpenedFile& file, std::string_view head) : file_(file), head_(head) {}
 
     XMLFilePos curPos() const override { return position_; }
     // The first read comes while the parser makes its reader of the document,
-    // which leaks what it holds when a read throws: it takes the head, read at
-    // the open, which cannot fail.
+    // which leaks what it holds when a read throws: it takes the head, read
+    // before the parse, which cannot fail.
     XMLSize_t readBytes(XMLByte* const into, const XMLSize_t most) override {
-        const std::string_view head = file_.head();
         XMLSize_t count = 0;
-        if (position_ == 0 || position_ < head.size()) {
-            count = std::min<XMLSize_t>(most, head.size() - position_);
-            std::memcpy(into, head.data() + position_, count);
+        if (position_ == 0 || position_ < head_.size()) {
+            count = std::min<XMLSize_t>(most, head_.size() - position_);
+            std::memcpy(into, head_.data() + position_, count);
         } else {
-            count = file_.read(position_, into, most);
+            const ssize_t read = file_.read(static_cast<off_t>(position_), into, most);
+            if (read < 0) throw VwXmlReadError(file_.failure());
+            count = static_cast<XMLSize_t>(read);
         }
         position_ += count;
         return count;
@@ -234,21 +182,31 @@ class OpenedFileStream : public BinInputStream {
     const XMLCh* getContentType() const override { return nullptr; }
 
   private:
-    const OpenedFile& file_;
+    VwOpenedFile& file_;
+    std::string_view head_;
     XMLFilePos position_ = 0;
 };
 
 // The opened file, whose system identifier is its path as the caller gave it,
-// so that reports name the file as the user knows it.
+// so that reports name the file as the user knows it. Every pass reads the
+// file's first bytes from what was read of them once, before the parse.
 class OpenedFileSource : public InputSource {
   public:
-    OpenedFileSource(const OpenedFile& file, const std::string& path)
-        : InputSource(VwXmlChString(path.c_str()).get()), file_(file) {}
+    explicit OpenedFileSource(VwOpenedFile& file)
+        : InputSource(VwXmlChString(file.path().c_str()).get()), file_(file), head_(kHeadBytes, 0) {
+        const ssize_t count = file.read(0, head_.data(), head_.size());
+        if (count < 0) throw VwXmlReadError(file.failure());
+        head_.resize(static_cast<std::size_t>(count));
+    }
 
-    BinInputStream* makeStream() const override { return new OpenedFileStream(file_); }
+    BinInputStream* makeStream() const override { return new OpenedFileStream(file_, head_); }
 
   private:
-    const OpenedFile& file_;
+    // As much as one pass's first read takes of a document.
+    static constexpr std::size_t kHeadBytes = 64 * 1024;
+
+    VwOpenedFile& file_;
+    std::string head_;
 };
 
 // Declarations of notations and unparsed entities are of no use to the readers.
@@ -531,16 +489,20 @@ bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& 
     // A folder, a FIFO or a device would make the parser fail or wait forever:
     // it is not even opened, and a file put in its place meanwhile is refused.
     if (!std::filesystem::is_regular_file(status)) return reportIrregular(path);
-    const OpenedFile file(path);
+    VwOpenedFile file(path);
+    return VwXmlParseFile(file, target, factory, context, stopEarly);
+}
+
+bool VwXmlParseFile(VwOpenedFile& file, void* target, VwSaxHandlerFactory& factory, void* context,
+                    bool stopEarly) {
     if (!file.isOpen()) {
-        reportError(VwXmlReadReport(path, std::strerror(errno)));
+        reportError(VwXmlReadReport(file.path(), file.failure()));
         return false;
     }
-    if (!file.isRegular()) return reportIrregular(path);
-    const auto makeSource = [&file, &path] {
-        return std::make_unique<OpenedFileSource>(file, path);
-    };
-    return parseSource(path, makeSource, file.size(), target, factory, context, stopEarly);
+    if (!file.isRegular()) return reportIrregular(file.path());
+    const auto makeSource = [&file] { return std::make_unique<OpenedFileSource>(file); };
+    return parseSource(file.path(), makeSource, static_cast<XMLSize_t>(file.size()), target,
+                       factory, context, stopEarly);
 }
 
 bool VwXmlParseMemory(std::string_view content, const std::string& name, void* target,

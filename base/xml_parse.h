@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+class VwOpenedFile;
 class VwSaxHandlerFactory;
 
 // Reads one local XML file with a root handler from `factory`, in two passes:
@@ -20,6 +21,12 @@ class VwSaxHandlerFactory;
 // number and in the characters they produce, in proportion to the file's size.
 bool VwXmlParseFile(const std::string& path, void* target, VwSaxHandlerFactory& factory,
                     void* context, bool stopEarly);
+// The same read of a file that the caller opened, and may know by its
+// descriptor (VwOpenedFile::identity): the file read is the one opened,
+// whatever its path names by now. A file that could not be opened, or is not
+// a regular file, is reported.
+bool VwXmlParseFile(VwOpenedFile& file, void* target, VwSaxHandlerFactory& factory, void* context,
+                    bool stopEarly);
 // The same read of a document held in memory; `name` stands for its file in
 // reports.
 bool VwXmlParseMemory(std::string_view content, const std::string& name, void* target,

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,7 +40,7 @@ TEST(OpenedFileTest, AStreamOfTheFileGivesItsBytesWhereverItSeeks) {
         std::mt19937_64 random(seed);
         const std::string content = randomBytes(random, 300'000);
         const TempDir folder;
-        const VwOpenedFile file(folder.write("bytes", content).string());
+        VwOpenedFile file(folder.write("bytes", content).string());
         ASSERT_TRUE(file.isOpen());
         VwOpenedFileBuffer buffer(file);
         std::istream stream(&buffer);
@@ -84,7 +85,7 @@ TEST(OpenedFileTest, AStreamOfTheFileGivesItsBytesWhereverItSeeks) {
                     break;
             }
         }
-        EXPECT_EQ(buffer.failure(), 0);
+        EXPECT_EQ(file.failure(), "");
         EXPECT_EQ(buffer.pubseekoff(0, std::ios::end, std::ios::in), std::streampos(-1));
     }
 }
@@ -94,7 +95,7 @@ TEST(OpenedFileTest, AStreamOfTheFileGivesItsBytesWhereverItSeeks) {
 TEST(OpenedFileTest, AFailedReadEndsTheStreamAndIsKept) {
     const TempDir folder;
     const std::string path = folder.write("bytes", std::string(300'000, 'x')).string();
-    const VwOpenedFile file(path);
+    VwOpenedFile file(path);
     VwOpenedFileBuffer buffer(file);
     std::istream stream(&buffer);
     const urdal::test::FailingReads failing(path, 100'000, EIO);
@@ -102,14 +103,16 @@ TEST(OpenedFileTest, AFailedReadEndsTheStreamAndIsKept) {
     EXPECT_GT(failing.failed(), 0);
     EXPECT_GE(all.size(), 100'000u);
     EXPECT_LT(all.size(), 300'000u);
-    EXPECT_EQ(buffer.failure(), EIO);
+    EXPECT_EQ(file.failure(), std::strerror(EIO));
     stream.clear();
     stream.seekg(0);
     EXPECT_EQ(stream.get(), std::char_traits<char>::eof());
 }
 
 // A file is known by its descriptor: what another program does to its name
-// is no change of the file opened, what it writes into the file is one.
+// is no change of the file opened, which stays the file read, and its
+// identity; what it writes into the file is one, which the next read sees:
+// it gives no byte, nor does any read after it.
 TEST(OpenedFileTest, AWriteChangesTheFileAndARenameOverItsNameDoesNot) {
     struct Case {
         const char* name;
@@ -141,16 +144,24 @@ TEST(OpenedFileTest, AWriteChangesTheFileAndARenameOverItsNameDoesNot) {
         // Long ago, so that a write is seen whatever the clock's steps.
         std::filesystem::last_write_time(
             path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-        const VwOpenedFile file(path);
+        VwOpenedFile file(path);
         ASSERT_TRUE(file.isOpen());
         EXPECT_TRUE(file.isRegular());
         EXPECT_EQ(file.size(), 11);
+        const VwFileIdentity opened = VwFileIdentity::of(path);
         c.change(path);
         EXPECT_EQ(file.hasChanged(), c.changes);
-        if (!c.changes) {
-            std::string read(20, '\0');
-            read.resize(static_cast<std::size_t>(file.read(0, read.data(), read.size())));
-            EXPECT_EQ(read, "the content");
+        EXPECT_EQ(file.identity(), opened);
+        std::string read(20, '\0');
+        for (int again = 0; again < 2; ++again) {
+            const ssize_t count = file.read(0, read.data(), read.size());
+            if (c.changes) {
+                EXPECT_EQ(count, -1);
+                EXPECT_EQ(file.failure(), kVwFileChangedWhileRead);
+            } else {
+                EXPECT_EQ(read.substr(0, static_cast<std::size_t>(count)), "the content");
+                EXPECT_EQ(file.failure(), "");
+            }
         }
     }
 }
@@ -162,10 +173,9 @@ TEST(OpenedFileTest, OpensAFifoWithoutWaitingAndTellsWhyAFileCannotBeOpened) {
     const VwOpenedFile opened(fifo);
     EXPECT_TRUE(opened.isOpen());
     EXPECT_FALSE(opened.isRegular());
-    errno = 0;
     const VwOpenedFile missing((folder.path() / "missing").string());
     EXPECT_FALSE(missing.isOpen());
-    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(missing.failure(), std::strerror(ENOENT));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "support/watched_calls.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <fstream>
 #include <iterator>
 #include <utility>
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -56,6 +59,27 @@ extern "C" ssize_t pread(int descriptor, void* into, size_t size, off_t offset) 
 extern "C" int rename(const char* from, const char* to) {
     if (watch({"rename"}) != 0) return -1;
     return static_cast<int>(::syscall(SYS_rename, from, to));
+}
+
+extern "C" int link(const char* from, const char* to) {
+    if (watch({"link"}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, unsigned int));
+        va_end(arguments);
+    }
+    if (watch({"open", -1, flags, 0, path}) != 0) return -1;
+    // The next one: a sanitizer's, which keeps its track of descriptors, or
+    // the C library's.
+    using Open = int (*)(const char*, int, ...);
+    static const auto next = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "open"));
+    return next(path, flags, mode);
 }
 
 namespace urdal::test {

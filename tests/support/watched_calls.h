@@ -10,12 +10,14 @@ namespace urdal::test {
 
 // A call to the system that a test watches: "fsync" or "syncfs" of the
 // descriptor, "flock" of the descriptor with the operation, "pread" of the
-// descriptor at the offset, or "rename".
+// descriptor at the offset, "rename", "link" (a hard link), or "open" of the
+// path with its flags as the operation.
 struct WatchedCall {
     std::string_view name;
     int descriptor = -1;
     int operation = 0;
     long long offset = 0;
+    std::string_view path = {};
 };
 
 // For its span, told of each watched call of the program before the call is

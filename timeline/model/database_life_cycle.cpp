@@ -20,9 +20,11 @@ bool hasOtherDatabaseNamed(const ZuvDatabaseGroup& group, int dbid, const std::s
     return false;
 }
 
+// Known by the file that the path names, not by its text: one file opened
+// under two names would be two databases, each saving over the other's edits.
 bool isPathOpen(const ZuvDatabaseGroup& group, const std::string& path) {
     for (const auto& entry : group.getDatabases()) {
-        if (entry.second.getPath() == path) return true;
+        if (ZuvNamesSameFile(entry.second.getPath(), path)) return true;
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "base/file_utils.h"
 #include "base/message_sink.h"
+#include "base/opened_file.h"
 #include "base/string_utils.h"
 #include "timeline/model/database_instance.h"
 
@@ -51,8 +52,33 @@ std::string ZuvLocalFileOf(const std::string& path) {
     return local;
 }
 
+std::string ZuvOwnFileToWrite(const ZuvDatabaseInstance& database) {
+    const std::string file = ZuvLocalFileOf(database.getPath());
+    if (file.empty()) {
+        VwGetMessageSink()->error(
+            "Cannot write \"" + database.getPath() + "\": it names no local file", 0);
+    }
+    return file;
+}
+
+bool ZuvNamesSameFile(const std::string& first, const std::string& second) {
+    if (first == second) return true;
+    const std::string firstFile = ZuvLocalFileOf(first);
+    const std::string secondFile = ZuvLocalFileOf(second);
+    return !firstFile.empty() && !secondFile.empty() && VwIsSameFile(firstFile, secondFile);
+}
+
 void ZuvRecordHeldFile(ZuvDatabaseInstance& database) {
     database.setHeldFile(VwFileIdentity::of(ZuvLocalFileOf(database.getPath())));
+}
+
+// A file fetched for a URL of another scheme is a copy that holds nothing.
+void ZuvRecordHeldFile(ZuvDatabaseInstance& database, const VwOpenedFile& read) {
+    if (!read.isOpen() || ZuvLocalFileOf(database.getPath()).empty()) {
+        ZuvRecordHeldFile(database);
+    } else {
+        database.setHeldFile(read.identity());
+    }
 }
 
 // The places are compared, not the files: the file at the database's path

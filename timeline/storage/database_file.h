@@ -4,6 +4,7 @@
 
 #include <string>
 
+class VwOpenedFile;
 class ZuvDatabaseInstance;
 
 // Where a database's path leads, and the refusal to write a database that is
@@ -18,19 +19,34 @@ std::string ZuvUrlSchemeOf(const std::string& path);
 // of a "file" URL; empty for any other URL, whose file only a fetch gives.
 std::string ZuvLocalFileOf(const std::string& path);
 
+// The local file that the database's own path names (ZuvLocalFileOf), the
+// file that its own saves write; empty, reported to the user-message sink,
+// for a URL whose file only a fetch gives, which no save can write.
+std::string ZuvOwnFileToWrite(const ZuvDatabaseInstance& database);
+
+// Whether two databases' paths name one file: one file by its device and
+// inode, however each names it (a link, "./", a "file" URL); one place where
+// neither file exists; one text for URLs whose files only a fetch gives.
+bool ZuvNamesSameFile(const std::string& first, const std::string& second);
+
 // Keeps, in the database, the file that its path names now as the file that
-// holds it, as a read of it begins or as it is opened unloaded: the file that
-// ZuvCheckSaveTarget keeps from being written over, wherever the working
-// folder goes and whatever the file is renamed to.
+// holds it, as it is opened unloaded: the file that ZuvCheckSaveTarget keeps
+// from being written over, wherever the working folder goes and whatever the
+// file is renamed to.
 void ZuvRecordHeldFile(ZuvDatabaseInstance& database);
+// The same as a read of the database begins, given the file that the read
+// opened: that file, by its descriptor, whatever another program renamed over
+// the path or made a link of it name; the file that the path names when it
+// could not be opened.
+void ZuvRecordHeldFile(ZuvDatabaseInstance& database, const VwOpenedFile& read);
 
 // After a save of the database, whatever its outcome, given the file that the
-// save renamed into place (see VwSafeFileWriter::placedFile): when the save put
-// it where the database's path leads, by whatever name the save was given,
-// that file holds the database from the rename on, however a later step
-// (keeping the backup, syncing the folder) ends. A save that renamed nothing
-// into place leaves the file that held the database before, whatever another
-// program has renamed to its path meanwhile.
+// save renamed into place (see VwPlacedFile): when the save put it where the
+// database's path leads, by whatever name the save was given, that file holds
+// the database from the rename on, however a later step (keeping the backup,
+// syncing the folder) ends. A save that renamed nothing into place leaves the
+// file that held the database before, whatever another program has renamed to
+// its path meanwhile.
 void ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& placed);
 
 // False, reported to the user-message sink, when the database is not loaded

@@ -422,17 +422,13 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
 }
 
 bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path) {
-    VwFileIdentity placed;
-    return ZuvExportGedcom(database, path, placed);
+    return ZuvExportGedcomFile(database, path).written;
 }
 
-bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path,
-                     VwFileIdentity& placed) {
-    placed = VwFileIdentity();
-    if (!ZuvCheckSaveTarget(database, path)) return false;
+VwWriteOutcome ZuvExportGedcomFile(ZuvDatabaseInstance& database, const std::string& path) {
+    if (!ZuvCheckSaveTarget(database, path)) return {};
     ZuvGedcomWriter writer(path);
     ZuvWriteGedcom(database, writer);
     const bool written = writer.close();
-    placed = writer.placedFile();
-    return written;
+    return {written, writer.takePlacedFile()};
 }

@@ -21,7 +21,5 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer);
 // The same as a file at the path; false when it could not be written, or is
 // the file that the database, not loaded, was read from.
 bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path);
-// The same; `placed` names the file that the export renamed into place, or no
-// file when it did not get that far.
-bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path,
-                     VwFileIdentity& placed);
+// The same, answering the file that the export renamed into place as well.
+VwWriteOutcome ZuvExportGedcomFile(ZuvDatabaseInstance& database, const std::string& path);

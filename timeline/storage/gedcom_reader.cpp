@@ -529,20 +529,27 @@ void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
 }
 
 bool ZuvReadGedcomFile(const std::string& path, ZuvGedcomHandler* handler) {
+    VwOpenedFile file(path);
+    return ZuvReadGedcomFile(file, handler);
+}
+
+bool ZuvReadGedcomFile(VwOpenedFile& file, ZuvGedcomHandler* handler) {
     if (!handler) return false;
     // Every byte is read through one descriptor, the whole-file look of a
     // file labelled ANSEL as well: a file renamed over the path meanwhile is
     // not read, and one written to is refused, rather than giving a mix of
     // two versions.
-    const VwOpenedFile file(path);
-    if (!file.isOpen()) return refuseFile(path, std::strerror(errno));
+    const std::string& path = file.path();
+    if (!file.isOpen()) return refuseFile(path, file.failure());
     if (!file.isRegular()) return refuseFile(path, "not a regular file");
     VwOpenedFileBuffer bytes(file);
     std::istream input(&bytes);
     ZuvGedcomReader reader(*handler, input, path);
     if (!reader.read()) return false;
-    if (bytes.failure() != 0) return refuseFile(path, "the read failed before the end of the file");
-    if (file.hasChanged()) return refuseFile(path, kVwFileChangedWhileRead);
+    if (file.failure() == kVwFileChangedWhileRead) return refuseFile(path, file.failure());
+    if (!file.failure().empty()) {
+        return refuseFile(path, "the read failed before the end of the file");
+    }
     if (!reader.heldRecord()) return refuseFile(path, "it holds no GEDCOM record");
     return true;
 }

@@ -10,6 +10,8 @@
 #include "timeline/storage/gedcom_ids.h"
 #include "timeline/storage/gedcom_lines.h"
 
+class VwOpenedFile;
+
 // The texts of one GEDCOM record or event, by key.
 using ZuvGedcomProperties = std::map<int, std::wstring>;
 
@@ -156,6 +158,9 @@ class ZuvGedcomReader {
 // caller drops what it made). A file renamed over the path during the read is
 // not read: the file opened is read whole.
 bool ZuvReadGedcomFile(const std::string& path, ZuvGedcomHandler* handler);
+// The same read of a file that the caller opened, and may know by its
+// descriptor (VwOpenedFile::identity).
+bool ZuvReadGedcomFile(VwOpenedFile& file, ZuvGedcomHandler* handler);
 
 // The date pattern for a GEDCOM date text by its number of words: "YYYY",
 // "SM YYYY" or "DD SM YYYY".

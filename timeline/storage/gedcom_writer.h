@@ -31,7 +31,7 @@ class ZuvGedcomWriter {
     // false, the previous file intact, when it could not be written.
     bool close();
     // The file that close() renamed into place: see VwSafeFileWriter.
-    VwFileIdentity placedFile() const { return file ? file->placedFile() : VwFileIdentity(); }
+    VwPlacedFile takePlacedFile() { return file ? file->takePlacedFile() : VwPlacedFile(); }
     // The text of a writer kept in memory; of a file, what is not written yet.
     const std::string& getText() const { return text; }
 

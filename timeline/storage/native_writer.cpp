@@ -215,26 +215,26 @@ void reportDomFailure(const DOMException& failure) {
 
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                       const std::string& path) {
-    VwFileIdentity placed;
-    return ZuvWriteDatabase(database, archiveInterface, path, VwLinkPath::followed, placed);
+    return ZuvWriteDatabase(database, archiveInterface, path, VwLinkPath::followed).written;
 }
 
-bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
-                      const std::string& path, VwLinkPath link, VwFileIdentity& placed) {
-    placed = VwFileIdentity();
+VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
+                                const std::string& path, VwLinkPath link) {
     try {
         const VwXmlDocument holder(ZuvUdx::kNamespace, "database");
         if (holder.getDocument() == nullptr) {
             VwGetMessageSink()->error("Cannot create the XML document.", 0);
-            return false;
+            return {};
         }
         if (archiveInterface) {
             VwGetMessageSink()->error("Saving on CArchive itf is not supported", 0);
             throw 0;
         }
-        if (!ZuvCheckSaveTarget(database, path)) return false;
-        VwSafeFileWriter file(path.empty() ? database.getPath() : path, link);
-        if (!file.isGood()) return false;
+        if (!ZuvCheckSaveTarget(database, path)) return {};
+        const std::string target = path.empty() ? ZuvOwnFileToWrite(database) : path;
+        if (target.empty()) return {};
+        VwSafeFileWriter file(target, link);
+        if (!file.isGood()) return {};
         DocumentWriter writer(database, holder, file);
         writer.write();
         if (!writer.getTouched().empty()) {
@@ -243,8 +243,7 @@ bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface
                 0);
         }
         const bool committed = file.commit();
-        placed = file.placedFile();
-        return committed;
+        return {committed, file.takePlacedFile()};
     } catch (const OutOfMemoryException&) {
         VwGetMessageSink()->error("OutOfMemoryException", 0);
     } catch (const DOMException& failure) {
@@ -254,5 +253,5 @@ bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface
     } catch (int) {
         VwGetMessageSink()->error("An error occurred creating the document", 0);
     }
-    return false;
+    return {};
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/file_utils.h"
 #include "base/safe_file.h"
 
 #include <string>
@@ -19,8 +18,7 @@ class ZuvDatabaseInstance;
 // reported failure.
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                       const std::string& path);
-// The same, the path taken as `link` says where it is a symbolic link;
-// `placed` names the file that the save renamed into place, or no file when
-// the save did not get that far.
-bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
-                      const std::string& path, VwLinkPath link, VwFileIdentity& placed);
+// The same, the path taken as `link` says where it is a symbolic link,
+// answering the file that the save renamed into place as well.
+VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
+                                const std::string& path, VwLinkPath link);

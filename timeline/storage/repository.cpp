@@ -1,6 +1,7 @@
 #include "timeline/storage/repository.h"
 
 #include "base/message_sink.h"
+#include "base/opened_file.h"
 #include "base/output_stream.h"
 #include "base/releasable_instance.h"
 #include "base/string_utils.h"
@@ -52,6 +53,7 @@ std::string localNameOf(const std::string& path) {
 
 // The readers say nothing of a file that is not there: the user must hear of
 // it, and why, where the system says more (a folder that may not be searched).
+// A file that is there but could not be opened, the readers report.
 bool exists(const std::string& localName) {
     std::error_code failure;
     if (std::filesystem::exists(localName, failure)) return true;
@@ -73,10 +75,9 @@ bool keepsSurnameSlashes() {
     return text == "true" || text == "TRUE";
 }
 
-bool readGedcom(ZuvDatabaseInstance& database, const std::string& localName,
-                ZuvProgress* progress) {
+bool readGedcom(ZuvDatabaseInstance& database, VwOpenedFile& file, ZuvProgress* progress) {
     ZuvGedcomImportHandler handler(database, keepsSurnameSlashes(), progress);
-    return ZuvReadGedcomFile(localName, &handler);
+    return ZuvReadGedcomFile(file, &handler);
 }
 
 // Offers the definitions that the database brings and the process lacks.
@@ -105,12 +106,12 @@ bool refuseIncomplete(const std::string& localName, const std::vector<std::strin
     return false;
 }
 
-bool readNative(ZuvDatabaseInstance& database, const std::string& localName,
-                ZuvProgress* progress) {
+bool readNative(ZuvDatabaseInstance& database, VwOpenedFile& file, ZuvProgress* progress) {
+    const std::string& localName = file.path();
     database.getWorkspace().setPath(localName);
     ZuvPropertyManager definitions;
     ZuvDatabaseFileReadHandlerFactory factory(definitions);
-    if (!VwXmlParseFile(localName, &database, factory, progress, true)) return false;
+    if (!VwXmlParseFile(file, &database, factory, progress, true)) return false;
     if (!factory.failedParts().empty()) return refuseIncomplete(localName, factory.failedParts());
     // The workspace read counts as saved too.
     database.setSaved();
@@ -147,13 +148,17 @@ bool ZuvRepository::read(ZuvDatabaseInstance& database, ZuvProgress* progress) {
     }
     const std::string path = database.getPath();
     vwout() << "database path: " << path << vwendl;
-    ZuvRecordHeldFile(database);
     const std::string scheme = ZuvUrlSchemeOf(path);
     const std::string localName = localNameOf(path);
     vwout() << "Local file name: " << localName << vwendl;
-    const bool succeeded = exists(localName) && (extensionOf(path, !scheme.empty()) == "ged"
-                                                     ? readGedcom(database, localName, progress)
-                                                     : readNative(database, localName, progress));
+    // Every part is read through this one descriptor, which tells the file
+    // that holds the database, whatever is renamed over its name meanwhile.
+    VwOpenedFile file(localName);
+    ZuvRecordHeldFile(database, file);
+    const bool succeeded =
+        (file.isOpen() || exists(localName)) &&
+        (extensionOf(path, !scheme.empty()) == "ged" ? readGedcom(database, file, progress)
+                                                     : readNative(database, file, progress));
     if (progress) progress->finished();
     if (!succeeded) {
         database.clear();

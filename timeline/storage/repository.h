@@ -36,8 +36,11 @@ class ZuvRepository {
     // makes that file the one that holds it.
     // `format` "UDX", "GEDCOM" or empty (the database's own format); the
     // archive flag goes unchanged to the native writer, which refuses it; an
-    // empty `path` means the database's own path, kept through ".new" and
-    // ".bck" files beside the file that the path names through its links.
+    // empty `path` means the database's own file (the one its path or its
+    // "file" URL names), kept through ".new" and ".bck" files beside the file
+    // that the path names through its links; a link at the ".new" name is
+    // replaced. That save answers true only when the file then in the
+    // database's place is the one it wrote.
     virtual bool write(ZuvDatabaseInstance& database, const std::string& format, bool archive,
                        const std::string& path);
     // Writes a modified native database once to its file (the one its path

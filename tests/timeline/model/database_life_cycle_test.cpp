@@ -1,5 +1,6 @@
 #include "timeline/model/database_life_cycle.h"
 
+#include "filemanager/descriptor_limits.h"
 #include "support/capturing_sink.h"
 #include "support/log_capture.h"
 #include "support/run_program.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -133,12 +136,88 @@ TEST_F(DatabaseLifeCycleTest, OpeningReadsTheFileAndMakesItCurrent) {
     EXPECT_TRUE(sink.errors.empty());
 }
 
-TEST_F(DatabaseLifeCycleTest, AnOpenPathIsNotOpenedTwice) {
-    const std::string path = write("one.udx", nativeFile("One", {"a"}));
-    ASSERT_NE(open(path), 0);
-    EXPECT_EQ(open(path), 0);
-    EXPECT_EQ(sink.errors, std::vector<std::string>{"Database (" + path + ") is already open."});
-    EXPECT_EQ(application->getDatabaseGroup().getDatabaseCount(), 1);
+// One file is one database, whatever name it is opened under a second time
+// (its path again, "./" or ".." in it, a link, a "file" URL), and whether
+// either open read it or left it unloaded: the second open is refused as the
+// same path is, so that no two databases save over one file and the first
+// one's saved edits go. Another file of the same content opens.
+TEST_F(DatabaseLifeCycleTest, AFileOpenUnderAnyNameIsNotOpenedTwice) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        // The second name of the file "t/fam.udx" in the folder.
+        std::function<std::string(const fs::path& folder)> secondName;
+    };
+    const Case kCases[] = {
+        {"the same path", [](const fs::path& f) { return (f / "t" / "fam.udx").string(); }},
+        {"through \".\"", [](const fs::path& f) { return (f / "t" / "." / "fam.udx").string(); }},
+        {"through \"..\"",
+         [](const fs::path& f) { return (f / "t" / ".." / "t" / "fam.udx").string(); }},
+        {"through a doubled slash", [](const fs::path& f) { return f.string() + "/t//fam.udx"; }},
+        {"a symbolic link",
+         [](const fs::path& f) {
+             fs::create_symlink("t/fam.udx", f / "link.udx");
+             return (f / "link.udx").string();
+         }},
+        {"a link to its folder",
+         [](const fs::path& f) {
+             fs::create_directory_symlink("t", f / "u");
+             return (f / "u" / "fam.udx").string();
+         }},
+        {"a hard link",
+         [](const fs::path& f) {
+             fs::create_hard_link(f / "t" / "fam.udx", f / "hard.udx");
+             return (f / "hard.udx").string();
+         }},
+        {"a file URL",
+         [](const fs::path& f) { return "file://" + (f / "t" / "fam.udx").string(); }},
+        {"a file URL through \".\"",
+         [](const fs::path& f) {
+             return "file://localhost" + (f / "t" / "." / "fam.udx").string();
+         }},
+    };
+    for (const bool firstUnloaded : {false, true}) {
+        for (const bool secondUnloaded : {false, true}) {
+            for (const Case& c : kCases) {
+                SCOPED_TRACE(std::string(c.name) + (firstUnloaded ? ", first unloaded" : "") +
+                             (secondUnloaded ? ", second unloaded" : ""));
+                TempDir files;
+                const std::string first = files.write("t/fam.udx", nativeFile("fam", {"a"}));
+                const std::string second = c.secondName(files.path());
+                const int dbid = application->openDatabase(first, nullptr, 0, firstUnloaded);
+                ASSERT_NE(dbid, 0);
+                sink.errors.clear();
+                const int twice = application->openDatabase(second, nullptr, 0, secondUnloaded);
+                EXPECT_EQ(twice, 0);
+                EXPECT_EQ(sink.errors,
+                          std::vector<std::string>{"Database (" + second + ") is already open."});
+                EXPECT_EQ(application->getDatabaseGroup().getDatabaseCount(), 1);
+
+                const std::string copy = files.write("copy/fam.udx", nativeFile("fam", {"a"}));
+                const int other = application->openDatabase(copy, nullptr, 0, secondUnloaded);
+                EXPECT_NE(other, 0);
+                EXPECT_EQ(application->getDatabaseGroup().getDatabaseCount(), 2);
+                for (const int opened : {twice, other, dbid}) {
+                    if (opened != 0) application->closeDatabase(opened, true, false);
+                }
+            }
+        }
+    }
+}
+
+// A path past the system's limit cannot be read, and its database stays open
+// unloaded; the same path under a second name is that database.
+TEST_F(DatabaseLifeCycleTest, APathPastTheSystemsLimitIsNotOpenedTwice) {
+    const DeepChain chain(folder.path().string(), 25, std::string(200, 'n'));
+    const std::string deep = chain.path(25) + "/f.txt";
+    const std::string again = chain.path(24) + "/./" + std::string(200, 'n') + "/f.txt";
+    const int dbid = open(deep);
+    ASSERT_NE(dbid, 0);
+    EXPECT_TRUE(database(dbid).isUnloaded());
+    sink.errors.clear();
+    EXPECT_EQ(open(again), 0);
+    EXPECT_EQ(sink.errors, std::vector<std::string>{"Database (" + again + ") is already open."});
+    EXPECT_NE(open(chain.path(24) + "/f.txt"), 0);
 }
 
 TEST_F(DatabaseLifeCycleTest, AnEmptyPathGivesANewDatabaseThatIsNotCurrent) {

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace urdal::test {
 namespace {
@@ -97,8 +100,8 @@ TEST(LinkedDatabaseSaveTest, ASaveThroughALinkWritesTheFileThatTheLinkNames) {
 }
 
 // The new file's name beside the database's file is the own save's and the
-// autosave's: a link found there is replaced, and the file that it names is
-// left alone.
+// autosave's: a link found there is replaced, whatever it names (a file, a
+// folder, nothing), and what it names is left alone.
 TEST(LinkedDatabaseSaveTest, ALinkUnderTheNewFilesNameIsReplacedNotFollowed) {
     struct Case {
         const char* save;
@@ -110,24 +113,60 @@ TEST(LinkedDatabaseSaveTest, ALinkUnderTheNewFilesNameIsReplacedNotFollowed) {
         {"own save", false, "d/family.udx", {"family.udx", "family.udx.bck"}},
         {"autosave", true, "d/family.udx.new", {"family.udx", "family.udx.new"}},
     };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.save);
-        const LinkedFile file;
-        const fs::path bystander = file.folder.write("bystander", "someone's");
-        const fs::path own = file.folder.path() / "d" / "family.udx";
-        const fs::path fresh = own.string() + ".new";
-        fs::create_symlink(bystander, fresh);
-        NativeRead r;
-        r.database().setPath(own.string());
-        ASSERT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
-        r.database().setNew(false);
-        addEvent(r.database(), L"saved");
-        ASSERT_TRUE(c.autosave ? ZuvRepository::getInstance()->saveToNewFile(r.database())
-                               : ZuvRepository::getInstance()->write(r.database(), "", false, ""));
-        EXPECT_EQ(file.folder.read("bystander"), "someone's");
-        EXPECT_FALSE(fs::is_symlink(fresh));
-        EXPECT_TRUE(contains(file.folder.read(c.saved), "saved"));
-        EXPECT_EQ(entryNames(own.parent_path()), c.files);
+    struct Target {
+        const char* name;
+        // Makes what the link names, in the folder; answers what it holds.
+        std::string (*make)(const fs::path& folder);
+    };
+    const Target kTargets[] = {
+        {"a file",
+         [](const fs::path& folder) {
+             std::ofstream(folder / "bystander") << "someone's";
+             return std::string("someone's");
+         }},
+        {"a folder",
+         [](const fs::path& folder) {
+             fs::create_directory(folder / "bystander");
+             std::ofstream(folder / "bystander" / "inside") << "theirs";
+             return std::string("folder");
+         }},
+        {"nothing", [](const fs::path&) { return std::string(); }},
+    };
+    // What the link's target holds now, as `make` answered it.
+    const auto holds = [](const fs::path& target) {
+        if (fs::is_directory(target)) return std::string("folder");
+        std::ifstream file(target);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    for (const Target& target : kTargets) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.save) + ", a link to " + target.name);
+            const LinkedFile file;
+            const std::string held = target.make(file.folder.path());
+            const fs::path bystander = file.folder.path() / "bystander";
+            const fs::path own = file.folder.path() / "d" / "family.udx";
+            const fs::path fresh = own.string() + ".new";
+            fs::create_symlink(bystander, fresh);
+            NativeRead r;
+            r.database().setPath(own.string());
+            ASSERT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+            r.database().setNew(false);
+            addEvent(r.database(), L"saved");
+            EXPECT_TRUE(c.autosave
+                            ? ZuvRepository::getInstance()->saveToNewFile(r.database())
+                            : ZuvRepository::getInstance()->write(r.database(), "", false, ""));
+            EXPECT_EQ(r.sink.errors, std::vector<std::string>{});
+            EXPECT_EQ(holds(bystander), held);
+            EXPECT_EQ(fs::exists(bystander / "inside"), fs::is_directory(bystander));
+            EXPECT_FALSE(fs::is_symlink(fresh));
+            EXPECT_TRUE(contains(file.folder.read(c.saved), "saved"));
+            // Whatever the link named, the file that takes its place is data.
+            const fs::perms executable =
+                fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+            EXPECT_EQ(fs::status(file.folder.path() / c.saved).permissions() & executable,
+                      fs::perms::none);
+            EXPECT_EQ(entryNames(own.parent_path()), c.files);
+        }
     }
 }
 

@@ -178,31 +178,43 @@ TEST(NativeReadFailure, AFileThatCannotBeOpenedIsReportedWithTheSystemsCause) {
     }
 }
 
+// The read takes one descriptor, the one that every part of the file is read
+// through: with none free the file is refused with the system's cause, with
+// one it is read whole.
 TEST(NativeReadFailure, AFileThatCannotBeOpenedForWantOfDescriptorsSaysSo) {
     {
         // The sanitizers' type checks open descriptors of their own the first
-        // time they meet a type: a read that fails first lets them meet the
-        // types of a failed read, before no descriptor is left.
+        // time they meet a type: a read that fails and one that succeeds let
+        // them meet the types of both, before descriptors run short.
         NativeRead warmUp;
         warmUp.database().setPath(warmUp.folder.write("junk.udx", "not a database").string());
         EXPECT_FALSE(ZuvRepository::getInstance()->read(warmUp.database(), &warmUp.progress));
+        EXPECT_TRUE(warmUp.read(udx(kEvents)));
     }
-    NativeRead r;
-    const std::string path = r.folder.write("db.udx", udx(kEvents)).string();
-    r.database().setPath(path);
-    rlimit limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
-    const int lowestFree = ::dup(0);
-    ASSERT_GE(lowestFree, 0);
-    ::close(lowestFree);
-    rlimit held = limit;
-    held.rlim_cur = static_cast<rlim_t>(lowestFree);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &held), 0);
-    const bool read = ZuvRepository::getInstance()->read(r.database(), &r.progress);
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-    EXPECT_FALSE(read);
-    EXPECT_EQ(r.sink.errors, std::vector<std::string>{path + ": Too many open files"});
-    EXPECT_TRUE(r.database().isUnloaded());
+    for (const int free : {0, 1}) {
+        SCOPED_TRACE(free);
+        NativeRead r;
+        const std::string path = r.folder.write("db.udx", udx(kEvents)).string();
+        r.database().setPath(path);
+        rlimit limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const int lowestFree = ::dup(0);
+        ASSERT_GE(lowestFree, 0);
+        ::close(lowestFree);
+        rlimit held = limit;
+        held.rlim_cur = static_cast<rlim_t>(lowestFree + free);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &held), 0);
+        const bool read = ZuvRepository::getInstance()->read(r.database(), &r.progress);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        EXPECT_EQ(read, free > 0);
+        if (free == 0) {
+            EXPECT_EQ(r.sink.errors, std::vector<std::string>{path + ": Too many open files"});
+            EXPECT_TRUE(r.database().isUnloaded());
+        } else {
+            EXPECT_EQ(r.sink.errors, std::vector<std::string>{});
+            EXPECT_EQ(r.database().getEvents().size(), 2u);
+        }
+    }
 }
 
 // A file whose reads fail midway, as on a failing disk, is reported with the

@@ -1,16 +1,24 @@
 #include "native_read_support.h"
 
+#include "support/watched_calls.h"
 #include "timeline/model/application.h"
+#include "timeline/model/database_group.h"
+#include "timeline/model/event.h"
 #include "timeline/model/property_manager.h"
+#include "timeline/storage/native_writer.h"
 #include "timeline/views/internet_session.h"
 #include "timeline/views/workspace_file_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
 
 namespace urdal::test {
 namespace {
@@ -91,6 +99,202 @@ TEST(Repository, FileUrlsAndPathsWithColonsStayLocal) {
     r.database().setPath("file://" + local);
     EXPECT_TRUE(ZuvRepository::getInstance()->read(r.database(), nullptr));
     EXPECT_EQ(r.database().getEvents().size(), 1u);
+}
+
+namespace fs = std::filesystem;
+
+// A native file of that many events.
+std::string nativeEvents(int count) {
+    std::string objects;
+    for (int id = 1; id <= count; ++id) {
+        objects += "<object id=\"" + std::to_string(id) + "\"><dating/></object>";
+    }
+    return udx(group("event", objects));
+}
+
+// A GEDCOM file of that many persons, each born: as many events.
+std::string gedcomEvents(int count) {
+    std::string records = "0 HEAD\n1 SOUR URDAL\n1 CHAR UTF-8\n";
+    for (int id = 1; id <= count; ++id) {
+        const std::string number = std::to_string(id);
+        records += "0 @I" + number + "@ INDI\n1 NAME Person " + number +
+                   " /Born/\n1 BIRT\n2 DATE " + std::to_string(1900 + id) + "\n";
+    }
+    return records + "0 TRLR\n";
+}
+
+struct FileFormat {
+    const char* extension;
+    std::string (*content)(int events);
+};
+
+const FileFormat kFormats[] = {{".udx", nativeEvents}, {".ged", gedcomEvents}};
+
+// Renames `from` over `to` in the folder, as another program does, through a
+// call that no watch sees.
+void renameOver(const fs::path& folder, const std::string& from, const std::string& to) {
+    ASSERT_EQ(::renameat(AT_FDCWD, (folder / from).c_str(), AT_FDCWD, (folder / to).c_str()), 0);
+}
+
+// What another program does to the database's path, db.EXT in the folder, as
+// the read opens it: the path names before.EXT until then, and after.EXT from
+// then on.
+struct PathChange {
+    const char* name;
+    // Makes the path name before.EXT.
+    void (*prepare)(const fs::path& folder, const std::string& extension);
+    void (*change)(const fs::path& folder, const std::string& extension);
+    // The name that the file read has once the read is done.
+    const char* readName;
+};
+
+const PathChange kPathChanges[] = {
+    {"a file renamed over the path",
+     [](const fs::path& folder, const std::string& ext) {
+         fs::create_hard_link(folder / ("before" + ext), folder / ("db" + ext));
+     },
+     [](const fs::path& folder, const std::string& ext) {
+         renameOver(folder, "after" + ext, "db" + ext);
+     },
+     "db"},
+    {"the link that the path is turned",
+     [](const fs::path& folder, const std::string& ext) {
+         fs::create_symlink("before" + ext, folder / ("db" + ext));
+     },
+     [](const fs::path& folder, const std::string& ext) {
+         fs::create_symlink("after" + ext, folder / "turned");
+         renameOver(folder, "turned", "db" + ext);
+     },
+     "after"},
+};
+
+// The read loads the file that it opened, and that file holds the database
+// from then on, whatever another program does to the path as the read opens
+// it: once the database is unloaded, no save writes an empty database over
+// the file read, under whatever name it has by then, and the file that the
+// path named before is another file, which a save may write.
+TEST(Repository, TheFileThatHoldsTheDatabaseIsTheFileTheReadOpened) {
+    for (const FileFormat& format : kFormats) {
+        for (const PathChange& change : kPathChanges) {
+            const std::string ext = format.extension;
+            SCOPED_TRACE(std::string(change.name) + ", " + ext);
+            NativeRead r;
+            const fs::path& folder = r.folder.path();
+            r.folder.write("before" + ext, format.content(1));
+            const std::string read = format.content(2);
+            r.folder.write("after" + ext, read);
+            change.prepare(folder, ext);
+            const std::string path = (folder / ("db" + ext)).string();
+            r.database().setPath(path);
+            bool changed = false;
+            {
+                const CallWatcher watching([&](const WatchedCall& call) {
+                    if (changed || call.name != "open" || call.path != path) return;
+                    changed = true;
+                    change.change(folder, ext);
+                });
+                ASSERT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+            }
+            ASSERT_TRUE(changed);
+            EXPECT_EQ(r.database().getEvents().size(), 2u);
+            // The file read goes by another name, which the path does not
+            // lead to: only what the file is tells it.
+            renameOver(folder, change.readName + ext, "read" + ext);
+            fs::remove(folder / ("db" + ext));
+            ZuvGetDatabaseGroup().removeDatabase(r.dbid(), true);
+            ASSERT_TRUE(r.database().isUnloaded());
+            ZuvRepository& repository = *ZuvRepository::getInstance();
+            EXPECT_FALSE(
+                repository.write(r.database(), "UDX", false, (folder / ("read" + ext)).string()));
+            EXPECT_EQ(r.folder.read("read" + ext), read);
+            const std::vector<std::string> refused = r.sink.errors;
+            EXPECT_EQ(refused.size(), 1u);
+            for (const std::string& error : refused) {
+                EXPECT_NE(error.find(" is not loaded: a save to "), std::string::npos) << error;
+            }
+            EXPECT_TRUE(
+                repository.write(r.database(), "UDX", false, (folder / ("before" + ext)).string()));
+            EXPECT_EQ(r.sink.errors, refused);
+        }
+    }
+}
+
+// Adds an event named "edited" to the database, as a user's edit does.
+void edit(ZuvDatabaseInstance& database) {
+    ZuvEvent event;
+    event.setName(0, L"edited");
+    event.setOId(ZuvUIdent(database.getDbid(), 99, ZUV_EVENT));
+    database.addEvent(event);
+    database.setModified();
+}
+
+// A database read through a "file" URL is saved to the file that the URL
+// names, as one read through the file's path is: every save that writes the
+// database's own file, with the backup beside it; and a URL whose file only a
+// fetch gives has no file for a save to write.
+TEST(Repository, ADatabaseReadThroughAFileUrlIsSavedToTheFileItNames) {
+    struct Case {
+        const char* name;
+        const char* fileName;
+        std::function<bool(ZuvDatabaseInstance&)> save;
+        const char* saved;  // the file that holds the edit
+        bool keepsBackup;
+    };
+    const Case kCases[] = {
+        {"own save", "db.udx",
+         [](ZuvDatabaseInstance& db) {
+             return ZuvRepository::getInstance()->write(db, "", false, "");
+         },
+         "db.udx", true},
+        {"autosave", "db.udx",
+         [](ZuvDatabaseInstance& db) {
+             db.setNew(false);
+             return ZuvRepository::getInstance()->saveToNewFile(db);
+         },
+         "db.udx.new", false},
+        {"native writer to its own path", "db.udx",
+         [](ZuvDatabaseInstance& db) { return ZuvWriteDatabase(db, false, ""); }, "db.udx", false},
+        {"own save of a GEDCOM file", "db.ged",
+         [](ZuvDatabaseInstance& db) {
+             return ZuvRepository::getInstance()->write(db, "", false, "");
+         },
+         "db.ged", false},
+    };
+    for (const char* scheme : {"file://", "file://localhost", "FILE://"}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + " through " + scheme);
+            NativeRead r;
+            const bool native = fs::path(c.fileName).extension() == ".udx";
+            const std::string original = native ? nativeEvents(1) : gedcomEvents(1);
+            const std::string path = r.folder.write(c.fileName, original).string();
+            r.database().setPath(scheme + path);
+            ASSERT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+            edit(r.database());
+            EXPECT_TRUE(c.save(r.database()));
+            EXPECT_EQ(r.sink.errors, std::vector<std::string>{});
+            const std::string saved = r.folder.read(c.saved);
+            EXPECT_NE(saved, original);
+            if (native) {
+                EXPECT_NE(saved.find("val=\"edited\""), std::string::npos) << saved;
+            }
+            EXPECT_EQ(fs::exists(path + ".bck"), c.keepsBackup);
+            if (c.keepsBackup) {
+                EXPECT_EQ(r.folder.read(std::string(c.fileName) + ".bck"), original);
+            }
+        }
+    }
+    NativeRead r;
+    FakeSession session(r.folder.write("fetched.udx", nativeEvents(1)).string());
+    ZuvApplication* application = ZuvApplication::getInstance(0);
+    ZuvInternetSession* previous = application->setInternetSession(&session);
+    r.database().setPath("http://example.org/db.udx");
+    EXPECT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+    application->setInternetSession(previous);
+    edit(r.database());
+    EXPECT_FALSE(ZuvRepository::getInstance()->write(r.database(), "", false, ""));
+    EXPECT_EQ(r.sink.errors, std::vector<std::string>{"Cannot write \"http://example.org/db.udx\": "
+                                                      "it names no local file"});
+    EXPECT_EQ(r.folder.read("fetched.udx"), nativeEvents(1));
 }
 
 TEST(Repository, TheDatabaseGetsItsOwnWorkspaceFromTheSameFile) {

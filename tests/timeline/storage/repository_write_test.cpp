@@ -1,5 +1,6 @@
 #include "native_read_support.h"
 
+#include "filemanager/descriptor_limits.h"
 #include "support/file_size_limit.h"
 #include "support/nobodys_file_access.h"
 #include "support/watched_calls.h"
@@ -149,6 +150,88 @@ TEST(RepositoryWriteTest, AFileRenamedOverTheNewFileIsNotPutInPlace) {
     EXPECT_EQ(saved.content(".new"), "another program's");
     ASSERT_EQ(saved.sink.errors.size(), 1u);
     EXPECT_TRUE(contains(saved.sink.errors[0], "another program replaced")) << saved.sink.errors[0];
+}
+
+// Another program renames a file of its own to the new file's name once the
+// save has checked that the name holds what it wrote: as the save keeps its
+// backup, or as it renames the new file into place. The save sets the
+// permissions of its own file only, never the other program's, and answers
+// true only when the file now in place is the one it wrote: else it says so,
+// the database stays modified, and the previous file is the backup.
+TEST(RepositoryWriteTest, AFileRenamedOverTheNewFileAfterItsCheckIsNoSave) {
+    for (const char* moment : {"link", "rename"}) {
+        SCOPED_TRACE(std::string("as the save calls ") + moment);
+        SavedDatabase saved;
+        saved.saveTwice();
+        ASSERT_EQ(::chmod(saved.path().c_str(), 0640), 0);
+        const fs::path theirs = saved.folder.write("theirs", "another program's");
+        ASSERT_EQ(::chmod(theirs.c_str(), 0604), 0);
+        bool stepped = false;
+        bool answer = true;
+        {
+            const CallWatcher watching([&](const WatchedCall& call) {
+                if (stepped || call.name != moment || !saved.exists(".new")) return;
+                stepped = true;
+                EXPECT_EQ(
+                    ::renameat(AT_FDCWD, theirs.c_str(), AT_FDCWD, (saved.path() + ".new").c_str()),
+                    0);
+            });
+            answer = saved.save();
+        }
+        ASSERT_TRUE(stepped);
+        EXPECT_FALSE(answer);
+        EXPECT_TRUE(saved.database().isModified());
+        struct stat status {};
+        ASSERT_EQ(::stat(saved.path().c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0604u);
+        EXPECT_EQ(saved.content(), "another program's");
+        EXPECT_EQ(saved.content(".bck"), saved.oldFile);
+        EXPECT_FALSE(saved.exists(".bck.new"));
+        EXPECT_EQ(saved.sink.errors.size(), 1u);
+        for (const std::string& error : saved.sink.errors) {
+            EXPECT_TRUE(contains(error, "another program replaced")) << error;
+        }
+    }
+}
+
+// A save holds the file that it wrote open until that file is in place,
+// beside the folder that it syncs: with fewer descriptors free than that, as
+// a front end holding its own may leave it, the save fails and the file and
+// its backup stay; with as many, it saves, and the autosave as well.
+TEST(RepositoryWriteTest, ASaveTakesTwoDescriptorsAndWithFewerLeavesTheFile) {
+    {
+        // The sanitizers open files of their own the first time they meet a
+        // type: a save that fails and one that succeeds let them meet those
+        // of both before descriptors run short.
+        SavedDatabase warmUp;
+        warmUp.saveTwice();
+        warmUp.database().setPath((warmUp.folder.path() / "gone" / "db.udx").string());
+        EXPECT_FALSE(warmUp.save());
+    }
+    for (const int free : {0, 1, 2}) {
+        SCOPED_TRACE(free);
+        SavedDatabase saved;
+        saved.saveTwice();
+        saved.database().setNew(false);
+        bool written = false;
+        bool autosaved = false;
+        {
+            const FewDescriptors few(64, free);
+            autosaved = ZuvRepository::getInstance()->saveToNewFile(saved.database());
+            written = saved.save();
+        }
+        EXPECT_EQ(written, free >= 2);
+        EXPECT_EQ(autosaved, free >= 2);
+        if (free < 2) {
+            saved.expectUntouched();
+            EXPECT_FALSE(saved.sink.errors.empty());
+        } else {
+            EXPECT_EQ(saved.sink.errors, std::vector<std::string>{});
+            EXPECT_TRUE(contains(saved.content(), "val=\"third\""));
+            EXPECT_EQ(saved.content(".bck"), saved.oldFile);
+        }
+        EXPECT_FALSE(saved.exists(".bck.new"));
+    }
 }
 
 TEST(RepositoryWriteTest, AnExplicitPathWritesOnlyThatFileAndKeepsTheDatabaseState) {
