@@ -100,8 +100,9 @@ class ZuvTime {
     bool operator!=(const ZuvTime& other) const { return !(*this == other); }
     // The date comparison: within one calendar the stored numbers, year then
     // seconds, whatever they count (a century's number meets a year's as if
-    // both were years); across calendars the Julian days; an open end after a
-    // date only when it stands on the right. It is no order once precisions,
+    // both were years); across calendars the Julian days (which put an
+    // Islamic day half a day late); an open end after a date only when it
+    // stands on the right. It is no order once precisions,
     // calendars or open ends mix, so nothing decides with it: which of two
     // dates is earlier, and the order of a sort, a map or a set, is
     // `ZuvTimeOrder`; whether the spans that two dates name overlap is
