@@ -122,8 +122,10 @@ int64_t dayNumber(const ZuvTime& date) {
     return static_cast<int64_t>(std::floor(date.getJulianDay()));
 }
 
-bool isCentury(const ZuvTime& date) {
-    return date.getPrecision() == ZuvTimePrecision::DATE_CENTURY;
+// What the stored year number counts: a century, a millennium or a year.
+ZuvTimePrecision numbering(const ZuvTime& date) {
+    return ZuvIsPeriodPrecision(date.getPrecision()) ? date.getPrecision()
+                                                     : ZuvTimePrecision::DATE_YEAR;
 }
 
 TEST(TimeOrderTest, IsAStrictWeakOrderingOverDatesOfEveryPrecisionModifierAndCalendar) {
@@ -166,10 +168,10 @@ TEST(TimeOrderTest, IsAStrictWeakOrderingOverDatesOfEveryPrecisionModifierAndCal
 }
 
 // Where the date comparison is consistent, the order says the same: within
-// a calendar over years, months, days and times (or over centuries alone),
-// across calendars over what the calendars give on two days (on one day it
-// takes an Islamic date for half a day later, whatever its time), and open
-// ends last.
+// a calendar over years, months, days and times (or over centuries alone, or
+// millennia alone), across calendars over what the calendars give on two
+// days (on one day it takes an Islamic date for half a day later, whatever
+// its time), and open ends last.
 TEST(TimeOrderTest, AgreesWithTheDateComparisonWhereverThatIsConsistent) {
     for (const uint64_t seed : {4u, 5u, 6u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -182,7 +184,7 @@ TEST(TimeOrderTest, AgreesWithTheDateComparisonWhereverThatIsConsistent) {
                 const bool before = ZuvTimeOrder()(a, b);
                 if (isOpen(a) != isOpen(b)) {
                     EXPECT_EQ(before, isOpen(b)) << describe({&a, &b});
-                } else if (a.getCalendar() == b.getCalendar() && isCentury(a) == isCentury(b)) {
+                } else if (a.getCalendar() == b.getCalendar() && numbering(a) == numbering(b)) {
                     EXPECT_EQ(before, a < b) << describe({&a, &b});
                 } else if (a.getCalendar() != b.getCalendar() && left.fromCalendar &&
                            right.fromCalendar && dayNumber(a) != dayNumber(b)) {
