@@ -69,6 +69,21 @@ int32_t periodBoundary(int64_t year, int64_t step, bool start) {
 
 ZuvTimeUnit ZuvTime::ownUnit() const { return static_cast<ZuvTimeUnit>(getPrecision()); }
 
+int32_t ZuvTime::yearsLater(int64_t count) const {
+    const int64_t year = int64_t{n} + count;
+    // Only a step that reaches the year 0 or passes it asks the calendar
+    // whether it counts that year.
+    if ((n > 0 && year > 0) || (n < 0 && year < 0)) {
+        return ZuvHoldableYear(year);
+    }
+    return ZuvHoldableYear(calendarOrDefault()->countsYearZero() ? year : ZuvYearsLater(n, count));
+}
+
+int32_t ZuvTime::yearOrNext(int64_t year) const {
+    const bool noYearZero = year == 0 && !calendarOrDefault()->countsYearZero();
+    return ZuvHoldableYear(noYearZero ? ZuvYearOrNext(year) : year);
+}
+
 const ZuvCalendar* ZuvTime::calendarOrDefault() const {
     return calendar != nullptr ? calendar.get() : ZuvGregorianCalendar::instance();
 }
@@ -150,7 +165,7 @@ void ZuvTime::addPeriods(ZuvTimeUnit unit, int count) {
 }
 
 void ZuvTime::addYears(int64_t count) {
-    n = ZuvHoldableYear(ZuvYearsLater(n, count));
+    n = yearsLater(count);
     // The last day of a leap year has no twin in a common year.
     const int64_t length = secondsInYear();
     if (m >= length && length > 0) {
@@ -163,10 +178,10 @@ void ZuvTime::addSeconds(int64_t count) {
     for (int64_t length = secondsInYear(); seconds >= length && length > 0;
          length = secondsInYear()) {
         seconds -= length;
-        n = ZuvHoldableYear(ZuvYearsLater(n, 1));
+        n = yearsLater(1);
     }
     while (seconds < 0) {
-        n = ZuvHoldableYear(ZuvYearsLater(n, -1));
+        n = yearsLater(-1);
         const int64_t length = secondsInYear();
         if (length <= 0) {
             seconds = 0;
@@ -188,7 +203,7 @@ void ZuvTime::addMonths(int count) {
     // Every month of the calendar counts, the French complementary days included.
     const int months = calendarOrDefault()->getMonthCount();
     const int64_t monthIndex = int64_t{zeroAsOne(month)} - 1 + count;
-    n = ZuvHoldableYear(ZuvYearsLater(n, ZuvFloorDiv(monthIndex, months)));
+    n = yearsLater(ZuvFloorDiv(monthIndex, months));
     month = static_cast<int>(ZuvFloorMod(monthIndex, months)) + 1;
     day = std::min(zeroAsOne(day), calendarOrDefault()->getMonthLength(n, month));
     m = ZuvGetSecondsInYear(n, month, day, unsetAsZero(hour), unsetAsZero(minute),
@@ -207,10 +222,10 @@ void ZuvTime::addDays(int64_t count) {
     int64_t dayOfYear = getDayOfYear() + count;
     for (int64_t length = daysInYear(); dayOfYear > length && length > 0; length = daysInYear()) {
         dayOfYear -= length;
-        n = ZuvHoldableYear(ZuvYearsLater(n, 1));
+        n = yearsLater(1);
     }
     while (dayOfYear < 1) {
-        n = ZuvHoldableYear(ZuvYearsLater(n, -1));
+        n = yearsLater(-1);
         const int64_t length = daysInYear();
         if (length <= 0) {
             dayOfYear = 1;
@@ -257,7 +272,7 @@ void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
     } else if (unit == ZuvTimeUnit::YEAR || unit == ZuvTimeUnit::FIFTY) {
         // Spans start at multiples of the step; the end is the next span's start.
         const int step = yearsPerUnit(unit);
-        n = ZuvHoldableYear(ZuvYearOrNext((ZuvFloorDiv(n, step) + (start ? 0 : 1)) * step));
+        n = yearOrNext((ZuvFloorDiv(n, step) + (start ? 0 : 1)) * step);
         m = 0;
     } else if (yearsPerUnit(unit) > 1) {
         n = periodBoundary(getYear(), yearsPerUnit(unit), start);
@@ -309,7 +324,7 @@ void ZuvTime::roundMillenniumOfCentury(bool start) {
 void ZuvTime::roundMonth(bool start) {
     int month = getMonth() + (start ? 0 : 1);
     if (month < 1 || month > calendarOrDefault()->getMonthCount()) {
-        n = ZuvHoldableYear(ZuvYearsLater(n, 1));
+        n = yearsLater(1);
         month = 1;
     }
     m = calendarOrDefault()->getSecondsBeforeMonth(n, month);

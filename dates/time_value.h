@@ -200,6 +200,10 @@ class ZuvTime {
     const ZuvCalendar* calendarOrDefault() const;
     // The unit of the date's own precision.
     ZuvTimeUnit ownUnit() const;
+    // The year `count` years after the date's (before it when negative), and
+    // a boundary between periods, where the calendar has a year 0 or not.
+    int32_t yearsLater(int64_t count) const;
+    int32_t yearOrNext(int64_t year) const;
     void addPeriods(ZuvTimeUnit unit, int count);
     void addYears(int64_t count);
     void addSeconds(int64_t count);
