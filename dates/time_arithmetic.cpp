@@ -286,11 +286,14 @@ void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
     if (!setPrecision) {
         return;
     }
-    dtype = ZuvUnitToPrecision(unit);
-    if (ZuvIsPeriodPrecision(dtype)) {
+    if (unit == ZuvTimeUnit::CENTURY || unit == ZuvTimeUnit::MILLENNIUM) {
         // The numbers name a year so far; a century or a millennium holds its own number.
-        n = unit == ZuvTimeUnit::CENTURY ? ZuvGetCentury(n) : ZuvGetMillennium(n);
+        const bool century = unit == ZuvTimeUnit::CENTURY;
+        n = century ? ZuvGetCentury(n) : ZuvGetMillennium(n);
         m = 0;
+        dtype = century ? ZuvTimePrecision::DATE_CENTURY : ZuvTimePrecision::DATE_MILLENNIUM;
+    } else {
+        dtype = ZuvUnitToPrecision(unit);
     }
 }
 

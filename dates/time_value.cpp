@@ -50,7 +50,8 @@ int ZuvGetCentury(int year) { return periodOfYear(year, 100); }
 int ZuvGetMillennium(int year) { return periodOfYear(year, 1000); }
 
 int ZuvTime::firstYearOfPeriod() const {
-    return ZuvHoldableYear(ZuvFirstYearOfPeriod(n, ZuvGetYearsPerUnit(ownUnit())));
+    const int span = dtype == ZuvTimePrecision::DATE_CENTURY ? 100 : 1000;
+    return ZuvHoldableYear(ZuvFirstYearOfPeriod(n, span));
 }
 
 ZuvTime::ZuvTime() : ZuvTime(0, 0, ZuvTimePrecision::NONE, ZuvTimeModifier::MOD_NONE, nullptr) {}
