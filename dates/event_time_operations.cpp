@@ -47,6 +47,14 @@ bool convertsAsOneDate(const ZuvTime& date) {
            static_cast<int32_t>(precision) >= static_cast<int32_t>(ZuvTimePrecision::DATE);
 }
 
+// The last day of the period that the date names: the day itself for a
+// time of day, which the end of its day would take to the next day's start.
+ZuvTime lastDayOf(const ZuvTime& date) {
+    const bool withinADay = ZuvGetUnitRank(date.getPrecision()) < ZuvGetUnitRank(ZuvTimeUnit::DAY);
+    return withinADay ? date.getPeriodStart(ZuvTimeUnit::DAY, true)
+                      : date.getPeriodEnd(ZuvTimeUnit::DAY, true);
+}
+
 }  // namespace
 
 const ZuvTime& EventTime::firstBound() const { return start.isValid() ? start : end; }
@@ -109,7 +117,7 @@ void EventTime::setCalendar(const ZuvCalendar* calendar, bool convert) {
     // month becomes the interval of its first and last days.
     const ZuvTime& last = type == kInterval ? end : start;
     const ZuvTime firstDay = start.getPeriodStart(ZuvTimeUnit::DAY, true);
-    const ZuvTime lastDay = last.getPeriodEnd(ZuvTimeUnit::DAY, true);
+    const ZuvTime lastDay = lastDayOf(last);
     *this = EventTime(ZuvTimeRange(inCalendar(firstDay, calendar), inCalendar(lastDay, calendar)));
 }
 

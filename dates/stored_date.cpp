@@ -6,12 +6,9 @@ namespace {
 
 constexpr std::string_view kMillenniumPattern = "MIL";
 
-// The reader made the millennium k the century 10k; the millennium's first
-// year is the one that rounding a date to the start of its millennium gives.
+// The reader made the millennium k the century 10k.
 ZuvTime millenniumOfCentury(const ZuvTime& read) {
-    const int millennium = read.getCentury() / 10;
-    const int firstYear = millennium > 0 ? 1000 * (millennium - 1) + 1 : 1000 * millennium;
-    return ZuvTime(firstYear, 0, ZuvTimePrecision::DATE_MILLENNIUM, read.getModifier(),
+    return ZuvTime(read.getCentury() / 10, 0, ZuvTimePrecision::DATE_MILLENNIUM, read.getModifier(),
                    read.getCalendar());
 }
 

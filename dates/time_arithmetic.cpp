@@ -13,11 +13,6 @@ namespace {
 constexpr int kSecondsPerHour = 3600;
 constexpr int kHoursPerDay = 24;
 
-// Keeps a computed year within the years that a date holds.
-int32_t holdableYear(int64_t year) {
-    return static_cast<int32_t>(std::clamp<int64_t>(year, INT32_MIN + 2, INT32_MAX - 2));
-}
-
 int unsetAsZero(int part) { return part == -1 ? 0 : part; }
 int zeroAsOne(int value) { return value == 0 ? 1 : value; }
 
@@ -64,13 +59,30 @@ bool isFinerThan(ZuvTimeUnit unit, ZuvTimePrecision precision) {
 int32_t periodBoundary(int64_t year, int64_t step, bool start) {
     if (year >= 1) {
         const int64_t first = (year - 1) / step * step + 1;
-        return holdableYear(start ? first : first + step - 1);
+        return ZuvHoldableYear(start ? first : first + step - 1);
     }
     const int64_t last = (year + 1) / step * step - 1;
-    return holdableYear(start ? last - step + 1 : last);
+    return ZuvHoldableYear(start ? last - step + 1 : last);
 }
 
 }  // namespace
+
+ZuvTimeUnit ZuvTime::ownUnit() const { return static_cast<ZuvTimeUnit>(getPrecision()); }
+
+int32_t ZuvTime::yearsLater(int64_t count) const {
+    const int64_t year = int64_t{n} + count;
+    // Only a step that reaches the year 0 or passes it asks the calendar
+    // whether it counts that year.
+    if ((n > 0 && year > 0) || (n < 0 && year < 0)) {
+        return ZuvHoldableYear(year);
+    }
+    return ZuvHoldableYear(calendarOrDefault()->countsYearZero() ? year : ZuvYearsLater(n, count));
+}
+
+int32_t ZuvTime::yearOrNext(int64_t year) const {
+    const bool noYearZero = year == 0 && !calendarOrDefault()->countsYearZero();
+    return ZuvHoldableYear(noYearZero ? ZuvYearOrNext(year) : year);
+}
 
 const ZuvCalendar* ZuvTime::calendarOrDefault() const {
     return calendar != nullptr ? calendar.get() : ZuvGregorianCalendar::instance();
@@ -100,7 +112,7 @@ ZuvTime ZuvTime::operator-(const ZuvTime& right) const {
         --years;
         seconds += right.secondsInYear();
     }
-    return ZuvTime(holdableYear(years), static_cast<uint32_t>(seconds), dtype,
+    return ZuvTime(ZuvHoldableYear(years), static_cast<uint32_t>(seconds), dtype,
                    ZuvTimeModifier::MOD_NONE, nullptr);
 }
 
@@ -109,16 +121,13 @@ ZuvTime ZuvTime::operator+(const ZuvTime& right) const {
         VwGetMessageSink()->error("ZuvTime operator+: left and right of two different type.", 0);
         return right;
     }
-    return ZuvTime(holdableYear(int64_t{n} + right.n), m + right.m, dtype,
+    return ZuvTime(ZuvHoldableYear(int64_t{n} + right.n), m + right.m, dtype,
                    ZuvTimeModifier::MOD_NONE, nullptr);
 }
 
 void ZuvTime::add(ZuvTimeUnit unit, int count, bool refine) {
-    if (dtype == ZuvTimePrecision::DATE_CENTURY) {
-        if (unit == ZuvTimeUnit::CENTURY || unit == ZuvTimeUnit::MILLENNIUM) {
-            const int64_t centuries = int64_t{count} * (unit == ZuvTimeUnit::MILLENNIUM ? 10 : 1);
-            n = holdableYear(ZuvYearsLater(n, centuries));
-        }
+    if (ZuvIsPeriodPrecision(dtype)) {
+        addPeriods(unit, count);
         return;
     }
     if (refine && isFinerThan(unit, dtype)) {
@@ -146,8 +155,17 @@ void ZuvTime::add(ZuvTimeUnit unit, int count, bool refine) {
     }
 }
 
+void ZuvTime::addPeriods(ZuvTimeUnit unit, int count) {
+    // A century moves by centuries and millennia, a millennium by millennia;
+    // a shorter unit is no whole number of them and changes nothing.
+    const int64_t periods = ZuvGetYearsPerUnit(unit) / ZuvGetYearsPerUnit(ownUnit());
+    if (periods != 0) {
+        n = ZuvHoldableYear(ZuvYearsLater(n, periods * count));
+    }
+}
+
 void ZuvTime::addYears(int64_t count) {
-    n = holdableYear(ZuvYearsLater(n, count));
+    n = yearsLater(count);
     // The last day of a leap year has no twin in a common year.
     const int64_t length = secondsInYear();
     if (m >= length && length > 0) {
@@ -160,10 +178,10 @@ void ZuvTime::addSeconds(int64_t count) {
     for (int64_t length = secondsInYear(); seconds >= length && length > 0;
          length = secondsInYear()) {
         seconds -= length;
-        n = holdableYear(ZuvYearsLater(n, 1));
+        n = yearsLater(1);
     }
     while (seconds < 0) {
-        n = holdableYear(ZuvYearsLater(n, -1));
+        n = yearsLater(-1);
         const int64_t length = secondsInYear();
         if (length <= 0) {
             seconds = 0;
@@ -185,7 +203,7 @@ void ZuvTime::addMonths(int count) {
     // Every month of the calendar counts, the French complementary days included.
     const int months = calendarOrDefault()->getMonthCount();
     const int64_t monthIndex = int64_t{zeroAsOne(month)} - 1 + count;
-    n = holdableYear(ZuvYearsLater(n, ZuvFloorDiv(monthIndex, months)));
+    n = yearsLater(ZuvFloorDiv(monthIndex, months));
     month = static_cast<int>(ZuvFloorMod(monthIndex, months)) + 1;
     day = std::min(zeroAsOne(day), calendarOrDefault()->getMonthLength(n, month));
     m = ZuvGetSecondsInYear(n, month, day, unsetAsZero(hour), unsetAsZero(minute),
@@ -204,10 +222,10 @@ void ZuvTime::addDays(int64_t count) {
     int64_t dayOfYear = getDayOfYear() + count;
     for (int64_t length = daysInYear(); dayOfYear > length && length > 0; length = daysInYear()) {
         dayOfYear -= length;
-        n = holdableYear(ZuvYearsLater(n, 1));
+        n = yearsLater(1);
     }
     while (dayOfYear < 1) {
-        n = holdableYear(ZuvYearsLater(n, -1));
+        n = yearsLater(-1);
         const int64_t length = daysInYear();
         if (length <= 0) {
             dayOfYear = 1;
@@ -236,11 +254,10 @@ void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
         return;
     }
     if (isFinerThan(unit, dtype)) {
-        if (dtype == ZuvTimePrecision::DATE_CENTURY) {
-            roundCenturyWithin(unit, start);
+        if (ZuvIsPeriodPrecision(dtype)) {
+            roundPeriodWithin(unit, start);
         } else if (!start) {
-            const auto ownUnit = static_cast<ZuvTimeUnit>(getPrecision());
-            add(ownUnit, 1, false);
+            add(ownUnit(), 1, false);
             add(unit, -1, false);
         }
     } else if (dtype == ZuvTimePrecision::DATE_CENTURY) {
@@ -255,7 +272,7 @@ void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
     } else if (unit == ZuvTimeUnit::YEAR || unit == ZuvTimeUnit::FIFTY) {
         // Spans start at multiples of the step; the end is the next span's start.
         const int step = yearsPerUnit(unit);
-        n = holdableYear(ZuvYearOrNext((ZuvFloorDiv(n, step) + (start ? 0 : 1)) * step));
+        n = yearOrNext((ZuvFloorDiv(n, step) + (start ? 0 : 1)) * step);
         m = 0;
     } else if (yearsPerUnit(unit) > 1) {
         n = periodBoundary(getYear(), yearsPerUnit(unit), start);
@@ -269,18 +286,20 @@ void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
     if (!setPrecision) {
         return;
     }
-    if (unit == ZuvTimeUnit::CENTURY) {
-        n = getCentury();
+    if (unit == ZuvTimeUnit::CENTURY || unit == ZuvTimeUnit::MILLENNIUM) {
+        // The numbers name a year so far; a century or a millennium holds its own number.
+        const bool century = unit == ZuvTimeUnit::CENTURY;
+        n = century ? ZuvGetCentury(n) : ZuvGetMillennium(n);
         m = 0;
-        dtype = ZuvTimePrecision::DATE_CENTURY;
+        dtype = century ? ZuvTimePrecision::DATE_CENTURY : ZuvTimePrecision::DATE_MILLENNIUM;
     } else {
         dtype = ZuvUnitToPrecision(unit);
     }
 }
 
-void ZuvTime::roundCenturyWithin(ZuvTimeUnit unit, bool start) {
+void ZuvTime::roundPeriodWithin(ZuvTimeUnit unit, bool start) {
     const int64_t firstYear = getYear();
-    n = holdableYear(start ? firstYear : firstYear + 99);
+    n = ZuvHoldableYear(start ? firstYear : firstYear + ZuvGetYearsPerUnit(ownUnit()) - 1);
     m = 0;
     if (start) {
         return;
@@ -302,13 +321,13 @@ void ZuvTime::roundMillenniumOfCentury(bool start) {
     // century, with no century 0.
     const int64_t century = n;
     int64_t first = century >= 1 ? (century - 1) / 10 * 10 + 1 : (century + 1) / 10 * 10 - 10;
-    n = holdableYear(start ? first : ZuvYearOrNext(first + 10));
+    n = ZuvHoldableYear(start ? first : ZuvYearOrNext(first + 10));
 }
 
 void ZuvTime::roundMonth(bool start) {
     int month = getMonth() + (start ? 0 : 1);
     if (month < 1 || month > calendarOrDefault()->getMonthCount()) {
-        n = holdableYear(ZuvYearsLater(n, 1));
+        n = yearsLater(1);
         month = 1;
     }
     m = calendarOrDefault()->getSecondsBeforeMonth(n, month);

@@ -51,6 +51,13 @@ enum class ZuvTimeModifier : int32_t {
 // DECADE and FIFTY become YEAR; every other unit keeps its code.
 ZuvTimePrecision ZuvUnitToPrecision(ZuvTimeUnit unit);
 
+// Whether a date of the precision holds the number of its century or
+// millennium in place of a year.
+constexpr bool ZuvIsPeriodPrecision(ZuvTimePrecision precision) {
+    return precision == ZuvTimePrecision::DATE_CENTURY ||
+           precision == ZuvTimePrecision::DATE_MILLENNIUM;
+}
+
 // Orders units and precisions from fine to coarse; 0 for codes outside the table.
 // The years in one unit: 1 for a year up to 1000 for a millennium, 0 for the
 // units shorter than a year.

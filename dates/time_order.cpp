@@ -15,10 +15,8 @@ const ZuvCalendar& readingCalendar(const ZuvTime& date) {
     return calendar != nullptr ? *calendar : *ZuvGregorianCalendar::instance();
 }
 
-double firstDayOfYear(const ZuvCalendar& calendar, int year) {
-    const ZuvTime yearDate(year, 0, ZuvTimePrecision::DATE_YEAR, ZuvTimeModifier::MOD_NONE,
-                           &calendar);
-    return static_cast<double>(calendar.toJulianDay(yearDate));
+int64_t firstDayOfYear(const ZuvCalendar& calendar, int year) {
+    return calendar.dayNumberOf({year, 1, 1});
 }
 
 // The index from 0 of the last day of the year.

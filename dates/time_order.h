@@ -6,8 +6,8 @@
 #include <cstdint>
 
 // Where a date stands on the one time line that every calendar shares: open
-// ends after every other date, then the Julian day that the date's calendar
-// gives to the start of its year (of a century or a millennium, its first
+// ends after every other date, then the Julian day number of the first day
+// of its year in its calendar (of a century or a millennium, its first
 // year) moved by the date's seconds, then the second within that day. The
 // seconds never move a date past its year's last day, and the year 0 of a
 // calendar that has none (an unknown date's) lies between the years -1 and
@@ -18,7 +18,7 @@ struct ZuvTimePlace {
     explicit ZuvTimePlace(const ZuvTime& date);
 
     // Open ends, then days, then the years 0 before the days, then seconds.
-    std::partial_ordering operator<=>(const ZuvTimePlace& other) const {
+    std::strong_ordering operator<=>(const ZuvTimePlace& other) const {
         if (open != other.open) return open <=> other.open;
         if (day != other.day) return day <=> other.day;
         if (countedYear != other.countedYear) return countedYear <=> other.countedYear;
@@ -29,9 +29,10 @@ struct ZuvTimePlace {
     // A sorted container of many rows holds a place a row: the fields are
     // laid out to fill two words, apart from the order they are compared in.
 
-    // Whole days, or half ones for a calendar that counts from midnight (the
-    // Islamic one), which a double holds exactly for every year of a date.
-    double day;
+    // The day's number, whatever number the calendar gives its Julian day
+    // (the Islamic one adds half a day): the days of all calendars begin at
+    // one midnight, and their seconds count from it.
+    int64_t day;
     uint32_t second;
     bool open;
     // False for the year 0 that the calendar lacks, which goes before `day`.
@@ -41,13 +42,13 @@ struct ZuvTimePlace {
 // The order of dates: which of two is earlier, and the order of the maps,
 // sets and sorts keyed by dates. `ZuvTime::operator<` compares the stored
 // numbers within a calendar whatever they count (a century's number against
-// a year), Julian days across calendars, and puts an open end last only on
-// its right: it is no strict weak ordering once precisions, calendars or
-// open ends mix, and a map or a sort over it has no defined order. This
-// order compares places, so it is one, and it agrees with that operator
-// wherever the operator is consistent: on the years, months, days and times
-// of one calendar, across calendars, and in putting every open end after
-// every other date.
+// a year), Julian days across calendars (an Islamic day's half a day late),
+// and puts an open end last only on its right: it is no strict weak
+// ordering once precisions, calendars or open ends mix, and a map or a sort
+// over it has no defined order. This order compares places, so it is one,
+// and it agrees with that operator wherever the operator is consistent: on
+// the years, months, days and times of one calendar, on the days of two
+// calendars, and in putting every open end after every other date.
 struct ZuvTimeOrder {
     bool operator()(const ZuvTime& left, const ZuvTime& right) const {
         const bool leftOpen = left.getModifier() == ZuvTimeModifier::MOD_OPEN;

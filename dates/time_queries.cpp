@@ -190,6 +190,7 @@ bool ZuvTime::isUnitStart(ZuvTimeUnit unit) const {
     if (step == 0 || m != 0) {
         return false;
     }
-    const int remainder = remainderOfPeriodStart(unit, n);
-    return n % step == remainder || n % step == -remainder;
+    const int year = getYear();
+    const int remainder = remainderOfPeriodStart(unit, year);
+    return year % step == remainder || year % step == -remainder;
 }

@@ -7,6 +7,7 @@
 #include "dates/calendar_registry.h"
 #include "dates/time_parser.h"
 #include "dates/time_printer.h"
+#include "dates/year_numbering.h"
 
 #include <cmath>
 #include <ostream>
@@ -47,6 +48,11 @@ const ZuvCalendar* ZuvCalendarSlot::get() const {
 int ZuvGetCentury(int year) { return periodOfYear(year, 100); }
 
 int ZuvGetMillennium(int year) { return periodOfYear(year, 1000); }
+
+int ZuvTime::firstYearOfPeriod() const {
+    const int span = dtype == ZuvTimePrecision::DATE_CENTURY ? 100 : 1000;
+    return ZuvHoldableYear(ZuvFirstYearOfPeriod(n, span));
+}
 
 ZuvTime::ZuvTime() : ZuvTime(0, 0, ZuvTimePrecision::NONE, ZuvTimeModifier::MOD_NONE, nullptr) {}
 
@@ -296,8 +302,7 @@ long double ZuvTime::getJulianDay() const {
 }
 
 bool ZuvTime::isLeapYear() const {
-    return dtype != ZuvTimePrecision::DATE_CENTURY && calendar != nullptr &&
-           calendar->isLeapYear(n);
+    return !ZuvIsPeriodPrecision(dtype) && calendar != nullptr && calendar->isLeapYear(n);
 }
 
 std::string ZuvTime::getMonthInitial() const {

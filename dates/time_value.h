@@ -99,9 +99,10 @@ class ZuvTime {
     bool operator==(const ZuvTime& other) const;
     bool operator!=(const ZuvTime& other) const { return !(*this == other); }
     // The date comparison: within one calendar the stored numbers, year then
-    // seconds, whatever they count (a century's number meets a year's as if
-    // both were years); across calendars the Julian days; an open end after a
-    // date only when it stands on the right. It is no order once precisions,
+    // seconds, whatever they count (a century's or a millennium's number
+    // meets a year's as if both were years); across calendars the Julian days
+    // (which put an Islamic day half a day late); an open end after a date
+    // only when it stands on the right. It is no order once precisions,
     // calendars or open ends mix, so nothing decides with it: which of two
     // dates is earlier, and the order of a sort, a map or a set, is
     // `ZuvTimeOrder`; whether the spans that two dates name overlap is
@@ -114,11 +115,9 @@ class ZuvTime {
     // Whether both dates hold one calendar, or none both.
     bool hasCalendarOf(const ZuvTime& other) const { return calendar.holdsSameAs(other.calendar); }
 
-    // The year, a century's first year.
-    int getYear() const {
-        if (dtype == ZuvTimePrecision::DATE_CENTURY) return n > 0 ? 100 * n - 99 : 100 * n;
-        return n;
-    }
+    // The year; a century's or a millennium's first year, where the date
+    // stands in conversions and in the order of dates.
+    int getYear() const { return ZuvIsPeriodPrecision(dtype) ? firstYearOfPeriod() : n; }
     // Fields read through the calendar.
     int getNextYear() const;
     void getDayAndMonth(int& day, int& month) const;
@@ -195,13 +194,23 @@ class ZuvTime {
     friend class ZuvTimeParser;
 
     int yearOfSameDayIn(ZuvCalendarType type) const;
+    // The first year of the century or the millennium `n`.
+    int firstYearOfPeriod() const;
     // The calendar that reads the date's numbers: a date may hold none.
     const ZuvCalendar* calendarOrDefault() const;
+    // The unit of the date's own precision.
+    ZuvTimeUnit ownUnit() const;
+    // The year `count` years after the date's (before it when negative), and
+    // a boundary between periods, where the calendar has a year 0 or not.
+    int32_t yearsLater(int64_t count) const;
+    int32_t yearOrNext(int64_t year) const;
+    void addPeriods(ZuvTimeUnit unit, int count);
     void addYears(int64_t count);
     void addSeconds(int64_t count);
     int64_t daysInYear() const;
     int64_t secondsInYear() const;
-    void roundCenturyWithin(ZuvTimeUnit unit, bool start);
+    // A century or a millennium to its first or last year, at the unit.
+    void roundPeriodWithin(ZuvTimeUnit unit, bool start);
     void roundMillenniumOfCentury(bool start);
     void roundMonth(bool start);
     long double getYearDifference(const ZuvTime& other, bool inclusive) const;

@@ -24,7 +24,23 @@ constexpr int64_t ZuvYearOrNext(int64_t year) { return year == 0 ? 1 : year; }
 constexpr bool ZuvIsHoldableYear(int64_t year) {
     return year > INT32_MIN + 1 && year < INT32_MAX - 1;
 }
+// The nearest year that a date holds.
+constexpr int32_t ZuvHoldableYear(int64_t year) {
+    constexpr int64_t kFirst = int64_t{INT32_MIN} + 2;
+    constexpr int64_t kLast = int64_t{INT32_MAX} - 2;
+    return static_cast<int32_t>(year < kFirst ? kFirst : year > kLast ? kLast : year);
+}
 
 // A century all of whose years a date can hold: its years end (after 1) or
 // start (before 1) with its hundreds.
 constexpr bool ZuvIsHoldableCentury(int64_t century) { return ZuvIsHoldableYear(100 * century); }
+// The same for a millennium and its thousands.
+constexpr bool ZuvIsHoldableMillennium(int64_t millennium) {
+    return ZuvIsHoldableYear(1000 * millennium);
+}
+
+// The first year of the period `number` of `span` years, which has no period
+// 0: the period 1 starts with the year 1, the period -1 with the year -span.
+constexpr int64_t ZuvFirstYearOfPeriod(int64_t number, int64_t span) {
+    return number > 0 ? span * (number - 1) + 1 : span * number;
+}

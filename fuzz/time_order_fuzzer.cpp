@@ -3,9 +3,9 @@
 // comparison says wherever that is consistent; and merges of event times
 // made of those dates must cover what they merge. The input is read as up to
 // eight dates of raw numbers, each of any precision, modifier and calendar
-// (or none), and every pair and triple of them is tried. Years and
-// centuries stay among those that a date can hold, as the readers and the
-// arithmetic keep them; the seconds are any.
+// (or none), and every pair and triple of them is tried. Years, centuries
+// and millennia stay among those that a date can hold, as the readers and
+// the arithmetic keep them; the seconds are any.
 #include "dates/calendar_registry.h"
 #include "dates/event_time.h"
 #include "dates/time_order.h"
@@ -40,14 +40,22 @@ Value take(const uint8_t*& data) {
     return value;
 }
 
+bool isHoldable(int32_t number, ZuvTimePrecision precision) {
+    switch (precision) {
+        case ZuvTimePrecision::DATE_CENTURY:
+            return ZuvIsHoldableCentury(number);
+        case ZuvTimePrecision::DATE_MILLENNIUM:
+            return ZuvIsHoldableMillennium(number);
+        default:
+            return ZuvIsHoldableYear(number);
+    }
+}
+
 ZuvTime dateOf(const uint8_t* data) {
     int32_t n = take<int32_t>(data);
     const uint32_t m = take<uint32_t>(data);
     const ZuvTimePrecision precision = kPrecisions[*data++ % kPrecisions.size()];
-    if (precision == ZuvTimePrecision::DATE_CENTURY ? !ZuvIsHoldableCentury(n)
-                                                    : !ZuvIsHoldableYear(n)) {
-        n /= 100;
-    }
+    while (!isHoldable(n, precision)) n /= 10;
     const auto modifier = static_cast<ZuvTimeModifier>(1 + *data++ % kModifierCount);
     const auto calendars = ZuvCalendars();
     const size_t calendar = *data % (calendars.size() + 1);
@@ -67,18 +75,21 @@ ZuvTime dateOf(const uint8_t* data) {
 
 bool isOpen(const ZuvTime& date) { return date.getModifier() == ZuvTimeModifier::MOD_OPEN; }
 
-bool isCentury(const ZuvTime& date) {
-    return date.getPrecision() == ZuvTimePrecision::DATE_CENTURY;
+// What the stored year number counts: a century, a millennium or a year.
+ZuvTimePrecision numbering(const ZuvTime& date) {
+    return ZuvIsPeriodPrecision(date.getPrecision()) ? date.getPrecision()
+                                                     : ZuvTimePrecision::DATE_YEAR;
 }
 
 // The order says what the places say, though it mostly answers without
 // them; open ends go last; within one calendar the comparison reads year,
-// then seconds, which is consistent unless centuries meet years.
+// then seconds, which is consistent unless centuries or millennia meet what
+// counts otherwise.
 void checkAgreement(const ZuvTime& a, const ZuvTime& b, bool before) {
     if (before != (ZuvTimePlace(a) < ZuvTimePlace(b))) fail("not as the places", {&a, &b});
     if (isOpen(a) != isOpen(b)) {
         if (before != isOpen(b)) fail("an open end not last", {&a, &b});
-    } else if (a.getCalendar() == b.getCalendar() && isCentury(a) == isCentury(b)) {
+    } else if (a.getCalendar() == b.getCalendar() && numbering(a) == numbering(b)) {
         if (before != (a < b)) fail("not as the date comparison within a calendar", {&a, &b});
     }
 }

@@ -83,6 +83,44 @@ TEST(EventTimeOperationsTest, CalendarConversion) {
     EXPECT_EQ(years, interval(dayOf(julian(), 1899, 12, 20), dayOf(julian(), 1910, 2, 15)));
 }
 
+// An interval converted to another calendar ends on the day that its end
+// names, whatever time of that day the end holds; each bound becomes its day.
+TEST(EventTimeOperationsTest, ConversionKeepsAnEndOnItsDay) {
+    struct Case {
+        const char* what;
+        ZuvTimePrecision precision;
+        uint32_t secondOfDay;
+    };
+    const Case kCases[] = {
+        {"a day", ZuvTimePrecision::DATE, 0},
+        {"an hour", ZuvTimePrecision::DATE_TIME_HOUR, 10 * 3600},
+        {"a minute", ZuvTimePrecision::DATE_TIME_MINUTE, 10 * 3600 + 30 * 60},
+        {"midnight", ZuvTimePrecision::DATE_TIME, 0},
+        {"the last second", ZuvTimePrecision::DATE_TIME, 86399},
+    };
+    const auto at = [](const ZuvTime& day, const Case& c) {
+        return ZuvTime(day.getYear(), day.getSeconds() + c.secondOfDay, c.precision,
+                       ZuvTimeModifier::MOD_NONE, day.getCalendar());
+    };
+    const ZuvTime first = gregorianDay(2024, 1, 1);
+    const ZuvTime fifth = gregorianDay(2024, 1, 5);
+    const EventTime inJulian =
+        interval(dayOf(julian(), 2023, 12, 19), dayOf(julian(), 2023, 12, 23));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        EventTime ending = interval(first, at(fifth, c));
+        ending.setCalendar(julian(), true);
+        EXPECT_EQ(ending, inJulian);
+        EventTime starting = interval(at(first, c), fifth);
+        starting.setCalendar(julian(), true);
+        EXPECT_EQ(starting, inJulian);
+        EventTime back =
+            interval(dayOf(julian(), 2023, 12, 19), at(dayOf(julian(), 2023, 12, 23), c));
+        back.setCalendar(first.getCalendar(), true);
+        EXPECT_EQ(back, interval(first, fifth));
+    }
+}
+
 // A range may start in one calendar and end in another: the end that names a
 // day of another calendar is converted too, whatever calendar the start has.
 TEST(EventTimeOperationsTest, ConversionTakesAnEndOfAnotherCalendar) {

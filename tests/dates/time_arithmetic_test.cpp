@@ -1,6 +1,7 @@
 #include "dates/time_value.h"
 
 #include "calendar_test_support.h"
+#include "dates/calendar_registry.h"
 #include "dates/gregorian_calendar.h"
 #include "dates/julian_calendar.h"
 #include "dates/language_registry.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,61 @@ TEST(TimeArithmeticTest, DatesWithoutCalendarCountGregorianDays) {
     date.add(ZuvTimeUnit::MONTH, 1, false);
     date.round(ZuvTimeUnit::MONTH, false, true);
     EXPECT_EQ(date.getPrecision(), ZuvTimePrecision::DATE_MONTH);
+}
+
+// The day number of the date's first day.
+int64_t dayNumber(const ZuvTime& date) {
+    return static_cast<int64_t>(std::floor(date.getJulianDay()));
+}
+
+// Around the year 0, which some calendars count and others skip, every step
+// by days, seconds, months and years, and every end of a month or a year,
+// lands on the day that the calendar's own day numbers give.
+TEST(TimeArithmeticTest, StepsAroundTheYearZeroFollowTheCalendarsDays) {
+    for (const ZuvCalendarEntry& entry : ZuvCalendars()) {
+        const ZuvCalendar* calendar = entry.instance();
+        SCOPED_TRACE(entry.key);
+        int checked = 0;
+        for (int year = -2; year <= 2; ++year) {
+            if (year == 0 && !calendar->countsYearZero()) continue;
+            SCOPED_TRACE(year);
+            const int64_t yearStart = calendar->dayNumberOf({year, 1, 1});
+            const int yearLength = calendar->getDaysThroughMonth(year, calendar->getMonthCount());
+            const ZuvTime yearDate(year, 0, ZuvTimePrecision::DATE_YEAR, ZuvTimeModifier::MOD_NONE,
+                                   calendar);
+            EXPECT_EQ(dayNumber(added(yearDate, ZuvTimeUnit::YEAR, 1)), yearStart + yearLength);
+            EXPECT_EQ(dayNumber(dayOf(calendar, year, 1, 1).getPeriodEnd(ZuvTimeUnit::YEAR, true)),
+                      yearStart + yearLength);
+            EXPECT_EQ(dayNumber(yearDate.getPeriodEnd(ZuvTimeUnit::DAY, true)),
+                      yearStart + yearLength - 1);
+            for (int month = 1; month <= calendar->getMonthCount(); ++month) {
+                SCOPED_TRACE(month);
+                const int length = calendar->getMonthLength(year, month);
+                const ZuvTime monthDate(year, month, false, ZuvTimeModifier::MOD_NONE, calendar);
+                const int64_t monthStart = dayNumber(monthDate);
+                EXPECT_EQ(dayNumber(monthDate.getPeriodEnd(ZuvTimeUnit::DAY, true)),
+                          monthStart + length - 1);
+                EXPECT_EQ(dayNumber(added(monthDate, ZuvTimeUnit::MONTH, 1)), monthStart + length);
+                for (int day = 1; day <= length; ++day) {
+                    const ZuvTime date = dayOf(calendar, year, month, day);
+                    const int64_t number = dayNumber(date);
+                    ASSERT_EQ(number, monthStart + day - 1);
+                    ASSERT_EQ(dayNumber(added(date, ZuvTimeUnit::DAY, 1)), number + 1) << day;
+                    ASSERT_EQ(dayNumber(added(date, ZuvTimeUnit::DAY, -1)), number - 1) << day;
+                    ASSERT_EQ(dayNumber(added(date, ZuvTimeUnit::SECOND, 86400)), number + 1)
+                        << day;
+                    ASSERT_EQ(dayNumber(added(date, ZuvTimeUnit::SECOND, -1)), number - 1) << day;
+                    ++checked;
+                }
+            }
+        }
+        EXPECT_GT(checked, 1000);
+    }
+    // The tenth month of the Indian year 0 ends on 20 January 79.
+    const ZuvCalendar* indian = ZuvCalendar::find("indian");
+    const ZuvTime pausa = ZuvTime(0, 10, false, ZuvTimeModifier::MOD_NONE, indian)
+                              .getPeriodEnd(ZuvTimeUnit::DAY, true);
+    expectDay(indian->toGregorian(pausa), gregorian(), 79, 1, 20);
 }
 
 TEST(TimeArithmeticTest, CenturyDatesMoveByCenturies) {

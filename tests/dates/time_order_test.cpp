@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -117,8 +118,14 @@ std::string describe(std::initializer_list<const ZuvTime*> dates) {
 
 bool isOpen(const ZuvTime& date) { return date.getModifier() == ZuvTimeModifier::MOD_OPEN; }
 
-bool isCentury(const ZuvTime& date) {
-    return date.getPrecision() == ZuvTimePrecision::DATE_CENTURY;
+int64_t dayNumber(const ZuvTime& date) {
+    return static_cast<int64_t>(std::floor(date.getJulianDay()));
+}
+
+// What the stored year number counts: a century, a millennium or a year.
+ZuvTimePrecision numbering(const ZuvTime& date) {
+    return ZuvIsPeriodPrecision(date.getPrecision()) ? date.getPrecision()
+                                                     : ZuvTimePrecision::DATE_YEAR;
 }
 
 TEST(TimeOrderTest, IsAStrictWeakOrderingOverDatesOfEveryPrecisionModifierAndCalendar) {
@@ -161,8 +168,10 @@ TEST(TimeOrderTest, IsAStrictWeakOrderingOverDatesOfEveryPrecisionModifierAndCal
 }
 
 // Where the date comparison is consistent, the order says the same: within
-// a calendar over years, months, days and times (or over centuries alone),
-// across calendars over what the calendars give, and open ends last.
+// a calendar over years, months, days and times (or over centuries alone, or
+// millennia alone), across calendars over what the calendars give on two
+// days (on one day it takes an Islamic date for half a day later, whatever
+// its time), and open ends last.
 TEST(TimeOrderTest, AgreesWithTheDateComparisonWhereverThatIsConsistent) {
     for (const uint64_t seed : {4u, 5u, 6u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -175,10 +184,10 @@ TEST(TimeOrderTest, AgreesWithTheDateComparisonWhereverThatIsConsistent) {
                 const bool before = ZuvTimeOrder()(a, b);
                 if (isOpen(a) != isOpen(b)) {
                     EXPECT_EQ(before, isOpen(b)) << describe({&a, &b});
-                } else if (a.getCalendar() == b.getCalendar() && isCentury(a) == isCentury(b)) {
+                } else if (a.getCalendar() == b.getCalendar() && numbering(a) == numbering(b)) {
                     EXPECT_EQ(before, a < b) << describe({&a, &b});
                 } else if (a.getCalendar() != b.getCalendar() && left.fromCalendar &&
-                           right.fromCalendar) {
+                           right.fromCalendar && dayNumber(a) != dayNumber(b)) {
                     EXPECT_TRUE(!(a < b) || before) << describe({&a, &b});
                     EXPECT_TRUE(!before || !(b < a)) << describe({&a, &b});
                 } else {
@@ -246,8 +255,23 @@ TEST(TimeOrderTest, LastMomentIsTheLastSecondOfTheDatesPeriod) {
     }
 }
 
+// The date at a second of a day (a Julian day number) in the calendar, at a
+// precision that holds that second.
+ZuvTime instantIn(const ZuvCalendar* calendar, int64_t day, uint32_t second,
+                  ZuvTimePrecision precision) {
+    const ZuvTime date = calendar->fromJulianDay(static_cast<double>(day));
+    return ZuvTime(date.getYear(), date.getSeconds() + second, precision, ZuvTimeModifier::MOD_NONE,
+                   calendar);
+}
+
 TEST(TimeOrderTest, PlacesDatesOnOneTimeLine) {
     const ZuvTime year1900(1900, ZuvTimeModifier::MOD_NONE);
+    // 10 March 2024, 1 Ramadan 1445.
+    constexpr int64_t kRamadanFirst = 2460380;
+    const ZuvCalendar* islamic = ZuvCalendar::find("islamic");
+    const auto hour = [](const ZuvCalendar* calendar, uint32_t hour) {
+        return instantIn(calendar, kRamadanFirst, hour * 3600, ZuvTimePrecision::DATE_TIME_HOUR);
+    };
     const ZuvTime noon = withModifier(ZuvTime(1900, 12 * 3600, ZuvTimePrecision::DATE_TIME_HOUR,
                                               ZuvTimeModifier::MOD_NONE, gregorian()),
                                       ZuvTimeModifier::MOD_AROUND);
@@ -265,6 +289,10 @@ TEST(TimeOrderTest, PlacesDatesOnOneTimeLine) {
         {"a year and its first day", year1900, dayOf(gregorian(), 1900, 1, 1), kTied},
         {"one day in two calendars", dayOf(julian(), 1899, 12, 20), year1900, kTied},
         {"the day before in another calendar", dayOf(julian(), 1899, 12, 19), year1900, kBefore},
+        {"one hour in the Islamic calendar", hour(gregorian(), 1), hour(islamic, 1), kTied},
+        {"an Islamic morning before the evening", hour(islamic, 1), hour(gregorian(), 23), kBefore},
+        {"an Islamic day after the day before", dayOf(gregorian(), 2024, 3, 9), hour(islamic, 0),
+         kBefore},
         {"a century at its first year",
          ZuvTime(19, 0, ZuvTimePrecision::DATE_CENTURY, ZuvTimeModifier::MOD_NONE, gregorian()),
          ZuvTime(1801, ZuvTimeModifier::MOD_NONE), kTied},
@@ -288,6 +316,61 @@ TEST(TimeOrderTest, PlacesDatesOnOneTimeLine) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ZuvTimeOrder()(c.left, c.right), c.expected == kBefore);
         EXPECT_EQ(ZuvTimeOrder()(c.right, c.left), c.expected == kAfter);
+    }
+}
+
+// Random instants, each written in every calendar at a precision that holds
+// it: one instant is one place in any two calendars, and two instants are in
+// the order of their days and seconds, whatever calendars wrote them.
+TEST(TimeOrderTest, AnInstantWrittenInAnyTwoCalendarsIsOnePlace) {
+    // Days that every calendar holds, from the republican calendar's first.
+    constexpr int kFirstDay = 2375840;
+    constexpr int kLastDay = 2914694;
+    struct Precision {
+        ZuvTimePrecision precision;
+        int step;  // in seconds
+    };
+    const Precision kPrecisions[] = {{ZuvTimePrecision::DATE, 86400},
+                                     {ZuvTimePrecision::DATE_TIME_HOUR, 3600},
+                                     {ZuvTimePrecision::DATE_TIME_MINUTE, 60},
+                                     {ZuvTimePrecision::DATE_TIME, 1}};
+    struct Instant {
+        int64_t day;
+        uint32_t second;
+        std::vector<ZuvTime> written;
+    };
+    for (const uint64_t seed : {9u, 10u, 11u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
+        Draw draw(seed);
+        std::vector<Instant> instants;
+        for (int i = 0; i < 60; ++i) {
+            // Few days, so that instants share them.
+            const int64_t day =
+                draw.chance(50) ? 2460380 + draw.below(3) : draw.between(kFirstDay, kLastDay);
+            const Precision& precision = draw.pick(kPrecisions);
+            const auto second =
+                static_cast<uint32_t>(draw.below(86400) / precision.step * precision.step);
+            Instant instant{day, second, {}};
+            for (const ZuvCalendar* calendar : everyCalendar()) {
+                instant.written.push_back(instantIn(calendar, day, second, precision.precision));
+            }
+            instants.push_back(instant);
+        }
+        int before = 0;
+        for (const Instant& left : instants) {
+            for (const Instant& right : instants) {
+                const bool expected =
+                    left.day < right.day || (left.day == right.day && left.second < right.second);
+                before += expected;
+                for (const ZuvTime& a : left.written) {
+                    for (const ZuvTime& b : right.written) {
+                        ASSERT_EQ(ZuvTimeOrder()(a, b), expected) << describe({&a, &b});
+                    }
+                }
+            }
+        }
+        EXPECT_GT(before, 1000);
     }
 }
 

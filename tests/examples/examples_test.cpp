@@ -1,3 +1,4 @@
+#include "support/one_day_in_every_calendar.h"
 #include "support/run_program.h"
 
 #include <cairo.h>
@@ -296,20 +297,12 @@ TEST(ExamplesTest, ADayOfAnyCalendarIsDrawnAtItsDay) {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<database xmlns=\"http://www.sorbek-software.com/2005/ur-dal\" uname=\"days\" "
         "version=\"1.4\">\n<group object-type-name=\"event\">\n";
-    const struct {
-        const char* calendar;
-        const char* day;
-    } kDays[] = {{"gregorian", "1799-11-09"},
-                 {"julian", "1799-10-29"},
-                 {"french", "8-02-18"},
-                 {"indian", "1721-08-18"},
-                 {"islamic", "1214-06-11"}};
     int id = 0;
-    for (const auto& day : kDays) {
+    for (const CalendarDay& day : kOneDayInEveryCalendar) {
         native += "<object id=\"" + std::to_string(++id) +
                   "\" pid=\"null\"><name lg=\"en\" val=\"" + day.calendar +
                   "\"/><dating><date-time format=\"ADYYYY-MM-DD\" calendar=\"" + day.calendar +
-                  "\">" + day.day +
+                  "\">" + day.yearFirst() +
                   "</date-time><date-time format=\"ADYYYY-MM-DD\">1821-05-05</date-time>"
                   "</dating></object>\n";
     }

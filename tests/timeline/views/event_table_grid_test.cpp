@@ -1,13 +1,19 @@
 #include "timeline/views/event_table_grid.h"
 
 #include "dates/calendar_registry.h"
+#include "support/one_day_in_every_calendar.h"
 #include "timeline/views/time_unit.h"
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 namespace {
+
+using urdal::test::CalendarDay;
+using urdal::test::kOneDayInEveryCalendar;
+using urdal::test::oneDayIn;
 
 TEST(EventTableGridTest, PositionsAndWidthsInSubDivisionStepsOfEachUnit) {
     struct Case {
@@ -54,6 +60,11 @@ ZuvTime dayIn(const ZuvCalendarEntry& calendar, const char* text) {
     return ZuvTime(text, "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, calendar.instance());
 }
 
+ZuvTime dayIn(const CalendarDay& day) {
+    return ZuvTime(day.dayFirst(), "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE,
+                   ZuvCalendar::find(day.calendar));
+}
+
 EventTime inCalendar(EventTime when, const ZuvCalendarEntry& calendar) {
     when.setCalendar(calendar.instance(), true);
     return when;
@@ -63,17 +74,13 @@ EventTime inCalendar(EventTime when, const ZuvCalendarEntry& calendar) {
 // day does, at every unit and on a range in each calendar: alone, and as the
 // start of a life that ends on a Gregorian day.
 TEST(EventTableGridTest, ADayOfAnyCalendarLandsWhereTheSameDayOfAnotherDoes) {
-    struct Day {
-        const char* gregorian;
-        // The same day in the calendars, in the order of ZuvCalendars().
-        const char* written[5];
+    // A complementary day of the republican year XIII, after a Gregorian leap day.
+    constexpr CalendarDay kComplementaryDay[] = {
+        {"gregorian", 1805, 9, 21}, {"julian", 1805, 9, 9},   {"indian", 1727, 6, 30},
+        {"french", 13, 13, 4},      {"islamic", 1220, 6, 27},
     };
-    const Day days[] = {
-        // 18 Brumaire of the year VIII.
-        {"09/11/1799", {"09/11/1799", "29/10/1799", "18/08/1721", "18/02/8", "11/06/1214"}},
-        // A complementary day of the republican year XIII, after a Gregorian leap day.
-        {"21/09/1805", {"21/09/1805", "09/09/1805", "30/06/1727", "04/13/13", "27/06/1220"}},
-    };
+    // Each day in every calendar, the Gregorian one first.
+    const std::span<const CalendarDay> days[] = {kOneDayInEveryCalendar, kComplementaryDay};
     const ZuvCalendarEntry& gregorian = ZuvCalendars()[0];
     const EventTime death(dayIn(gregorian, "05/05/1821"));
     const GTimeUnit* units[] = {
@@ -87,15 +94,14 @@ TEST(EventTableGridTest, ADayOfAnyCalendarLandsWhereTheSameDayOfAnotherDoes) {
             rangeCalendar);
         for (const GTimeUnit* unit : units) {
             const GEventTableGrid grid(*unit, unit->getSubDivisionUnit(), 20, range);
-            for (const Day& day : days) {
-                const ZuvTime expected = dayIn(gregorian, day.gregorian);
+            for (const std::span<const CalendarDay> day : days) {
+                const ZuvTime expected = dayIn(day.front());
                 const EventTime life(ZuvTimeRange(expected, death.getTime()));
-                for (size_t i = 0; i < ZuvCalendars().size(); ++i) {
-                    const ZuvCalendarEntry& calendar = ZuvCalendars()[i];
-                    SCOPED_TRACE(std::string(day.gregorian) + " written " + day.written[i] + " " +
-                                 calendar.key + ", range " + rangeCalendar.key + ", unit " +
+                for (const CalendarDay& writing : day) {
+                    SCOPED_TRACE(day.front().dayFirst() + " written " + writing.dayFirst() + " " +
+                                 writing.calendar + ", range " + rangeCalendar.key + ", unit " +
                                  std::to_string(static_cast<int>(unit->getSubDivisionUnit())));
-                    const ZuvTime written = dayIn(calendar, day.written[i]);
+                    const ZuvTime written = dayIn(writing);
                     ASSERT_TRUE(written.isValid());
                     ZuvTime asGregorian = written;
                     asGregorian.setCalendar(gregorian.instance(), true);
@@ -114,7 +120,7 @@ TEST(EventTableGridTest, ADayOfAnyCalendarLandsWhereTheSameDayOfAnotherDoes) {
     // day lies in 1799, late in the year.
     const GEventTableGrid grid(*GTimeUnit::decadeByYear(), ZuvTimeUnit::YEAR, 20,
                                EventTime("[1791;1830]"));
-    const int x = grid.getItemX(EventTime(dayIn(ZuvCalendars()[3], "18/02/8")));
+    const int x = grid.getItemX(EventTime(dayIn(oneDayIn("french"))));
     EXPECT_GE(x, 8 * 20 + 16);
     EXPECT_LT(x, 9 * 20);
 }

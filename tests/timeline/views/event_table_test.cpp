@@ -3,6 +3,7 @@
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
 #include "dates/calendar_registry.h"
+#include "support/one_day_in_every_calendar.h"
 #include "tests/timeline/views/overview_cache_support.h"
 #include "timeline/model/filter_operators.h"
 #include "timeline/model/filters.h"
@@ -287,14 +288,13 @@ TEST_F(EventTableTest, ItemsStartUnderTheRulerTickOfTheirDate) {
 // on one Gregorian day: their bars and their shadows are drawn at the same
 // x, on a view in the Gregorian calendar as on one in another.
 TEST_F(EventTableTest, BarsOfOneDayWrittenInAnyCalendarAreDrawnAtOneX) {
-    const char* const born[] = {"09/11/1799", "29/10/1799", "18/08/1721", "18/02/8", "11/06/1214"};
     const ZuvTime death("05/05/1821", "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, nullptr);
     std::vector<ZuvUIdent> persons;
-    for (size_t i = 0; i < ZuvCalendars().size(); ++i) {
-        persons.push_back(fixture.addPerson(VwLocalToWide(ZuvCalendars()[i].key)));
-        const ZuvTime birth(born[i], "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE,
-                            ZuvCalendars()[i].instance());
-        ASSERT_TRUE(birth.isValid()) << born[i];
+    for (const CalendarDay& born : kOneDayInEveryCalendar) {
+        persons.push_back(fixture.addPerson(VwLocalToWide(born.calendar)));
+        const ZuvTime birth(born.dayFirst(), "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE,
+                            ZuvCalendar::find(born.calendar));
+        ASSERT_TRUE(birth.isValid()) << born.dayFirst();
         fixture.object(persons.back()).setWhen(EventTime(ZuvTimeRange(birth, death)));
         cache.add(persons.back(), ZuvUIdent());
     }

@@ -3,6 +3,7 @@
 #include "base/output_stream.h"
 #include "dates/calendar_registry.h"
 #include "dates/julian_calendar.h"
+#include "support/one_day_in_every_calendar.h"
 #include "tests/timeline/views/overview_cache_support.h"
 #include "timeline/model/database_group.h"
 #include "timeline/support/fixture_database.h"
@@ -202,8 +203,6 @@ TEST_F(OverviewCacheTest, TimeRangeSpansRowsAndPeriodStarts) {
 // 18 Brumaire VIII gives the century, the decade and the year that
 // 9 November 1799 gives, in a view of any calendar.
 TEST_F(OverviewCacheTest, TimeRangeTakesADayOfAnyCalendarInTheViewsCalendar) {
-    const char* const written[] = {"09/11/1799", "29/10/1799", "18/08/1721", "18/02/8",
-                                   "11/06/1214"};
     const auto rangeOf = [](const ZuvTime& day, const ZuvCalendar* viewCalendar, ZuvTimeUnit unit) {
         FixtureDatabase fixture;
         const ZuvUIdent event = fixture.addEvent(L"born");
@@ -213,23 +212,24 @@ TEST_F(OverviewCacheTest, TimeRangeTakesADayOfAnyCalendarInTheViewsCalendar) {
         cache.remap(ZuvGetDatabaseGroup());
         return cache.getTimeRange(unit);
     };
-    const ZuvTime gregorianDay(written[0], "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, nullptr);
+    const ZuvTime gregorianDay(oneDayIn("gregorian").dayFirst(), "DD/MM/YYYY",
+                               ZuvTimeModifier::MOD_NONE, nullptr);
     for (const ZuvCalendarEntry& viewCalendar : ZuvCalendars()) {
         for (const ZuvTimeUnit unit :
              {ZuvTimeUnit::CENTURY, ZuvTimeUnit::DECADE, ZuvTimeUnit::YEAR, ZuvTimeUnit::MONTH}) {
             const EventTime expected = rangeOf(gregorianDay, viewCalendar.instance(), unit);
             ASSERT_TRUE(expected.isValid());
-            for (size_t i = 0; i < ZuvCalendars().size(); ++i) {
-                SCOPED_TRACE(std::string(written[i]) + " " + ZuvCalendars()[i].key + " in a " +
+            for (const CalendarDay& written : kOneDayInEveryCalendar) {
+                SCOPED_TRACE(written.dayFirst() + " " + written.calendar + " in a " +
                              viewCalendar.key + " view, unit " +
                              std::to_string(static_cast<int>(unit)));
-                const ZuvTime day(written[i], "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE,
-                                  ZuvCalendars()[i].instance());
+                const ZuvTime day(written.dayFirst(), "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE,
+                                  ZuvCalendar::find(written.calendar));
                 EXPECT_EQ(rangeOf(day, viewCalendar.instance(), unit), expected);
             }
         }
     }
-    const ZuvTime republican(written[3], "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE,
+    const ZuvTime republican(oneDayIn("french").dayFirst(), "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE,
                              ZuvCalendar::find("french"));
     const EventTime century =
         rangeOf(republican, ZuvCalendar::find("gregorian"), ZuvTimeUnit::CENTURY);

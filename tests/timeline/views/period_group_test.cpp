@@ -2,6 +2,7 @@
 
 #include "base/text_transcoding.h"
 #include "dates/calendar_registry.h"
+#include "support/one_day_in_every_calendar.h"
 #include "tests/timeline/views/overview_cache_support.h"
 #include "timeline/support/fixture_database.h"
 #include "timeline/views/event_table_items.h"
@@ -147,12 +148,11 @@ TEST_F(PeriodGroupTest, PeriodsOfOneDayWrittenInAnyCalendarAreDrawnAtOneX) {
     ZuvOVCache cache(ZuvViewKey("tst", 1));
     record("tst", 1).setProperty("rh", "20");
     record("tst", 1).setProperty("sf", "2");  // two pixels a month
-    const char* const born[] = {"09/11/1799", "29/10/1799", "18/08/1721", "18/02/8", "11/06/1214"};
     const ZuvTime end("05/05/1821", "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, nullptr);
-    for (size_t i = 0; i < ZuvCalendars().size(); ++i) {
-        const ZuvTime start(born[i], "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE,
-                            ZuvCalendars()[i].instance());
-        ASSERT_TRUE(start.isValid()) << born[i];
+    for (const CalendarDay& born : kOneDayInEveryCalendar) {
+        const ZuvTime start(born.dayFirst(), "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE,
+                            ZuvCalendar::find(born.calendar));
+        ASSERT_TRUE(start.isValid()) << born.dayFirst();
         const ZuvUIdent period = fixture.addEvent(L"p");
         fixture.object(period).setWhen(EventTime(ZuvTimeRange(start, end)));
         setProperty(fixture.object(period), "period", "true");
