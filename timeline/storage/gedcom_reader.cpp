@@ -427,6 +427,7 @@ void ZuvGedcomReader::readFamily() {
     std::string husband;
     std::string wife;
     eventsBeforeSpouses.clear();
+    children.clear();
     while (nextLineAtLevel(1)) {
         const std::string_view tag = line.tag;
         if (tag == "HUSB") {
@@ -434,8 +435,7 @@ void ZuvGedcomReader::readFamily() {
         } else if (tag == "WIFE") {
             wife = ZuvGedcomTrim(line.value);
         } else if (tag == "CHIL") {
-            member = ZuvGedcomTrim(line.value);
-            handler.child(id, husband, wife, member, level2);
+            children.emplace_back(ZuvGedcomTrim(line.value));
         } else if (tag == "MARR" || tag == "ENGA") {
             std::string eventTag(tag);
             clearProperties(level2);
@@ -453,6 +453,7 @@ void ZuvGedcomReader::readFamily() {
             eventsBeforeSpouses.clear();
         }
     }
+    for (const std::string& child : children) handler.child(id, husband, wife, child, level2);
 }
 
 void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {

@@ -44,8 +44,9 @@ class ZuvGedcomIndividualSink {
 
 // Receives a GEDCOM file record by record, in file order, except that a family
 // that names an individual not read yet comes after every individual of the
-// file, so that it still finds its members. Identifiers are the file's texts,
-// '@' signs included.
+// file, so that it still finds its members. A family's children come at the
+// end of its record, each with the spouses that the record names wherever
+// its lines stand. Identifiers are the file's texts, '@' signs included.
 class ZuvGedcomHandler {
   public:
     virtual void begin() = 0;
@@ -144,9 +145,11 @@ class ZuvGedcomReader {
     std::vector<ZuvGedcomProperties::node_type> spareEntries;
     std::string joined;    // a value and its continuation lines, as read
     std::wstring decoded;  // a text decoded before it has its place
-    std::string member;    // a child's id of a family
     // A family's events read before both its spouses, with their tags.
     std::vector<std::pair<std::string, ZuvGedcomProperties>> eventsBeforeSpouses;
+    // A family's children, held to the end of its record: programs write
+    // its CHIL lines before, between or after its HUSB and WIFE.
+    std::vector<std::string> children;
 };
 
 // Reads the file into the handler; false when the handler is null or

@@ -67,6 +67,21 @@ std::string familyFirst(const std::string& text) {
            text.substr(first, family - first) + text.substr(trailer);
 }
 
+// The family's CHIL lines moved before its HUSB and WIFE, as some programs
+// write every family.
+std::string childrenFirst(const std::string& text) {
+    const std::string children = "1 CHIL @I3@\n";
+    return replaceAll(replaceAll(text, children, ""), "1 HUSB", children + "1 HUSB");
+}
+
+// The text in UTF-16, little-endian behind its byte-order mark, as Windows
+// programs write it; the text is ASCII.
+std::string utf16(const std::string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : text) bytes += std::string{c, '\0'};
+    return bytes;
+}
+
 TEST(GedcomImportTest, FilesAsRealProgramsWriteThemGiveTheirCounts) {
     // Custom records and tags, deep levels of more than one digit, and dates
     // that are free text are passed over; the rest is read as usual.
@@ -96,6 +111,8 @@ TEST(GedcomImportTest, FilesAsRealProgramsWriteThemGiveTheirCounts) {
                     "Tuesday, the 12th"),
          kFamilyCounts},
         {"family before its members", familyFirst(kFamily), kFamilyCounts},
+        {"children before their parents", childrenFirst(kFamily), kFamilyCounts},
+        {"children before their parents, in UTF-16", utf16(childrenFirst(kFamily)), kFamilyCounts},
         {"Latin-1 names", replaceAll(kFamily, "Mary /Jones/", "M\xE4ry /J\xF6nes/"), kFamilyCounts},
         {"truncated in a family", kFamily.substr(0, kFamily.find("1 MARR")), {3, 0, 0, 2, 3}},
         {"truncated in a person",
@@ -306,9 +323,9 @@ TEST(GedcomImportTest, AFamilysEventsBeforeItsSpousesAreEachKept) {
     EXPECT_EQ(unions, (std::vector<std::string>{"engagement 1994", "mariage 1995"}));
 }
 
-TEST(GedcomImportTest, EachChildGetsTheParentsNamedBeforeIt) {
-    // Parents that change from one child or family to the next, and an id
-    // that a second individual takes over.
+TEST(GedcomImportTest, EachChildGetsTheParentsOfItsFamily) {
+    // Parents that change from one family to the next, a child's line before
+    // its parents', and an id that a second individual takes over.
     const std::string text =
         "0 @I1@ INDI\n1 NAME Father\n"
         "0 @I2@ INDI\n1 NAME Mother\n"
@@ -316,15 +333,16 @@ TEST(GedcomImportTest, EachChildGetsTheParentsNamedBeforeIt) {
         "0 @I4@ INDI\n1 NAME Second\n"
         "0 @I5@ INDI\n1 NAME Third\n"
         "0 @F1@ FAM\n1 CHIL @I3@\n1 HUSB @I1@\n1 CHIL @I4@\n1 WIFE @I2@\n1 CHIL @I5@\n"
-        "0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n"
+        "0 @F2@ FAM\n1 CHIL @I3@\n1 WIFE @I1@\n"
         "0 @I1@ INDI\n1 NAME Stepfather\n"
-        "0 @F3@ FAM\n1 HUSB @I1@\n1 CHIL @I4@\n";
+        "0 @F3@ FAM\n1 CHIL @I4@\n1 HUSB @I1@\n";
     GedcomDatabase db;
     ASSERT_TRUE(db.import(text));
-    EXPECT_EQ(db.ties(db.person(L"Father")),
-              (std::vector<std::string>{"child First", "child Second", "child Third"}));
+    EXPECT_EQ(
+        db.ties(db.person(L"Father")),
+        (std::vector<std::string>{"child First", "child First", "child Second", "child Third"}));
     EXPECT_EQ(db.ties(db.person(L"Mother")),
-              (std::vector<std::string>{"child First", "child Third"}));
+              (std::vector<std::string>{"child First", "child Second", "child Third"}));
     EXPECT_EQ(db.ties(db.person(L"Stepfather")), (std::vector<std::string>{"child Second"}));
 }
 

@@ -543,10 +543,10 @@ TEST(GedcomReaderTest, FamiliesBeforeTheirMembersComeAfterEveryIndividual) {
         "individual @I3@",
         "adoption @I3@ @F1@ HUSB {5=1900}",
         "  end {1=Child}",
-        "child @F1@   @I3@ {}",
-        "child @F1@ @I1@  @I4@ {5=1890}",
         "family event @I1@ @I2@ MARR {5=1890}",
         "family event @I1@ @I2@ ENGA {}",
+        "child @F1@ @I1@ @I2@ @I3@ {}",
+        "child @F1@ @I1@ @I2@ @I4@ {}",
         "end",
     };
     EXPECT_EQ(readText(file), expected);
@@ -559,6 +559,38 @@ TEST(GedcomReaderTest, FamiliesBeforeTheirMembersComeAfterEveryIndividual) {
     };
     EXPECT_EQ(readText("0 @I1@ INDI\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@ \n0 @I2@ INDI\n"),
               inOrder);
+}
+
+// Programs write a family's CHIL lines before its HUSB and WIFE, between them
+// or after them: each child comes with both spouses, after the family's
+// events.
+TEST(GedcomReaderTest, AFamilysChildrenComeWithBothSpousesWhereverTheirLinesStand) {
+    const std::string husband = "1 HUSB @I1@\n";
+    const std::string wife = "1 WIFE @I2@\n";
+    const std::string marriage = "1 MARR\n2 DATE 1890\n";
+    const std::string children = "1 CHIL @I3@\n1 CHIL @I4@\n";
+    struct Case {
+        const char* name;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"spouses first", husband + wife + marriage + children},
+        {"children first", children + husband + wife + marriage},
+        {"children between the spouses", husband + children + wife + marriage},
+        {"children first, wife before husband", children + marriage + wife + husband},
+        {"one child on each side", "1 CHIL @I3@\n" + husband + wife + marriage + "1 CHIL @I4@\n"},
+    };
+    const std::vector<std::string> expected = {
+        "begin",
+        "family event @I1@ @I2@ MARR {5=1890}",
+        "child @F1@ @I1@ @I2@ @I3@ {5=1890}",
+        "child @F1@ @I1@ @I2@ @I4@ {5=1890}",
+        "end",
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readText("0 @F1@ FAM\n" + c.lines + "0 TRLR\n"), expected);
+    }
 }
 
 TEST(GedcomReaderTest, HeldLinesComeBackAsTheyWereSplit) {
