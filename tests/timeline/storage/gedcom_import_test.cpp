@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,44 @@ TEST(GedcomImportTest, NamesGendersTitlesAndDates) {
         EXPECT_EQ(hers[0]->getWhen().getBound(1).getPrecision(), ZuvTimePrecision::DATE_MONTH);
         EXPECT_EQ(hers[1]->getWhen().getPrecision(), ZuvTimePrecision::DATE_TIME_MINUTE);
         EXPECT_EQ(propertyOf(db.person(L"Nobody"), "gender"), "undetermined");
+    }
+}
+
+// GEDCOM's TIME is on the 24-hour clock, but some programs write the 12-hour
+// one with its word, in any case, with or without a blank. An hour that the
+// word cannot go with drops the time, as an hour past the clock's does: no
+// time is moved. Each time as the export writes it again; none when dropped.
+TEST(GedcomImportTest, ATimeOnA12HourClockIsReadOnThe24HourClock) {
+    struct Case {
+        const char* time;
+        const char* exported;
+    };
+    const Case cases[] = {
+        {"10:00 pm", "22:00"},   {"10:00 PM", "22:00"},
+        {"10:00pm", "22:00"},    {"1:30 PM", "13:30"},
+        {"01:30 Pm", "13:30"},   {"12:15 AM", "00:15"},
+        {"12:40 pm", "12:40"},   {"12:00 am", "00:00"},
+        {"11:59 pM", "23:59"},   {"9:05 a.m.", "09:05"},
+        {"9:05 P.M.", "21:05"},  {"10:00:30 pm", "22:00"},
+        {" 7:45  am ", "07:45"}, {"10:00", "10:00"},
+        {"22:00", "22:00"},      {"13:00 pm", ""},
+        {"0:30 am", ""},         {"00:30 AM", ""},
+        {"25:61", ""},           {"pm", ""},
+        {"10 pm", ""},           {"123:00 pm", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        GedcomDatabase db;
+        ASSERT_TRUE(db.import("0 @I1@ INDI\n1 NAME Ann\n1 BIRT\n2 DATE 5 JUN 1950\n3 TIME " +
+                              std::string(c.time) + "\n0 TRLR\n"));
+        const std::string exported = urdal::test::gedcomExport(db.database());
+        EXPECT_NE(exported.find("2 DATE 05 JUN 1950\n"), std::string::npos) << exported;
+        const std::size_t line = exported.find("3 TIME ");
+        const std::size_t start = line + std::strlen("3 TIME ");
+        const std::string written =
+            line == std::string::npos ? ""
+                                      : exported.substr(start, exported.find('\n', start) - start);
+        EXPECT_EQ(written, c.exported);
     }
 }
 
