@@ -1,5 +1,6 @@
 #include "timeline/storage/gedcom_import.h"
 
+#include "base/message_sink.h"
 #include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
@@ -220,6 +221,17 @@ ZuvTime parseDateTime(const std::wstring& text, const std::wstring& time, ZuvTim
     return withTime.isValid() ? withTime : date;
 }
 
+bool isDate(const ZuvTime& time) { return time.getPrecision() != ZuvTimePrecision::NONE; }
+
+// The number of a DATE line, as the reader writes it; 0 without one.
+int lineNumberOf(const ZuvGedcomProperties& props) {
+    int number = 0;
+    for (const wchar_t digit : textOf(props, ZuvGedcomKey::kDateLine)) {
+        number = number * 10 + (digit - L'0');
+    }
+    return number;
+}
+
 // The names of the value of "sub-class" under "class" "life", each first
 // letter raised; empty when the definitions lack it.
 ZuvMultiLangLabel lifeEventLabel(const std::string& name) {
@@ -289,20 +301,23 @@ bool ZuvGedcomSexesGiveRoles(ZuvObject* husband, ZuvObject* wife) {
 bool ZuvGedcomEventTime(ZuvObject& object, const ZuvGedcomProperties& props) {
     const ZuvCalendar* calendar = calendarOf(props, ZuvGedcomKey::kCalendar);
     const std::wstring& startText = textOf(props, ZuvGedcomKey::kDate);
-    if (startText.empty()) return true;
+    // A DATE line whose text gave no start (a BET without its AND, a
+    // calendar escape alone) holds a date that is left out.
+    if (startText.empty()) return textOf(props, ZuvGedcomKey::kDateLine).empty();
     const ZuvTimeModifier modifier = modifierOf(textOf(props, ZuvGedcomKey::kQualifier));
     const ZuvTime start =
         parseDateTime(startText, textOf(props, ZuvGedcomKey::kTime), modifier, calendar);
     const std::wstring& endText = textOf(props, ZuvGedcomKey::kEndDate);
     if (endText.empty()) {
         object.setWhen(EventTime(start));
-        return true;
+        return isDate(start);
     }
-    const ZuvTime end = endText == L"death" ? ZuvTime(0, 0, ZuvTimePrecision::NONE,
-                                                      ZuvTimeModifier::MOD_DEATH, calendar)
-                                            : endIn(calendar, props, modifier);
+    const bool untilDeath = endText == L"death";
+    const ZuvTime end =
+        untilDeath ? ZuvTime(0, 0, ZuvTimePrecision::NONE, ZuvTimeModifier::MOD_DEATH, calendar)
+                   : endIn(calendar, props, modifier);
     object.setWhen(EventTime(ZuvTimeRange(start, end)));
-    return true;
+    return isDate(start) && (untilDeath || isDate(end));
 }
 
 ZuvGedcomPersonBuilder::ZuvGedcomPersonBuilder(ZuvDatabaseInstance& database, bool keepSlashes)
@@ -335,9 +350,26 @@ void ZuvGedcomPersonBuilder::event(const std::string& tag, const ZuvGedcomProper
     if (!note.empty()) event->setComment(language, note);
     const std::wstring& place = textOf(props, ZuvGedcomKey::kPlace);
     if (!place.empty()) linkPlace(*event, place);
-    ZuvGedcomEventTime(*event, props);
+    setTime(*event, props);
     ZuvReference aggregation = referenceTo(ZUV_REF_EVENT, event->getOId().getLid(), ZUV_AGG);
     database.addReference(person->getLocalOId(), aggregation, true);
+}
+
+void ZuvGedcomPersonBuilder::setTime(ZuvObject& object, const ZuvGedcomProperties& props) {
+    if (!ZuvGedcomEventTime(object, props)) datesLeftOut.insert(lineNumberOf(props));
+}
+
+void ZuvGedcomPersonBuilder::reportDatesLeftOut(const std::string& path) const {
+    if (datesLeftOut.empty()) return;
+    const std::size_t count = datesLeftOut.size();
+    VwGetMessageSink()->warning(
+        "The GEDCOM import leaves out " + std::to_string(count) +
+            (count == 1 ? " date that it cannot read, on line "
+                        : " dates that it cannot read, the first on line ") +
+            std::to_string(*datesLeftOut.begin()) + " of " + path +
+            ": a date of a calendar that it does not convert (Hebrew, Roman, unknown) or a text "
+            "that is no date leaves its event or tie undated.",
+        0);
 }
 
 void ZuvGedcomPersonBuilder::giveProperties(ZuvObject& object,
@@ -419,6 +451,8 @@ void ZuvGedcomImportHandler::begin() {
         "format", ZuvPropertyValue(VwValue("GEDCOM (5.5)"), true, false, false), true);
 }
 
+void ZuvGedcomImportHandler::end() { builder.reportDatesLeftOut(path); }
+
 void ZuvGedcomImportHandler::submitter(const std::string& /*id*/,
                                        const ZuvGedcomProperties& props) {
     addText(database, "author", VwWideToLocal(textOf(props, ZuvGedcomKey::kName)));
@@ -478,7 +512,7 @@ void ZuvGedcomImportHandler::familyEvent(const std::string& husband, const std::
             if (!ZuvGedcomSexesGiveRoles(man, woman)) {
                 addText(*relation, kZuvGedcomFamilyRole, "husband");
             }
-            ZuvGedcomEventTime(*relation, props);
+            builder.setTime(*relation, props);
         }
     }
     step();
@@ -572,7 +606,7 @@ void ZuvGedcomImportHandler::addChildRelation(ZuvObject& parent, const ZuvObject
     builder.giveProperties(
         *relation, {{"class", "genealogy"}, {"sub-class", ZuvChildRelationName(childRelation)}});
     if (role != nullptr) addText(*relation, kZuvGedcomFamilyRole, role);
-    ZuvGedcomEventTime(*relation, props);
+    builder.setTime(*relation, props);
 }
 
 void ZuvGedcomImportHandler::step() {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -192,7 +193,7 @@ void decodeAnsel(std::string_view text, std::wstring& wide) {
 
 ZuvGedcomLineReader::ZuvGedcomLineReader(std::istream& input)
     : input(&input), origin(bufferPosition(input)), chunk(kChunkSize) {
-    line.reserve(256);
+    for (std::string& line : lines) line.reserve(256);
     detectEncoding();
 }
 
@@ -251,7 +252,7 @@ void ZuvGedcomLineReader::detectEncoding() {
     end = position + chunk.size();
 }
 
-bool ZuvGedcomLineReader::readRawLine() {
+bool ZuvGedcomLineReader::readRawLine(std::string& line) {
     line.clear();
     bool any = false;
     for (;;) {
@@ -273,14 +274,22 @@ bool ZuvGedcomLineReader::readRawLine() {
 }
 
 bool ZuvGedcomLineReader::next(ZuvGedcomLine& parts) {
-    while (readRawLine()) {
-        if (ZuvSplitGedcomLine(line, parts)) return true;
+    std::string& line = lines[1 - current];
+    while (readRawLine(line)) {
+        // Past the count's range (a file of two billion line ends), the
+        // lines are all told as the last that it counts.
+        if (lineCount < std::numeric_limits<int>::max()) ++lineCount;
+        if (ZuvSplitGedcomLine(line, parts)) {
+            parts.number = lastNumber = lineCount;
+            current = 1 - current;
+            return true;
+        }
     }
     return false;
 }
 
 void ZuvGedcomHeldLines::add(const ZuvGedcomLine& line) {
-    Held parts{line.level, text.size(), 0, 0, 0};
+    Held parts{line.level, line.number, text.size(), 0, 0, 0};
     text += line.id;
     parts.tag = text.size();
     text += line.tag;
@@ -313,6 +322,7 @@ bool ZuvGedcomHeldLines::next(ZuvGedcomLine& line) {
     const Held& parts = held[reading++];
     const std::string_view all = text;
     line.level = parts.level;
+    line.number = parts.number;
     line.id = all.substr(parts.id, parts.tag - parts.id);
     line.tag = all.substr(parts.tag, parts.value - parts.tag);
     line.value = all.substr(parts.value, parts.end - parts.value);

@@ -12,6 +12,7 @@
 // buffer and hold until its next line.
 struct ZuvGedcomLine {
     int level = 0;
+    int number = 0;       // the line's number in the text read, from 1
     std::string_view id;  // a record id such as "@I1@", or empty
     std::string_view tag;
     std::string_view value;  // the rest of the line after the tag and one blank
@@ -33,6 +34,10 @@ class ZuvGedcomLineReader {
 
     // The next line with a level; false at the end of the input.
     bool next(ZuvGedcomLine& line);
+    // The text and the number of the last line that next() gave, which stay
+    // at the end of the input; empty and 0 before the first.
+    std::string_view lastLine() const { return lines[current]; }
+    int lastLineNumber() const { return lastNumber; }
     // Whether the texts of the input are UTF-8 whatever its header says: it
     // showed itself to be Unicode, by a byte-order mark or as UTF-16, or all
     // its bytes, those read and those to come, form well-formed UTF-8 with at
@@ -46,7 +51,7 @@ class ZuvGedcomLineReader {
 
   private:
     bool fill();
-    bool readRawLine();
+    bool readRawLine(std::string& line);
     void detectEncoding();
     bool streamHoldsUtf8();
 
@@ -59,7 +64,12 @@ class ZuvGedcomLineReader {
     const char* end = nullptr;
     bool skipLineFeed = false;
     bool markedUnicode = false;
-    std::string line;
+    // The last line given and the one read after it, in turns: a line's
+    // views hold while the next is read, and the last is there at the end.
+    std::string lines[2];
+    int current = 0;
+    int lineCount = 0;  // every line read, those without a level too
+    int lastNumber = 0;
 };
 
 // Lines kept, their parts copied, to be read again later as they were split.
@@ -79,6 +89,7 @@ class ZuvGedcomHeldLines {
     // follow each other.
     struct Held {
         int level;
+        int number;
         std::size_t id;
         std::size_t tag;
         std::size_t value;

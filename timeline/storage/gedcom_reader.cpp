@@ -2,12 +2,15 @@
 
 #include "base/message_sink.h"
 #include "base/opened_file.h"
+#include "base/text_transcoding.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -86,6 +89,13 @@ const CalendarEscape* takeCalendarEscape(std::string_view& text) {
         return &escape;
     }
     return nullptr;
+}
+
+// The number in decimal, replacing what the text held but keeping its room.
+void writeNumber(int number, std::wstring& text) {
+    char digits[std::numeric_limits<int>::digits10 + 2];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    text.assign(static_cast<const char*>(digits), end);
 }
 
 bool isDigits(std::string_view text) {
@@ -206,10 +216,12 @@ bool ZuvGedcomReader::nextLineAtLevel(int level) {
 }
 
 bool ZuvGedcomReader::read() {
+    handler.file(path);
     handler.begin();
     while (nextLineAtLevel(0)) {
         if (handler.isCancelled()) return false;
         recordFound = recordFound || isTag(line.tag);
+        trailerLast = line.tag == "TRLR";
         id = line.id;
         if (line.tag == "INDI") {
             readIndividual();
@@ -222,8 +234,22 @@ bool ZuvGedcomReader::read() {
         }
     }
     if (!readHeldBackFamilies()) return false;
+    if (recordFound && !trailerLast) reportMissingTrailer();
     handler.end();
     return true;
+}
+
+void ZuvGedcomReader::reportMissingTrailer() {
+    // Enough of the line to know it, cut short as the line itself may be.
+    constexpr std::size_t kShownCharacters = 80;
+    decode(lines->lastLine(), decoded);
+    if (decoded.size() > kShownCharacters) decoded.replace(kShownCharacters, decoded.npos, L"...");
+    VwGetMessageSink()->warning(
+        "The GEDCOM file " + path + " ends at line " + std::to_string(lines->lastLineNumber()) +
+            ", \"" + VwWideToLocal(decoded) +
+            "\", without its trailer record (0 TRLR): it may be cut short or still being "
+            "written, and what it lacks is not read.",
+        0);
 }
 
 template <typename Look>
@@ -459,6 +485,7 @@ void ZuvGedcomReader::readFamily() {
 void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
     const int timeLevel = line.level + 1;
     std::string_view text = ZuvGedcomTrim(line.value);
+    if (!text.empty()) writeNumber(line.number, property(props, ZuvGedcomKey::kDateLine));
     const CalendarEscape* escape = takeCalendarEscape(text);
     for (std::string_view qualifier : kQualifiers) {
         if (takeWord(text, qualifier, true)) {

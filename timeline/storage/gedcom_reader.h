@@ -29,6 +29,9 @@ constexpr int kCharset = 14;  // header CHAR
 constexpr int kDest = 15;     // header DEST
 // The calendar of the end of a range, as key 9 is that of its start.
 constexpr int kEndCalendar = 16;
+// Where a date stands: the number of its DATE line in the file, in decimal;
+// absent when the line gives no text.
+constexpr int kDateLine = 17;
 }  // namespace ZuvGedcomKey
 
 // Receives the events and texts of one individual.
@@ -49,6 +52,8 @@ class ZuvGedcomIndividualSink {
 // its lines stand. Identifiers are the file's texts, '@' signs included.
 class ZuvGedcomHandler {
   public:
+    // The path of the file read, as messages name it; told before begin().
+    virtual void file(const std::string& /*path*/) {}
     virtual void begin() = 0;
     virtual void end() = 0;
     virtual void submitter(const std::string& id, const ZuvGedcomProperties& props) = 0;
@@ -81,6 +86,9 @@ class ZuvGedcomReader {
     ZuvGedcomReader& operator=(const ZuvGedcomReader&) = delete;
 
     // True when the whole text was read; false when the handler cancelled.
+    // A text whose last record is not the trailer (0 TRLR), as a file cut
+    // short or still being written, is read with a warning that names it
+    // and its last line.
     bool read();
     // Whether the text read held a record: a line of level 0 whose tag is a
     // GEDCOM tag. A text without one, such as an empty file or binary junk, is
@@ -116,6 +124,7 @@ class ZuvGedcomReader {
     // The value of the line and its continuation lines, into `value`.
     void readContinuedValue(std::wstring& value);
     void readDate(ZuvGedcomProperties& props);
+    void reportMissingTrailer();
     // The text in the character set of the file, as its header names it.
     void decode(std::string_view text, std::wstring& wide) const;
 
@@ -132,6 +141,7 @@ class ZuvGedcomReader {
     ZuvGedcomHeldLines* replaying = nullptr;
     std::string path;
     bool recordFound = false;
+    bool trailerLast = false;  // whether the last record read is the trailer
     ZuvGedcomLine line;
     std::string id;
     ZuvGedcomProperties level1;
