@@ -223,15 +223,6 @@ ZuvTime parseDateTime(const std::wstring& text, const std::wstring& time, ZuvTim
 
 bool isDate(const ZuvTime& time) { return time.getPrecision() != ZuvTimePrecision::NONE; }
 
-// The number of a DATE line, as the reader writes it; 0 without one.
-int lineNumberOf(const ZuvGedcomProperties& props) {
-    int number = 0;
-    for (const wchar_t digit : textOf(props, ZuvGedcomKey::kDateLine)) {
-        number = number * 10 + (digit - L'0');
-    }
-    return number;
-}
-
 // The names of the value of "sub-class" under "class" "life", each first
 // letter raised; empty when the definitions lack it.
 ZuvMultiLangLabel lifeEventLabel(const std::string& name) {
@@ -303,7 +294,7 @@ bool ZuvGedcomEventTime(ZuvObject& object, const ZuvGedcomProperties& props) {
     const std::wstring& startText = textOf(props, ZuvGedcomKey::kDate);
     // A DATE line whose text gave no start (a BET without its AND, a
     // calendar escape alone) holds a date that is left out.
-    if (startText.empty()) return textOf(props, ZuvGedcomKey::kDateLine).empty();
+    if (startText.empty()) return props.dateLine == 0;
     const ZuvTimeModifier modifier = modifierOf(textOf(props, ZuvGedcomKey::kQualifier));
     const ZuvTime start =
         parseDateTime(startText, textOf(props, ZuvGedcomKey::kTime), modifier, calendar);
@@ -356,7 +347,7 @@ void ZuvGedcomPersonBuilder::event(const std::string& tag, const ZuvGedcomProper
 }
 
 void ZuvGedcomPersonBuilder::setTime(ZuvObject& object, const ZuvGedcomProperties& props) {
-    if (!ZuvGedcomEventTime(object, props)) datesLeftOut.insert(lineNumberOf(props));
+    if (!ZuvGedcomEventTime(object, props)) datesLeftOut.insert(props.dateLine);
 }
 
 void ZuvGedcomPersonBuilder::reportDatesLeftOut(const std::string& path) const {

@@ -96,7 +96,7 @@ class ZuvGedcomPersonBuilder : public ZuvGedcomIndividualSink {
     std::string sharedKey;
     // The lines of the dates left out: a date shared by two ties (an
     // adoption's, by both parents) counts once.
-    std::set<int> datesLeftOut;
+    std::set<std::int64_t> datesLeftOut;
 };
 
 // Turns what the reader hands over into persons, events, places and family

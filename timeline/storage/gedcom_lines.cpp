@@ -8,7 +8,6 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
-#include <limits>
 
 namespace {
 
@@ -193,7 +192,7 @@ void decodeAnsel(std::string_view text, std::wstring& wide) {
 
 ZuvGedcomLineReader::ZuvGedcomLineReader(std::istream& input)
     : input(&input), origin(bufferPosition(input)), chunk(kChunkSize) {
-    for (std::string& line : lines) line.reserve(256);
+    line.reserve(256);
     detectEncoding();
 }
 
@@ -252,15 +251,19 @@ void ZuvGedcomLineReader::detectEncoding() {
     end = position + chunk.size();
 }
 
-bool ZuvGedcomLineReader::readRawLine(std::string& line) {
-    line.clear();
+bool ZuvGedcomLineReader::readRawLine() {
     bool any = false;
     for (;;) {
-        if (position == end && !fill()) return any;
+        if (position == end && !fill()) {
+            linesRead += any;
+            return any;
+        }
         if (skipLineFeed) {
             skipLineFeed = false;
             if (*position == '\n' && ++position == end) continue;
         }
+        // Emptied only for a line that is there: at the end, the last stays.
+        if (!any) line.clear();
         any = true;
         const char* start = position;
         while (position != end && *position != '\n' && *position != '\r') ++position;
@@ -268,20 +271,16 @@ bool ZuvGedcomLineReader::readRawLine(std::string& line) {
         line.append(start, std::min(static_cast<std::size_t>(position - start), room));
         if (position != end) {
             skipLineFeed = *position++ == '\r';
+            ++linesRead;
             return true;
         }
     }
 }
 
 bool ZuvGedcomLineReader::next(ZuvGedcomLine& parts) {
-    std::string& line = lines[1 - current];
-    while (readRawLine(line)) {
-        // Past the count's range (a file of two billion line ends), the
-        // lines are all told as the last that it counts.
-        if (lineCount < std::numeric_limits<int>::max()) ++lineCount;
+    while (readRawLine()) {
         if (ZuvSplitGedcomLine(line, parts)) {
-            parts.number = lastNumber = lineCount;
-            current = 1 - current;
+            parts.number = linesRead;
             return true;
         }
     }

@@ -9,8 +9,6 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -89,13 +87,6 @@ const CalendarEscape* takeCalendarEscape(std::string_view& text) {
         return &escape;
     }
     return nullptr;
-}
-
-// The number in decimal, replacing what the text held but keeping its room.
-void writeNumber(int number, std::wstring& text) {
-    char digits[std::numeric_limits<int>::digits10 + 2];
-    const char* end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
-    text.assign(static_cast<const char*>(digits), end);
 }
 
 bool isDigits(std::string_view text) {
@@ -193,6 +184,7 @@ std::wstring& ZuvGedcomReader::property(ZuvGedcomProperties& props, int key) {
 }
 
 void ZuvGedcomReader::clearProperties(ZuvGedcomProperties& props) {
+    props.dateLine = 0;
     while (!props.empty()) spareEntries.push_back(props.extract(props.begin()));
 }
 
@@ -221,7 +213,7 @@ bool ZuvGedcomReader::read() {
     while (nextLineAtLevel(0)) {
         if (handler.isCancelled()) return false;
         recordFound = recordFound || isTag(line.tag);
-        trailerLast = line.tag == "TRLR";
+        trailerLast = false;
         id = line.id;
         if (line.tag == "INDI") {
             readIndividual();
@@ -231,25 +223,35 @@ bool ZuvGedcomReader::read() {
             readSubmitter();
         } else if (line.tag == "HEAD") {
             readHeader();
+        } else {
+            trailerLast = line.tag == "TRLR";
         }
     }
+    // The file's last line, before the families held back are read again.
+    const std::int64_t lastLine = line.number;
     if (!readHeldBackFamilies()) return false;
-    if (recordFound && !trailerLast) reportMissingTrailer();
+    if (recordFound && !trailerLast) reportMissingTrailer(lastLine);
     handler.end();
     return true;
 }
 
-void ZuvGedcomReader::reportMissingTrailer() {
-    // Enough of the line to know it, cut short as the line itself may be.
-    constexpr std::size_t kShownCharacters = 80;
-    decode(lines->lastLine(), decoded);
-    if (decoded.size() > kShownCharacters) decoded.replace(kShownCharacters, decoded.npos, L"...");
-    VwGetMessageSink()->warning(
-        "The GEDCOM file " + path + " ends at line " + std::to_string(lines->lastLineNumber()) +
-            ", \"" + VwWideToLocal(decoded) +
-            "\", without its trailer record (0 TRLR): it may be cut short or still being "
-            "written, and what it lacks is not read.",
-        0);
+void ZuvGedcomReader::reportMissingTrailer(std::int64_t lastLine) {
+    // The line's text, when no empty line or line without a level has taken
+    // its place since; enough of it to know it, cut short as it may be.
+    std::string shown;
+    if (lines->lineCount() == lastLine) {
+        constexpr std::size_t kShownCharacters = 80;
+        decode(lines->lastLine(), decoded);
+        if (decoded.size() > kShownCharacters) {
+            decoded.replace(kShownCharacters, decoded.npos, L"...");
+        }
+        shown = ", \"" + VwWideToLocal(decoded) + "\"";
+    }
+    VwGetMessageSink()->warning("The GEDCOM file " + path + " ends at line " +
+                                    std::to_string(lastLine) + shown +
+                                    ", without its trailer record (0 TRLR): it may be cut short "
+                                    "or still being written, and what it lacks is not read.",
+                                0);
 }
 
 template <typename Look>
@@ -485,7 +487,7 @@ void ZuvGedcomReader::readFamily() {
 void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
     const int timeLevel = line.level + 1;
     std::string_view text = ZuvGedcomTrim(line.value);
-    if (!text.empty()) writeNumber(line.number, property(props, ZuvGedcomKey::kDateLine));
+    if (!text.empty()) props.dateLine = line.number;
     const CalendarEscape* escape = takeCalendarEscape(text);
     for (std::string_view qualifier : kQualifiers) {
         if (takeWord(text, qualifier, true)) {

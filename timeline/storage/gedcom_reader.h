@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <map>
 #include <memory>
@@ -10,8 +11,12 @@
 #include "timeline/storage/gedcom_ids.h"
 #include "timeline/storage/gedcom_lines.h"
 
-// The texts of one GEDCOM record or event, by key.
-using ZuvGedcomProperties = std::map<int, std::wstring>;
+// The texts of one GEDCOM record or event, by key, and where its date stands.
+struct ZuvGedcomProperties : std::map<int, std::wstring> {
+    // The number of the line of its DATE in the file, so that a date left out
+    // can be shown to the user; 0 without a DATE that gives a text.
+    std::int64_t dateLine = 0;
+};
 
 namespace ZuvGedcomKey {
 constexpr int kName = 1;       // NAME, TITL text; in the header the file's path
@@ -29,9 +34,6 @@ constexpr int kCharset = 14;  // header CHAR
 constexpr int kDest = 15;     // header DEST
 // The calendar of the end of a range, as key 9 is that of its start.
 constexpr int kEndCalendar = 16;
-// Where a date stands: the number of its DATE line in the file, in decimal;
-// absent when the line gives no text.
-constexpr int kDateLine = 17;
 }  // namespace ZuvGedcomKey
 
 // Receives the events and texts of one individual.
@@ -124,7 +126,7 @@ class ZuvGedcomReader {
     // The value of the line and its continuation lines, into `value`.
     void readContinuedValue(std::wstring& value);
     void readDate(ZuvGedcomProperties& props);
-    void reportMissingTrailer();
+    void reportMissingTrailer(std::int64_t lastLine);
     // The text in the character set of the file, as its header names it.
     void decode(std::string_view text, std::wstring& wide) const;
 

@@ -21,7 +21,6 @@ using urdal::test::withBytes;
 std::string show(const ZuvGedcomProperties& props) {
     std::string text = "{";
     for (const auto& [key, value] : props) {
-        if (key == ZuvGedcomKey::kDateLine) continue;
         if (text.size() > 1) text += ";";
         text += std::to_string(key) + "=" + VwWideToLocal(value);
     }
@@ -79,8 +78,7 @@ class RecordingHandler : public ZuvGedcomHandler, public ZuvGedcomIndividualSink
 
   private:
     void noteDateLine(const std::string& tag, const ZuvGedcomProperties& props) {
-        const auto line = props.find(ZuvGedcomKey::kDateLine);
-        if (line != props.end()) dateLines.push_back(tag + " " + VwWideToLocal(line->second));
+        if (props.dateLine != 0) dateLines.push_back(tag + " " + std::to_string(props.dateLine));
     }
 };
 
@@ -672,9 +670,11 @@ TEST(GedcomReaderTest, ATextWithoutItsTrailerIsReadWithAWarning) {
     const auto cutAfter = [&](const std::string& text) {
         return whole.substr(0, whole.find(text) + text.size());
     };
+    // The line's text is shown when it is the last line of the file.
     const auto warning = [](int line, const std::string& text) {
-        return "The GEDCOM file family.ged ends at line " + std::to_string(line) + ", \"" + text +
-               "\", without its trailer record (0 TRLR): it may be cut short or still being "
+        return "The GEDCOM file family.ged ends at line " + std::to_string(line) +
+               (text.empty() ? "" : ", \"" + text + "\"") +
+               ", without its trailer record (0 TRLR): it may be cut short or still being "
                "written, and what it lacks is not read.";
     };
     const std::string longName(100, 'x');
@@ -690,6 +690,12 @@ TEST(GedcomReaderTest, ATextWithoutItsTrailerIsReadWithAWarning) {
          {}},
         {"cut after a record", cutAfter("1 NAME Bob\n"), {warning(8, "1 NAME Bob")}},
         {"cut inside a line", cutAfter("2 DATE 12 MA"), {warning(6, "2 DATE 12 MA")}},
+        {"cut, then empty lines and a line without a level",
+         cutAfter("1 NAME Bob\n") + "\n\r\n  \nstray\n",
+         {warning(8, "")}},
+        {"cut, CR LF",
+         replaceAll(cutAfter("1 NAME Bob\n"), "\n", "\r\n"),
+         {warning(8, "1 NAME Bob")}},
         {"cut inside a family", cutAfter("1 HUSB @I2@\n"), {warning(10, "1 HUSB @I2@")}},
         {"cut before the trailer's line end", cutAfter("0 TRLR"), {}},
         {"a record after the trailer", whole + "0 @I3@ INDI\n", {warning(13, "0 @I3@ INDI")}},
