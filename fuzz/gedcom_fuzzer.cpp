@@ -2,6 +2,7 @@
 // input is read as it is and after a header that says ANSEL, the character
 // set of older programs' files; every text read holds only characters that a
 // value can hold.
+#include "fuzz/fuzz_support.h"
 #include "timeline/storage/gedcom_reader.h"
 
 #include <algorithm>
@@ -78,6 +79,8 @@ void read(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static SilentSink sink;
+    VwSetMessageSink(&sink);
     const std::string text(reinterpret_cast<const char*>(data), size);
     read(text);
     read("0 HEAD\n1 CHAR ANSEL\n" + text);

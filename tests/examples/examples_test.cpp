@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -352,6 +353,39 @@ TEST(ExamplesTest, ASurnameIsRaisedWithItsLettersBeyondAscii) {
         const std::string text = dir.read(written);
         EXPECT_NE(text.find("Ånna /HANSDÖTTIR ØRSTED/"), std::string::npos) << text;
         EXPECT_EQ(text.find("Hansdöttir"), std::string::npos) << text;
+    }
+}
+
+// A file cut short, as one still being written, and one with a date that
+// the import cannot read are opened as far as they go, and the user is told
+// what they lack, naming the file and the line, on standard error.
+TEST(ExamplesTest, WhatAGedcomFileLacksIsTold) {
+    std::ifstream in(sourcePath("examples/family.ged"), std::ios::binary);
+    const std::string family{std::istreambuf_iterator<char>(in), {}};
+    std::string hebrew = family;
+    hebrew.replace(hebrew.find("2 DATE 1921"), 11, "2 DATE @#DHEBREW@ 5681");
+    const struct {
+        const char* name;
+        std::string text;
+        std::string before;  // what is said before the file's name, and after it
+        std::string after;
+    } kCases[] = {
+        {"cut short", family.substr(0, family.find("1 CHIL @I4@") + 9), "The GEDCOM file ",
+         " ends at line 47, \"1 CHIL @I\", without its trailer record (0 TRLR)"},
+        {"a Hebrew date", hebrew, "leaves out 1 date that it cannot read, on line 14 of ",
+         ": a date of a calendar that it does not convert"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.write("family.ged", c.text);
+        const ProgramResult result =
+            runProgram(URDAL_OPEN_AND_SAVE, {file.string(), (dir.path() / "out").string()});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("persons in " + file.string() + ": 4\n"), std::string::npos)
+            << result.out;
+        EXPECT_NE(result.err.find(c.before + file.string() + c.after), std::string::npos)
+            << result.err;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "timeline/storage/gedcom_import.h"
 
+#include "base/message_sink.h"
 #include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
@@ -140,19 +141,87 @@ ZuvTime endIn(const ZuvCalendar* startCalendar, const ZuvGedcomProperties& props
     return converted;
 }
 
-// A day date with its TIME: "HH:MM" or "HH:MM:SS".
+bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+std::wstring_view trimmed(std::wstring_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+struct ClockWord {
+    std::wstring_view word;  // in lower case
+    bool afternoon;
+};
+
+constexpr ClockWord kClockWords[] = {
+    {L"am", false}, {L"pm", true}, {L"a.m.", false}, {L"p.m.", true}};
+
+// Takes the word of a 12-hour clock, in any case, from the end of a time
+// that ends in a digit without it; false when there is none.
+bool takeClockWord(std::wstring_view& time, bool& afternoon) {
+    const auto sameLetter = [](wchar_t c, wchar_t lower) {
+        return (c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c) == lower;
+    };
+    for (const ClockWord& clock : kClockWords) {
+        if (time.size() <= clock.word.size()) continue;
+        const std::size_t at = time.size() - clock.word.size();
+        if (!std::equal(time.begin() + at, time.end(), clock.word.begin(), sameLetter)) continue;
+        const std::wstring_view clockTime = trimmed(time.substr(0, at));
+        if (clockTime.empty() || !isDigit(clockTime.back())) continue;
+        time = clockTime;
+        afternoon = clock.afternoon;
+        return true;
+    }
+    return false;
+}
+
+// Puts the TIME on the 24-hour clock, which GEDCOM writes, where a program
+// wrote the 12-hour one with its word ("10:00 pm", "1:30PM"). False when
+// the word and the hour do not go together (a 12-hour clock has no hour 0
+// or 13): the time is dropped rather than moved.
+bool toTwentyFourHourClock(std::wstring& time) {
+    std::wstring_view clockTime = trimmed(time);
+    bool afternoon = false;
+    if (!takeClockWord(clockTime, afternoon)) return true;
+    const std::size_t colon = clockTime.find(L':');
+    const std::wstring_view hourDigits = clockTime.substr(0, colon);
+    if (colon == std::wstring_view::npos || hourDigits.empty() || hourDigits.size() > 2 ||
+        !std::all_of(hourDigits.begin(), hourDigits.end(), isDigit)) {
+        return false;
+    }
+    const int hour = hourDigits.size() == 1 ? hourDigits[0] - L'0'
+                                            : (hourDigits[0] - L'0') * 10 + hourDigits[1] - L'0';
+    constexpr int kHalfDay = 12;
+    if (hour < 1 || hour > kHalfDay) return false;
+    const int onTwentyFour = hour % kHalfDay + (afternoon ? kHalfDay : 0);
+    std::wstring converted{static_cast<wchar_t>(L'0' + onTwentyFour / 10),
+                           static_cast<wchar_t>(L'0' + onTwentyFour % 10)};
+    converted += clockTime.substr(colon);
+    time.swap(converted);
+    return true;
+}
+
+// A day date with its TIME: "HH:MM" or "HH:MM:SS", on the 24-hour clock or
+// with the word of the 12-hour one.
 ZuvTime parseDateTime(const std::wstring& text, const std::wstring& time, ZuvTimeModifier modifier,
                       const ZuvCalendar* calendar) {
     const ZuvTime date = parseDate(text, modifier, calendar);
     if (time.empty() || date.getPrecision() != ZuvTimePrecision::DATE) return date;
-    const bool seconds = std::count(time.begin(), time.end(), L':') > 1;
-    std::string withTimeText = VwWideToLocal(text + L" " + time);
+    std::wstring clockTime = time;
+    if (!toTwentyFourHourClock(clockTime)) return date;
+    const bool seconds = std::count(clockTime.begin(), clockTime.end(), L':') > 1;
+    std::string withTimeText = VwWideToLocal(text + L" " + clockTime);
     std::string pattern = ZuvGedcomDateFormat(text) + (seconds ? " HH24:MI:SS" : " HH24:MI");
     // The day was read, so a republican one names a month of its calendar.
     if (isRepublican(*calendar)) numberRepublicanMonth(withTimeText, pattern);
     const ZuvTime withTime(withTimeText, pattern, modifier, calendar);
     return withTime.isValid() ? withTime : date;
 }
+
+bool isDate(const ZuvTime& time) { return time.getPrecision() != ZuvTimePrecision::NONE; }
 
 // The names of the value of "sub-class" under "class" "life", each first
 // letter raised; empty when the definitions lack it.
@@ -165,8 +234,6 @@ ZuvMultiLangLabel lifeEventLabel(const std::string& name) {
     label.transform([](const std::wstring& text) { return VwCapitalize(text); });
     return label;
 }
-
-bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 // The name without the slashes that mark its surname. A slash that stood
 // between two words leaves one blank, so that "Arthur/Windsor/" reads
@@ -185,12 +252,6 @@ std::wstring withoutSurnameSlashes(std::wstring_view name) {
         words += c;
     }
     return words;
-}
-
-std::wstring_view trimmed(std::wstring_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 // The pieces of a place between its commas, trimmed, without the empty ones.
@@ -231,20 +292,23 @@ bool ZuvGedcomSexesGiveRoles(ZuvObject* husband, ZuvObject* wife) {
 bool ZuvGedcomEventTime(ZuvObject& object, const ZuvGedcomProperties& props) {
     const ZuvCalendar* calendar = calendarOf(props, ZuvGedcomKey::kCalendar);
     const std::wstring& startText = textOf(props, ZuvGedcomKey::kDate);
-    if (startText.empty()) return true;
+    // A DATE line whose text gave no start (a BET without its AND, a
+    // calendar escape alone) holds a date that is left out.
+    if (startText.empty()) return props.dateLine == 0;
     const ZuvTimeModifier modifier = modifierOf(textOf(props, ZuvGedcomKey::kQualifier));
     const ZuvTime start =
         parseDateTime(startText, textOf(props, ZuvGedcomKey::kTime), modifier, calendar);
     const std::wstring& endText = textOf(props, ZuvGedcomKey::kEndDate);
     if (endText.empty()) {
         object.setWhen(EventTime(start));
-        return true;
+        return isDate(start);
     }
-    const ZuvTime end = endText == L"death" ? ZuvTime(0, 0, ZuvTimePrecision::NONE,
-                                                      ZuvTimeModifier::MOD_DEATH, calendar)
-                                            : endIn(calendar, props, modifier);
+    const bool untilDeath = endText == L"death";
+    const ZuvTime end =
+        untilDeath ? ZuvTime(0, 0, ZuvTimePrecision::NONE, ZuvTimeModifier::MOD_DEATH, calendar)
+                   : endIn(calendar, props, modifier);
     object.setWhen(EventTime(ZuvTimeRange(start, end)));
-    return true;
+    return isDate(start) && (untilDeath || isDate(end));
 }
 
 ZuvGedcomPersonBuilder::ZuvGedcomPersonBuilder(ZuvDatabaseInstance& database, bool keepSlashes)
@@ -277,9 +341,26 @@ void ZuvGedcomPersonBuilder::event(const std::string& tag, const ZuvGedcomProper
     if (!note.empty()) event->setComment(language, note);
     const std::wstring& place = textOf(props, ZuvGedcomKey::kPlace);
     if (!place.empty()) linkPlace(*event, place);
-    ZuvGedcomEventTime(*event, props);
+    setTime(*event, props);
     ZuvReference aggregation = referenceTo(ZUV_REF_EVENT, event->getOId().getLid(), ZUV_AGG);
     database.addReference(person->getLocalOId(), aggregation, true);
+}
+
+void ZuvGedcomPersonBuilder::setTime(ZuvObject& object, const ZuvGedcomProperties& props) {
+    if (!ZuvGedcomEventTime(object, props)) datesLeftOut.insert(props.dateLine);
+}
+
+void ZuvGedcomPersonBuilder::reportDatesLeftOut(const std::string& path) const {
+    if (datesLeftOut.empty()) return;
+    const std::size_t count = datesLeftOut.size();
+    VwGetMessageSink()->warning(
+        "The GEDCOM import leaves out " + std::to_string(count) +
+            (count == 1 ? " date that it cannot read, on line "
+                        : " dates that it cannot read, the first on line ") +
+            std::to_string(*datesLeftOut.begin()) + " of " + path +
+            ": a date of a calendar that it does not convert (Hebrew, Roman, unknown) or a text "
+            "that is no date leaves its event or tie undated.",
+        0);
 }
 
 void ZuvGedcomPersonBuilder::giveProperties(ZuvObject& object,
@@ -361,6 +442,8 @@ void ZuvGedcomImportHandler::begin() {
         "format", ZuvPropertyValue(VwValue("GEDCOM (5.5)"), true, false, false), true);
 }
 
+void ZuvGedcomImportHandler::end() { builder.reportDatesLeftOut(path); }
+
 void ZuvGedcomImportHandler::submitter(const std::string& /*id*/,
                                        const ZuvGedcomProperties& props) {
     addText(database, "author", VwWideToLocal(textOf(props, ZuvGedcomKey::kName)));
@@ -420,7 +503,7 @@ void ZuvGedcomImportHandler::familyEvent(const std::string& husband, const std::
             if (!ZuvGedcomSexesGiveRoles(man, woman)) {
                 addText(*relation, kZuvGedcomFamilyRole, "husband");
             }
-            ZuvGedcomEventTime(*relation, props);
+            builder.setTime(*relation, props);
         }
     }
     step();
@@ -514,7 +597,7 @@ void ZuvGedcomImportHandler::addChildRelation(ZuvObject& parent, const ZuvObject
     builder.giveProperties(
         *relation, {{"class", "genealogy"}, {"sub-class", ZuvChildRelationName(childRelation)}});
     if (role != nullptr) addText(*relation, kZuvGedcomFamilyRole, role);
-    ZuvGedcomEventTime(*relation, props);
+    builder.setTime(*relation, props);
 }
 
 void ZuvGedcomImportHandler::step() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,7 +43,8 @@ using ZuvGedcomText = std::pair<std::string_view, std::string_view>;
 // to FRUC, and COMP for the complementary days). A text that is not a date,
 // or a date of a calendar that is not converted here (Hebrew, Roman,
 // unknown), leaves a date without precision; no date at all leaves the time
-// as it was. Answers true.
+// as it was. Answers false when the texts hold a date, or a DATE line, that
+// gave no date: the date is left out.
 bool ZuvGedcomEventTime(ZuvObject& object, const ZuvGedcomProperties& props);
 
 // Makes the events, places and texts of one individual of the file into the
@@ -61,6 +63,12 @@ class ZuvGedcomPersonBuilder : public ZuvGedcomIndividualSink {
     void event(const std::string& tag, const ZuvGedcomProperties& props) override;
     void end(const ZuvGedcomProperties& props) override;
     void property(const std::string& name, const std::wstring& value) override;
+
+    // Sets the object's time from the texts, keeping where a date left out
+    // stands.
+    void setTime(ZuvObject& object, const ZuvGedcomProperties& props);
+    // Tells the user how many dates were left out, and where the first stands.
+    void reportDatesLeftOut(const std::string& path) const;
 
     // Adds the texts to the object's properties. An object without properties
     // shares the map of every other given the same texts (each birth its
@@ -86,6 +94,9 @@ class ZuvGedcomPersonBuilder : public ZuvGedcomIndividualSink {
     // The shared properties by their names and texts.
     std::map<std::string, ZuvPropertyBag> sharedProperties;
     std::string sharedKey;
+    // The lines of the dates left out: a date shared by two ties (an
+    // adoption's, by both parents) counts once.
+    std::set<std::int64_t> datesLeftOut;
 };
 
 // Turns what the reader hands over into persons, events, places and family
@@ -94,8 +105,9 @@ class ZuvGedcomImportHandler : public ZuvGedcomHandler {
   public:
     ZuvGedcomImportHandler(ZuvDatabaseInstance& database, bool keepSlashes, ZuvProgress* progress);
 
+    void file(const std::string& path) override { this->path = path; }
     void begin() override;
-    void end() override {}
+    void end() override;
     void submitter(const std::string& id, const ZuvGedcomProperties& props) override;
     ZuvGedcomIndividualSink* newIndividual(const std::string& id) override;
     void header(const ZuvGedcomProperties& props) override;
@@ -134,6 +146,7 @@ class ZuvGedcomImportHandler : public ZuvGedcomHandler {
     ZuvDatabaseInstance& database;
     ZuvGedcomPersonBuilder builder;
     ZuvProgress* progress;
+    std::string path;
     // The person made for each individual: the individuals' ids by number,
     // and the person of each number.
     ZuvGedcomIds individualIds;

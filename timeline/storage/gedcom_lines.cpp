@@ -252,14 +252,18 @@ void ZuvGedcomLineReader::detectEncoding() {
 }
 
 bool ZuvGedcomLineReader::readRawLine() {
-    line.clear();
     bool any = false;
     for (;;) {
-        if (position == end && !fill()) return any;
+        if (position == end && !fill()) {
+            linesRead += any;
+            return any;
+        }
         if (skipLineFeed) {
             skipLineFeed = false;
             if (*position == '\n' && ++position == end) continue;
         }
+        // Emptied only for a line that is there: at the end, the last stays.
+        if (!any) line.clear();
         any = true;
         const char* start = position;
         while (position != end && *position != '\n' && *position != '\r') ++position;
@@ -267,6 +271,7 @@ bool ZuvGedcomLineReader::readRawLine() {
         line.append(start, std::min(static_cast<std::size_t>(position - start), room));
         if (position != end) {
             skipLineFeed = *position++ == '\r';
+            ++linesRead;
             return true;
         }
     }
@@ -274,13 +279,16 @@ bool ZuvGedcomLineReader::readRawLine() {
 
 bool ZuvGedcomLineReader::next(ZuvGedcomLine& parts) {
     while (readRawLine()) {
-        if (ZuvSplitGedcomLine(line, parts)) return true;
+        if (ZuvSplitGedcomLine(line, parts)) {
+            parts.number = linesRead;
+            return true;
+        }
     }
     return false;
 }
 
 void ZuvGedcomHeldLines::add(const ZuvGedcomLine& line) {
-    Held parts{line.level, text.size(), 0, 0, 0};
+    Held parts{line.level, line.number, text.size(), 0, 0, 0};
     text += line.id;
     parts.tag = text.size();
     text += line.tag;
@@ -313,6 +321,7 @@ bool ZuvGedcomHeldLines::next(ZuvGedcomLine& line) {
     const Held& parts = held[reading++];
     const std::string_view all = text;
     line.level = parts.level;
+    line.number = parts.number;
     line.id = all.substr(parts.id, parts.tag - parts.id);
     line.tag = all.substr(parts.tag, parts.value - parts.tag);
     line.value = all.substr(parts.value, parts.end - parts.value);

@@ -2,6 +2,7 @@
 
 #include "base/text_transcoding.h"
 
+#include <cstdint>
 #include <istream>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 // buffer and hold until its next line.
 struct ZuvGedcomLine {
     int level = 0;
+    std::int64_t number = 0;  // the line's number in the text read, from 1
     std::string_view id;  // a record id such as "@I1@", or empty
     std::string_view tag;
     std::string_view value;  // the rest of the line after the tag and one blank
@@ -33,6 +35,10 @@ class ZuvGedcomLineReader {
 
     // The next line with a level; false at the end of the input.
     bool next(ZuvGedcomLine& line);
+    // The number of lines read, the empty ones and those without a level
+    // too, and the text of the last, which stays at the end of the input.
+    std::int64_t lineCount() const { return linesRead; }
+    std::string_view lastLine() const { return line; }
     // Whether the texts of the input are UTF-8 whatever its header says: it
     // showed itself to be Unicode, by a byte-order mark or as UTF-16, or all
     // its bytes, those read and those to come, form well-formed UTF-8 with at
@@ -60,6 +66,7 @@ class ZuvGedcomLineReader {
     bool skipLineFeed = false;
     bool markedUnicode = false;
     std::string line;
+    std::int64_t linesRead = 0;
 };
 
 // Lines kept, their parts copied, to be read again later as they were split.
@@ -79,6 +86,7 @@ class ZuvGedcomHeldLines {
     // follow each other.
     struct Held {
         int level;
+        std::int64_t number;
         std::size_t id;
         std::size_t tag;
         std::size_t value;

@@ -2,6 +2,7 @@
 
 #include "base/message_sink.h"
 #include "base/opened_file.h"
+#include "base/text_transcoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -183,6 +184,7 @@ std::wstring& ZuvGedcomReader::property(ZuvGedcomProperties& props, int key) {
 }
 
 void ZuvGedcomReader::clearProperties(ZuvGedcomProperties& props) {
+    props.dateLine = 0;
     while (!props.empty()) spareEntries.push_back(props.extract(props.begin()));
 }
 
@@ -206,10 +208,12 @@ bool ZuvGedcomReader::nextLineAtLevel(int level) {
 }
 
 bool ZuvGedcomReader::read() {
+    handler.file(path);
     handler.begin();
     while (nextLineAtLevel(0)) {
         if (handler.isCancelled()) return false;
         recordFound = recordFound || isTag(line.tag);
+        trailerLast = false;
         id = line.id;
         if (line.tag == "INDI") {
             readIndividual();
@@ -219,11 +223,35 @@ bool ZuvGedcomReader::read() {
             readSubmitter();
         } else if (line.tag == "HEAD") {
             readHeader();
+        } else {
+            trailerLast = line.tag == "TRLR";
         }
     }
+    // The file's last line, before the families held back are read again.
+    const std::int64_t lastLine = line.number;
     if (!readHeldBackFamilies()) return false;
+    if (recordFound && !trailerLast) reportMissingTrailer(lastLine);
     handler.end();
     return true;
+}
+
+void ZuvGedcomReader::reportMissingTrailer(std::int64_t lastLine) {
+    // The line's text, when no empty line or line without a level has taken
+    // its place since; enough of it to know it, cut short as it may be.
+    std::string shown;
+    if (lines->lineCount() == lastLine) {
+        constexpr std::size_t kShownCharacters = 80;
+        decode(lines->lastLine(), decoded);
+        if (decoded.size() > kShownCharacters) {
+            decoded.replace(kShownCharacters, decoded.npos, L"...");
+        }
+        shown = ", \"" + VwWideToLocal(decoded) + "\"";
+    }
+    VwGetMessageSink()->warning("The GEDCOM file " + path + " ends at line " +
+                                    std::to_string(lastLine) + shown +
+                                    ", without its trailer record (0 TRLR): it may be cut short "
+                                    "or still being written, and what it lacks is not read.",
+                                0);
 }
 
 template <typename Look>
@@ -427,6 +455,7 @@ void ZuvGedcomReader::readFamily() {
     std::string husband;
     std::string wife;
     eventsBeforeSpouses.clear();
+    children.clear();
     while (nextLineAtLevel(1)) {
         const std::string_view tag = line.tag;
         if (tag == "HUSB") {
@@ -434,8 +463,7 @@ void ZuvGedcomReader::readFamily() {
         } else if (tag == "WIFE") {
             wife = ZuvGedcomTrim(line.value);
         } else if (tag == "CHIL") {
-            member = ZuvGedcomTrim(line.value);
-            handler.child(id, husband, wife, member, level2);
+            children.emplace_back(ZuvGedcomTrim(line.value));
         } else if (tag == "MARR" || tag == "ENGA") {
             std::string eventTag(tag);
             clearProperties(level2);
@@ -453,11 +481,13 @@ void ZuvGedcomReader::readFamily() {
             eventsBeforeSpouses.clear();
         }
     }
+    for (const std::string& child : children) handler.child(id, husband, wife, child, level2);
 }
 
 void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
     const int timeLevel = line.level + 1;
     std::string_view text = ZuvGedcomTrim(line.value);
+    if (!text.empty()) props.dateLine = line.number;
     const CalendarEscape* escape = takeCalendarEscape(text);
     for (std::string_view qualifier : kQualifiers) {
         if (takeWord(text, qualifier, true)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <map>
 #include <memory>
@@ -12,8 +13,12 @@
 
 class VwOpenedFile;
 
-// The texts of one GEDCOM record or event, by key.
-using ZuvGedcomProperties = std::map<int, std::wstring>;
+// The texts of one GEDCOM record or event, by key, and where its date stands.
+struct ZuvGedcomProperties : std::map<int, std::wstring> {
+    // The number of the line of its DATE in the file, so that a date left out
+    // can be shown to the user; 0 without a DATE that gives a text.
+    std::int64_t dateLine = 0;
+};
 
 namespace ZuvGedcomKey {
 constexpr int kName = 1;       // NAME, TITL text; in the header the file's path
@@ -46,10 +51,13 @@ class ZuvGedcomIndividualSink {
 
 // Receives a GEDCOM file record by record, in file order, except that a family
 // that names an individual not read yet comes after every individual of the
-// file, so that it still finds its members. Identifiers are the file's texts,
-// '@' signs included.
+// file, so that it still finds its members. A family's children come at the
+// end of its record, each with the spouses that the record names wherever
+// its lines stand. Identifiers are the file's texts, '@' signs included.
 class ZuvGedcomHandler {
   public:
+    // The path of the file read, as messages name it; told before begin().
+    virtual void file(const std::string& /*path*/) {}
     virtual void begin() = 0;
     virtual void end() = 0;
     virtual void submitter(const std::string& id, const ZuvGedcomProperties& props) = 0;
@@ -82,6 +90,9 @@ class ZuvGedcomReader {
     ZuvGedcomReader& operator=(const ZuvGedcomReader&) = delete;
 
     // True when the whole text was read; false when the handler cancelled.
+    // A text whose last record is not the trailer (0 TRLR), as a file cut
+    // short or still being written, is read with a warning that names it
+    // and its last line.
     bool read();
     // Whether the text read held a record: a line of level 0 whose tag is a
     // GEDCOM tag. A text without one, such as an empty file or binary junk, is
@@ -117,6 +128,7 @@ class ZuvGedcomReader {
     // The value of the line and its continuation lines, into `value`.
     void readContinuedValue(std::wstring& value);
     void readDate(ZuvGedcomProperties& props);
+    void reportMissingTrailer(std::int64_t lastLine);
     // The text in the character set of the file, as its header names it.
     void decode(std::string_view text, std::wstring& wide) const;
 
@@ -133,6 +145,7 @@ class ZuvGedcomReader {
     ZuvGedcomHeldLines* replaying = nullptr;
     std::string path;
     bool recordFound = false;
+    bool trailerLast = false;  // whether the last record read is the trailer
     ZuvGedcomLine line;
     std::string id;
     ZuvGedcomProperties level1;
@@ -146,9 +159,11 @@ class ZuvGedcomReader {
     std::vector<ZuvGedcomProperties::node_type> spareEntries;
     std::string joined;    // a value and its continuation lines, as read
     std::wstring decoded;  // a text decoded before it has its place
-    std::string member;    // a child's id of a family
     // A family's events read before both its spouses, with their tags.
     std::vector<std::pair<std::string, ZuvGedcomProperties>> eventsBeforeSpouses;
+    // A family's children, held to the end of its record: programs write
+    // its CHIL lines before, between or after its HUSB and WIFE.
+    std::vector<std::string> children;
 };
 
 // Reads the file into the handler; false when the handler is null or

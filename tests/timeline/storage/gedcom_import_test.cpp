@@ -3,6 +3,7 @@
 #include "base/string_utils.h"
 #include "dates/calendar.h"
 #include "gedcom_fixture.h"
+#include "support/capturing_sink.h"
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/support/gedcom_round_trip.h"
 #include "timeline/views/front_end.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,21 @@ std::string familyFirst(const std::string& text) {
            text.substr(first, family - first) + text.substr(trailer);
 }
 
+// The family's CHIL lines moved before its HUSB and WIFE, as some programs
+// write every family.
+std::string childrenFirst(const std::string& text) {
+    const std::string children = "1 CHIL @I3@\n";
+    return replaceAll(replaceAll(text, children, ""), "1 HUSB", children + "1 HUSB");
+}
+
+// The text in UTF-16, little-endian behind its byte-order mark, as Windows
+// programs write it; the text is ASCII.
+std::string utf16(const std::string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : text) bytes += std::string{c, '\0'};
+    return bytes;
+}
+
 TEST(GedcomImportTest, FilesAsRealProgramsWriteThemGiveTheirCounts) {
     // Custom records and tags, deep levels of more than one digit, and dates
     // that are free text are passed over; the rest is read as usual.
@@ -96,6 +113,8 @@ TEST(GedcomImportTest, FilesAsRealProgramsWriteThemGiveTheirCounts) {
                     "Tuesday, the 12th"),
          kFamilyCounts},
         {"family before its members", familyFirst(kFamily), kFamilyCounts},
+        {"children before their parents", childrenFirst(kFamily), kFamilyCounts},
+        {"children before their parents, in UTF-16", utf16(childrenFirst(kFamily)), kFamilyCounts},
         {"Latin-1 names", replaceAll(kFamily, "Mary /Jones/", "M\xE4ry /J\xF6nes/"), kFamilyCounts},
         {"truncated in a family", kFamily.substr(0, kFamily.find("1 MARR")), {3, 0, 0, 2, 3}},
         {"truncated in a person",
@@ -190,6 +209,152 @@ TEST(GedcomImportTest, NamesGendersTitlesAndDates) {
         EXPECT_EQ(hers[0]->getWhen().getBound(1).getPrecision(), ZuvTimePrecision::DATE_MONTH);
         EXPECT_EQ(hers[1]->getWhen().getPrecision(), ZuvTimePrecision::DATE_TIME_MINUTE);
         EXPECT_EQ(propertyOf(db.person(L"Nobody"), "gender"), "undetermined");
+    }
+}
+
+// What the import tells of the dates that it leaves out.
+std::string datesLeftOut(int count, int line, const std::string& path) {
+    return "The GEDCOM import leaves out " + std::to_string(count) +
+           (count == 1 ? " date that it cannot read, on line "
+                       : " dates that it cannot read, the first on line ") +
+           std::to_string(line) + " of " + path +
+           ": a date of a calendar that it does not convert (Hebrew, Roman, unknown) or a text "
+           "that is no date leaves its event or tie undated.";
+}
+
+// A date that the import cannot read leaves its event without a date, or a
+// range without its end, and the user is told: dates of the calendars that
+// it does not convert, texts that are no date it knows, ranges that lack a
+// part. An empty DATE holds no date to leave out.
+TEST(GedcomImportTest, EachDateLeftOutIsTold) {
+    struct Case {
+        const char* date;
+        bool told;
+        bool dated;  // whether the birth has a date, or the start of one
+    };
+    const Case cases[] = {
+        {"@#DHEBREW@ 11 CSH 5560", true, false},
+        {"@#DROMAN@ 2 MAR 753", true, false},
+        {"@#DUNKNOWN@ 1900", true, false},
+        {"@#DHEBREW@", true, false},
+        {"@#DMAYAN@ 1900", true, false},
+        {"INT 1900 (in the war)", true, false},
+        {"Tuesday, the 12th", true, false},
+        {"44 B.C.", true, false},
+        {"31 FEB 1900", true, false},
+        {"BET 1900", true, false},
+        {"BET 1900 AND soon", true, true},
+        {"FROM 1900 TO @#DHEBREW@ 5760", true, true},
+        {"12 MAR 1700", false, true},
+        {"@#DJULIAN@ ABT 12 MAR 1700", false, true},
+        {"@#DFRENCH R@ 18 BRUM 8", false, true},
+        {"BET 1900 AND 1910", false, true},
+        {"FROM 1900", false, true},
+        {"1725/26", false, true},
+        {"ABT. 1886", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        GedcomDatabase db;
+        urdal::test::CapturingSink sink;
+        ASSERT_TRUE(db.import("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 BIRT\n2 DATE " +
+                              std::string(c.date) + "\n0 TRLR\n"));
+        const std::vector<ZuvObject*> births = db.events(db.person(L""));
+        ASSERT_EQ(births.size(), 1U);
+        EXPECT_EQ(births[0]->getWhen().isValid(), c.dated);
+        const std::string path = (db.folder.path() / "family.ged").string();
+        EXPECT_EQ(sink.warnings, c.told ? std::vector<std::string>{datesLeftOut(1, 5, path)}
+                                        : std::vector<std::string>{});
+    }
+    GedcomDatabase db;
+    urdal::test::CapturingSink sink;
+    ASSERT_TRUE(db.import("0 @I1@ INDI\n1 BIRT\n2 DATE\n1 DEAT\n2 DATE  \n0 TRLR\n"));
+    EXPECT_EQ(sink.warnings, std::vector<std::string>{});
+}
+
+// The user is told once a file: how many dates were left out, and the line
+// of the first in the file, whatever record holds it and whenever that
+// record is read. An adoption's date that both parents' ties take counts
+// once.
+TEST(GedcomImportTest, TheDatesLeftOutAreToldOnceAFile) {
+    const std::string text =
+        "0 HEAD\n"                         // 1
+        "1 CHAR UTF-8\n"                   // 2
+        "0 @F1@ FAM\n"                     // 3
+        "1 MARR\n"                         // 4
+        "2 DATE @#DUNKNOWN@ 1870\n"        // 5
+        "1 CHIL @I3@\n"                    // 6
+        "1 HUSB @I1@\n"                    // 7
+        "1 WIFE @I2@\n"                    // 8
+        "0 @I1@ INDI\n"                    // 9
+        "1 NAME Father\n"                  // 10
+        "1 SEX M\n"                        // 11
+        "1 BIRT\n"                         // 12
+        "2 DATE @#DHEBREW@ 11 CSH 5560\n"  // 13
+        "0 @I2@ INDI\n"                    // 14
+        "1 NAME Mother\n"                  // 15
+        "1 SEX F\n"                        // 16
+        "1 DEAT\n"                         // 17
+        "2 DATE 12 MAR 1850\n"             // 18
+        "0 @I3@ INDI\n"                    // 19
+        "1 NAME Kid\n"                     // 20
+        "1 ADOP\n"                         // 21
+        "2 DATE @#DROMAN@ 1 JAN 2000\n"    // 22
+        "2 FAMC @F1@\n"                    // 23
+        "3 ADOP BOTH\n"                    // 24
+        "1 TITL King\n"                    // 25
+        "2 DATE BET 1900\n"                // 26
+        "0 TRLR\n";                        // 27
+    GedcomDatabase db;
+    urdal::test::CapturingSink sink;
+    ASSERT_TRUE(db.import(text));
+    const std::string path = (db.folder.path() / "family.ged").string();
+    EXPECT_EQ(sink.warnings, std::vector<std::string>{datesLeftOut(4, 5, path)});
+    // What was read stays, the ties of the undated dates too.
+    EXPECT_EQ(db.ties(db.person(L"Father")),
+              (std::vector<std::string>{"adopted Kid", "mariage Mother"}));
+    EXPECT_EQ(db.ties(db.person(L"Mother")), std::vector<std::string>{"adopted Kid"});
+    const std::vector<ZuvObject*> deaths = db.events(db.person(L"Mother"));
+    ASSERT_EQ(deaths.size(), 1U);
+    EXPECT_EQ(deaths[0]->getWhen().toString(), "12/03/1850");
+    EXPECT_FALSE(db.events(db.person(L"Father"))[0]->getWhen().isValid());
+}
+
+// GEDCOM's TIME is on the 24-hour clock, but some programs write the 12-hour
+// one with its word, in any case, with or without a blank. An hour that the
+// word cannot go with drops the time, as an hour past the clock's does: no
+// time is moved. Each time as the export writes it again; none when dropped.
+TEST(GedcomImportTest, ATimeOnA12HourClockIsReadOnThe24HourClock) {
+    struct Case {
+        const char* time;
+        const char* exported;
+    };
+    const Case cases[] = {
+        {"10:00 pm", "22:00"},   {"10:00 PM", "22:00"},
+        {"10:00pm", "22:00"},    {"1:30 PM", "13:30"},
+        {"01:30 Pm", "13:30"},   {"12:15 AM", "00:15"},
+        {"12:40 pm", "12:40"},   {"12:00 am", "00:00"},
+        {"11:59 pM", "23:59"},   {"9:05 a.m.", "09:05"},
+        {"9:05 P.M.", "21:05"},  {"10:00:30 pm", "22:00"},
+        {" 7:45  am ", "07:45"}, {"10:00", "10:00"},
+        {"22:00", "22:00"},      {"13:00 pm", ""},
+        {"0:30 am", ""},         {"00:30 AM", ""},
+        {"25:61", ""},           {"pm", ""},
+        {"10 pm", ""},           {"123:00 pm", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        GedcomDatabase db;
+        ASSERT_TRUE(db.import("0 @I1@ INDI\n1 NAME Ann\n1 BIRT\n2 DATE 5 JUN 1950\n3 TIME " +
+                              std::string(c.time) + "\n0 TRLR\n"));
+        const std::string exported = urdal::test::gedcomExport(db.database());
+        EXPECT_NE(exported.find("2 DATE 05 JUN 1950\n"), std::string::npos) << exported;
+        const std::size_t line = exported.find("3 TIME ");
+        const std::size_t start = line + std::strlen("3 TIME ");
+        const std::string written =
+            line == std::string::npos ? ""
+                                      : exported.substr(start, exported.find('\n', start) - start);
+        EXPECT_EQ(written, c.exported);
     }
 }
 
@@ -306,9 +471,9 @@ TEST(GedcomImportTest, AFamilysEventsBeforeItsSpousesAreEachKept) {
     EXPECT_EQ(unions, (std::vector<std::string>{"engagement 1994", "mariage 1995"}));
 }
 
-TEST(GedcomImportTest, EachChildGetsTheParentsNamedBeforeIt) {
-    // Parents that change from one child or family to the next, and an id
-    // that a second individual takes over.
+TEST(GedcomImportTest, EachChildGetsTheParentsOfItsFamily) {
+    // Parents that change from one family to the next, a child's line before
+    // its parents', and an id that a second individual takes over.
     const std::string text =
         "0 @I1@ INDI\n1 NAME Father\n"
         "0 @I2@ INDI\n1 NAME Mother\n"
@@ -316,15 +481,16 @@ TEST(GedcomImportTest, EachChildGetsTheParentsNamedBeforeIt) {
         "0 @I4@ INDI\n1 NAME Second\n"
         "0 @I5@ INDI\n1 NAME Third\n"
         "0 @F1@ FAM\n1 CHIL @I3@\n1 HUSB @I1@\n1 CHIL @I4@\n1 WIFE @I2@\n1 CHIL @I5@\n"
-        "0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n"
+        "0 @F2@ FAM\n1 CHIL @I3@\n1 WIFE @I1@\n"
         "0 @I1@ INDI\n1 NAME Stepfather\n"
-        "0 @F3@ FAM\n1 HUSB @I1@\n1 CHIL @I4@\n";
+        "0 @F3@ FAM\n1 CHIL @I4@\n1 HUSB @I1@\n";
     GedcomDatabase db;
     ASSERT_TRUE(db.import(text));
-    EXPECT_EQ(db.ties(db.person(L"Father")),
-              (std::vector<std::string>{"child First", "child Second", "child Third"}));
+    EXPECT_EQ(
+        db.ties(db.person(L"Father")),
+        (std::vector<std::string>{"child First", "child First", "child Second", "child Third"}));
     EXPECT_EQ(db.ties(db.person(L"Mother")),
-              (std::vector<std::string>{"child First", "child Third"}));
+              (std::vector<std::string>{"child First", "child Second", "child Third"}));
     EXPECT_EQ(db.ties(db.person(L"Stepfather")), (std::vector<std::string>{"child Second"}));
 }
 

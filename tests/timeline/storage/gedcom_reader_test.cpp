@@ -17,6 +17,7 @@ namespace {
 
 using urdal::test::withBytes;
 
+// Where a date stands is shown apart (`RecordingHandler::dateLines`).
 std::string show(const ZuvGedcomProperties& props) {
     std::string text = "{";
     for (const auto& [key, value] : props) {
@@ -40,10 +41,12 @@ class RecordingHandler : public ZuvGedcomHandler, public ZuvGedcomIndividualSink
     }
     void header(const ZuvGedcomProperties& props) override {
         calls.push_back("header " + show(props));
+        noteDateLine("HEAD", props);
     }
     void familyEvent(const std::string& husband, const std::string& wife, const std::string& tag,
                      const ZuvGedcomProperties& props) override {
         calls.push_back("family event " + husband + " " + wife + " " + tag + " " + show(props));
+        noteDateLine(tag, props);
     }
     void child(const std::string& family, const std::string& husband, const std::string& wife,
                const std::string& child, const ZuvGedcomProperties& props) override {
@@ -54,11 +57,13 @@ class RecordingHandler : public ZuvGedcomHandler, public ZuvGedcomIndividualSink
                   const std::string& adopter, const ZuvGedcomProperties& props) override {
         calls.push_back("adoption " + individual + " " + family + " " + adopter + " " +
                         show(props));
+        noteDateLine("ADOP", props);
     }
     bool isCancelled() override { return ++records > cancelAfter; }
 
     void event(const std::string& tag, const ZuvGedcomProperties& props) override {
         calls.push_back("  event " + tag + " " + show(props));
+        noteDateLine(tag, props);
     }
     void end(const ZuvGedcomProperties& props) override { calls.push_back("  end " + show(props)); }
     void property(const std::string& name, const std::wstring& value) override {
@@ -66,8 +71,15 @@ class RecordingHandler : public ZuvGedcomHandler, public ZuvGedcomIndividualSink
     }
 
     std::vector<std::string> calls;
+    // "TAG LINE" for each date handed over, TAG the event's or the record's.
+    std::vector<std::string> dateLines;
     int records = 0;
     int cancelAfter = 1 << 30;
+
+  private:
+    void noteDateLine(const std::string& tag, const ZuvGedcomProperties& props) {
+        if (props.dateLine != 0) dateLines.push_back(tag + " " + std::to_string(props.dateLine));
+    }
 };
 
 std::vector<std::string> readText(const std::string& text, bool* complete = nullptr) {
@@ -543,10 +555,10 @@ TEST(GedcomReaderTest, FamiliesBeforeTheirMembersComeAfterEveryIndividual) {
         "individual @I3@",
         "adoption @I3@ @F1@ HUSB {5=1900}",
         "  end {1=Child}",
-        "child @F1@   @I3@ {}",
-        "child @F1@ @I1@  @I4@ {5=1890}",
         "family event @I1@ @I2@ MARR {5=1890}",
         "family event @I1@ @I2@ ENGA {}",
+        "child @F1@ @I1@ @I2@ @I3@ {}",
+        "child @F1@ @I1@ @I2@ @I4@ {}",
         "end",
     };
     EXPECT_EQ(readText(file), expected);
@@ -559,6 +571,150 @@ TEST(GedcomReaderTest, FamiliesBeforeTheirMembersComeAfterEveryIndividual) {
     };
     EXPECT_EQ(readText("0 @I1@ INDI\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@ \n0 @I2@ INDI\n"),
               inOrder);
+}
+
+// Programs write a family's CHIL lines before its HUSB and WIFE, between them
+// or after them: each child comes with both spouses, after the family's
+// events.
+TEST(GedcomReaderTest, AFamilysChildrenComeWithBothSpousesWhereverTheirLinesStand) {
+    const std::string husband = "1 HUSB @I1@\n";
+    const std::string wife = "1 WIFE @I2@\n";
+    const std::string marriage = "1 MARR\n2 DATE 1890\n";
+    const std::string children = "1 CHIL @I3@\n1 CHIL @I4@\n";
+    struct Case {
+        const char* name;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"spouses first", husband + wife + marriage + children},
+        {"children first", children + husband + wife + marriage},
+        {"children between the spouses", husband + children + wife + marriage},
+        {"children first, wife before husband", children + marriage + wife + husband},
+        {"one child on each side", "1 CHIL @I3@\n" + husband + wife + marriage + "1 CHIL @I4@\n"},
+    };
+    const std::vector<std::string> expected = {
+        "begin",
+        "family event @I1@ @I2@ MARR {5=1890}",
+        "child @F1@ @I1@ @I2@ @I3@ {5=1890}",
+        "child @F1@ @I1@ @I2@ @I4@ {5=1890}",
+        "end",
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readText("0 @F1@ FAM\n" + c.lines + "0 TRLR\n"), expected);
+    }
+}
+
+// A date tells the line that it stands on, counted as an editor counts the
+// lines of the file, wherever the record that holds it is handed over: a
+// header held until its CHAR, a family that waits for its members, an event
+// before the spouses, an adoption.
+TEST(GedcomReaderTest, DatesTellTheLinesTheyStandOn) {
+    const std::string file =
+        "0 HEAD\n"             // 1
+        "1 DATE 1 JAN 2000\n"  // 2
+        "1 CHAR UTF-8\n"       // 3
+        "0 @F1@ FAM\n"         // 4
+        "1 MARR\n"             // 5
+        "2 DATE 1890\n"        // 6
+        "1 HUSB @I1@\n"        // 7
+        "1 WIFE @I2@\n"        // 8
+        "0 @I1@ INDI\n"        // 9
+        "1 BIRT\n"             // 10
+        "2 DATE\n"             // 11: no text, no date
+        "1 DEAT\n"             // 12
+        "2 DATE BET 1950\n"    // 13: a date, though none is read
+        "1 ADOP\n"             // 14
+        "2 DATE 1900\n"        // 15
+        "2 FAMC @F1@\n"        // 16
+        "3 ADOP BOTH\n"        // 17
+        "0 @I2@ INDI\n"        // 18
+        "0 TRLR\n";            // 19
+    const std::vector<std::string> lines = {"HEAD 2", "DEAT 13", "ADOP 15", "MARR 6"};
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"LF", file, lines},
+        {"CR LF", replaceAll(file, "\n", "\r\n"), lines},
+        {"lone CR", replaceAll(file, "\n", "\r"), lines},
+        {"byte-order mark", "\xEF\xBB\xBF" + file, lines},
+        {"UTF-16", utf16(file, false, true), lines},
+        {"leading blanks", replaceAll(file, "\n", "\n  "), lines},
+        // Every line counts, those that hold nothing to read too.
+        {"an empty line and a line without a level",
+         replaceAll(file, "0 @F1@ FAM\n", "\nstray text\r\n0 @F1@ FAM\n"),
+         {"HEAD 2", "DEAT 15", "ADOP 17", "MARR 8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream input(c.text);
+        RecordingHandler handler;
+        EXPECT_TRUE(ZuvGedcomReader(handler, input, "family.ged").read());
+        EXPECT_EQ(handler.dateLines, c.lines);
+    }
+}
+
+// A GEDCOM file ends with its trailer record. One that lacks it may be cut
+// short, or still being written as it is read: it is read as far as it goes,
+// and the user is told which file and where it ends.
+TEST(GedcomReaderTest, ATextWithoutItsTrailerIsReadWithAWarning) {
+    const std::string whole =
+        "0 HEAD\n1 CHAR UTF-8\n"
+        "0 @I1@ INDI\n1 NAME Ann\n1 BIRT\n2 DATE 12 MAR 1850\n"
+        "0 @I2@ INDI\n1 NAME Bob\n"
+        "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n"
+        "0 TRLR\n";
+    const auto cutAfter = [&](const std::string& text) {
+        return whole.substr(0, whole.find(text) + text.size());
+    };
+    // The line's text is shown when it is the last line of the file.
+    const auto warning = [](int line, const std::string& text) {
+        return "The GEDCOM file family.ged ends at line " + std::to_string(line) +
+               (text.empty() ? "" : ", \"" + text + "\"") +
+               ", without its trailer record (0 TRLR): it may be cut short or still being "
+               "written, and what it lacks is not read.";
+    };
+    const std::string longName(100, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"whole", whole, {}},
+        {"whole, CR LF and empty lines after the trailer",
+         replaceAll(whole, "\n", "\r\n") + "\r\n\r\n",
+         {}},
+        {"cut after a record", cutAfter("1 NAME Bob\n"), {warning(8, "1 NAME Bob")}},
+        {"cut inside a line", cutAfter("2 DATE 12 MA"), {warning(6, "2 DATE 12 MA")}},
+        {"cut, then empty lines and a line without a level",
+         cutAfter("1 NAME Bob\n") + "\n\r\n  \nstray\n",
+         {warning(8, "")}},
+        {"cut, CR LF",
+         replaceAll(cutAfter("1 NAME Bob\n"), "\n", "\r\n"),
+         {warning(8, "1 NAME Bob")}},
+        {"cut inside a family", cutAfter("1 HUSB @I2@\n"), {warning(10, "1 HUSB @I2@")}},
+        {"cut before the trailer's line end", cutAfter("0 TRLR"), {}},
+        {"a record after the trailer", whole + "0 @I3@ INDI\n", {warning(13, "0 @I3@ INDI")}},
+        {"UTF-16, cut", utf16(cutAfter("1 NAME Ann"), true, true), {warning(4, "1 NAME Ann")}},
+        {"a long last line",
+         "0 @I1@ INDI\n1 NOTE " + longName,
+         {warning(2, "1 NOTE " + std::string(73, 'x') + "...")}},
+        // No GEDCOM file at all: its read is refused for that.
+        {"empty", "", {}},
+        {"no record", "hello\nworld\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        urdal::test::CapturingSink sink;
+        bool complete = false;
+        readText(c.text, &complete);
+        EXPECT_TRUE(complete);
+        EXPECT_EQ(sink.warnings, c.warnings);
+    }
 }
 
 TEST(GedcomReaderTest, HeldLinesComeBackAsTheyWereSplit) {

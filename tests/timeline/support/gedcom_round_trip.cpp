@@ -3,6 +3,7 @@
 #include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "dates/dates_context.h"
+#include "support/capturing_sink.h"
 #include "support/text_difference.h"
 #include "timeline/model/database_instance.h"
 #include "timeline/model/person.h"
@@ -280,6 +281,9 @@ std::vector<std::string> gedcomRoundTripFaults(uint64_t seed, ZuvDatabaseInstanc
     fillRandomDatabase(original, seed, size);
     giveGedcomEvents(original, seed);
     const std::string exported = gedcomExport(original);
+    // An export is whole, and every date that it writes is read back: its
+    // import has nothing to tell.
+    CapturingSink sink;
     gedcomImport(readBack, exported);
     std::vector<std::string> faults = gedcomLosses(original, readBack);
     // The first import normalises what the format cannot hold as the model
@@ -287,6 +291,7 @@ std::vector<std::string> gedcomRoundTripFaults(uint64_t seed, ZuvDatabaseInstanc
     // export of the file read back is the same file.
     const std::string second = gedcomExport(readBack);
     gedcomImport(readBack, second);
+    for (const std::string& warning : sink.warnings) faults.push_back("told: " + warning);
     const std::string third = gedcomExport(readBack);
     if (third != second) {
         faults.push_back("the third export differs: " + firstDifference(second, third));
