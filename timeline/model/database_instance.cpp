@@ -79,7 +79,7 @@ ZuvDatabaseInstance::ZuvDatabaseInstance(const ZuvDatabaseInstance& other)
       locations_(other.locations_),
       folders_(other.folders_),
       workspace_(other.workspace_) {
-    getUriName();
+    refreshUriName();
 }
 
 ZuvDatabaseInstance& ZuvDatabaseInstance::operator=(const ZuvDatabaseInstance& other) {
@@ -88,7 +88,7 @@ ZuvDatabaseInstance& ZuvDatabaseInstance::operator=(const ZuvDatabaseInstance& o
     mobjects_ = other.mobjects_;
     locations_ = other.locations_;
     ZuvObject::operator=(other);
-    getUriName();
+    refreshUriName();
     dbid_ = other.dbid_;
     path_ = other.path_;
     modified_ = other.modified_;
@@ -136,10 +136,14 @@ bool ZuvDatabaseInstance::hasUri(const std::string& uri) const {
 }
 
 const ZuvDatabaseName& ZuvDatabaseInstance::getUriName() const {
+    refreshUriName();
+    return uriName_;
+}
+
+void ZuvDatabaseInstance::refreshUriName() const {
     static const std::string key = "URI";
     const std::string& uri = getProperty(key);
     if (uriName_.get() != uri) uriName_ = ZuvDatabaseName(uri);
-    return uriName_;
 }
 
 void ZuvDatabaseInstance::setProperty(const std::string& name, const std::string& value,
@@ -149,7 +153,7 @@ void ZuvDatabaseInstance::setProperty(const std::string& name, const std::string
 
 void ZuvDatabaseInstance::setUri(const std::string& uri) {
     setProperty("URI", uri, false);
-    getUriName();
+    refreshUriName();
     setModified();
 }
 
@@ -247,7 +251,7 @@ void ZuvDatabaseInstance::clear() {
     positions_.clear();
     gis_.clear();
     getProperties().clear();
-    getUriName();
+    refreshUriName();
     for (auto& entry : folders_) entry.second.clear();
     workspace_.clear();
     // Views over a cleared database are laid out afresh (a reload resets

@@ -283,6 +283,9 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
 
   private:
     static uint64_t newGeneration();
+    // Brings the handle of the unique name in step with the properties, so
+    // that getUriNameAsSet answers what they hold.
+    void refreshUriName() const;
     void createDefaultFolders();
     const std::string& getProperty(const std::string& name) const;
     void setProperty(const std::string& name, const std::string& value, bool readOnly);
