@@ -60,8 +60,8 @@ class CountingHandler : public ZuvGedcomHandler, public ZuvGedcomIndividualSink 
                      const ZuvGedcomProperties&) override {
         ++count;
     }
-    void child(const std::string&, const std::string&, const std::string&, const std::string&,
-               const ZuvGedcomProperties&) override {
+    void child(const std::string&, const std::string&, const std::string&,
+               const std::string&) override {
         ++count;
     }
     void adoption(const std::string&, const std::string&, const std::string&,

@@ -3,6 +3,7 @@
 // set of older programs' files; every text read holds only characters that a
 // value can hold.
 #include "fuzz/fuzz_support.h"
+#include "timeline/storage/gedcom_event_time.h"
 #include "timeline/storage/gedcom_reader.h"
 
 #include <algorithm>
@@ -33,8 +34,8 @@ class ReadingHandler : public ZuvGedcomHandler, public ZuvGedcomIndividualSink {
         touch(husband + wife + tag, props);
     }
     void child(const std::string& family, const std::string& husband, const std::string& wife,
-               const std::string& child, const ZuvGedcomProperties& props) override {
-        touch(family + husband + wife + child, props);
+               const std::string& child) override {
+        touch(family + husband + wife + child, {});
     }
     void adoption(const std::string& individual, const std::string& family,
                   const std::string& adopter, const ZuvGedcomProperties& props) override {

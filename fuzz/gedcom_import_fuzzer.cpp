@@ -8,6 +8,7 @@
 #include "timeline/model/database_instance.h"
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/storage/gedcom_import.h"
+#include "timeline/storage/gedcom_reader.h"
 
 #include <cstddef>
 #include <cstdint>

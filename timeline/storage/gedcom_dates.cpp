@@ -5,28 +5,35 @@
 #include "dates/calendar_registry.h"
 #include "dates/event_time.h"
 #include "timeline/model/object.h"
+#include "timeline/storage/gedcom_words.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace {
 
-const wchar_t* modifierPrefix(ZuvTimeModifier modifier) {
-    switch (modifier) {
-        case ZuvTimeModifier::MOD_AROUND:
-            return L"ABT ";
-        case ZuvTimeModifier::MOD_BEFORE:
-            return L"BEF ";
-        case ZuvTimeModifier::MOD_AFTER:
-            return L"AFT ";
-        case ZuvTimeModifier::MOD_FROM:
-            return L"FROM ";
-        case ZuvTimeModifier::MOD_TO:
-            return L"TO ";
-        default:
-            return L"";
-    }
+std::wstring widened(std::string_view word) { return std::wstring(word.begin(), word.end()); }
+
+// The qualifier of the date and the blank after it, after the text.
+void appendQualifier(ZuvTimeModifier modifier, std::wstring& text) {
+    const std::string_view word = ZuvGedcomQualifierOf(modifier);
+    if (word.empty()) return;
+    text.append(word.begin(), word.end());
+    text += L' ';
+}
+
+// The calendar escape of the calendar of the key name and the blank after it.
+std::wstring escapeOf(const wchar_t* calendar) {
+    return widened(ZuvGedcomEscapeOf(calendar)->text) + L' ';
+}
+
+// The range of the date text to the end's: "BET start AND end".
+void makeRange(std::wstring& dateText, const std::wstring& endText) {
+    static const std::wstring kBetween = widened(ZuvGedcomRangeWord::kBetween) + L' ';
+    static const std::wstring kAnd = L' ' + widened(ZuvGedcomRangeWord::kAnd) + L' ';
+    dateText = kBetween + dateText + kAnd + endText;
 }
 
 // The day and the month that come before the year, by the date's precision.
@@ -115,7 +122,7 @@ void gregorianPeriod(const ZuvTime& date, ZuvTime& first, ZuvTime& last) {
 // period of another calendar by the day that begins or ends it.
 ZuvTime rangeBound(const ZuvTime& date, bool isEnd) {
     ZuvTime plain = date;
-    if (*modifierPrefix(plain.getModifier()) != L'\0') {
+    if (!ZuvGedcomQualifierOf(plain.getModifier()).empty()) {
         plain.setModifier(ZuvTimeModifier::MOD_NONE);
     }
     if (plain.getPrecision() == ZuvTimePrecision::NONE || isDay(plain.getPrecision()) ||
@@ -152,7 +159,7 @@ void writePeriod(const ZuvTime& date, std::wstring& dateText, std::wstring& time
     std::wstring endTime;
     ZuvGedcomDate(first, dateText, timeText);
     ZuvGedcomDate(last, endText, endTime);
-    dateText = L"BET " + dateText + L" AND " + endText;
+    makeRange(dateText, endText);
 }
 
 // An approximate Gregorian year alone with its dual year ("ABT 1725/26"),
@@ -174,7 +181,9 @@ bool writeApproximateDualYear(const ZuvTime& start, const ZuvTime& end, std::wst
         return false;
     }
     const std::wstring later = std::to_wstring(year + 1);
-    dateText = L"ABT " + std::to_wstring(year) + L"/" + later.substr(later.size() - 2);
+    dateText.clear();
+    appendQualifier(ZuvTimeModifier::MOD_AROUND, dateText);
+    dateText += std::to_wstring(year) + L"/" + later.substr(later.size() - 2);
     return true;
 }
 
@@ -194,11 +203,14 @@ void ZuvGedcomDate(const ZuvTime& date, std::wstring& dateText, std::wstring& ti
     // which no reader could take back.
     if (!keepsItsCalendar(copy)) copy.setCalendar(gregorian(), true);
     // The calendar escape is part of the date that a qualifier goes before.
-    dateText = modifierPrefix(date.getModifier());
+    static const std::wstring kJulian = escapeOf(L"julian");
+    static const std::wstring kFrench = escapeOf(L"french");
+    dateText.clear();
+    appendQualifier(date.getModifier(), dateText);
     if (isJulian(copy)) {
-        dateText += L"@#DJULIAN@ ";
+        dateText += kJulian;
     } else if (isFrenchYear(copy)) {
-        dateText += L"@#DFRENCH R@ ";
+        dateText += kFrench;
     }
     const char* pattern = dayMonthPattern(copy.getPrecision());
     if (*pattern != '\0') dateText += VwToUpper(copy.format(pattern));
@@ -254,6 +266,6 @@ void ZuvGedcomEventDate(const EventTime& when, std::wstring& dateText, std::wstr
         }
         ZuvGedcomDate(end, endText, endTime);
         ZuvGedcomDate(start, dateText, timeText);
-        dateText = L"BET " + dateText + L" AND " + endText;
+        makeRange(dateText, endText);
     }
 }

@@ -362,8 +362,9 @@ void writePerson(ZuvObject& person, const PersonFacts& facts, std::span<const Ev
         if (line.kind == EventLine::kTitle) {
             writer.writeTitle(line.event->getName(language), date, time);
         } else {
-            writer.writeEvent(line.kind == EventLine::kBirth ? "BIRT" : "DEAT", date, time,
-                              line.placeLines);
+            writer.writeEvent(
+                line.kind == EventLine::kBirth ? ZuvGedcomTag::kBirth : ZuvGedcomTag::kDeath, date,
+                time, line.placeLines);
         }
     }
     if (facts.occupation != nullptr) writer.writeOccupation(VwLocalToWide(*facts.occupation));

@@ -1,6 +1,7 @@
 #include "timeline/storage/gedcom_families.h"
 
 #include "base/prefetch.h"
+#include "base/text_transcoding.h"
 #include "dates/event_time.h"
 #include "timeline/model/object.h"
 #include "timeline/storage/gedcom_dates.h"
@@ -163,6 +164,8 @@ void ZuvGedcomFamilies::feed(ZuvGedcomWriter& writer) {
     writer.reserve(families.size(), members.size());
     std::wstring date;
     std::wstring time;
+    static const std::wstring kMarriage = VwLocalToWide(ZuvGedcomTag::kMarriage);
+    static const std::wstring kEngagement = VwLocalToWide(ZuvGedcomTag::kEngagement);
     std::vector<std::span<const Union>> made(families.size());
     std::transform(families.begin(), families.end(), made.begin(),
                    [&](const Family& family) { return unionsOf(family); });
@@ -173,8 +176,8 @@ void ZuvGedcomFamilies::feed(ZuvGedcomWriter& writer) {
         ids.push_back(writer.addFamily(families[at].first, families[at].second));
         for (const Union& event : made[at]) {
             dateOf(event.when, date, time);
-            writer.addFamilyEvent(event.kind == UnionKind::kMarriage ? L"MARR" : L"ENGA", date,
-                                  time);
+            writer.addFamilyEvent(event.kind == UnionKind::kMarriage ? kMarriage : kEngagement,
+                                  date, time);
         }
     }
     // Children in the order of their ids, each in the order of its families;

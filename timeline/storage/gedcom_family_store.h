@@ -27,7 +27,7 @@ class ZuvGedcomFamilyStore {
         std::size_t firstEvent;  // its events follow up to the next family's first
     };
     struct Event {
-        Text tag;  // "MARR", "ENGA"
+        Text tag;  // ZuvGedcomTag::kMarriage or kEngagement
         Text date;
         Text time;
     };

@@ -404,3 +404,10 @@ std::string_view ZuvGedcomTrim(std::string_view text) {
     while (last > first && isBlank(text[last - 1])) --last;
     return text.substr(first, last - first);
 }
+
+std::wstring_view ZuvGedcomTrim(std::wstring_view text) {
+    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}

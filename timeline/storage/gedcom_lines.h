@@ -14,7 +14,7 @@
 struct ZuvGedcomLine {
     int level = 0;
     std::int64_t number = 0;  // the line's number in the text read, from 1
-    std::string_view id;  // a record id such as "@I1@", or empty
+    std::string_view id;      // a record id such as "@I1@", or empty
     std::string_view tag;
     std::string_view value;  // the rest of the line after the tag and one blank
 };
@@ -135,3 +135,4 @@ void ZuvGedcomDecode(std::string_view text, std::wstring& wide,
 ZuvGedcomCharset ZuvGedcomCharsetNamed(std::string_view name);
 // The text without blanks at either end.
 std::string_view ZuvGedcomTrim(std::string_view text);
+std::wstring_view ZuvGedcomTrim(std::wstring_view text);

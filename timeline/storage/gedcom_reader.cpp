@@ -3,35 +3,12 @@
 #include "base/message_sink.h"
 #include "base/opened_file.h"
 #include "base/text_transcoding.h"
+#include "timeline/storage/gedcom_words.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
-#include <cstring>
-#include <filesystem>
 #include <utility>
 
 namespace {
-
-using namespace std::string_view_literals;
-
-struct CalendarEscape {
-    std::string_view name;
-    const wchar_t* calendar;  // null for the Gregorian calendar
-    // Whether the calendar's years were once counted from 25 March, so that
-    // its dates may bear a dual year ("16 JAN 1725/26").
-    bool dualYears;
-};
-
-constexpr CalendarEscape kCalendarEscapes[] = {
-    {"GREGORIAN@", nullptr, true}, {"JULIAN@", L"julian", true}, {"FRENCH R@", L"french", false},
-    {"HEBREW@", L"hebrew", false}, {"ROMAN@", L"roman", false},  {"UNKNOWN@", L"unknown", false},
-};
-
-constexpr std::string_view kMonthWords[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                            "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-constexpr std::string_view kQualifiers[] = {"ABT", "CAL", "EST", "BEF", "AFT"};
 
 constexpr std::size_t kLongestTag = 31;
 
@@ -49,118 +26,6 @@ bool isTag(std::string_view tag) {
 bool refuseFile(const std::string& path, const std::string& cause) {
     VwGetMessageSink()->error("Cannot read GEDCOM file " + path + ": " + cause, 0);
     return false;
-}
-
-// True when the text starts with the word, followed by its end, a blank or
-// (for abbreviations such as "ABT.") a full stop; the rest follows the blanks.
-bool takeWord(std::string_view& text, std::string_view word, bool allowStop = false) {
-    if (!text.starts_with(word)) return false;
-    std::string_view rest = text.substr(word.size());
-    if (allowStop && rest.starts_with('.')) rest.remove_prefix(1);
-    if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t') return false;
-    text = ZuvGedcomTrim(rest);
-    return true;
-}
-
-// Splits "start SEPARATOR end" at the separator word; false without it.
-bool splitRange(std::string_view text, std::string_view separator, std::string_view& start,
-                std::string_view& end) {
-    for (std::size_t at = text.find(separator); at != std::string_view::npos;
-         at = text.find(separator, at + 1)) {
-        std::string_view rest = text.substr(at + 1);
-        if (takeWord(rest, separator.substr(1))) {
-            start = ZuvGedcomTrim(text.substr(0, at));
-            end = rest;
-            return true;
-        }
-    }
-    return false;
-}
-
-// Takes a calendar escape ("@#DJULIAN@") from the start of the text; null
-// when there is none.
-const CalendarEscape* takeCalendarEscape(std::string_view& text) {
-    if (!text.starts_with("@#D")) return nullptr;
-    for (const CalendarEscape& escape : kCalendarEscapes) {
-        if (!text.substr(3).starts_with(escape.name)) continue;
-        text = ZuvGedcomTrim(text.substr(3 + escape.name.size()));
-        return &escape;
-    }
-    return nullptr;
-}
-
-bool isDigits(std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool sameLetters(std::string_view text, std::string_view upper) {
-    return text.size() == upper.size() &&
-           std::equal(text.begin(), text.end(), upper.begin(), [](char a, char b) {
-               return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-           });
-}
-
-bool takesDualYears(const CalendarEscape* escape) { return escape == nullptr || escape->dualYears; }
-
-std::wstring_view textOf(const ZuvGedcomProperties& props, int key) {
-    const auto found = props.find(key);
-    return found == props.end() ? std::wstring_view() : std::wstring_view(found->second);
-}
-
-int numberOf(std::string_view digits) {
-    int number = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    return number;
-}
-
-// Whether a day and month ("16 JAN ", "MAR ") lie on or after 25 March. A
-// month that starts before it, March too, does not: a dual year can only be
-// meant for its days before the 25th. Nor does a month word not known, as
-// the dual year itself says that the date lies before 25 March.
-bool fromLadyDay(std::string_view dayAndMonth) {
-    constexpr int kMarch = 3;
-    constexpr int kLadyDay = 25;
-    const std::string_view words = ZuvGedcomTrim(dayAndMonth);
-    const std::size_t blank = words.find_last_of(" \t");
-    const bool hasDay = blank != std::string_view::npos;
-    const std::string_view monthWord = hasDay ? words.substr(blank + 1) : words;
-    const auto found =
-        std::find_if(std::begin(kMonthWords), std::end(kMonthWords),
-                     [monthWord](std::string_view word) { return sameLetters(monthWord, word); });
-    const int month =
-        found == std::end(kMonthWords) ? 0 : 1 + static_cast<int>(found - std::begin(kMonthWords));
-    if (month != kMarch) return month > kMarch;
-    const std::string_view day = hasDay ? ZuvGedcomTrim(words.substr(0, blank)) : "";
-    return isDigits(day) && day.size() <= 2 && numberOf(day) >= kLadyDay;
-}
-
-// The earliest and the latest date that a date with a dual year
-// ("16 JAN 1725/26", "1699/1700") names. Dual years were written where the
-// year was counted from 25 March, for a day before it: a day or a month
-// before 25 March lies in the later year as years are counted now, a later
-// one in the first, and a year alone spans parts of both. False when the
-// date ends otherwise, or its second year is not the year after the first.
-bool readDualYear(std::string_view date, std::string& earliest, std::string& latest) {
-    constexpr std::size_t kLongestYear = 6;
-    const std::size_t slash = date.rfind('/');
-    if (slash == std::string_view::npos) return false;
-    const std::size_t blank = date.find_last_of(" \t", slash);
-    const std::size_t start = blank == std::string_view::npos ? 0 : blank + 1;
-    const std::string_view first = date.substr(start, slash - start);
-    const std::string_view second = date.substr(slash + 1);
-    if (!isDigits(first) || !isDigits(second) || first.size() > kLongestYear) return false;
-    const std::string later = std::to_string(numberOf(first) + 1);
-    if (second.size() > later.size() || !std::string_view(later).ends_with(second)) return false;
-    const std::string_view dayAndMonth = date.substr(0, start);
-    earliest = dayAndMonth;
-    if (dayAndMonth.empty() || fromLadyDay(dayAndMonth)) {
-        earliest += first;
-    } else {
-        earliest += later;
-    }
-    latest = dayAndMonth.empty() ? later : earliest;
-    return true;
 }
 
 }  // namespace
@@ -343,13 +208,13 @@ void ZuvGedcomReader::readIndividual() {
             if (name.empty()) readContinuedValue(name);
         } else if (tag == "SEX") {
             decode(line.value, property(level1, ZuvGedcomKey::kSex));
-        } else if (tag == "TITL") {
+        } else if (tag == ZuvGedcomTag::kTitle) {
             clearProperties(level2);
             readContinuedValue(property(level2, ZuvGedcomKey::kName));
             readEventDetails();
             std::wstring& end = property(level2, ZuvGedcomKey::kEndDate);
-            if (end.empty()) end = L"death";
-            if (sink) sink->event("TITL", level2);
+            if (end.empty()) end = ZuvGedcomKey::kUntilDeath;
+            if (sink) sink->event(ZuvGedcomTag::kTitle, level2);
         } else if (tag == "OCCU") {
             readContinuedValue(decoded);
             if (sink) sink->property("occupation", decoded);
@@ -357,7 +222,7 @@ void ZuvGedcomReader::readIndividual() {
             readAdoption(id);
         } else if (tag == "FAMC") {
             readChildFamily(id);
-        } else if (tag == "BIRT" || tag == "DEAT") {
+        } else if (tag == ZuvGedcomTag::kBirth || tag == ZuvGedcomTag::kDeath) {
             const std::string eventTag(tag);
             clearProperties(level2);
             readEventDetails();
@@ -464,7 +329,7 @@ void ZuvGedcomReader::readFamily() {
             wife = ZuvGedcomTrim(line.value);
         } else if (tag == "CHIL") {
             children.emplace_back(ZuvGedcomTrim(line.value));
-        } else if (tag == "MARR" || tag == "ENGA") {
+        } else if (tag == ZuvGedcomTag::kMarriage || tag == ZuvGedcomTag::kEngagement) {
             std::string eventTag(tag);
             clearProperties(level2);
             readEventDetails();
@@ -481,81 +346,26 @@ void ZuvGedcomReader::readFamily() {
             eventsBeforeSpouses.clear();
         }
     }
-    for (const std::string& child : children) handler.child(id, husband, wife, child, level2);
+    for (const std::string& child : children) handler.child(id, husband, wife, child);
 }
 
 void ZuvGedcomReader::readDate(ZuvGedcomProperties& props) {
     const int timeLevel = line.level + 1;
-    std::string_view text = ZuvGedcomTrim(line.value);
-    if (!text.empty()) props.dateLine = line.number;
-    const CalendarEscape* escape = takeCalendarEscape(text);
-    for (std::string_view qualifier : kQualifiers) {
-        if (takeWord(text, qualifier, true)) {
-            decode(qualifier, property(props, ZuvGedcomKey::kQualifier));
-            break;
-        }
-    }
-    std::string_view start = text;
-    std::string_view end;
-    bool range = false;
-    if (takeWord(text, "BET")) {
-        if (!splitRange(text, " AND", start, end)) return;
-        range = true;
-    } else if (takeWord(text, "FROM")) {
-        range = splitRange(text, " TO", start, end);
-        if (!range) {
-            property(props, ZuvGedcomKey::kQualifier) = L"FROM";
-            start = text;
-        }
-    } else if (takeWord(text, "TO")) {
-        property(props, ZuvGedcomKey::kQualifier) = L"TO";
-        start = text;
-    }
-    // Each date of a range or a period may name its own calendar, and one
-    // that names none is in the default calendar; an escape before the range
-    // words names the calendar of both.
-    const CalendarEscape* startEscape = takeCalendarEscape(start);
-    const CalendarEscape* endEscape = takeCalendarEscape(end);
-    if (!escape) {
-        escape = startEscape;
-    } else if (!endEscape) {
-        endEscape = escape;
-    }
-    // Each date takes from a dual year the reading that keeps all it may
-    // mean: a start the earliest, an end the latest, and a year alone that
-    // stands by itself both, as a range.
-    std::string earliest;
-    std::string latest;
-    std::string startBuffer;
-    std::string endBuffer;
-    if (range && takesDualYears(endEscape) && readDualYear(end, earliest, latest)) {
-        endBuffer.swap(latest);
-        end = endBuffer;
-    }
-    if (takesDualYears(escape) && readDualYear(start, earliest, latest)) {
-        const std::wstring_view qualifier = textOf(props, ZuvGedcomKey::kQualifier);
-        const bool fromStart = range || qualifier == L"AFT" || qualifier == L"FROM";
-        const bool toEnd = qualifier == L"BEF" || qualifier == L"TO";
-        if (!fromStart && !toEnd && earliest != latest) {
-            range = true;
-            endEscape = escape;
-            endBuffer.swap(latest);
-            end = endBuffer;
-        }
-        startBuffer.swap(toEnd ? latest : earliest);
-        start = startBuffer;
-    }
-    if (escape && escape->calendar) property(props, ZuvGedcomKey::kCalendar) = escape->calendar;
-    if (range && endEscape && endEscape->calendar) {
-        property(props, ZuvGedcomKey::kEndCalendar) = endEscape->calendar;
-    }
-    decode(start, property(props, ZuvGedcomKey::kDate));
+    const std::string_view value = ZuvGedcomTrim(line.value);
+    if (!value.empty()) props.dateLine = line.number;
+    const bool dated = dateText.read(value);
+    if (!dateText.qualifier.empty())
+        decode(dateText.qualifier, property(props, ZuvGedcomKey::kQualifier));
+    if (!dated) return;
+    if (dateText.calendar) property(props, ZuvGedcomKey::kCalendar) = dateText.calendar;
+    if (dateText.endCalendar) property(props, ZuvGedcomKey::kEndCalendar) = dateText.endCalendar;
+    decode(dateText.start, property(props, ZuvGedcomKey::kDate));
     // Decoded before the next line replaces the text that it views.
-    decode(end, decoded);
+    decode(dateText.end, decoded);
     while (nextLineAtLevel(timeLevel)) {
         if (line.tag == "TIME") decode(line.value, property(props, ZuvGedcomKey::kTime));
     }
-    if (range) property(props, ZuvGedcomKey::kEndDate).swap(decoded);
+    if (dateText.range) property(props, ZuvGedcomKey::kEndDate).swap(decoded);
 }
 
 bool ZuvReadGedcomFile(const std::string& path, ZuvGedcomHandler* handler) {
@@ -586,18 +396,4 @@ bool ZuvReadGedcomFile(VwOpenedFile& file, ZuvGedcomHandler* handler) {
 
 void ZuvGedcomReader::decode(std::string_view text, std::wstring& wide) const {
     ZuvGedcomDecode(text, wide, charset);
-}
-
-const std::string& ZuvGedcomDateFormat(const std::wstring& date) {
-    static const std::string kYear = "YYYY";
-    static const std::string kMonthYear = "SM YYYY";
-    static const std::string kDayMonthYear = "DD SM YYYY";
-    int words = 0;
-    bool inWord = false;
-    for (wchar_t c : date) {
-        const bool blank = c == L' ' || c == L'\t';
-        if (!blank && !inWord) ++words;
-        inWord = !blank;
-    }
-    return words <= 1 ? kYear : words == 2 ? kMonthYear : kDayMonthYear;
 }

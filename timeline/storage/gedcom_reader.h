@@ -1,84 +1,19 @@
 #pragma once
 
-#include <cstdint>
-#include <istream>
-#include <map>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
-
+#include "timeline/storage/gedcom_date_text.h"
+#include "timeline/storage/gedcom_handler.h"
 #include "timeline/storage/gedcom_ids.h"
 #include "timeline/storage/gedcom_lines.h"
 
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 class VwOpenedFile;
-
-// The texts of one GEDCOM record or event, by key, and where its date stands.
-struct ZuvGedcomProperties : std::map<int, std::wstring> {
-    // The number of the line of its DATE in the file, so that a date left out
-    // can be shown to the user; 0 without a DATE that gives a text.
-    std::int64_t dateLine = 0;
-};
-
-namespace ZuvGedcomKey {
-constexpr int kName = 1;       // NAME, TITL text; in the header the file's path
-constexpr int kSource = 2;     // header SOUR
-constexpr int kDate = 5;       // the date, or the start of a range
-constexpr int kEndDate = 6;    // the end of a range; "death" for a title without one
-constexpr int kTime = 7;       // TIME of a date
-constexpr int kQualifier = 8;  // "ABT", "CAL", "EST", "BEF", "AFT", "FROM" or "TO"
-constexpr int kCalendar = 9;   // "julian", "french", "hebrew", "roman", "unknown"
-constexpr int kSex = 10;
-constexpr int kNote = 11;
-constexpr int kPlace = 12;
-constexpr int kGedcom = 13;   // header GEDC
-constexpr int kCharset = 14;  // header CHAR
-constexpr int kDest = 15;     // header DEST
-// The calendar of the end of a range, as key 9 is that of its start.
-constexpr int kEndCalendar = 16;
-}  // namespace ZuvGedcomKey
-
-// Receives the events and texts of one individual.
-class ZuvGedcomIndividualSink {
-  public:
-    virtual void event(const std::string& tag, const ZuvGedcomProperties& props) = 0;
-    virtual void end(const ZuvGedcomProperties& props) = 0;
-    virtual void property(const std::string& name, const std::wstring& value) = 0;
-
-  protected:
-    ~ZuvGedcomIndividualSink() = default;
-};
-
-// Receives a GEDCOM file record by record, in file order, except that a family
-// that names an individual not read yet comes after every individual of the
-// file, so that it still finds its members. A family's children come at the
-// end of its record, each with the spouses that the record names wherever
-// its lines stand. Identifiers are the file's texts, '@' signs included.
-class ZuvGedcomHandler {
-  public:
-    // The path of the file read, as messages name it; told before begin().
-    virtual void file(const std::string& /*path*/) {}
-    virtual void begin() = 0;
-    virtual void end() = 0;
-    virtual void submitter(const std::string& id, const ZuvGedcomProperties& props) = 0;
-    // The sink for the individual, owned by the handler; null skips it.
-    virtual ZuvGedcomIndividualSink* newIndividual(const std::string& id) = 0;
-    virtual void header(const ZuvGedcomProperties& props) = 0;
-    virtual void familyEvent(const std::string& husband, const std::string& wife,
-                             const std::string& tag, const ZuvGedcomProperties& props) = 0;
-    virtual void child(const std::string& family, const std::string& husband,
-                       const std::string& wife, const std::string& child,
-                       const ZuvGedcomProperties& props) = 0;
-    virtual void adoption(const std::string& individual, const std::string& family,
-                          const std::string& adopter, const ZuvGedcomProperties& props) = 0;
-    // The PEDI word of an individual's FAMC link to a family.
-    virtual void pedigree(const std::string& /*individual*/, const std::string& /*family*/,
-                          const std::string& /*word*/) {}
-    virtual bool isCancelled() = 0;
-
-  protected:
-    ~ZuvGedcomHandler() = default;
-};
 
 // The state of one read of a GEDCOM text.
 class ZuvGedcomReader {
@@ -157,6 +92,7 @@ class ZuvGedcomReader {
     ZuvGedcomHeldLines familyRecord;
     ZuvGedcomHeldLines heldBack;
     std::vector<ZuvGedcomProperties::node_type> spareEntries;
+    ZuvGedcomDateText dateText;
     std::string joined;    // a value and its continuation lines, as read
     std::wstring decoded;  // a text decoded before it has its place
     // A family's events read before both its spouses, with their tags.
@@ -176,7 +112,3 @@ bool ZuvReadGedcomFile(const std::string& path, ZuvGedcomHandler* handler);
 // The same read of a file that the caller opened, and may know by its
 // descriptor (VwOpenedFile::identity).
 bool ZuvReadGedcomFile(VwOpenedFile& file, ZuvGedcomHandler* handler);
-
-// The date pattern for a GEDCOM date text by its number of words: "YYYY",
-// "SM YYYY" or "DD SM YYYY".
-const std::string& ZuvGedcomDateFormat(const std::wstring& date);

@@ -1,12 +1,79 @@
 #pragma once
 
+#include "dates/time_codes.h"
 #include "timeline/model/person.h"
 
 #include <cstdint>
 #include <string_view>
 
-// The words of a GEDCOM file's child links, shared by the import and the
-// export, and the property that keeps a family role.
+// GEDCOM's words that the reader, the import and the export share: the tags
+// of the events that they carry, the words of dates, the words of child
+// links, and the property that keeps a family role.
+
+// The events that the import makes and the export writes.
+namespace ZuvGedcomTag {
+inline constexpr const char* kBirth = "BIRT";
+inline constexpr const char* kDeath = "DEAT";
+inline constexpr const char* kTitle = "TITL";
+inline constexpr const char* kMarriage = "MARR";
+inline constexpr const char* kEngagement = "ENGA";
+}  // namespace ZuvGedcomTag
+
+// A calendar escape, which starts a date of its calendar ("@#DJULIAN@ 1700").
+struct ZuvGedcomCalendarEscape {
+    std::string_view text;
+    const wchar_t* calendar;  // the calendar's key name; null for the Gregorian calendar
+    // Whether the calendar's years were once counted from 25 March, so that
+    // its dates may bear a dual year ("16 JAN 1725/26").
+    bool dualYears;
+};
+
+inline constexpr ZuvGedcomCalendarEscape kZuvGedcomCalendarEscapes[] = {
+    {"@#DGREGORIAN@", nullptr, true},   {"@#DJULIAN@", L"julian", true},
+    {"@#DFRENCH R@", L"french", false}, {"@#DHEBREW@", L"hebrew", false},
+    {"@#DROMAN@", L"roman", false},     {"@#DUNKNOWN@", L"unknown", false},
+};
+
+// The escape of the calendar of the key name; null for the Gregorian one.
+const ZuvGedcomCalendarEscape* ZuvGedcomEscapeOf(std::wstring_view calendar);
+
+// The months of the Gregorian and the Julian calendar.
+inline constexpr std::string_view kZuvGedcomMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+// The months of the French republican calendar, in its order: the
+// complementary days are its thirteenth month.
+inline constexpr std::string_view kZuvGedcomRepublicanMonths[] = {
+    "VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM",
+    "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP"};
+
+// A word before a date alone and the modifier of the time that it gives.
+struct ZuvGedcomQualifier {
+    std::string_view word;
+    ZuvTimeModifier modifier;
+};
+
+// The qualifiers of a date alone; the first of a modifier is the one written.
+inline constexpr ZuvGedcomQualifier kZuvGedcomQualifiers[] = {
+    {"ABT", ZuvTimeModifier::MOD_AROUND}, {"CAL", ZuvTimeModifier::MOD_AROUND},
+    {"EST", ZuvTimeModifier::MOD_AROUND}, {"BEF", ZuvTimeModifier::MOD_BEFORE},
+    {"AFT", ZuvTimeModifier::MOD_AFTER},
+};
+
+// The words of ranges ("BET 1900 AND 1910") and periods ("FROM 1900 TO
+// 1910"). FROM or TO alone qualifies its date: a period open at one side.
+namespace ZuvGedcomRangeWord {
+inline constexpr std::string_view kBetween = "BET";
+inline constexpr std::string_view kAnd = "AND";
+inline constexpr std::string_view kFrom = "FROM";
+inline constexpr std::string_view kTo = "TO";
+}  // namespace ZuvGedcomRangeWord
+
+// The modifier of a qualifier, FROM and TO included; MOD_NONE for an empty
+// word and MOD_AROUND for one not known.
+ZuvTimeModifier ZuvGedcomModifierOf(std::wstring_view qualifier);
+// The qualifier that the export writes for the modifier; empty for one that
+// GEDCOM has no word for.
+std::string_view ZuvGedcomQualifierOf(ZuvTimeModifier modifier);
 
 // Who adopted a child of a family: the "3 ADOP" line under an adoption's
 // FAMC.

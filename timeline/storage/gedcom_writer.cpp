@@ -197,7 +197,7 @@ void ZuvGedcomWriter::writeEvent(const std::string& tag, const std::wstring& dat
 
 void ZuvGedcomWriter::writeTitle(const std::wstring& name, const std::wstring& date,
                                  const std::wstring& time) {
-    writeText(1, "TITL", name);
+    writeText(1, ZuvGedcomTag::kTitle, name);
     writeDateTime(date, time);
 }
 

@@ -15,6 +15,7 @@
 #include "timeline/storage/database_file.h"
 #include "timeline/storage/database_file_reader.h"
 #include "timeline/storage/gedcom_import.h"
+#include "timeline/storage/gedcom_reader.h"
 #include "timeline/storage/native_format.h"
 #include "timeline/views/front_end.h"
 #include "timeline/views/gui_context.h"

@@ -3,6 +3,7 @@
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
 #include "timeline/storage/gedcom_export.h"
+#include "timeline/storage/gedcom_reader.h"
 
 #include <algorithm>
 #include <ostream>

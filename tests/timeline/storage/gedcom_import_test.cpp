@@ -5,6 +5,7 @@
 #include "gedcom_fixture.h"
 #include "support/capturing_sink.h"
 #include "timeline/storage/gedcom_export.h"
+#include "timeline/storage/gedcom_reader.h"
 #include "timeline/support/gedcom_round_trip.h"
 #include "timeline/views/front_end.h"
 

@@ -3,6 +3,7 @@
 #include "base/text_transcoding.h"
 #include "support/byte_notation.h"
 #include "support/capturing_sink.h"
+#include "timeline/storage/gedcom_event_time.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,8 @@ class RecordingHandler : public ZuvGedcomHandler, public ZuvGedcomIndividualSink
         noteDateLine(tag, props);
     }
     void child(const std::string& family, const std::string& husband, const std::string& wife,
-               const std::string& child, const ZuvGedcomProperties& props) override {
-        calls.push_back("child " + family + " " + husband + " " + wife + " " + child + " " +
-                        show(props));
+               const std::string& child) override {
+        calls.push_back("child " + family + " " + husband + " " + wife + " " + child);
     }
     void adoption(const std::string& individual, const std::string& family,
                   const std::string& adopter, const ZuvGedcomProperties& props) override {
@@ -294,12 +294,8 @@ TEST(GedcomReaderTest, ValuesEndAtTheLineAndPointersAreTrimmed) {
         "1 WIFE\t@I2@\n"
         "1 CHIL @I3@ \n";
     const std::vector<std::string> expected = {
-        "begin",
-        "individual @I1@",
-        "  event BIRT {5=;12=\n}",
-        "  end {1=;11=}",
-        "child @F1@ @I1@ @I2@ @I3@ {}",
-        "end",
+        "begin",          "individual @I1@",           "  event BIRT {5=;12=\n}",
+        "  end {1=;11=}", "child @F1@ @I1@ @I2@ @I3@", "end",
     };
     EXPECT_EQ(readText(file), expected);
 }
@@ -557,16 +553,16 @@ TEST(GedcomReaderTest, FamiliesBeforeTheirMembersComeAfterEveryIndividual) {
         "  end {1=Child}",
         "family event @I1@ @I2@ MARR {5=1890}",
         "family event @I1@ @I2@ ENGA {}",
-        "child @F1@ @I1@ @I2@ @I3@ {}",
-        "child @F1@ @I1@ @I2@ @I4@ {}",
+        "child @F1@ @I1@ @I2@ @I3@",
+        "child @F1@ @I1@ @I2@ @I4@",
         "end",
     };
     EXPECT_EQ(readText(file), expected);
-    const std::vector<std::string> last = {"begin", "child @F1@   @I1@ {}", "end"};
+    const std::vector<std::string> last = {"begin", "child @F1@   @I1@", "end"};
     EXPECT_EQ(readText("0 @F1@ FAM\n1 CHIL @I1@"), last);
     EXPECT_EQ(readText("0 @F1@ FAM"), (std::vector<std::string>{"begin", "end"}));
     const std::vector<std::string> inOrder = {
-        "begin",           "individual @I1@", "  end {}", "child @F1@ @I1@  @I1@ {}",
+        "begin",           "individual @I1@", "  end {}", "child @F1@ @I1@  @I1@",
         "individual @I2@", "  end {}",        "end",
     };
     EXPECT_EQ(readText("0 @I1@ INDI\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@ \n0 @I2@ INDI\n"),
@@ -595,8 +591,8 @@ TEST(GedcomReaderTest, AFamilysChildrenComeWithBothSpousesWhereverTheirLinesStan
     const std::vector<std::string> expected = {
         "begin",
         "family event @I1@ @I2@ MARR {5=1890}",
-        "child @F1@ @I1@ @I2@ @I3@ {5=1890}",
-        "child @F1@ @I1@ @I2@ @I4@ {5=1890}",
+        "child @F1@ @I1@ @I2@ @I3@",
+        "child @F1@ @I1@ @I2@ @I4@",
         "end",
     };
     for (const Case& c : cases) {

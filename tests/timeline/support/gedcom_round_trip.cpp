@@ -9,6 +9,7 @@
 #include "timeline/model/person.h"
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/storage/gedcom_import.h"
+#include "timeline/storage/gedcom_reader.h"
 #include "timeline/storage/gedcom_lines.h"
 #include "timeline/support/random_database.h"
 

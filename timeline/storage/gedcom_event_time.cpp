@@ -1,0 +1,213 @@
+#include "timeline/storage/gedcom_event_time.h"
+
+#include "base/text_transcoding.h"
+#include "dates/calendar.h"
+#include "dates/calendar_registry.h"
+#include "dates/time_format.h"
+#include "timeline/model/object.h"
+#include "timeline/storage/gedcom_lines.h"
+#include "timeline/storage/gedcom_words.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+bool isRepublican(const ZuvCalendar& calendar) {
+    return calendar.getType() == static_cast<int>(ZuvCalendarType::French);
+}
+
+// The start of the word of the text after `count` others, or the text's end.
+std::size_t wordStart(std::string_view text, std::size_t count) {
+    std::size_t at = text.find_first_not_of(" \t");
+    for (; count > 0 && at != std::string_view::npos; --count) {
+        at = text.find_first_not_of(" \t", text.find_first_of(" \t", at));
+    }
+    return std::min(at, text.size());
+}
+
+// A republican date as the date parser reads it: the parser's month words
+// are those of the other calendars, so GEDCOM's word for the month is given
+// to it as the month's number, and the pattern reads a number there ("18
+// BRUM 8" as "18 2 8" with "DD MM YYYY"). False when the word names no
+// month of the calendar.
+bool numberRepublicanMonth(std::string& text, std::string& pattern) {
+    const std::size_t monthToken = pattern.find("SM");
+    if (monthToken == std::string::npos) return true;
+    const auto wordsBefore = std::count(pattern.begin(), pattern.begin() + monthToken, ' ');
+    const std::size_t start = wordStart(text, static_cast<std::size_t>(wordsBefore));
+    const std::size_t end = std::min(text.find_first_of(" \t", start), text.size());
+    const std::string_view word = std::string_view(text).substr(start, end - start);
+    const auto found = std::find(std::begin(kZuvGedcomRepublicanMonths),
+                                 std::end(kZuvGedcomRepublicanMonths), word);
+    if (found == std::end(kZuvGedcomRepublicanMonths)) return false;
+    text.replace(start, end - start,
+                 std::to_string(found - std::begin(kZuvGedcomRepublicanMonths) + 1));
+    pattern.replace(monthToken, 2, "MM");
+    return true;
+}
+
+// A date of a calendar that is not converted is kept without precision.
+ZuvTime parseDate(const std::wstring& text, ZuvTimeModifier modifier, const ZuvCalendar* calendar) {
+    // Compiled once: a file holds a date for nearly every event.
+    static const ZuvCompiledFormat kYear("YYYY");
+    static const ZuvCompiledFormat kMonth("SM YYYY");
+    static const ZuvCompiledFormat kDay("DD SM YYYY");
+    const std::string& pattern = ZuvGedcomDateFormat(text);
+    ZuvTime date(0, 0, ZuvTimePrecision::NONE, modifier, nullptr);
+    if (calendar == nullptr) return date;
+    if (isRepublican(*calendar)) {
+        std::string numbered = VwWideToLocal(text);
+        std::string numberPattern = pattern;
+        if (numberRepublicanMonth(numbered, numberPattern)) {
+            date.parse(numbered, numberPattern, modifier, calendar);
+        }
+        return date;
+    }
+    const ZuvCompiledFormat& format = pattern == kYear.pattern()    ? kYear
+                                      : pattern == kMonth.pattern() ? kMonth
+                                                                    : kDay;
+    date.parse(VwWideToLocal(text), format, modifier, calendar);
+    return date;
+}
+
+// The calendar that the key names; Gregorian when it names none, and null
+// for one that no calendar here converts (Hebrew, Roman, unknown): its
+// numbers are no Gregorian date.
+const ZuvCalendar* calendarOf(const ZuvGedcomProperties& props, int key) {
+    const std::wstring& name = props.text(key);
+    return name.empty() ? ZuvCalendar::find("gregorian")
+                        : ZuvCalendar::find(VwWideToLocal(name), nullptr);
+}
+
+// The end of a range, read in the calendar that it names. A day is given as
+// the same day in the calendar of the start, as the export writes it, when
+// that calendar holds it; a month or a year keeps its calendar, since its
+// first day would end the range too soon.
+ZuvTime endIn(const ZuvCalendar* startCalendar, const ZuvGedcomProperties& props,
+              ZuvTimeModifier modifier) {
+    const ZuvCalendar* calendar = calendarOf(props, ZuvGedcomKey::kEndCalendar);
+    ZuvTime end = parseDate(props.text(ZuvGedcomKey::kEndDate), modifier, calendar);
+    const bool day = end.getPrecision() != ZuvTimePrecision::NONE &&
+                     ZuvGetUnitRank(end.getPrecision()) <= ZuvGetUnitRank(ZuvTimeUnit::DAY);
+    if (calendar == startCalendar || startCalendar == nullptr || !day) return end;
+    // A day before the start's calendar begins (a republican range that
+    // ends before the Republic) stays in its own.
+    ZuvTime converted = end;
+    converted.setCalendar(startCalendar, true);
+    if (!converted.isValid()) return end;
+    converted.setModifier(modifier);
+    return converted;
+}
+
+bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+struct ClockWord {
+    std::wstring_view word;  // in lower case
+    bool afternoon;
+};
+
+constexpr ClockWord kClockWords[] = {
+    {L"am", false}, {L"pm", true}, {L"a.m.", false}, {L"p.m.", true}};
+
+// Takes the word of a 12-hour clock, in any case, from the end of a time
+// that ends in a digit without it; false when there is none.
+bool takeClockWord(std::wstring_view& time, bool& afternoon) {
+    const auto sameLetter = [](wchar_t c, wchar_t lower) {
+        return (c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c) == lower;
+    };
+    for (const ClockWord& clock : kClockWords) {
+        if (time.size() <= clock.word.size()) continue;
+        const std::size_t at = time.size() - clock.word.size();
+        if (!std::equal(time.begin() + at, time.end(), clock.word.begin(), sameLetter)) continue;
+        const std::wstring_view clockTime = ZuvGedcomTrim(time.substr(0, at));
+        if (clockTime.empty() || !isDigit(clockTime.back())) continue;
+        time = clockTime;
+        afternoon = clock.afternoon;
+        return true;
+    }
+    return false;
+}
+
+// Puts the TIME on the 24-hour clock, which GEDCOM writes, where a program
+// wrote the 12-hour one with its word ("10:00 pm", "1:30PM"). False when
+// the word and the hour do not go together (a 12-hour clock has no hour 0
+// or 13): the time is dropped rather than moved.
+bool toTwentyFourHourClock(std::wstring& time) {
+    std::wstring_view clockTime = ZuvGedcomTrim(time);
+    bool afternoon = false;
+    if (!takeClockWord(clockTime, afternoon)) return true;
+    const std::size_t colon = clockTime.find(L':');
+    const std::wstring_view hourDigits = clockTime.substr(0, colon);
+    if (colon == std::wstring_view::npos || hourDigits.empty() || hourDigits.size() > 2 ||
+        !std::all_of(hourDigits.begin(), hourDigits.end(), isDigit)) {
+        return false;
+    }
+    const int hour = hourDigits.size() == 1 ? hourDigits[0] - L'0'
+                                            : (hourDigits[0] - L'0') * 10 + hourDigits[1] - L'0';
+    constexpr int kHalfDay = 12;
+    if (hour < 1 || hour > kHalfDay) return false;
+    const int onTwentyFour = hour % kHalfDay + (afternoon ? kHalfDay : 0);
+    std::wstring converted{static_cast<wchar_t>(L'0' + onTwentyFour / 10),
+                           static_cast<wchar_t>(L'0' + onTwentyFour % 10)};
+    converted += clockTime.substr(colon);
+    time.swap(converted);
+    return true;
+}
+
+// A day date with its TIME: "HH:MM" or "HH:MM:SS", on the 24-hour clock or
+// with the word of the 12-hour one.
+ZuvTime parseDateTime(const std::wstring& text, const std::wstring& time, ZuvTimeModifier modifier,
+                      const ZuvCalendar* calendar) {
+    const ZuvTime date = parseDate(text, modifier, calendar);
+    if (time.empty() || date.getPrecision() != ZuvTimePrecision::DATE) return date;
+    std::wstring clockTime = time;
+    if (!toTwentyFourHourClock(clockTime)) return date;
+    const bool seconds = std::count(clockTime.begin(), clockTime.end(), L':') > 1;
+    std::string withTimeText = VwWideToLocal(text + L" " + clockTime);
+    std::string pattern = ZuvGedcomDateFormat(text) + (seconds ? " HH24:MI:SS" : " HH24:MI");
+    // The day was read, so a republican one names a month of its calendar.
+    if (isRepublican(*calendar)) numberRepublicanMonth(withTimeText, pattern);
+    const ZuvTime withTime(withTimeText, pattern, modifier, calendar);
+    return withTime.isValid() ? withTime : date;
+}
+
+bool isDate(const ZuvTime& time) { return time.getPrecision() != ZuvTimePrecision::NONE; }
+
+}  // namespace
+
+const std::string& ZuvGedcomDateFormat(const std::wstring& date) {
+    static const std::string kYear = "YYYY";
+    static const std::string kMonthYear = "SM YYYY";
+    static const std::string kDayMonthYear = "DD SM YYYY";
+    int words = 0;
+    bool inWord = false;
+    for (wchar_t c : date) {
+        const bool blank = c == L' ' || c == L'\t';
+        if (!blank && !inWord) ++words;
+        inWord = !blank;
+    }
+    return words <= 1 ? kYear : words == 2 ? kMonthYear : kDayMonthYear;
+}
+
+bool ZuvGedcomEventTime(ZuvObject& object, const ZuvGedcomProperties& props) {
+    const ZuvCalendar* calendar = calendarOf(props, ZuvGedcomKey::kCalendar);
+    const std::wstring& startText = props.text(ZuvGedcomKey::kDate);
+    // A DATE line whose text gave no start (a BET without its AND, a
+    // calendar escape alone) holds a date that is left out.
+    if (startText.empty()) return props.dateLine == 0;
+    const ZuvTimeModifier modifier = ZuvGedcomModifierOf(props.text(ZuvGedcomKey::kQualifier));
+    const ZuvTime start =
+        parseDateTime(startText, props.text(ZuvGedcomKey::kTime), modifier, calendar);
+    const std::wstring& endText = props.text(ZuvGedcomKey::kEndDate);
+    if (endText.empty()) {
+        object.setWhen(EventTime(start));
+        return isDate(start);
+    }
+    const bool untilDeath = endText == ZuvGedcomKey::kUntilDeath;
+    const ZuvTime end =
+        untilDeath ? ZuvTime(0, 0, ZuvTimePrecision::NONE, ZuvTimeModifier::MOD_DEATH, calendar)
+                   : endIn(calendar, props, modifier);
+    object.setWhen(EventTime(ZuvTimeRange(start, end)));
+    return isDate(start) && (untilDeath || isDate(end));
+}
