@@ -61,6 +61,7 @@ class ZuvGedcomHandler {
     // The path of the file read, as messages name it; told before begin().
     virtual void file(const std::string& /*path*/) {}
     virtual void begin() = 0;
+    // Told once the whole file has been read, and only then.
     virtual void end() = 0;
     virtual void submitter(const std::string& id, const ZuvGedcomProperties& props) = 0;
     // The sink for the individual, owned by the handler; null skips it.

@@ -73,6 +73,12 @@ bool ZuvGedcomReader::nextLineAtLevel(int level) {
 }
 
 bool ZuvGedcomReader::read() {
+    if (!readRecords()) return false;
+    finish();
+    return true;
+}
+
+bool ZuvGedcomReader::readRecords() {
     handler.file(path);
     handler.begin();
     while (nextLineAtLevel(0)) {
@@ -93,14 +99,16 @@ bool ZuvGedcomReader::read() {
         }
     }
     // The file's last line, before the families held back are read again.
-    const std::int64_t lastLine = line.number;
-    if (!readHeldBackFamilies()) return false;
-    if (recordFound && !trailerLast) reportMissingTrailer(lastLine);
-    handler.end();
-    return true;
+    lastLine = line.number;
+    return readHeldBackFamilies();
 }
 
-void ZuvGedcomReader::reportMissingTrailer(std::int64_t lastLine) {
+void ZuvGedcomReader::finish() {
+    if (recordFound && !trailerLast) reportMissingTrailer();
+    handler.end();
+}
+
+void ZuvGedcomReader::reportMissingTrailer() {
     // The line's text, when no empty line or line without a level has taken
     // its place since; enough of it to know it, cut short as it may be.
     std::string shown;
@@ -385,12 +393,15 @@ bool ZuvReadGedcomFile(VwOpenedFile& file, ZuvGedcomHandler* handler) {
     VwOpenedFileBuffer bytes(file);
     std::istream input(&bytes);
     ZuvGedcomReader reader(*handler, input, path);
-    if (!reader.read()) return false;
+    if (!reader.readRecords()) return false;
+    // A read that stopped at a failure or a change ends where it stopped: a
+    // trailer that it lacks there, or a date cut in two, is not the file's.
     if (file.failure() == kVwFileChangedWhileRead) return refuseFile(path, file.failure());
     if (!file.failure().empty()) {
         return refuseFile(path, "the read failed before the end of the file");
     }
     if (!reader.heldRecord()) return refuseFile(path, "it holds no GEDCOM record");
+    reader.finish();
     return true;
 }
 

@@ -24,10 +24,17 @@ class ZuvGedcomReader {
     ZuvGedcomReader(const ZuvGedcomReader&) = delete;
     ZuvGedcomReader& operator=(const ZuvGedcomReader&) = delete;
 
-    // True when the whole text was read; false when the handler cancelled.
-    // A text whose last record is not the trailer (0 TRLR), as a file cut
-    // short or still being written, is read with a warning that names it
-    // and its last line.
+    // Hands every record of the text to the handler; false when the handler
+    // cancelled. What the read found of the text as a whole comes from
+    // finish() alone: a read that its input failed tells only its failure.
+    bool readRecords();
+    // Tells what the read found of the text, read whole: a text whose last
+    // record is not the trailer (0 TRLR), as a file cut short or still being
+    // written, gets a warning that names it and its last line. Then ends the
+    // handler's read.
+    void finish();
+    // Both, for a text whose input does not fail; false when the handler
+    // cancelled.
     bool read();
     // Whether the text read held a record: a line of level 0 whose tag is a
     // GEDCOM tag. A text without one, such as an empty file or binary junk, is
@@ -63,7 +70,7 @@ class ZuvGedcomReader {
     // The value of the line and its continuation lines, into `value`.
     void readContinuedValue(std::wstring& value);
     void readDate(ZuvGedcomProperties& props);
-    void reportMissingTrailer(std::int64_t lastLine);
+    void reportMissingTrailer();
     // The text in the character set of the file, as its header names it.
     void decode(std::string_view text, std::wstring& wide) const;
 
@@ -80,7 +87,8 @@ class ZuvGedcomReader {
     ZuvGedcomHeldLines* replaying = nullptr;
     std::string path;
     bool recordFound = false;
-    bool trailerLast = false;  // whether the last record read is the trailer
+    bool trailerLast = false;   // whether the last record read is the trailer
+    std::int64_t lastLine = 0;  // the number of the text's last line with a level
     ZuvGedcomLine line;
     std::string id;
     ZuvGedcomProperties level1;
@@ -106,7 +114,8 @@ class ZuvGedcomReader {
 // cancelled, and false after an error that names the file and the cause when
 // it is not a regular file, cannot be read, holds no GEDCOM record or changed
 // while it was read (then the handler has had part of each version: the
-// caller drops what it made). A file renamed over the path during the read is
+// caller drops what it made, and neither the handler's end nor a warning of
+// what the read found comes). A file renamed over the path during the read is
 // not read: the file opened is read whole.
 bool ZuvReadGedcomFile(const std::string& path, ZuvGedcomHandler* handler);
 // The same read of a file that the caller opened, and may know by its

@@ -468,5 +468,81 @@ TEST(RepositoryGedcomTest, AFileThatChangesWhileItIsReadIsRefused) {
     }
 }
 
+// A file of persons with their births whose byte at the offset stands inside
+// a date, "2 DATE 1 JA" before it: the read of the file in pieces of 64 KiB
+// ends there when the file fails it.
+std::string aDateAcross(std::size_t offset) {
+    const std::string date = "2 DATE 1 JAN 1900\n";
+    const std::size_t cut = std::string("2 DATE 1 JA").size();
+    std::string persons;
+    for (int i = 1; persons.size() < offset + 2 * date.size(); ++i) {
+        persons += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Person /Family/\n1 BIRT\n" + date;
+    }
+    std::string head = "0 HEAD\n1 CHAR UTF-8\n1 NOTE \n";
+    const std::size_t last = persons.rfind(date, offset - head.size() - cut);
+    head.insert(head.size() - 1, offset - head.size() - last - cut, 'x');
+    return head + persons + "0 TRLR\n";
+}
+
+// A read that fails says only that: what it found of a file that it did not
+// read whole (the end of a file cut short, a date cut in two) is not the
+// file's. A file that is cut there, read whole, is told as such.
+TEST(RepositoryGedcomTest, AReadThatFailsTellsOnlyItsFailure) {
+    constexpr std::size_t kPiece = 1 << 16;
+    const std::string text = aDateAcross(kPiece);
+    ASSERT_EQ(text.substr(kPiece - 11, 11), "2 DATE 1 JA");
+    const struct {
+        const char* name;
+        std::function<void(const std::string& path, const std::function<void()>& read)> during;
+        const char* error;  // null for a read that does not fail
+    } kCases[] = {
+        {"changed while read",
+         [](const std::string& path, const std::function<void()>& read) {
+             const ChangeDuringRead changing(path, false,
+                                             [&] { std::filesystem::resize_file(path, kPiece); });
+             read();
+             EXPECT_TRUE(changing.changed());
+         },
+         ": the file changed while it was read"},
+        {"failing",
+         [](const std::string& path, const std::function<void()>& read) {
+             const FailingReads failing(path, kPiece, EIO);
+             read();
+             EXPECT_GT(failing.failed(), 0);
+         },
+         ": the read failed before the end of the file"},
+        {"cut short before the read",
+         [](const std::string& path, const std::function<void()>& read) {
+             std::filesystem::resize_file(path, kPiece);
+             read();
+         },
+         nullptr},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        GedcomFile file;
+        CapturingSink sink;
+        const std::string path = file.db.folder.write("family.ged", text).string();
+        std::filesystem::last_write_time(
+            path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        bool read = false;
+        c.during(path, [&] { read = file.readPath(path); });
+        EXPECT_EQ(read, c.error == nullptr);
+        if (c.error) {
+            EXPECT_EQ(sink.errors,
+                      std::vector<std::string>{"Cannot read GEDCOM file " + path + c.error});
+            EXPECT_EQ(sink.warnings, std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(sink.errors, std::vector<std::string>{});
+        ASSERT_EQ(sink.warnings.size(), 2u);
+        EXPECT_NE(sink.warnings[0].find("\"2 DATE 1 JA\", without its trailer record"),
+                  std::string::npos)
+            << sink.warnings[0];
+        EXPECT_NE(sink.warnings[1].find("leaves out 1 date"), std::string::npos)
+            << sink.warnings[1];
+    }
+}
+
 }  // namespace
 }  // namespace urdal::test
