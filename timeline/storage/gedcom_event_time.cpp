@@ -47,6 +47,19 @@ bool numberRepublicanMonth(std::string& text, std::string& pattern) {
     return true;
 }
 
+// Reads the text by the pattern into the date, the whole text or nothing: a
+// pattern that reads a date from the start of the text and leaves the rest
+// ("14/11/1931" by "YYYY", the year 14) gives no date.
+template <typename Pattern>
+void readWhole(ZuvTime& date, std::string_view text, const Pattern& pattern,
+               ZuvTimeModifier modifier, const ZuvCalendar* calendar) {
+    // What the parse answers once it has read the text to its end.
+    constexpr int kReadToTheEnd = -4;
+    if (date.parse(text, pattern, modifier, calendar) != kReadToTheEnd) {
+        date = ZuvTime(0, 0, ZuvTimePrecision::NONE, modifier, calendar);
+    }
+}
+
 // A date of a calendar that is not converted is kept without precision.
 ZuvTime parseDate(const std::wstring& text, ZuvTimeModifier modifier, const ZuvCalendar* calendar) {
     // Compiled once: a file holds a date for nearly every event.
@@ -60,14 +73,14 @@ ZuvTime parseDate(const std::wstring& text, ZuvTimeModifier modifier, const ZuvC
         std::string numbered = VwWideToLocal(text);
         std::string numberPattern = pattern;
         if (numberRepublicanMonth(numbered, numberPattern)) {
-            date.parse(numbered, numberPattern, modifier, calendar);
+            readWhole(date, numbered, numberPattern, modifier, calendar);
         }
         return date;
     }
     const ZuvCompiledFormat& format = pattern == kYear.pattern()    ? kYear
                                       : pattern == kMonth.pattern() ? kMonth
                                                                     : kDay;
-    date.parse(VwWideToLocal(text), format, modifier, calendar);
+    readWhole(date, VwWideToLocal(text), format, modifier, calendar);
     return date;
 }
 
@@ -102,41 +115,51 @@ ZuvTime endIn(const ZuvCalendar* startCalendar, const ZuvGedcomProperties& props
 
 bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-struct ClockWord {
-    std::wstring_view word;  // in lower case
-    bool afternoon;
-};
+bool isClockStop(wchar_t c) { return c == L'.'; }
+bool isClockBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool isMeridiem(wchar_t c) { return c == L'm' || c == L'M'; }
+bool isMorningOrAfternoon(wchar_t c) { return c == L'a' || c == L'A' || c == L'p' || c == L'P'; }
 
-constexpr ClockWord kClockWords[] = {
-    {L"am", false}, {L"pm", true}, {L"a.m.", false}, {L"p.m.", true}};
-
-// Takes the word of a 12-hour clock, in any case, from the end of a time
-// that ends in a digit without it; false when there is none.
-bool takeClockWord(std::wstring_view& time, bool& afternoon) {
-    const auto sameLetter = [](wchar_t c, wchar_t lower) {
-        return (c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c) == lower;
-    };
-    for (const ClockWord& clock : kClockWords) {
-        if (time.size() <= clock.word.size()) continue;
-        const std::size_t at = time.size() - clock.word.size();
-        if (!std::equal(time.begin() + at, time.end(), clock.word.begin(), sameLetter)) continue;
-        const std::wstring_view clockTime = ZuvGedcomTrim(time.substr(0, at));
-        if (clockTime.empty() || !isDigit(clockTime.back())) continue;
-        time = clockTime;
-        afternoon = clock.afternoon;
-        return true;
-    }
-    return false;
+// Takes from the end of the text the characters that `is` holds for, at
+// most `most`; how many it took.
+template <typename Is>
+std::size_t takeBack(std::wstring_view& text, Is is, std::size_t most = std::wstring_view::npos) {
+    std::size_t taken = 0;
+    for (; taken < most && !text.empty() && is(text.back()); ++taken) text.remove_suffix(1);
+    return taken;
 }
 
-// Puts the TIME on the 24-hour clock, which GEDCOM writes, where a program
-// wrote the 12-hour one with its word ("10:00 pm", "1:30PM"). False when
-// the word and the hour do not go together (a 12-hour clock has no hour 0
-// or 13): the time is dropped rather than moved.
-bool toTwentyFourHourClock(std::wstring& time) {
+// Takes the word of a 12-hour clock from the end of a time that ends in a
+// digit without it: "am" or "pm" in any case, as programs spell it, with a
+// full stop after either letter and blanks before either ("10:00 p. m.",
+// "5:00:00p.m", "10:00 P.M", "10:00 pm."). False when there is none.
+bool takeClockWord(std::wstring_view& time, bool& afternoon) {
+    std::wstring_view rest = time;
+    takeBack(rest, isClockStop, 1);
+    if (takeBack(rest, isMeridiem, 1) == 0) return false;
+    takeBack(rest, isClockBlank);
+    takeBack(rest, isClockStop, 1);
+    if (rest.empty() || !isMorningOrAfternoon(rest.back())) return false;
+    const wchar_t half = rest.back();
+    rest.remove_suffix(1);
+    takeBack(rest, isClockBlank);
+    if (rest.empty() || !isDigit(rest.back())) return false;
+    time = rest;
+    afternoon = half == L'p' || half == L'P';
+    return true;
+}
+
+// The TIME on the 24-hour clock, which GEDCOM writes, into `clock`, trimmed,
+// where a program wrote the 12-hour one with its word ("10:00 pm", "1:30PM").
+// False when the word and the hour do not go together (a 12-hour clock has no
+// hour 0 or 13): the time is dropped rather than moved.
+bool toTwentyFourHourClock(std::wstring_view time, std::wstring& clock) {
     std::wstring_view clockTime = ZuvGedcomTrim(time);
     bool afternoon = false;
-    if (!takeClockWord(clockTime, afternoon)) return true;
+    if (!takeClockWord(clockTime, afternoon)) {
+        clock = clockTime;
+        return true;
+    }
     const std::size_t colon = clockTime.find(L':');
     const std::wstring_view hourDigits = clockTime.substr(0, colon);
     if (colon == std::wstring_view::npos || hourDigits.empty() || hourDigits.size() > 2 ||
@@ -148,27 +171,28 @@ bool toTwentyFourHourClock(std::wstring& time) {
     constexpr int kHalfDay = 12;
     if (hour < 1 || hour > kHalfDay) return false;
     const int onTwentyFour = hour % kHalfDay + (afternoon ? kHalfDay : 0);
-    std::wstring converted{static_cast<wchar_t>(L'0' + onTwentyFour / 10),
-                           static_cast<wchar_t>(L'0' + onTwentyFour % 10)};
-    converted += clockTime.substr(colon);
-    time.swap(converted);
+    clock = {static_cast<wchar_t>(L'0' + onTwentyFour / 10),
+             static_cast<wchar_t>(L'0' + onTwentyFour % 10)};
+    clock += clockTime.substr(colon);
     return true;
 }
 
 // A day date with its TIME: "HH:MM" or "HH:MM:SS", on the 24-hour clock or
-// with the word of the 12-hour one.
+// with the word of the 12-hour one. A time with any other text (a time zone,
+// "10:00 PM EST") is dropped, as the clock of that text is not known.
 ZuvTime parseDateTime(const std::wstring& text, const std::wstring& time, ZuvTimeModifier modifier,
                       const ZuvCalendar* calendar) {
     const ZuvTime date = parseDate(text, modifier, calendar);
     if (time.empty() || date.getPrecision() != ZuvTimePrecision::DATE) return date;
-    std::wstring clockTime = time;
-    if (!toTwentyFourHourClock(clockTime)) return date;
+    std::wstring clockTime;
+    if (!toTwentyFourHourClock(time, clockTime)) return date;
     const bool seconds = std::count(clockTime.begin(), clockTime.end(), L':') > 1;
     std::string withTimeText = VwWideToLocal(text + L" " + clockTime);
     std::string pattern = ZuvGedcomDateFormat(text) + (seconds ? " HH24:MI:SS" : " HH24:MI");
     // The day was read, so a republican one names a month of its calendar.
     if (isRepublican(*calendar)) numberRepublicanMonth(withTimeText, pattern);
-    const ZuvTime withTime(withTimeText, pattern, modifier, calendar);
+    ZuvTime withTime;
+    readWhole(withTime, withTimeText, pattern, modifier, calendar);
     return withTime.isValid() ? withTime : date;
 }
 

@@ -226,7 +226,9 @@ std::string datesLeftOut(int count, int line, const std::string& path) {
 // A date that the import cannot read leaves its event without a date, or a
 // range without its end, and the user is told: dates of the calendars that
 // it does not convert, texts that are no date it knows, ranges that lack a
-// part. An empty DATE holds no date to leave out.
+// part, and a date that it reads only in part, as a day written with
+// numbers, whose first number is no year. An empty DATE holds no date to
+// leave out.
 TEST(GedcomImportTest, EachDateLeftOutIsTold) {
     struct Case {
         const char* date;
@@ -246,6 +248,25 @@ TEST(GedcomImportTest, EachDateLeftOutIsTold) {
         {"BET 1900", true, false},
         {"BET 1900 AND soon", true, true},
         {"FROM 1900 TO @#DHEBREW@ 5760", true, true},
+        {"14/11/1931", true, false},
+        {"11/14/1931", true, false},
+        {"14.11.1931", true, false},
+        {"14-11-1931", true, false},
+        {"1931-11-14", true, false},
+        {"14-NOV-1931", true, false},
+        {"1931?", true, false},
+        {"1930s", true, false},
+        {"14 NOV 1931 (baptism)", true, false},
+        {"14 NOV 1931 or 1932", true, false},
+        {"ABT 14/11/1931", true, false},
+        {"BET 14/11/1931 AND 1940", true, true},
+        {"BET 1920 AND 14/11/1931", true, true},
+        {"FROM 1920 TO 1931-11-14", true, true},
+        {"@#DFRENCH R@ 18 BRUM 8 soir", true, false},
+        {"14 NOV 1931", false, true},
+        {"NOV 1931", false, true},
+        {"1931", false, true},
+        {"  14 \t NOV  1931  ", false, true},
         {"12 MAR 1700", false, true},
         {"@#DJULIAN@ ABT 12 MAR 1700", false, true},
         {"@#DFRENCH R@ 18 BRUM 8", false, true},
@@ -322,26 +343,57 @@ TEST(GedcomImportTest, TheDatesLeftOutAreToldOnceAFile) {
 }
 
 // GEDCOM's TIME is on the 24-hour clock, but some programs write the 12-hour
-// one with its word, in any case, with or without a blank. An hour that the
-// word cannot go with drops the time, as an hour past the clock's does: no
-// time is moved. Each time as the export writes it again; none when dropped.
+// one with its word, in any case, with or without blanks and full stops. An
+// hour that the word cannot go with drops the time, as an hour past the
+// clock's does, and so does any text that is neither the time nor its word
+// (a time zone): no time is moved. Each time as the export writes it again;
+// none when dropped.
 TEST(GedcomImportTest, ATimeOnA12HourClockIsReadOnThe24HourClock) {
     struct Case {
         const char* time;
         const char* exported;
     };
     const Case cases[] = {
-        {"10:00 pm", "22:00"},   {"10:00 PM", "22:00"},
-        {"10:00pm", "22:00"},    {"1:30 PM", "13:30"},
-        {"01:30 Pm", "13:30"},   {"12:15 AM", "00:15"},
-        {"12:40 pm", "12:40"},   {"12:00 am", "00:00"},
-        {"11:59 pM", "23:59"},   {"9:05 a.m.", "09:05"},
-        {"9:05 P.M.", "21:05"},  {"10:00:30 pm", "22:00"},
-        {" 7:45  am ", "07:45"}, {"10:00", "10:00"},
-        {"22:00", "22:00"},      {"13:00 pm", ""},
-        {"0:30 am", ""},         {"00:30 AM", ""},
-        {"25:61", ""},           {"pm", ""},
-        {"10 pm", ""},           {"123:00 pm", ""},
+        {"10:00 pm", "22:00"},
+        {"10:00 PM", "22:00"},
+        {"10:00pm", "22:00"},
+        {"1:30 PM", "13:30"},
+        {"01:30 Pm", "13:30"},
+        {"12:15 AM", "00:15"},
+        {"12:40 pm", "12:40"},
+        {"12:00 am", "00:00"},
+        {"11:59 pM", "23:59"},
+        {"9:05 a.m.", "09:05"},
+        {"9:05 P.M.", "21:05"},
+        {"10:00:30 pm", "22:00"},
+        {" 7:45  am ", "07:45"},
+        {"10:00", "10:00"},
+        {"22:00", "22:00"},
+        {"13:00 pm", ""},
+        {"0:30 am", ""},
+        {"00:30 AM", ""},
+        {"25:61", ""},
+        {"pm", ""},
+        {"10 pm", ""},
+        {"123:00 pm", ""},
+        {"10:00 p. m.", "22:00"},
+        {"10:00 P.M", "22:00"},
+        {"10:00 pm.", "22:00"},
+        {"10:15 p.m", "22:15"},
+        {"5:00:00p.m", "17:00"},
+        {"10:00 P. M.", "22:00"},
+        {"10:00 p m", "22:00"},
+        {"12:05 a.m", "00:05"},
+        {"12:05 A. M", "00:05"},
+        {"10:00 PM EST", ""},
+        {"10:00 EST", ""},
+        {"10:00 p", ""},
+        {"10:00 pmm", ""},
+        {"10:00 p..m", ""},
+        {"10:00 am pm", ""},
+        {"10:00 in the evening", ""},
+        {"10:00:00:00", ""},
+        {"10:00 .pm", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
