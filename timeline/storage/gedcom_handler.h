@@ -20,10 +20,12 @@ struct ZuvGedcomProperties : std::map<int, std::wstring> {
 };
 
 namespace ZuvGedcomKey {
-constexpr int kName = 1;       // NAME, TITL text; in the header the file's path
-constexpr int kSource = 2;     // header SOUR
-constexpr int kDate = 5;       // the date, or the start of a range
-constexpr int kEndDate = 6;    // the end of a range; kUntilDeath for a title without one
+constexpr int kName = 1;    // NAME, TITL text; in the header the file's path
+constexpr int kSource = 2;  // header SOUR
+constexpr int kDate = 5;    // the date, or the start of a range
+// The end of a range; kUntilDeath for a title whose date names no end (a
+// date TO which it lasted names it).
+constexpr int kEndDate = 6;
 constexpr int kTime = 7;       // TIME of a date
 constexpr int kQualifier = 8;  // "ABT", "CAL", "EST", "BEF", "AFT", "FROM" or "TO"
 constexpr int kCalendar = 9;   // "julian", "french", "hebrew", "roman", "unknown"

@@ -220,8 +220,12 @@ void ZuvGedcomReader::readIndividual() {
             clearProperties(level2);
             readContinuedValue(property(level2, ZuvGedcomKey::kName));
             readEventDetails();
+            // A title lasts until its holder's death, unless its date names
+            // its end: the end of a range, or the date TO which it lasted.
             std::wstring& end = property(level2, ZuvGedcomKey::kEndDate);
-            if (end.empty()) end = ZuvGedcomKey::kUntilDeath;
+            const bool toItsDate = ZuvGedcomModifierOf(level2.text(ZuvGedcomKey::kQualifier)) ==
+                                   ZuvTimeModifier::MOD_TO;
+            if (end.empty() && !toItsDate) end = ZuvGedcomKey::kUntilDeath;
             if (sink) sink->event(ZuvGedcomTag::kTitle, level2);
         } else if (tag == "OCCU") {
             readContinuedValue(decoded);

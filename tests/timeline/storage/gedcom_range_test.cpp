@@ -4,6 +4,7 @@
 #include "dates/calendar.h"
 #include "gedcom_fixture.h"
 #include "timeline/model/object.h"
+#include "timeline/support/gedcom_round_trip.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +287,61 @@ TEST(GedcomRangeTest, ARangeWhoseEndCannotBeReadKeepsItsStartOpen) {
         }
     }
     EXPECT_EQ(exported(readDate("1789", "TITL")), "1789");
+}
+
+// The DATE line of the title "Duke" in the text of an export; "" when it has
+// none.
+std::string titleDate(const std::string& text) {
+    const std::string title = "1 TITL Duke\n";
+    const std::size_t at = text.find(title);
+    EXPECT_NE(at, std::string::npos) << text;
+    const std::size_t line = at + title.size();
+    if (at == std::string::npos || text.compare(line, 7, "2 DATE ") != 0) return "";
+    return text.substr(line + 7, text.find('\n', line) - line - 7);
+}
+
+// The file read as an open reads it, an event that ends with a death taking
+// the person's end, and exported.
+std::string openedAndExported(const std::string& text) {
+    GedcomDatabase gedcom;
+    if (!gedcom.import(text)) throw 0;
+    gedcom.database().autoSize();
+    return gedcomExport(gedcom.database());
+}
+
+// A title's TO date names its end: it lasts until then, not until the death,
+// and is written so again. A title without one lasts until the death, whose
+// date it then takes; and one whose start is left out keeps what is known of
+// it, that it lasted until the death, in every round trip alike.
+TEST(GedcomRangeTest, ATitleEndsAtItsToDateOrElseAtTheDeath) {
+    const struct {
+        const char* date;  // null for a title without a date
+        const char* withDeath;
+        const char* withoutDeath;
+    } kCases[] = {
+        {"TO 1 JAN 1890", "TO 01 JAN 1890", "TO 01 JAN 1890"},
+        {"TO 1890", "TO 1890", "TO 1890"},
+        {"@#DJULIAN@ TO 1890", "TO @#DJULIAN@ 1890", "TO @#DJULIAN@ 1890"},
+        {"@#DHEBREW@ 5600", "TO 01 JAN 1900", ""},
+        {"FROM 1880", "BET 1880 AND 01 JAN 1900", "FROM 1880"},
+        {"1880", "BET 1880 AND 01 JAN 1900", "1880"},
+        {"FROM 1880 TO 1890", "BET 1880 AND 1890", "BET 1880 AND 1890"},
+        {"BET 1880 AND 1890", "BET 1880 AND 1890", "BET 1880 AND 1890"},
+        {nullptr, "", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.date ? c.date : "no date");
+        for (const bool death : {true, false}) {
+            SCOPED_TRACE(death ? "with a death" : "without a death");
+            std::string text = "0 @I1@ INDI\n1 NAME Ann\n1 TITL Duke\n";
+            if (c.date) text += "2 DATE " + std::string(c.date) + "\n";
+            if (death) text += "1 DEAT\n2 DATE 1 JAN 1900\n";
+            const std::string first = openedAndExported(text + "0 TRLR\n");
+            EXPECT_EQ(titleDate(first), death ? c.withDeath : c.withoutDeath);
+            const std::string second = openedAndExported(first);
+            EXPECT_EQ(titleDate(second), titleDate(first));
+        }
+    }
 }
 
 // The dates of 1 January 2000 in the calendar, at the precision.
