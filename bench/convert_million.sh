@@ -10,7 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-1000000}
 . bench/whole_number.sh
-require_whole_number "$0 [dates]" dates "$count"
+usage="$0 [dates]"
+require_at_most "$usage" 1 "$@"
+require_whole_number "$usage" dates "$count"
 tools/setup.sh
 command -v /usr/bin/time >/dev/null || apt-get install -y -qq time >/dev/null
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

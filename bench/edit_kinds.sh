@@ -13,6 +13,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 edits=${EDITS:-50}
+. bench/whole_number.sh
+usage="[EDITS=edits] $0"
+require_at_most "$usage" 0 "$@"
+require_whole_number "$usage" EDITS "$edits"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target edit_kinds_bench -j3 >/dev/null
 
@@ -21,7 +25,7 @@ if [ ! -d "$before/src" ]; then
     mkdir -p "$before/src"
     git -C "${URDAL_REPO:-.}" archive b00587e | tar -x -C "$before/src"
 fi
-for file in edit_kinds_bench.cpp family_tree.h view_shape.h; do
+for file in edit_kinds_bench.cpp arguments.h family_tree.h view_shape.h; do
     cmp -s "bench/$file" "$before/src/bench/$file" || cp "bench/$file" "$before/src/bench/"
 done
 cmake -S "$before/src" -B "$before/build" -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -11,6 +11,7 @@
 // what picks the edits' objects is left out. Prints "KIND EDITS CPU-MS" a
 // kind (thread CPU time), and with a view aborts unless the open view holds
 // the rows and items of one laid out afresh after the edits.
+#include "arguments.h"
 #include "family_tree.h"
 #include "view_shape.h"
 
@@ -34,8 +35,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -220,13 +219,11 @@ class EditKinds {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || (std::strcmp(argv[2], "view") != 0 && std::strcmp(argv[2], "none") != 0)) {
-        std::fprintf(stderr, "usage: edit_kinds_bench FILE.ged view|none [EDITS]\n");
-        return 2;
-    }
-    const bool withView = std::strcmp(argv[2], "view") == 0;
-    const int edits = argc > 3 ? std::atoi(argv[3]) : 50;
-    const int dbid = importFile(argv[1]);
+    const BenchArguments arguments(argc, argv, "edit_kinds_bench FILE.ged view|none [EDITS]", 2, 3);
+    const char* file = arguments.operand(1, "FILE.ged");
+    const bool withView = arguments.word(2, "view", {"none", "view"}) == 1;
+    const int edits = arguments.wholeNumber(3, "EDITS", 50);
+    const int dbid = importFile(file);
     ZuvDatabaseInstance& database = group().getDatabase(dbid);
     sizePersons(database);
     GTimeUnit::createUnits();

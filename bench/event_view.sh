@@ -6,6 +6,8 @@
 # start date. Prints how each grows against n log n.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/whole_number.sh
+require_at_most "$0" 0 "$@"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target event_view_bench -j3 >/dev/null
 

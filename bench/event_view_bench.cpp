@@ -3,6 +3,7 @@
 // event table laid out over all rows, then attached and rendered into a
 // device that draws nothing; beside a bare sort of the same events by their
 // start dates.
+#include "bench/arguments.h"
 #include "bench/event_database.h"
 #include "bench/null_device.h"
 #include "bench/stopwatch.h"
@@ -73,7 +74,8 @@ double timeBareSort(ZuvDatabaseGroup& group) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const BenchArguments arguments(argc, argv, "event_view_bench [COUNT]", 0, 1);
+    const int count = arguments.wholeNumber(1, "COUNT", 100000);
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     const int dbid = group.addDatabase("bench");
     fillBenchDatabase(group.getDatabase(dbid), count);

@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-1000000}
 . bench/whole_number.sh
-require_whole_number "$0 [entries]" entries "$count"
+usage="$0 [entries]"
+require_at_most "$usage" 1 "$@"
+require_whole_number "$usage" entries "$count"
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target filter_million_bench -j"$(nproc)" >/dev/null

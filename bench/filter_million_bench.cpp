@@ -1,6 +1,7 @@
 // Evaluates criteria over one million in-memory entries and times each beside
 // a bare pass that reads the same property and compares it by hand. Counts
 // the heap allocations made during each pass.
+#include "bench/arguments.h"
 #include "filemanager/entry_repository.h"
 #include "filemanager/filter.h"
 
@@ -67,7 +68,8 @@ void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 int main(int argc, char** argv) {
-    const long count = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const BenchArguments arguments(argc, argv, "filter_million_bench [COUNT]", 0, 1);
+    const long count = arguments.wholeNumber(1, "COUNT", 1000000L);
     const std::array<const char*, 6> extensions{"jpg", "PNG", "txt", "doc", "tar.gz", "JPG"};
     std::vector<std::unique_ptr<KyxEntryRepository>> repositories;
     std::vector<const KyxEntry*> entries;

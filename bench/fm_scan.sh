@@ -11,7 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-100000}
 . bench/whole_number.sh
-require_whole_number "$0 [files]" files "$count"
+usage="$0 [files]"
+require_at_most "$usage" 1 "$@"
+require_whole_number "$usage" files "$count"
 runs=5
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -3,6 +3,7 @@
 // changed and a forced update. Prints the wall and processor milliseconds of
 // each and the process's peak memory; the script times `find` beside it on the
 // same tree and runs it several times.
+#include "bench/arguments.h"
 #include "filemanager/log_stream.h"
 #include "filemanager/physical_dirs.h"
 
@@ -12,13 +13,11 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s TREE\n", argv[0]);
-        return 2;
-    }
+    const BenchArguments arguments(argc, argv, "fm_scan_bench TREE", 1, 1);
+    const char* tree = arguments.operand(1, "TREE");
     KyxRedirectLog("/dev/null");
     KyxPhysicalDirs pool;
-    timed("first-scan", [&] { pool.addPhysicalDirectory(argv[1], true, false); });
+    timed("first-scan", [&] { pool.addPhysicalDirectory(tree, true, false); });
     timed("unchanged", [&] { pool.doUpdate(false, true); });
     timed("forced", [&] { pool.doUpdate(true, true); });
     std::printf("entries %zu directories %zu peak-kb %ld\n", pool.getEntryCount(),

@@ -34,19 +34,23 @@ open_limit=${7:-0}
 name_length=${8:-0}
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 usage_text="$0 [asan|tsan] [seeds] [first seed] [actions] [burst] [jobs] [open-file limit] [name length]"
-usage() {
-    echo "usage: $usage_text" >&2
-    exit 2
-}
+. bench/whole_number.sh
+require_at_most "$usage_text" 8 "$@"
 case "$sanitizer" in
     asan) build=build-test flag=-DURDAL_SANITIZE=ON ;;
     tsan) build=build-tsan flag=-DURDAL_TSAN=ON ;;
-    *) usage ;;
+    *) refuse_arguments "$usage_text" "sanitizer: asan or tsan, not \"$sanitizer\"" ;;
 esac
-# No seed runs no storm, and no job runs no seed: either is a mistake, not a pass.
-. bench/whole_number.sh
-require_whole_number "$usage_text" seeds "$seeds"
-require_whole_number "$usage_text" jobs "$jobs"
+# No seed runs no storm, no action changes nothing, and no job runs no seed:
+# each is a mistake, not a pass. The storm test reads each number as an int.
+int_max=2147483647
+require_whole_number "$usage_text" seeds "$seeds" 1 "$int_max"
+require_whole_number "$usage_text" "first seed" "$first" 0 "$int_max"
+require_whole_number "$usage_text" actions "$actions" 1 "$int_max"
+require_whole_number "$usage_text" burst "$burst" 0 "$int_max"
+require_whole_number "$usage_text" jobs "$jobs" 1 "$int_max"
+require_whole_number "$usage_text" "open-file limit" "$open_limit" 0 "$int_max"
+require_whole_number "$usage_text" "name length" "$name_length" 0 255
 tools/setup.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DURDAL_TESTS=ON \
       "$flag" -DURDAL_WERROR=ON "${unity[@]}" >/dev/null

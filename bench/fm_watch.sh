@@ -24,6 +24,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 counts=("$@")
 ((${#counts[@]})) || counts=(250 500 1000)
+read -r -a deep_counts <<<"${URDAL_DEEP_COUNTS:-250 500 750 1000 1250}"
+. bench/whole_number.sh
+usage="[URDAL_DEEP_COUNTS=\"depth...\"] $0 [count...]"
+for count in "${counts[@]}"; do require_whole_number "$usage" count "$count"; done
+((${#deep_counts[@]})) || refuse_arguments "$usage" "URDAL_DEEP_COUNTS: no depth"
+for count in "${deep_counts[@]}"; do require_whole_number "$usage" URDAL_DEEP_COUNTS "$count"; done
 runs=5
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -94,7 +100,6 @@ if ((last != first)); then
     done
 fi
 
-deep_counts=(${URDAL_DEEP_COUNTS:-250 500 750 1000 1250})
 printf '\n%-6s %7s %17s %17s\n' depth updates "settle ms wall/cpu" "poll ms wall/cpu"
 for count in "${deep_counts[@]}"; do
     : >"$work/out"

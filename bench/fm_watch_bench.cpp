@@ -22,6 +22,7 @@
 //     number of updates the loop made (counted in the pool's log), then
 //     "poll", the same for one more update, which finds nothing changed.
 #include "base/mutex.h"
+#include "bench/arguments.h"
 #include "filemanager/log_stream.h"
 #include "filemanager/physical_dirs.h"
 
@@ -30,7 +31,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -42,13 +42,6 @@
 namespace {
 
 constexpr auto kSettleBound = std::chrono::minutes(10);
-
-int usage(const char* program) {
-    std::fprintf(stderr,
-                 "usage: %s watch ROOT | settle ROOT chain|side COUNT | recursive ROOT COUNT\n",
-                 program);
-    return 2;
-}
 
 // Makes the folders below the open root, each inside the one before (a
 // chain) or all in the root, through descriptors, as `mkdir -p` does, so that
@@ -169,21 +162,26 @@ int recursive(KyxPhysicalDirs& pool, const std::string& root, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool watching = argc == 3 && std::strcmp(argv[1], "watch") == 0;
-    const bool settling = argc == 5 && std::strcmp(argv[1], "settle") == 0 &&
-                          (std::strcmp(argv[3], "chain") == 0 || std::strcmp(argv[3], "side") == 0);
-    const bool deepening = argc == 4 && std::strcmp(argv[1], "recursive") == 0;
-    if (!watching && !settling && !deepening) return usage(argv[0]);
+    const BenchArguments arguments(
+        argc, argv,
+        "fm_watch_bench watch ROOT | settle ROOT chain|side COUNT | recursive ROOT COUNT", 2, 4);
+    enum Form { kWatch, kSettle, kRecursive };
+    const int form = arguments.word(1, "form", {"watch", "settle", "recursive"});
+    // The arguments of each form, its name included.
+    constexpr int kTaken[] = {2, 4, 3};
+    arguments.requireCount(kTaken[form], kTaken[form]);
+    const char* root = arguments.operand(2, "ROOT");
     KyxRedirectLog("/dev/null");
     int status = 0;
     {
         KyxPhysicalDirs pool;
-        if (watching) {
-            status = watch(pool, argv[2]);
-        } else if (settling) {
-            status = settle(pool, argv[2], std::strcmp(argv[3], "chain") == 0, std::atoi(argv[4]));
+        if (form == kWatch) {
+            status = watch(pool, root);
+        } else if (form == kSettle) {
+            status = settle(pool, root, arguments.word(3, "shape", {"side", "chain"}) == 1,
+                            arguments.wholeNumber(4, "COUNT", 0));
         } else {
-            status = recursive(pool, argv[2], std::atoi(argv[3]));
+            status = recursive(pool, root, arguments.wholeNumber(3, "COUNT", 0));
         }
     }
     KyxRestoreLog();

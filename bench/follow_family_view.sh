@@ -16,6 +16,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-5}
+. bench/whole_number.sh
+usage="[RUNS=runs] $0"
+require_at_most "$usage" 0 "$@"
+require_whole_number "$usage" RUNS "$runs"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target follow_family_view_bench -j3 >/dev/null
 

@@ -8,6 +8,7 @@
 // (model changes and notifications), in milliseconds of thread CPU time, as
 // the machine is shared. The edits are timed as one span: reading the clock
 // around each would cost as much as a notification.
+#include "arguments.h"
 #include "family_tree.h"
 #include "view_shape.h"
 
@@ -71,11 +72,8 @@ ZuvObject* birthOf(const ZuvObject& person) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: follow_family_view_bench FILE.ged\n");
-        return 2;
-    }
-    const int dbid = importFile(argv[1]);
+    const BenchArguments arguments(argc, argv, "follow_family_view_bench FILE.ged", 1, 1);
+    const int dbid = importFile(arguments.operand(1, "FILE.ged"));
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     ZuvDatabaseInstance& database = group.getDatabase(dbid);
     sizePersons(database);

@@ -9,6 +9,7 @@
 // that run this are shared, and a notification lasts microseconds. Then a
 // view open for a long time: 32,000 more changes of date, with the process's
 // resident memory and the tree's slots and items before and after.
+#include "bench/arguments.h"
 #include "bench/event_database.h"
 #include "dates/event_time.h"
 #include "timeline/model/database_group.h"
@@ -95,7 +96,15 @@ void check(bool holds, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const BenchArguments arguments(argc, argv, "follow_view_bench [COUNT]", 0, 1);
+    // Each batch takes events spread evenly over them, none undated, and
+    // apart from every other batch's.
+    constexpr int kEvenly = kBatch * kUndatedEvery;
+    const int count = arguments.wholeNumber(1, "COUNT", 100000, kEvenly);
+    if (count % kEvenly != 0) {
+        arguments.refuse("COUNT: a multiple of " + std::to_string(kEvenly) + ", not \"" +
+                         std::to_string(count) + "\"");
+    }
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     const int dbid = group.addDatabase("bench");
     ZuvDatabaseInstance& database = group.getDatabase(dbid);

@@ -9,4 +9,6 @@
 # Prints every drift, the seeds run and the time taken; fails when a view
 # drifted.
 set -euo pipefail
-exec "$(dirname "$0")/seed_ranges.sh" follow_view_random_bench "${BATCHES:-40}"
+. "$(dirname "$0")/whole_number.sh"
+require_at_most "[SEEDS=seeds] [FIRST=first seed] [JOBS=processes] [BATCHES=batches] $0" 0 "$@"
+exec "$(dirname "$0")/seed_ranges.sh" follow_view_random_bench BATCHES="${BATCHES:-40}"

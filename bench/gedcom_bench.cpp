@@ -6,6 +6,7 @@
 // no pass can be optimised away. "compare" times the split, the reader alone,
 // the import itself and the making of as many bare named objects through the
 // model, each the best of three, and prints them with the first pass of each.
+#include "arguments.h"
 #include "stopwatch.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/database_instance.h"
@@ -182,24 +183,24 @@ void compare(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: gedcom_bench bare|split|read|import|compare FILE\n";
-        return 2;
-    }
-    std::ifstream input(argv[2], std::ios::binary);
+    const BenchArguments arguments(argc, argv, "gedcom_bench bare|split|read|import|compare FILE",
+                                   2, 2);
+    enum Mode { kBare, kSplit, kRead, kImport, kCompare };
+    const int mode = arguments.word(1, "mode", {"bare", "split", "read", "import", "compare"});
+    const char* file = arguments.operand(2, "FILE");
+    std::ifstream input(file, std::ios::binary);
     if (!input) {
-        std::cerr << "cannot open " << argv[2] << "\n";
+        std::cerr << "cannot open " << file << "\n";
         return 1;
     }
-    const std::string mode = argv[1];
-    if (mode == "compare") {
-        compare(argv[2]);
+    if (mode == kCompare) {
+        compare(file);
         return 0;
     }
-    const long count = mode == "bare"     ? bare(input)
-                       : mode == "split"  ? split(input)
-                       : mode == "import" ? import(input)
-                                          : readFile(argv[2]);
+    const long count = mode == kBare     ? bare(input)
+                       : mode == kSplit  ? split(input)
+                       : mode == kImport ? import(input)
+                                         : readFile(file);
     std::cout << count << "\n";
     return count < 0 ? 1 : 0;
 }

@@ -13,17 +13,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 without=()
+runs=${RUNS:-9}
+. bench/whole_number.sh
+usage="[RUNS=runs] $0 [--without prefetching|batching|both]"
 if [[ ${1:-} == --without ]]; then
     case "${2:-}" in
         prefetching) without=(-DURDAL_NO_PREFETCH) ;;
         batching) without=(-DURDAL_NO_BATCHING) ;;
         both) without=(-DURDAL_NO_PREFETCH -DURDAL_NO_BATCHING) ;;
-        *)
-            echo "usage: $0 [--without prefetching|batching|both]" >&2
-            exit 2
-            ;;
+        *) refuse_arguments "$usage" "--without: one of prefetching, batching or both, not \"${2:-}\"" ;;
     esac
+    require_at_most "$usage" 2 "$@"
+else
+    require_at_most "$usage" 0 "$@"
 fi
+require_whole_number "$usage" RUNS "$runs"
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target gedcom_export_bench -j3 >/dev/null
@@ -41,7 +45,6 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
 median() { tr ' ' '\n' <<< "$1" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 declare -A figure times bytes
-runs=${RUNS:-9}
 sizes=(10000 100000)
 for persons in "${sizes[@]}"; do bench/gedcom_people.sh "$persons" > "$work/people-$persons.ged"; done
 # The median of several fresh processes, so that neither a busy moment of

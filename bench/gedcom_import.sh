@@ -14,6 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=("$@")
 ((${#sizes[@]})) || sizes=(100000 1000000)
+. bench/whole_number.sh
+for persons in "${sizes[@]}"; do require_whole_number "$0 [PERSONS...]" PERSONS "$persons"; done
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target gedcom_bench gedcom_tree_bench -j4 >/dev/null

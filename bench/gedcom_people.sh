@@ -12,7 +12,9 @@
 set -euo pipefail
 persons=${1:-100000}
 . "$(dirname "$0")/whole_number.sh"
-require_whole_number "$0 [persons]" persons "$persons"
+usage="$0 [persons]"
+require_at_most "$usage" 1 "$@"
+require_whole_number "$usage" persons "$persons"
 rest=$(mktemp)
 trap 'rm -f "$rest"' EXIT
 LC_ALL=C awk -v n="$persons" -v rest="$rest" '

@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 persons=${1:-100000}
 . bench/whole_number.sh
-require_whole_number "$0 [persons]" persons "$persons"
+usage="$0 [persons]"
+require_at_most "$usage" 1 "$@"
+require_whole_number "$usage" persons "$persons"
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target gedcom_bench -j"$(nproc)" >/dev/null

@@ -3,6 +3,8 @@
 // xref, tag and value as strings, grouped into one record per level-0 line.
 // Run as a fresh process beside the import, it is the import's baseline.
 // Prints the records and lines it holds, so that nothing is optimised away.
+#include "arguments.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -64,13 +66,11 @@ std::vector<Record> readTree(std::istream& input) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: gedcom_tree_bench FILE\n";
-        return 2;
-    }
-    std::ifstream input(argv[1], std::ios::binary);
+    const BenchArguments arguments(argc, argv, "gedcom_tree_bench FILE", 1, 1);
+    const char* file = arguments.operand(1, "FILE");
+    std::ifstream input(file, std::ios::binary);
     if (!input) {
-        std::cerr << "cannot open " << argv[1] << "\n";
+        std::cerr << "cannot open " << file << "\n";
         return 1;
     }
     const std::vector<Record> records = readTree(input);

@@ -7,8 +7,10 @@ cd "$(dirname "$0")/.."
 generations=${1:-30}
 persons=${2:-2}
 . bench/whole_number.sh
+usage="$0 [generations] [persons a generation]"
+require_at_most "$usage" 2 "$@"
 for count in generations persons; do
-    require_whole_number "$0 [generations] [persons a generation]" "$count" "${!count}"
+    require_whole_number "$usage" "$count" "${!count}"
 done
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -3,17 +3,19 @@
 // that each ancestor is reached along a number of lines that doubles with
 // each generation. Beside it, a bare pass that reads every person's parent
 // ties once.
+#include "bench/arguments.h"
 #include "bench/stopwatch.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/person.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 int main(int argc, char** argv) {
-    const int generations = argc > 1 ? std::atoi(argv[1]) : 30;
-    const int width = argc > 2 ? std::atoi(argv[2]) : 2;
+    const BenchArguments arguments(argc, argv, "generation_depth_bench [GENERATIONS] [PERSONS]", 0,
+                                   2);
+    const int generations = arguments.wholeNumber(1, "GENERATIONS", 30);
+    const int width = arguments.wholeNumber(2, "PERSONS", 2);
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     const int dbid = group.addDatabase("bench");
     ZuvDatabaseInstance& database = group.getDatabase(dbid);

@@ -1,14 +1,15 @@
 // Times the group's LUID tables over one database of many events and persons,
 // each beside a bare pass over the same containers.
+#include "bench/arguments.h"
 #include "bench/stopwatch.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/event.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char** argv) {
-    const int events = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const BenchArguments arguments(argc, argv, "luid_table_bench [EVENTS]", 0, 1);
+    const int events = arguments.wholeNumber(1, "EVENTS", 100000);
     const int repeats = 1000;
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     const int dbid = group.addDatabase("bench");

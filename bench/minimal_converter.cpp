@@ -8,13 +8,14 @@
 //
 // Usage: minimal_converter julian|french|indian|islamic INPUT OUTPUT
 
+#include "arguments.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 namespace {
 
@@ -118,17 +119,14 @@ char* writeNumber(char* out, int64_t value, int width) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s julian|french|indian|islamic INPUT OUTPUT\n", argv[0]);
-        return 2;
-    }
-    const std::string_view target = argv[1];
-    Ymd (*convert)(int64_t) = target == "julian"   ? julianFromDay
-                              : target == "french" ? frenchFromDay
-                              : target == "indian" ? indianFromDay
-                                                   : islamicFromDay;
-    const int in = open(argv[2], O_RDONLY);
-    const int out = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const BenchArguments arguments(
+        argc, argv, "minimal_converter julian|french|indian|islamic INPUT OUTPUT", 3, 3);
+    Ymd (*const conversions[])(int64_t) = {julianFromDay, frenchFromDay, indianFromDay,
+                                           islamicFromDay};
+    Ymd (*convert)(int64_t) =
+        conversions[arguments.word(1, "calendar", {"julian", "french", "indian", "islamic"})];
+    const int in = open(arguments.operand(2, "INPUT"), O_RDONLY);
+    const int out = open(arguments.operand(3, "OUTPUT"), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0) return 1;
     static char input[kBlock + 16];
     static char output[kBlock + 64];

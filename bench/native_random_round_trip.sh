@@ -7,4 +7,6 @@
 # bench/seed_ranges.sh takes them. Prints every fault, the seeds run and the
 # time taken; fails when a seed failed.
 set -euo pipefail
-exec "$(dirname "$0")/seed_ranges.sh" native_random_round_trip_bench "${BATCHES:-12}"
+. "$(dirname "$0")/whole_number.sh"
+require_at_most "[SEEDS=seeds] [FIRST=first seed] [JOBS=processes] [BATCHES=batches] $0" 0 "$@"
+exec "$(dirname "$0")/seed_ranges.sh" native_random_round_trip_bench BATCHES="${BATCHES:-12}"

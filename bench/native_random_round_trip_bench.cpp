@@ -9,20 +9,17 @@
 #include "timeline/model/property_manager.h"
 #include "timeline/views/overview_cache_repository.h"
 
-#include <cstdlib>
-
 int main(int argc, char** argv) {
+    const BenchArguments arguments(
+        argc, argv, "native_random_round_trip_bench FIRST_SEED COUNT [BATCHES]", 2, 3);
     urdal::test::RandomModelSize size;
-    if (argc > 3) size.batches = std::atoi(argv[3]);
-    return runSeedRange(argc, argv,
-                        {"native_random_round_trip_bench",
-                         " [BATCHES]",
-                         [&size](uint64_t seed, const std::filesystem::path& folder) {
-                             std::string faults =
-                                 urdal::test::nativeRoundTripFaults(seed, size, folder);
-                             ZuvOVCacheRepository::releaseInstance();
-                             ZuvPropertyManager::releaseInstance();
-                             return faults;
-                         },
-                         {}});
+    size.batches = arguments.wholeNumber(3, "BATCHES", size.batches);
+    return runSeedRange(arguments, {[&size](uint64_t seed, const std::filesystem::path& folder) {
+                                        std::string faults =
+                                            urdal::test::nativeRoundTripFaults(seed, size, folder);
+                                        ZuvOVCacheRepository::releaseInstance();
+                                        ZuvPropertyManager::releaseInstance();
+                                        return faults;
+                                    },
+                                    {}});
 }

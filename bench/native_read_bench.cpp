@@ -4,6 +4,7 @@
 // and the version reader into a database, "repository" the repository's
 // whole read (GIS part and property definitions too). Prints the time in
 // milliseconds and what it counted, so that no pass can be optimised away.
+#include "arguments.h"
 #include "stopwatch.h"
 
 #include "base/message_sink.h"
@@ -66,20 +67,19 @@ long repository(ZuvDatabaseInstance& database, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: native_read_bench sax|driver|read|repository FILE\n";
-        return 2;
-    }
-    const std::string mode = argv[1];
-    const std::string path = argv[2];
+    const BenchArguments arguments(argc, argv, "native_read_bench sax|driver|read|repository FILE",
+                                   2, 2);
+    enum Mode { kSax, kDriver, kRead, kRepository };
+    const int mode = arguments.word(1, "mode", {"sax", "driver", "read", "repository"});
+    const std::string path = arguments.operand(2, "FILE");
     if (!VwXmlInitialize()) return 1;
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     ZuvDatabaseInstance& database = group.getDatabase(group.addDatabase("bench"));
     const BenchClock::time_point start = BenchClock::now();
-    const long count = mode == "sax"      ? sax(path)
-                       : mode == "driver" ? driver(path)
-                       : mode == "read"   ? read(database, path)
-                                          : repository(database, path);
+    const long count = mode == kSax      ? sax(path)
+                       : mode == kDriver ? driver(path)
+                       : mode == kRead   ? read(database, path)
+                                         : repository(database, path);
     const double elapsed = millisecondsSince(start);
     std::cout << elapsed << " " << count << "\n";
     return count < 0 ? 1 : 0;

@@ -9,7 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 events=${1:-100000}
 . bench/whole_number.sh
-require_whole_number "$0 [events]" events "$events"
+usage="$0 [events]"
+require_at_most "$usage" 1 "$@"
+require_whole_number "$usage" events "$events"
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target native_write_bench -j3 >/dev/null

@@ -2,6 +2,7 @@
 // back through the repository and saves it there, as a user saves, timing
 // each in the same run. Prints what it wrote and read, so that no pass can be
 // optimised away.
+#include "arguments.h"
 #include "stopwatch.h"
 
 #include "dates/event_time.h"
@@ -48,12 +49,9 @@ void fill(ZuvDatabaseInstance& database, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: native_write_bench <events> <file>\n";
-        return 2;
-    }
-    const int count = std::stoi(argv[1]);
-    const std::string path = argv[2];
+    const BenchArguments arguments(argc, argv, "native_write_bench EVENTS FILE", 2, 2);
+    const int count = arguments.wholeNumber(1, "EVENTS", 0);
+    const std::string path = arguments.operand(2, "FILE");
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
 
     const int written = group.addDatabase("bench");

@@ -6,6 +6,8 @@
 # the event tree alone, built again from the rows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/whole_number.sh
+require_at_most "$0" 0 "$@"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target overview_cache_bench -j3 >/dev/null
 

@@ -2,6 +2,7 @@
 // the overview cache's remap in date order (rows collected, sorted and
 // numbered, tree built), beside a bare stable sort of the same keys and a
 // visit of the objects in that order.
+#include "bench/arguments.h"
 #include "bench/event_database.h"
 #include "bench/stopwatch.h"
 #include "dates/event_time.h"
@@ -71,7 +72,8 @@ BareTimes timeBareSort(ZuvDatabaseGroup& group) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const BenchArguments arguments(argc, argv, "overview_cache_bench [COUNT]", 0, 1);
+    const int count = arguments.wholeNumber(1, "COUNT", 100000);
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     const int dbid = group.addDatabase("bench");
     fillBenchDatabase(group.getDatabase(dbid), count);

@@ -9,10 +9,11 @@
 #include "timeline/model/property_manager.h"
 
 int main(int argc, char** argv) {
+    const BenchArguments arguments(argc, argv, "relation_lookup_random_bench FIRST_SEED COUNT", 2,
+                                   2);
     long relations = 0;
-    return runSeedRange(argc, argv,
-                        {"relation_lookup_random_bench", "",
-                         [&relations](uint64_t seed, const std::filesystem::path& folder) {
+    return runSeedRange(arguments,
+                        {[&relations](uint64_t seed, const std::filesystem::path& folder) {
                              const urdal::test::RelationLookupCheck check =
                                  urdal::test::checkRelationLookups(seed, folder);
                              ZuvPropertyManager::releaseInstance();

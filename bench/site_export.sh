@@ -14,19 +14,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 modes=(sync nosync)
+persons=${PERSONS:-1000}
+runs=${RUNS:-7}
+. bench/whole_number.sh
+usage="[PERSONS=persons] [RUNS=runs] $0 [--each]"
 if [[ ${1:-} == --each ]]; then
     modes+=(each)
-elif [[ -n ${1:-} ]]; then
-    echo "usage: $0 [--each]" >&2
-    exit 2
+    shift
 fi
+require_at_most "$usage" 0 "$@"
+require_whole_number "$usage" PERSONS "$persons"
+require_whole_number "$usage" RUNS "$runs"
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target site_export_bench -j3 >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-persons=${PERSONS:-1000}
 bench/gedcom_people.sh "$persons" > "$work/people.ged"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 median() { tr ' ' '\n' <<< "$1" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -37,7 +41,7 @@ pages=0
 for mode in "${modes[@]}"; do
     build/bin/site_export_bench "$work/people.ged" "$work/$mode" "$mode" >/dev/null
 done
-for _ in $(seq "${RUNS:-7}"); do
+for _ in $(seq "$runs"); do
     for mode in "${modes[@]}"; do
         out=$(build/bin/site_export_bench "$work/people.ged" "$work/$mode" "$mode")
         read -r wall cpu < <(awk '$1 == "export" { print $2, $3 }' <<< "$out")

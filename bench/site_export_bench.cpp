@@ -9,6 +9,7 @@
 // "nosync" answers every disk sync at once without syncing, here in the
 // program and not in the export, so that the same export is timed without its
 // syncs; "each" writes every page on its own, with a sync each.
+#include "arguments.h"
 #include "base/safe_file_batch.h"
 #include "stopwatch.h"
 #include "timeline/model/application.h"
@@ -61,17 +62,18 @@ extern "C" int syncfs(int descriptor) {
 }
 
 int main(int argc, char** argv) {
-    const std::string mode = argc == 4 ? argv[3] : "";
-    if (mode != "sync" && mode != "nosync" && mode != "each") {
-        std::cerr << "usage: site_export_bench IN.ged OUTPUT sync|nosync|each\n";
-        return 2;
-    }
-    syncing = mode != "nosync";
-    ZuvApplication::getInstance(0)->setHomeDirectory(argv[2]);
+    const BenchArguments arguments(argc, argv, "site_export_bench IN.ged OUTPUT sync|nosync|each",
+                                   3, 3);
+    const char* in = arguments.operand(1, "IN.ged");
+    const char* output = arguments.operand(2, "OUTPUT");
+    enum Mode { kSync, kNoSync, kEach };
+    const int mode = arguments.word(3, "mode", {"sync", "nosync", "each"});
+    syncing = mode != kNoSync;
+    ZuvApplication::getInstance(0)->setHomeDirectory(output);
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
-    const int dbid = group.addDatabase(argv[1]);
+    const int dbid = group.addDatabase(in);
     ZuvDatabaseInstance& database = group.getDatabase(dbid);
-    database.setPath(argv[1]);
+    database.setPath(in);
     if (!ZuvRepository::getInstance()->read(database, nullptr)) return 1;
     const std::vector<ZuvUIdent> pages = pagesOf(database, dbid);
 
@@ -80,7 +82,7 @@ int main(int argc, char** argv) {
     ZuvHtmlLinkList links;
     ZuvHtmlMapper mapper;
     VwSafeFileBatch batch;
-    VwSafeFileBatch* const through = mode == "each" ? nullptr : &batch;
+    VwSafeFileBatch* const through = mode == kEach ? nullptr : &batch;
     for (const ZuvUIdent& page : pages) mapper.doMapping({page, nullptr, nullptr, &links, through});
     if (!batch.commit()) return 1;
     std::printf("pages %zu\nexport %.0f %.0f\n", pages.size(), millisecondsSince(start),

@@ -13,6 +13,8 @@
 #   period, which keys its periods by date and stacks them in lanes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/whole_number.sh
+require_at_most "$0" 0 "$@"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target time_order_bench time_span_bench -j3 >/dev/null
 
@@ -21,8 +23,9 @@ if [ ! -d "$before/src" ]; then
     mkdir -p "$before/src"
     git -C "${URDAL_REPO:-.}" archive ccaee57^1 | tar -x -C "$before/src"
 fi
-cmp -s bench/time_span_bench.cpp "$before/src/bench/time_span_bench.cpp" ||
-    cp bench/time_span_bench.cpp "$before/src/bench/"
+for file in time_span_bench.cpp arguments.h; do
+    cmp -s "bench/$file" "$before/src/bench/$file" || cp "bench/$file" "$before/src/bench/"
+done
 cmake -S "$before/src" -B "$before/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$before/build" --target time_span_bench -j3 >/dev/null
 

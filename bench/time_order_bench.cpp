@@ -11,6 +11,7 @@
 // twenty of them a period of years or a century, so that the view keys its
 // periods by date and stacks them in lanes. Prints n and the time.
 #include "base/value.h"
+#include "bench/arguments.h"
 #include "bench/stopwatch.h"
 #include "dates/event_time.h"
 #include "dates/gregorian_calendar.h"
@@ -26,7 +27,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,12 +179,10 @@ void benchLayout(int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "sort") != 0 && std::strcmp(argv[1], "layout") != 0)) {
-        std::fprintf(stderr, "usage: time_order_bench sort|layout <count>\n");
-        return 2;
-    }
-    const int count = std::atoi(argv[2]);
-    if (std::strcmp(argv[1], "sort") == 0) {
+    const BenchArguments arguments(argc, argv, "time_order_bench sort|layout COUNT", 2, 2);
+    const bool sorting = arguments.word(1, "job", {"layout", "sort"}) == 1;
+    const int count = arguments.wholeNumber(2, "COUNT", 0);
+    if (sorting) {
         benchSorts(count);
     } else {
         benchLayout(count);

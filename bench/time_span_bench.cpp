@@ -2,8 +2,9 @@
 // span at a unit, as the application does to size its views. Prints n and
 // the best time of the runs in milliseconds; with one run it asks once, for
 // a count of instructions under callgrind. It uses nothing newer than the
-// database group itself, so that a tree from before the order of dates
-// builds it too.
+// database group itself, and bench/arguments.h copied beside it, so that a
+// tree from before the order of dates builds it too.
+#include "bench/arguments.h"
 #include "bench/event_database.h"
 #include "bench/stopwatch.h"
 #include "timeline/model/database_group.h"
@@ -11,17 +12,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: time_span_bench <events> <day|century> <runs>\n");
-        return 2;
-    }
-    const int count = std::atoi(argv[1]);
-    const ZuvTimeUnit unit =
-        std::strcmp(argv[2], "day") == 0 ? ZuvTimeUnit::DAY : ZuvTimeUnit::CENTURY;
-    const int runs = std::max(1, std::atoi(argv[3]));
+    const BenchArguments arguments(argc, argv, "time_span_bench EVENTS day|century RUNS", 3, 3);
+    const int count = arguments.wholeNumber(1, "EVENTS", 0);
+    const ZuvTimeUnit unit = arguments.word(2, "unit", {"day", "century"}) == 0
+                                 ? ZuvTimeUnit::DAY
+                                 : ZuvTimeUnit::CENTURY;
+    const int runs = arguments.wholeNumber(3, "RUNS", 0);
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     const int dbid = group.addDatabase("bench");
     fillBenchDatabase(group.getDatabase(dbid), count);

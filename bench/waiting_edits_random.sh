@@ -8,4 +8,6 @@
 # seeds run, the edits made and skipped and the time taken; fails when a
 # seed failed.
 set -euo pipefail
+. "$(dirname "$0")/whole_number.sh"
+require_at_most "[SEEDS=seeds] [FIRST=first seed] [JOBS=processes] $0" 0 "$@"
 exec "$(dirname "$0")/seed_ranges.sh" waiting_edits_random_bench

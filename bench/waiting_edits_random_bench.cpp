@@ -9,11 +9,11 @@
 #include "bench/seed_range.h"
 
 int main(int argc, char** argv) {
+    const BenchArguments arguments(argc, argv, "waiting_edits_random_bench FIRST_SEED COUNT", 2, 2);
     long made = 0;
     long skipped = 0;
-    return runSeedRange(argc, argv,
-                        {"waiting_edits_random_bench", "",
-                         [&made, &skipped](uint64_t seed, const std::filesystem::path& folder) {
+    return runSeedRange(arguments,
+                        {[&made, &skipped](uint64_t seed, const std::filesystem::path& folder) {
                              const urdal::test::WaitingEditsCheck check =
                                  urdal::test::checkWaitingEdits(seed, folder);
                              made += check.made;

@@ -1,11 +1,35 @@
-# Sourced by the benchmark scripts that take counts. A count that is not a
-# whole number from 1 ends the script with its usage before anything is
-# built or written: a word never ends a loop that compares a number with it,
-# and no item at all makes no figure, which would be blamed on the program.
-#   require_whole_number USAGE NAME VALUE
-require_whole_number() {
-    [[ $3 =~ ^[1-9][0-9]*$ ]] && return
+# Sourced by every benchmark script, to read its arguments and settings
+# before anything is built or written. What would run nothing or something
+# else than asked ends the script with its usage, the reason and exit
+# status 2: a word never ends a loop that compares a number with it, no item
+# at all makes no figure, which would be blamed on the program, and a check
+# over no seed passes whatever the code does.
+
+# Ends the script with its usage and why.
+#   refuse_arguments USAGE REASON
+refuse_arguments() {
     echo "usage: $1" >&2
-    echo "$2: a whole number from 1, not \"$3\"" >&2
+    echo "$2" >&2
     exit 2
+}
+
+# A count: a whole number from 1, or from LEAST, up to MOST (by default the
+# largest of 18 digits, which the shell's arithmetic holds).
+#   require_whole_number USAGE NAME VALUE [LEAST [MOST]]
+require_whole_number() {
+    local least=${4:-1} most=${5:-999999999999999999} range
+    range="from $least"
+    [[ -z ${5:-} ]] || range+=" to $most"
+    if [[ ! $3 =~ ^[0-9]+$ ]] || ((${#3} > 18 || 10#$3 < least || 10#$3 > most)); then
+        refuse_arguments "$1" "$2: a whole number $range, not \"$3\""
+    fi
+}
+
+# No more than MOST arguments: another one is one the script does not know
+# (--help included).
+#   require_at_most USAGE MOST ARGUMENT...
+require_at_most() {
+    local usage=$1 most=$2
+    shift 2
+    (($# <= most)) || refuse_arguments "$usage" "\"${*:most+1:1}\": an argument it does not know"
 }

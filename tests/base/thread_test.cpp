@@ -117,15 +117,21 @@ TEST(KyxThreadTest, AnExceptionFromTheBodyEndsTheThreadNormally) {
 
 // Polls without pause, numbering its polls, and notes every poll that began
 // after the test had suspended it and returned before the test resumed it: a
-// poll that did not park.
+// poll that did not park. What the test has done is one number, the last poll
+// that may pass (none past it while suspended by the test, every one else),
+// read once a poll: a flag beside it would let a poll read the number of the
+// suspension before and the flag of the next, and count a poll that passed
+// before the next suspension as one that should have parked.
 class PollingThread : public KyxThread {
   public:
+    static constexpr int kEveryPollPasses = std::numeric_limits<int>::max();
+
     void begin() override {
         for (;;) {
             const int poll = ++pollsBegun;
             if (isStopped()) break;
             pollsReturned = poll;
-            if (poll > parkFrom && !resumedByTest) ++pollsPassedWhileSuspended;
+            if (poll > lastPollPassing) ++pollsPassedWhileSuspended;
             ++rounds;
             std::this_thread::yield();
         }
@@ -134,21 +140,20 @@ class PollingThread : public KyxThread {
     // may park: the poll under way when the suspension was made (it may have
     // passed its suspension point already), else the next one, which must park.
     bool suspendAndReachThePark() {
-        parkFrom = std::numeric_limits<int>::max();
-        resumedByTest = false;
         suspend();
-        parkFrom = pollsBegun.load();
-        return eventually([this] { return pollsReturned < parkFrom || pollsBegun > parkFrom; });
+        const int underWay = pollsBegun;
+        lastPollPassing = underWay;
+        return eventually(
+            [this, underWay] { return pollsReturned < underWay || pollsBegun > underWay; });
     }
     void releaseAndResume() {
-        resumedByTest = true;
+        lastPollPassing = kEveryPollPasses;
         resume();
     }
 
     std::atomic<int> pollsBegun{0};
     std::atomic<int> pollsReturned{0};
-    std::atomic<int> parkFrom{std::numeric_limits<int>::max()};
-    std::atomic<bool> resumedByTest{true};
+    std::atomic<int> lastPollPassing{kEveryPollPasses};
     std::atomic<int> pollsPassedWhileSuspended{0};
     std::atomic<int> rounds{0};
 };

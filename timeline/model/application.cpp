@@ -53,7 +53,7 @@ const std::string kDumpRule(39, '=');
 ZuvDatabaseStamp stampOf(const ZuvDatabaseGroup& group, const ZuvUIdent& ident) {
     const auto found = group.getDatabases().find(ident.getDbid());
     if (found == group.getDatabases().end()) return ZuvDatabaseStamp();
-    return ZuvDatabaseStamp{found->second.getGeneration(), found->second.getUriNameAsSet()};
+    return ZuvDatabaseStamp{found->second.getGeneration(), found->second.getUriName()};
 }
 
 }  // namespace
@@ -188,8 +188,10 @@ void ZuvApplication::clear() {
 }
 
 void ZuvApplication::stamp(ZuvNotification& notification) const {
-    notification.stamp(stampOf(databaseGroup, notification.getId()),
-                       stampOf(databaseGroup, notification.getPid()));
+    const ZuvDatabaseStamp id = stampOf(databaseGroup, notification.getId());
+    // The ends of most edits lie in one database, which is looked at once.
+    const bool oneDatabase = notification.getPid().getDbid() == notification.getId().getDbid();
+    notification.stamp(id, oneDatabase ? id : stampOf(databaseGroup, notification.getPid()));
 }
 
 void ZuvApplication::batchDelivered() {

@@ -78,9 +78,7 @@ ZuvDatabaseInstance::ZuvDatabaseInstance(const ZuvDatabaseInstance& other)
       mobjects_(other.mobjects_),
       locations_(other.locations_),
       folders_(other.folders_),
-      workspace_(other.workspace_) {
-    refreshUriName();
-}
+      workspace_(other.workspace_) {}
 
 ZuvDatabaseInstance& ZuvDatabaseInstance::operator=(const ZuvDatabaseInstance& other) {
     if (this == &other) return *this;
@@ -88,7 +86,6 @@ ZuvDatabaseInstance& ZuvDatabaseInstance::operator=(const ZuvDatabaseInstance& o
     mobjects_ = other.mobjects_;
     locations_ = other.locations_;
     ZuvObject::operator=(other);
-    refreshUriName();
     dbid_ = other.dbid_;
     path_ = other.path_;
     modified_ = other.modified_;
@@ -136,14 +133,15 @@ bool ZuvDatabaseInstance::hasUri(const std::string& uri) const {
 }
 
 const ZuvDatabaseName& ZuvDatabaseInstance::getUriName() const {
-    refreshUriName();
-    return uriName_;
-}
-
-void ZuvDatabaseInstance::refreshUriName() const {
+    // Asked at every post, for the stamp: the name is found where it stood
+    // the last time, and looked up again only once it changed.
     static const std::string key = "URI";
-    const std::string& uri = getProperty(key);
+    static const std::string none;
+    const ZuvPropertyMap& properties = getProperties().getMap();
+    const auto found = properties.find(key, uriPlace_);
+    const std::string& uri = found == properties.end() ? none : found->second.getValue().asString();
     if (uriName_.get() != uri) uriName_ = ZuvDatabaseName(uri);
+    return uriName_;
 }
 
 void ZuvDatabaseInstance::setProperty(const std::string& name, const std::string& value,
@@ -153,7 +151,6 @@ void ZuvDatabaseInstance::setProperty(const std::string& name, const std::string
 
 void ZuvDatabaseInstance::setUri(const std::string& uri) {
     setProperty("URI", uri, false);
-    refreshUriName();
     setModified();
 }
 
@@ -251,7 +248,6 @@ void ZuvDatabaseInstance::clear() {
     positions_.clear();
     gis_.clear();
     getProperties().clear();
-    refreshUriName();
     for (auto& entry : folders_) entry.second.clear();
     workspace_.clear();
     // Views over a cleared database are laid out afresh (a reload resets

@@ -12,6 +12,7 @@
 #include "timeline/model/removal_record.h"
 #include "timeline/views/workspace.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -125,13 +126,10 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     std::string getUri() const { return getProperty("URI"); }
     // Whether `uri` is the unique name, asked without a copy of it.
     bool hasUri(const std::string& uri) const;
-    // The unique name as references carry it.
+    // The unique name as references carry it: what the properties hold now,
+    // however it was written there (a properties dialog writes it straight
+    // into them).
     const ZuvDatabaseName& getUriName() const;
-    // The same as setUri, a read or a clear last gave it, without looking at
-    // the properties again: cheap enough for every notification posted. A
-    // name written into the properties by other means shows here once
-    // getUriName has looked.
-    const ZuvDatabaseName& getUriNameAsSet() const { return uriName_; }
     std::string getUrl() const { return getProperty("URL"); }
     std::string getFormat() const { return getProperty("format"); }
     std::string getSource() const { return getProperty("source"); }
@@ -283,9 +281,6 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
 
   private:
     static uint64_t newGeneration();
-    // Brings the handle of the unique name in step with the properties, so
-    // that getUriNameAsSet answers what they hold.
-    void refreshUriName() const;
     void createDefaultFolders();
     const std::string& getProperty(const std::string& name) const;
     void setProperty(const std::string& name, const std::string& value, bool readOnly);
@@ -380,8 +375,10 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     ZuvRelationTies relationTies_;
     int dbid_ = 0;
     std::string path_;
-    // The handle of the unique name, looked up again only once it changed.
+    // The handle of the unique name, looked up again only once it changed,
+    // and where the name stood among the properties when getUriName looked.
     mutable ZuvDatabaseName uriName_;
+    mutable std::size_t uriPlace_ = 0;
     bool modified_ = false;
     bool isNew_ = true;
     bool isUnloaded_ = false;

@@ -162,6 +162,9 @@ bool ZuvDatabaseInstance::unfileReferences(const ZuvLocalIdent& holder, Takes ta
         unfiled.push_back(Unfiled{holder, reference});
         return true;
     });
+    // A removal that finds nothing changes nothing: the user is not asked to
+    // save a database that an unlinking of a tie it never held left as it was.
+    if (unfiled.size() == first) return false;
     if (list->empty()) references_.erase(holder);
     for (auto taken = unfiled.begin() + static_cast<std::ptrdiff_t>(first); taken != unfiled.end();
          ++taken) {
@@ -172,7 +175,7 @@ bool ZuvDatabaseInstance::unfileReferences(const ZuvLocalIdent& holder, Takes ta
                          relationTies_.remove(relid, holder) && !relationTies_.has(relid);
     }
     setModified();
-    return unfiled.size() > first;
+    return true;
 }
 
 void ZuvDatabaseInstance::undoReferences(const std::vector<Unfiled>& unfiled) {

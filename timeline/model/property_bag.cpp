@@ -22,6 +22,14 @@ ZuvPropertyMap::const_iterator ZuvPropertyMap::find(const std::string& name) con
     return found != entries_.end() && found->first == name ? found : entries_.end();
 }
 
+ZuvPropertyMap::const_iterator ZuvPropertyMap::find(const std::string& name,
+                                                    std::size_t& hint) const {
+    if (hint < entries_.size() && entries_[hint].first == name) return begin() + hint;
+    const auto found = find(name);
+    if (found != end()) hint = static_cast<std::size_t>(found - begin());
+    return found;
+}
+
 const ZuvPropertyValue& ZuvPropertyMap::at(const std::string& name) const {
     const auto found = find(name);
     if (found == end()) throw std::out_of_range("no property " + name);

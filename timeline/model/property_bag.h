@@ -54,6 +54,10 @@ class ZuvPropertyMap {
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     const_iterator find(const std::string& name) const;
+    // The same, looking first at the place that `hint` holds and keeping the
+    // place where the name stands: a name asked for again and again costs
+    // one comparison while the names before it stay.
+    const_iterator find(const std::string& name, std::size_t& hint) const;
     std::size_t count(const std::string& name) const { return find(name) == end() ? 0 : 1; }
     // An absent name throws std::out_of_range.
     const ZuvPropertyValue& at(const std::string& name) const;

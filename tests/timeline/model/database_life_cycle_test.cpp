@@ -523,35 +523,67 @@ std::string heldBy(const FixtureDatabase& home, int lid) {
 
 ZuvUIdent person(int dbid, int lid) { return ZuvUIdent(dbid, lid, ZUV_PERSON); }
 
-// Edits posted while farA is open name its persons; it is closed and farB,
-// opened next, takes its dbid before they go out: they change neither
-// database, and the user is told of each by the unique name of farA.
+// Edits posted while farA is open name its persons; it is closed and another
+// file, opened next, takes its dbid before they go out: they change neither
+// database, and the user is told of each by the unique name that farA had
+// when they were posted. A name written into its properties, as a properties
+// dialog writes it, is that name from then on, even where a copy opened next
+// takes the old one.
 TEST_F(DatabaseLifeCycleTest,
        EditsWaitingWhileTheirDatabaseIsClosedAndAnotherTakesItsDbidGoNowhere) {
-    FixtureDatabase home("home");
-    for (int lid = 1; lid <= 7; ++lid) home.addPerson(L"home");
-    const int farA = open(write("farA.udx", personsFile("farA", 3)));
-    ASSERT_EQ(farA, 2);
-    application->post(ZuvNotification(ZUV_OP_LINK, person(farA, 1), person(home.dbid(), 5), true));
-    application->post(ZuvNotification(ZUV_OP_ADD, person(farA, 2), person(home.dbid(), 6), true));
-    application->post(ZuvNotification(ZUV_OP_DELETE, person(farA, 3), ZuvUIdent(), true));
-    ASSERT_TRUE(application->closeDatabase(farA, true, false));
-    const int farB = open(write("farB.udx", personsFile("farB", 3)));
-    ASSERT_EQ(farB, farA);
-    application->dispatch(nullptr);
+    struct Case {
+        const char* what;
+        // Written into farA's properties before the edits, then after them.
+        const char* nameBefore;
+        const char* nameAfter;
+        const char* nextUname;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"another file", nullptr, nullptr, "farB", "farA"},
+        {"a copy of farA renamed before the edits", "farZ", nullptr, "farA", "farZ"},
+        {"a copy of farA renamed after the edits", nullptr, "farZ", "farA", "farA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.warnings.clear();
+        FixtureDatabase home("home");
+        for (int lid = 1; lid <= 7; ++lid) home.addPerson(L"home");
+        const int farA = open(write("farA.udx", personsFile("farA", 3)));
+        ASSERT_EQ(farA, 2);
+        const auto rename = [&](const char* name) {
+            if (name == nullptr) return;
+            database(farA).getProperties().set(
+                "URI", ZuvPropertyValue(VwValue(name), false, true, false), true);
+        };
+        rename(c.nameBefore);
+        application->post(
+            ZuvNotification(ZUV_OP_LINK, person(farA, 1), person(home.dbid(), 5), true));
+        application->post(
+            ZuvNotification(ZUV_OP_ADD, person(farA, 2), person(home.dbid(), 6), true));
+        application->post(ZuvNotification(ZUV_OP_DELETE, person(farA, 3), ZuvUIdent(), true));
+        rename(c.nameAfter);
+        ASSERT_TRUE(application->closeDatabase(farA, true, false));
+        const int next = open(write("next.udx", personsFile(c.nextUname, 3)));
+        ASSERT_EQ(next, farA);
+        ASSERT_EQ(database(next).getUri(), c.nextUname);
+        application->dispatch(nullptr);
 
-    EXPECT_EQ(heldBy(home, 5), "");
-    EXPECT_EQ(heldBy(home, 6), "");
-    EXPECT_NE(database(farB).findObjectQuietly(person(farB, 3)), nullptr);
-    EXPECT_FALSE(database(farB).isModified());
-    const std::string why =
-        " was not made, as the database of its object has been closed or "
-        "read again since the change was made.";
-    EXPECT_EQ(sink.warnings,
-              (std::vector<std::string>{
-                  "The change LINK of person:1 of \"farA\" under person:5 of \"home\"" + why,
-                  "The change ADD of person:2 of \"farA\" under person:6 of \"home\"" + why,
-                  "The change DELETE of person:3 of \"farA\"" + why}));
+        EXPECT_EQ(heldBy(home, 5), "");
+        EXPECT_EQ(heldBy(home, 6), "");
+        EXPECT_NE(database(next).findObjectQuietly(person(next, 3)), nullptr);
+        EXPECT_FALSE(database(next).isModified());
+        const std::string why =
+            " was not made, as the database of its object has been closed or "
+            "read again since the change was made.";
+        const std::string far = std::string("\"") + c.told + "\"";
+        EXPECT_EQ(sink.warnings,
+                  (std::vector<std::string>{
+                      "The change LINK of person:1 of " + far + " under person:5 of \"home\"" + why,
+                      "The change ADD of person:2 of " + far + " under person:6 of \"home\"" + why,
+                      "The change DELETE of person:3 of " + far + why}));
+        application->closeDatabase(next, true, false);
+    }
 }
 
 // An edit posted after farA's person 4 was deleted and a new person took its

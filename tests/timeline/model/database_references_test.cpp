@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,6 +88,70 @@ TEST(DatabaseReferencesTest, DissociateTakesTheReferenceOfItsConnectionKind) {
             EXPECT_EQ(fixture.database().findObjectQuietly(relation) != nullptr, taken == ZUV_AGG);
             EXPECT_EQ(urdal::test::modelInconsistencies(fixture.database()), "");
         }
+    }
+}
+
+// A removal that finds nothing to take answers false and leaves the
+// database as saved: closing it must not ask to save what did not change.
+TEST(DatabaseReferencesTest, ARemovalThatFindsNothingLeavesTheDatabaseUnmodified) {
+    // The holder ties one person and aggregates one event.
+    struct Held {
+        Held() {
+            fixture.link(holder, tied);
+            fixture.aggregate(holder, child);
+        }
+        FixtureDatabase fixture{"home"};
+        FixtureDatabase other{"other"};
+        ZuvUIdent holder = fixture.addPerson(L"holder");
+        ZuvUIdent tied = fixture.addPerson(L"tied");
+        ZuvUIdent child = fixture.addEvent(L"child");
+        ZuvUIdent loose = fixture.addPerson(L"loose");
+        ZuvUIdent elsewhere = other.addPerson(L"elsewhere");
+    };
+    struct Case {
+        const char* removal;
+        std::function<bool(Held&)> remove;
+    };
+    const Case cases[] = {
+        {"an unlinking of a tie the holder does not hold, beside one it holds",
+         [](Held& held) {
+             return held.fixture.database().dissociate(held.holder.getLocalIdent(),
+                                                       ZuvReference(held.loose, ZUV_LINK));
+         }},
+        {"an unlinking of a tie to what the holder aggregates",
+         [](Held& held) {
+             return held.fixture.database().dissociate(held.holder.getLocalIdent(),
+                                                       ZuvReference(held.child, ZUV_LINK));
+         }},
+        {"an unlinking of an aggregation of what the holder ties",
+         [](Held& held) {
+             return held.fixture.database().dissociate(held.holder.getLocalIdent(),
+                                                       ZuvReference(held.tied, ZUV_AGG));
+         }},
+        {"an unlinking by a holder that holds nothing",
+         [](Held& held) {
+             return held.fixture.database().dissociate(held.loose.getLocalIdent(),
+                                                       ZuvReference(held.tied, ZUV_LINK));
+         }},
+        {"a removal of the references to an object nobody holds",
+         [](Held& held) {
+             return held.fixture.database().removeReferencesTo(held.loose.getLocalIdent());
+         }},
+        {"a removal of the references to an object of another database nobody holds",
+         [](Held& held) { return held.fixture.database().removeReferencesTo(held.elsewhere); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removal);
+        Held held;
+        ZuvDatabaseInstance& database = held.fixture.database();
+        database.setSaved();
+        const long changes = database.getChangeCount();
+
+        EXPECT_FALSE(c.remove(held));
+        EXPECT_FALSE(database.isModified());
+        EXPECT_EQ(database.getChangeCount(), changes);
+        ASSERT_EQ(database.getReferences(held.holder).size(), 2u);
+        EXPECT_EQ(urdal::test::modelInconsistencies(database), "");
     }
 }
 

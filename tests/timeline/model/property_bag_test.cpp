@@ -1,10 +1,15 @@
 #include "timeline/model/property_bag.h"
 
+#include "support/draw.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace {
@@ -112,6 +117,34 @@ TEST(PropertyBagTest, InternalPropertyName) {
     for (const char* name : {"location", "Location.ftype", "location.ftype ", ""}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(ZuvIsInternalProperty(name));
+    }
+}
+
+// A find that starts where a name stood when it was last asked for finds
+// what a plain find does, however names came and went in between, in this
+// map or in another.
+TEST(PropertyBagTest, AFindFromAHintFindsWhatAPlainFindDoes) {
+    const std::array<std::string, 6> names = {"URI", "URL", "author", "format", "source", "zz"};
+    for (const uint64_t seed : {1, 2, 3, 4}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        urdal::test::Draw draw(seed);
+        std::array<ZuvPropertyMap, 2> maps;
+        std::array<std::size_t, names.size()> hints{};
+        for (int step = 0; step < 400; ++step) {
+            ZuvPropertyMap& map = maps[static_cast<std::size_t>(draw.below(2))];
+            const int which = draw.below(static_cast<int>(names.size()));
+            const std::string& name = names[static_cast<std::size_t>(which)];
+            if (draw.chance(40)) {
+                map[name] = ZuvPropertyValue(VwValue(std::to_string(step)), false, true, false);
+            } else if (draw.chance(30)) {
+                map.erase(name);
+            }
+            const auto found = map.find(name, hints[static_cast<std::size_t>(which)]);
+            ASSERT_EQ(found, map.find(name)) << "step " << step;
+            if (found != map.end()) {
+                EXPECT_EQ(found->first, name);
+            }
+        }
     }
 }
 

@@ -107,7 +107,7 @@ std::map<int, int> rowItems(ZuvOVCache& cache) {
 // are all there, it stays expanded.
 class UserExpansions {
   public:
-    explicit UserExpansions(unsigned seed) : draw(seed) {}
+    explicit UserExpansions(uint64_t seed) : draw(seed) {}
 
     // A few items of each view, as a user opens them between edits.
     void expandSome() {
@@ -236,7 +236,7 @@ class RegisteredFollower {
 
 }  // namespace
 
-std::string checkViewsFollowEdits(unsigned seed, int batches) {
+std::string checkViewsFollowEdits(uint64_t seed, int batches) {
     constexpr int kEditsPerBatch = 6;
     constexpr int kBatchesBeforeViews = 4;
     // Small enough that every view laid out afresh after each batch is quick.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace urdal::test {
 // otherwise what did not (the model's faults, both views, or the item
 // collapsed) and the edits that led there. Uses the GUI context's
 // workspace and the cache repository, and leaves both empty.
-std::string checkViewsFollowEdits(unsigned seed, int batches);
+std::string checkViewsFollowEdits(uint64_t seed, int batches);
 
 // What a view shows, written out so that two views compare: its rows in
 // order, every item of its tree (depth, object, markers), expanded or not,

@@ -219,7 +219,7 @@ class WaitingEdits {
     }
 
     void changeWorld() {
-        switch (draw_.below(7)) {
+        switch (draw_.below(8)) {
             case 0:
             case 1:
                 openFile();
@@ -235,6 +235,9 @@ class WaitingEdits {
                 break;
             case 5:
                 readAgain();
+                break;
+            case 6:
+                renameDatabase();
                 break;
             default:
                 toggleSuspension();
@@ -318,6 +321,19 @@ class WaitingEdits {
         log_.push_back("read again " + std::to_string(dbid));
         application().openDatabase(pathOf(open_[dbid].file), nullptr, dbid, false);
         read(dbid, open_[dbid].file);
+    }
+
+    // A unique name written straight into the properties of a database
+    // loaded, as a properties dialog writes it; one that no file has, so
+    // that the copy of a file opened next may take the old one.
+    void renameDatabase() {
+        const int dbid = anyDbid();
+        if (dbid == 0 || open_[dbid].unloaded) return;
+        const std::string name = "renamed" + std::to_string(++renames_);
+        log_.push_back("rename " + std::to_string(dbid) + " to " + name);
+        database(dbid).getProperties().set(
+            "URI", ZuvPropertyValue(VwValue(name), false, true, false), true);
+        open_[dbid].name = name;
     }
 
     void toggleSuspension() {
@@ -496,6 +512,7 @@ class WaitingEdits {
     std::vector<int> filePersons_;
     std::map<int, Contents> open_;
     int serials_ = 0;
+    int renames_ = 0;
     std::vector<PostedEdit> pending_;
     bool suspended_ = false;
     bool dispatching_ = false;

@@ -10,9 +10,9 @@ namespace urdal::test {
 // dispatched, as the seed draws them. Files of persons, two of one unique
 // name, are opened (each taking the highest dbid open + 1, which a database
 // closed before may have had), closed, unloaded, read again into their dbid
-// and reloaded, now and then by a listener in the middle of a dispatch; the
-// notifier is suspended and resumed; a person is deleted and another made,
-// which may take its id. The edits (ties, hooks, removals, unlinkings and
+// and reloaded, now and then by a listener in the middle of a dispatch; a
+// database is renamed in its properties; the notifier is suspended and
+// resumed; a person is deleted and another made, which may take its id. The edits (ties, hooks, removals, unlinkings and
 // deletions) name persons of the databases open, now and then of one
 // unloaded or of a dbid not open. An oracle follows the contents of each
 // database from its file on: each edit must change what it named, in the
