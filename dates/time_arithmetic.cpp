@@ -274,8 +274,8 @@ void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
         const int step = yearsPerUnit(unit);
         n = yearOrNext((ZuvFloorDiv(n, step) + (start ? 0 : 1)) * step);
         m = 0;
-    } else if (yearsPerUnit(unit) > 1) {
-        n = periodBoundary(getYear(), yearsPerUnit(unit), start);
+    } else if (const int years = yearsPerUnit(unit); years > 1) {
+        n = periodBoundary(getYear(), years, start);
         m = 0;
     } else {
         const int step = secondsPerUnit(unit);

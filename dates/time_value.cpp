@@ -49,11 +49,6 @@ int ZuvGetCentury(int year) { return periodOfYear(year, 100); }
 
 int ZuvGetMillennium(int year) { return periodOfYear(year, 1000); }
 
-int ZuvTime::firstYearOfPeriod() const {
-    const int span = dtype == ZuvTimePrecision::DATE_CENTURY ? 100 : 1000;
-    return ZuvHoldableYear(ZuvFirstYearOfPeriod(n, span));
-}
-
 ZuvTime::ZuvTime() : ZuvTime(0, 0, ZuvTimePrecision::NONE, ZuvTimeModifier::MOD_NONE, nullptr) {}
 
 ZuvTime::ZuvTime(int32_t n, uint32_t m, ZuvTimePrecision precision, ZuvTimeModifier modifier,
