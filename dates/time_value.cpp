@@ -29,10 +29,7 @@ const ZuvCalendar* calendarOrGregorian(const ZuvCalendar* calendar) {
 
 // The number of a period of `span` years (no period 0) holding the year.
 int periodOfYear(int year, int span) {
-    if (year > 0) {
-        return (year - 1) / span + 1;
-    }
-    return year < 0 ? (year + 1) / span - 1 : 0;
+    return year == 0 ? 0 : static_cast<int>(ZuvPeriodHoldingYear(year, span));
 }
 
 }  // namespace
@@ -265,8 +262,14 @@ void ZuvTime::getTime(int& hour, int& minute, int& second) const {
     }
 }
 
+int ZuvTime::periodNumber(int span) const {
+    const int year = getYear();
+    if (year == 0 && !calendarOrDefault()->countsYearZero()) return 0;
+    return static_cast<int>(ZuvPeriodHoldingYear(year, span));
+}
+
 int ZuvTime::getCentury() const {
-    return dtype == ZuvTimePrecision::DATE_CENTURY ? n : ZuvGetCentury(getYear());
+    return dtype == ZuvTimePrecision::DATE_CENTURY ? n : periodNumber(100);
 }
 
 int ZuvTime::getDecade() const {
@@ -331,7 +334,7 @@ int ZuvTime::getValue(ZuvTimeUnit unit, bool first) const {
         case ZuvTimeUnit::CENTURY:
             return getCentury();
         case ZuvTimeUnit::MILLENNIUM:
-            return ZuvGetMillennium(getYear());
+            return periodNumber(1000);
         case ZuvTimeUnit::FIFTY:
             return getYear() / 50;
         case ZuvTimeUnit::HOUR:

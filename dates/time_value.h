@@ -220,6 +220,13 @@ class ZuvTime {
     // a boundary between periods, where the calendar has a year 0 or not.
     int32_t yearsLater(int64_t count) const;
     int32_t yearOrNext(int64_t year) const;
+    // The last year of the period of `step` years from the first year; the
+    // period that ends before the year 1 holds the year 0 where there is one.
+    int32_t lastYearOfPeriod(int64_t firstYear, int64_t step) const;
+    // The number of the period of `span` years that holds the date's year: a
+    // year 0 is of the period before the year 1, but for an unknown date's
+    // (0) in a calendar that has no year 0.
+    int periodNumber(int span) const;
     void addPeriods(ZuvTimeUnit unit, int count);
     void addYears(int64_t count);
     void addSeconds(int64_t count);
