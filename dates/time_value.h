@@ -223,9 +223,9 @@ class ZuvTime {
     // The last year of the period of `step` years from the first year; the
     // period that ends before the year 1 holds the year 0 where there is one.
     int32_t lastYearOfPeriod(int64_t firstYear, int64_t step) const;
-    // The number of the period of `span` years that holds the date's year: a
-    // year 0 is of the period before the year 1, but for an unknown date's
-    // (0) in a calendar that has no year 0.
+    // The number of the period of `span` years that holds the date's year. A
+    // year 0 is of the period before the year 1; in a calendar that has none,
+    // it is an unknown date's, of no period (0).
     int periodNumber(int span) const;
     void addPeriods(ZuvTimeUnit unit, int count);
     void addYears(int64_t count);
