@@ -1,5 +1,7 @@
 #include "dates/day_pattern.h"
 
+#include "dates/time_parser.h"
+
 #include <algorithm>
 
 namespace {
@@ -58,8 +60,9 @@ const char* readOneNumber(const char* next, const char* end, int32_t& value) {
 }
 
 // A number of the token's width: a 0 that took fewer characters than the
-// width is read again, as the parser does.
-const char* readNumber(const char* next, const char* end, int64_t width, int32_t& value) {
+// width is read again, unless it is a year, as the parser does.
+const char* readNumber(const char* next, const char* end, ZuvFormatToken token, int64_t width,
+                       const ZuvCalendar& calendar, int32_t& value) {
     do {
         const char* start = next;
         next = readOneNumber(next, end, value);
@@ -67,7 +70,7 @@ const char* readNumber(const char* next, const char* end, int64_t width, int32_t
             return nullptr;
         }
         width -= next - start;
-    } while (value == 0 && width != 0);
+    } while (value == 0 && width != 0 && !ZuvReadsZeroAsYear(token, calendar));
     return next;
 }
 
@@ -155,7 +158,7 @@ bool ZuvDayPattern::read(std::string_view text, const ZuvCalendar& calendar,
     for (const Step& step : steps) {
         int32_t value = 0;
         if (step.width != 0) {
-            next = failed ? nullptr : readNumber(next, end, step.width, value);
+            next = failed ? nullptr : readNumber(next, end, step.code, step.width, calendar, value);
             if (next == nullptr) {
                 return false;
             }

@@ -54,15 +54,16 @@ bool isFinerThan(ZuvTimeUnit unit, ZuvTimePrecision precision) {
     return ZuvGetUnitRank(unit) < ZuvGetUnitRank(precision);
 }
 
-// The first year of the period of `step` years that holds the year, or its
-// last year; periods after year 0 start at years ending in 1.
-int32_t periodBoundary(int64_t year, int64_t step, bool start) {
-    if (year >= 1) {
-        const int64_t first = (year - 1) / step * step + 1;
-        return ZuvHoldableYear(start ? first : first + step - 1);
-    }
-    const int64_t last = (year + 1) / step * step - 1;
-    return ZuvHoldableYear(start ? last - step + 1 : last);
+// The first year of the period of `step` years (a decade, a century, a
+// millennium) that holds the year. Periods count from the year 1 both ways,
+// as years do where there is no year 0: 1 to 10, 11 to 20, and -10 to -1,
+// -20 to -11. A calendar that counts a year 0 puts it in the period before
+// the year 1, which ends with it (-10 to 0, -100 to 0, -1000 to 0) and is
+// one year longer than the others: so every year lies in one period, and
+// every period keeps the first year and the number that it has in the other
+// calendars, and a stored century or millennium stands where it stood.
+int64_t firstYearOfPeriodHolding(int64_t year, int64_t step) {
+    return year >= 1 ? (year - 1) / step * step + 1 : (year + 1) / step * step - step;
 }
 
 }  // namespace
@@ -77,6 +78,11 @@ int32_t ZuvTime::yearsLater(int64_t count) const {
         return ZuvHoldableYear(year);
     }
     return ZuvHoldableYear(calendarOrDefault()->countsYearZero() ? year : ZuvYearsLater(n, count));
+}
+
+int32_t ZuvTime::lastYearOfPeriod(int64_t firstYear, int64_t step) const {
+    const int64_t last = firstYear + step - 1;
+    return ZuvHoldableYear(last == -1 && calendarOrDefault()->countsYearZero() ? 0 : last);
 }
 
 int32_t ZuvTime::yearOrNext(int64_t year) const {
@@ -274,8 +280,9 @@ void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
         const int step = yearsPerUnit(unit);
         n = yearOrNext((ZuvFloorDiv(n, step) + (start ? 0 : 1)) * step);
         m = 0;
-    } else if (yearsPerUnit(unit) > 1) {
-        n = periodBoundary(getYear(), yearsPerUnit(unit), start);
+    } else if (const int years = yearsPerUnit(unit); years > 1) {
+        const int64_t first = firstYearOfPeriodHolding(getYear(), years);
+        n = start ? ZuvHoldableYear(first) : lastYearOfPeriod(first, years);
         m = 0;
     } else {
         const int step = secondsPerUnit(unit);
@@ -287,9 +294,10 @@ void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
         return;
     }
     if (unit == ZuvTimeUnit::CENTURY || unit == ZuvTimeUnit::MILLENNIUM) {
-        // The numbers name a year so far; a century or a millennium holds its own number.
+        // The numbers name a year so far; a century or a millennium holds its
+        // own number. A year 0 here ends the period before the year 1.
         const bool century = unit == ZuvTimeUnit::CENTURY;
-        n = century ? ZuvGetCentury(n) : ZuvGetMillennium(n);
+        n = static_cast<int32_t>(ZuvPeriodHoldingYear(n, century ? 100 : 1000));
         m = 0;
         dtype = century ? ZuvTimePrecision::DATE_CENTURY : ZuvTimePrecision::DATE_MILLENNIUM;
     } else {
@@ -299,7 +307,8 @@ void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
 
 void ZuvTime::roundPeriodWithin(ZuvTimeUnit unit, bool start) {
     const int64_t firstYear = getYear();
-    n = ZuvHoldableYear(start ? firstYear : firstYear + ZuvGetYearsPerUnit(ownUnit()) - 1);
+    n = start ? ZuvHoldableYear(firstYear)
+              : lastYearOfPeriod(firstYear, ZuvGetYearsPerUnit(ownUnit()));
     m = 0;
     if (start) {
         return;

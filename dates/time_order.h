@@ -51,18 +51,24 @@ struct ZuvTimePlace {
 // calendars, and in putting every open end after every other date.
 struct ZuvTimeOrder {
     bool operator()(const ZuvTime& left, const ZuvTime& right) const {
+        // Within one calendar places follow the year, then the seconds, so
+        // that most comparisons need not ask the calendar for a place. Two
+        // dates of one modifier are both open ends or neither: one look at
+        // modifiers and calendars settles the most of what a sort meets.
+        if (left.hasModifierAndCalendarOf(right)) return yearThenSecondsBefore(left, right);
         const bool leftOpen = left.getModifier() == ZuvTimeModifier::MOD_OPEN;
         const bool rightOpen = right.getModifier() == ZuvTimeModifier::MOD_OPEN;
         if (leftOpen != rightOpen) return rightOpen;
-        // Within one calendar places follow the year, then the seconds, so
-        // that most comparisons need not ask the calendar for a place.
-        if (left.hasCalendarOf(right)) {
-            const int leftYear = left.getYear();
-            const int rightYear = right.getYear();
-            return leftYear < rightYear ||
-                   (leftYear == rightYear && left.getSeconds() < right.getSeconds());
-        }
+        if (left.hasCalendarOf(right)) return yearThenSecondsBefore(left, right);
         return ZuvTimePlace(left) < ZuvTimePlace(right);
+    }
+
+  private:
+    static bool yearThenSecondsBefore(const ZuvTime& left, const ZuvTime& right) {
+        const int leftYear = left.getYear();
+        const int rightYear = right.getYear();
+        return leftYear < rightYear ||
+               (leftYear == rightYear && left.getSeconds() < right.getSeconds());
     }
 };
 

@@ -41,6 +41,11 @@ int ZuvSignedRomanNumber(std::string_view numeral) {
     return negative ? -number : number;
 }
 
+bool ZuvReadsZeroAsYear(ZuvFormatToken token, const ZuvCalendar& calendar) {
+    return token == ZuvFormatToken::YYYY ||
+           (token == ZuvFormatToken::ADYYYY && calendar.countsYearZero());
+}
+
 ZuvTimeParser::ZuvTimeParser(std::string_view text, ZuvTime* target)
     : input(text), target(target), year(kUnset), century(kUnset) {
     resetTarget();
@@ -166,7 +171,7 @@ bool ZuvTimeParser::readNumericToken(ZuvFormatToken code, std::string_view token
 
 bool ZuvTimeParser::readNumber(ZuvFormatToken code, std::string_view token, int32_t& value) {
     // The token's length is the width of its number: a 0 that took fewer
-    // characters than the width is read again ("0000" is a year, "0" is not).
+    // characters than the width is read again, unless it is a year.
     const bool hour = code == ZuvFormatToken::HH24 || code == ZuvFormatToken::HH12;
     int64_t width = hour ? 2 : static_cast<int64_t>(token.size());
     do {
@@ -175,7 +180,7 @@ bool ZuvTimeParser::readNumber(ZuvFormatToken code, std::string_view token, int3
             return false;
         }
         width -= input.position() - start;
-    } while (value == 0 && width != 0);
+    } while (value == 0 && width != 0 && !ZuvReadsZeroAsYear(code, *target->getCalendar()));
     return true;
 }
 

@@ -10,6 +10,14 @@
 // the text names none (or none within the integers).
 int ZuvSignedRomanNumber(std::string_view numeral);
 
+// Whether a 0 read for the token is a year however few digits it has: the
+// year 0 that "YYYY" counts (1 BC), and that "ADYYYY" names in a calendar
+// with a year 0, which the printer writes as "0". Any other 0 that takes
+// fewer characters than its token is read again: "0000" is a year of
+// "YYYY", but "0" or "0000" names no year of "ADYYYY" in the Gregorian
+// calendar, which has no year 0.
+bool ZuvReadsZeroAsYear(ZuvFormatToken token, const ZuvCalendar& calendar);
+
 // Reads a date text by a format pattern into a target date. A text that does
 // not fit leaves the target with precision NONE (not valid), its calendar and
 // modifier kept.

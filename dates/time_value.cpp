@@ -29,10 +29,7 @@ const ZuvCalendar* calendarOrGregorian(const ZuvCalendar* calendar) {
 
 // The number of a period of `span` years (no period 0) holding the year.
 int periodOfYear(int year, int span) {
-    if (year > 0) {
-        return (year - 1) / span + 1;
-    }
-    return year < 0 ? (year + 1) / span - 1 : 0;
+    return year == 0 ? 0 : static_cast<int>(ZuvPeriodHoldingYear(year, span));
 }
 
 }  // namespace
@@ -48,11 +45,6 @@ const ZuvCalendar* ZuvCalendarSlot::get() const {
 int ZuvGetCentury(int year) { return periodOfYear(year, 100); }
 
 int ZuvGetMillennium(int year) { return periodOfYear(year, 1000); }
-
-int ZuvTime::firstYearOfPeriod() const {
-    const int span = dtype == ZuvTimePrecision::DATE_CENTURY ? 100 : 1000;
-    return ZuvHoldableYear(ZuvFirstYearOfPeriod(n, span));
-}
 
 ZuvTime::ZuvTime() : ZuvTime(0, 0, ZuvTimePrecision::NONE, ZuvTimeModifier::MOD_NONE, nullptr) {}
 
@@ -270,8 +262,14 @@ void ZuvTime::getTime(int& hour, int& minute, int& second) const {
     }
 }
 
+int ZuvTime::periodNumber(int span) const {
+    const int year = getYear();
+    if (year == 0 && !calendarOrDefault()->countsYearZero()) return 0;
+    return static_cast<int>(ZuvPeriodHoldingYear(year, span));
+}
+
 int ZuvTime::getCentury() const {
-    return dtype == ZuvTimePrecision::DATE_CENTURY ? n : ZuvGetCentury(getYear());
+    return dtype == ZuvTimePrecision::DATE_CENTURY ? n : periodNumber(100);
 }
 
 int ZuvTime::getDecade() const {
@@ -336,7 +334,7 @@ int ZuvTime::getValue(ZuvTimeUnit unit, bool first) const {
         case ZuvTimeUnit::CENTURY:
             return getCentury();
         case ZuvTimeUnit::MILLENNIUM:
-            return ZuvGetMillennium(getYear());
+            return periodNumber(1000);
         case ZuvTimeUnit::FIFTY:
             return getYear() / 50;
         case ZuvTimeUnit::HOUR:

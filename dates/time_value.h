@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dates/time_codes.h"
+#include "dates/year_numbering.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -114,10 +115,22 @@ class ZuvTime {
     bool operator>=(const ZuvTime& other) const;
     // Whether both dates hold one calendar, or none both.
     bool hasCalendarOf(const ZuvTime& other) const { return calendar.holdsSameAs(other.calendar); }
+    // Whether both dates hold one calendar and one modifier.
+    bool hasModifierAndCalendarOf(const ZuvTime& other) const {
+        return mod == other.mod && hasCalendarOf(other);
+    }
 
     // The year; a century's or a millennium's first year, where the date
-    // stands in conversions and in the order of dates.
-    int getYear() const { return ZuvIsPeriodPrecision(dtype) ? firstYearOfPeriod() : n; }
+    // stands in conversions and in the order of dates. The order asks for
+    // two years at every step: one comparison tells years, months and days,
+    // the most of the dates, from the rest.
+    int getYear() const {
+        static_assert(ZuvTimePrecision::DATE < ZuvTimePrecision::DATE_CENTURY &&
+                      ZuvTimePrecision::DATE < ZuvTimePrecision::DATE_MILLENNIUM);
+        if (dtype <= ZuvTimePrecision::DATE) [[likely]]
+            return n;
+        return ZuvIsPeriodPrecision(dtype) ? firstYearOfPeriod() : n;
+    }
     // Fields read through the calendar.
     int getNextYear() const;
     void getDayAndMonth(int& day, int& month) const;
@@ -195,7 +208,10 @@ class ZuvTime {
 
     int yearOfSameDayIn(ZuvCalendarType type) const;
     // The first year of the century or the millennium `n`.
-    int firstYearOfPeriod() const;
+    int firstYearOfPeriod() const {
+        const int64_t span = dtype == ZuvTimePrecision::DATE_CENTURY ? 100 : 1000;
+        return ZuvHoldableYear(ZuvFirstYearOfPeriod(n, span));
+    }
     // The calendar that reads the date's numbers: a date may hold none.
     const ZuvCalendar* calendarOrDefault() const;
     // The unit of the date's own precision.
@@ -204,6 +220,13 @@ class ZuvTime {
     // a boundary between periods, where the calendar has a year 0 or not.
     int32_t yearsLater(int64_t count) const;
     int32_t yearOrNext(int64_t year) const;
+    // The last year of the period of `step` years from the first year; the
+    // period that ends before the year 1 holds the year 0 where there is one.
+    int32_t lastYearOfPeriod(int64_t firstYear, int64_t step) const;
+    // The number of the period of `span` years that holds the date's year. A
+    // year 0 is of the period before the year 1; in a calendar that has none,
+    // it is an unknown date's, of no period (0).
+    int periodNumber(int span) const;
     void addPeriods(ZuvTimeUnit unit, int count);
     void addYears(int64_t count);
     void addSeconds(int64_t count);

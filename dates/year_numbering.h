@@ -44,3 +44,9 @@ constexpr bool ZuvIsHoldableMillennium(int64_t millennium) {
 constexpr int64_t ZuvFirstYearOfPeriod(int64_t number, int64_t span) {
     return number > 0 ? span * (number - 1) + 1 : span * number;
 }
+
+// The number of the period of `span` years that holds the year: the year 1
+// starts the period 1, the year -1 ends the period -1, and so does a year 0.
+constexpr int64_t ZuvPeriodHoldingYear(int64_t year, int64_t span) {
+    return year > 0 ? (year - 1) / span + 1 : (year + 1) / span - 1;
+}

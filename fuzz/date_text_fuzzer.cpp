@@ -1,7 +1,8 @@
 // Date texts are read by format patterns given on the command line and in
 // files: the first line of the input is the pattern, the rest the text. The
 // numeric day patterns' own reader and writer must agree with the parser and
-// the printer, so any difference is a crash here.
+// the printer, and what such a pattern writes must read back as the day it
+// was, so any difference is a crash here.
 #include "base/text_transcoding.h"
 #include "dates/calendar_registry.h"
 #include "dates/day_pattern.h"
@@ -13,6 +14,14 @@
 #include <string_view>
 
 namespace {
+
+// Whether the day pattern's text reads back in the calendar: its numbers are
+// the calendar's own, but for the year of "YYYY", which is the Christian one.
+bool readsBack(const ZuvCalendar& calendar, const ZuvDayPattern& days) {
+    const auto type = static_cast<ZuvCalendarType>(calendar.getType());
+    return days.canRead() && (days.canWrite() || type == ZuvCalendarType::Gregorian ||
+                              type == ZuvCalendarType::Julian);
+}
 
 void checkCalendar(const ZuvCalendar& calendar, std::string_view text,
                    const ZuvCompiledFormat& format, const ZuvDayPattern& days) {
@@ -33,6 +42,16 @@ void checkCalendar(const ZuvCalendar& calendar, std::string_view text,
     }
     std::wstring written;
     date.format(format, written);
+    // The year 0 of a calendar that has none ("000000" of the Gregorian) has
+    // no text that reads back.
+    if (readsBack(calendar, days) && date.getPrecision() == ZuvTimePrecision::DATE &&
+        !date.namesYearZero()) {
+        ZuvTime again;
+        again.parse(VwWideToLocal(written), format, ZuvTimeModifier::MOD_NONE, &calendar);
+        if (again != date) {
+            __builtin_trap();
+        }
+    }
     if (days.canWrite() && date.getPrecision() == ZuvTimePrecision::DATE) {
         const ZuvDayDate numbers = {date.getYear(), date.getMonth(), date.getDay()};
         std::string direct(days.longest(), '\0');

@@ -36,6 +36,7 @@ TEST(TimeParserTest, ReadsDatesOfEveryPrecision) {
         {"2009-03", "ADYYYY-MM", ZuvTimePrecision::DATE_MONTH, 2009, 5097600},
         {"  2009-01-01xyz", "ADYYYY-MM-DD", ZuvTimePrecision::DATE, 2009, 0},
         {"0000", "YYYY", ZuvTimePrecision::DATE_YEAR, -1, 0},
+        {"0", "YYYY", ZuvTimePrecision::DATE_YEAR, -1, 0},
         {"000000", "ADYYYY", ZuvTimePrecision::DATE_YEAR, 0, 0},
         {"-43", "YYYY", ZuvTimePrecision::DATE_YEAR, -44, 0},
         {"195", "DEC", ZuvTimePrecision::DATE_YEAR, 1941, 0},
@@ -78,7 +79,6 @@ TEST(TimeParserTest, RefusesTextsThatDoNotFit) {
     };
     const Case cases[] = {
         {"2009-01", "ADYYYY-MM-DD"},
-        {"0", "YYYY"},
         {"0", "ADYYYY"},
         // A 0 shorter than the token is read again, and nothing follows it.
         {"0000", "ADYYYY"},
@@ -112,6 +112,42 @@ TEST(TimeParserTest, RefusesTextsThatDoNotFit) {
         EXPECT_FALSE(date.isValid());
         EXPECT_EQ(date.getCalendar(), julian());
         EXPECT_EQ(date.getModifier(), ZuvTimeModifier::MOD_AROUND);
+    }
+}
+
+// A year 0 that the calendar or the token counts reads as the printer
+// writes it, "0": the Indian year 0, and 1 BC of "YYYY". The Gregorian
+// calendar has no year 0 that "ADYYYY" could name.
+TEST(TimeParserTest, AYearZeroReadsAsItIsWritten) {
+    const ZuvCalendar* indian = ZuvCalendar::find("indian");
+    struct Case {
+        const char* text;
+        const char* format;
+        const ZuvCalendar* calendar;
+        bool valid;
+        int year, month, day;
+    };
+    const Case cases[] = {
+        {"0-01-01", "ADYYYY-MM-DD", indian, true, 0, 1, 1},
+        {"0000-12-30", "ADYYYY-MM-DD", indian, true, 0, 12, 30},
+        {"000000-01-01", "ADYYYY-MM-DD", indian, true, 0, 1, 1},
+        {"05/01/0", "DD/MM/ADYYYY", indian, true, 0, 1, 5},
+        {"-1-12-30", "ADYYYY-MM-DD", indian, true, -1, 12, 30},
+        // Once the "-01" after the 0 was read as the year, and the day after.
+        {"0-01-01-05", "ADYYYY-MM-DD", indian, true, 0, 1, 1},
+        {"0-12-31", "YYYY-MM-DD", gregorian(), true, -1, 12, 31},
+        {"31/12/0", "DD/MM/YYYY", julian(), true, -1, 12, 31},
+        {"0-01-01", "ADYYYY-MM-DD", gregorian(), false, 0, 0, 0},
+        {"0000-01-01", "ADYYYY-MM-DD", gregorian(), false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.text << " / " << c.format << " " << c.calendar->getName());
+        const ZuvTime date = read(c.text, c.format, c.calendar);
+        ASSERT_EQ(date.isValid(), c.valid);
+        if (c.valid) {
+            urdal::test::expectDay(date, c.calendar, c.year, c.month, c.day);
+        }
     }
 }
 
