@@ -91,7 +91,7 @@ bool VwNewFile::createLocked() {
     do {
         locked = ::flock(descriptor_, LOCK_EX);
     } while (locked != 0 && errno == EINTR);
-    if (locked == 0 && hasItsName()) return true;
+    if (locked == 0 && isAt(path_)) return true;
     const int reason = locked == 0 ? EEXIST : errno;
     close();
     if (locked != 0) ::unlink(path_.c_str());
@@ -99,10 +99,10 @@ bool VwNewFile::createLocked() {
     return false;
 }
 
-bool VwNewFile::hasItsName() const {
+bool VwNewFile::isAt(const std::string& name) const {
     struct stat opened {};
     struct stat named {};
-    return ::fstat(descriptor_, &opened) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+    return ::fstat(descriptor_, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
            sameFile(opened, named);
 }
 

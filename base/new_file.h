@@ -34,12 +34,13 @@ class VwNewFile {
     bool write(std::string_view content);
     bool sync();
     bool close();
+    // Whether the name, its own name not followed, holds this file now.
+    bool isAt(const std::string& name) const;
     // Keeps the file open, and locked, as a save should until the rename.
     bool renameOverTarget();
 
   private:
     bool createLocked();
-    bool hasItsName() const;
 
     std::string target_;
     std::string path_;

@@ -41,10 +41,9 @@ bool VwSafeFileWriter::fail(const char* step) {
 VwPlacedFile::VwPlacedFile(const VwFileIdentity& identity, std::unique_ptr<VwNewFile> file)
     : identity_(identity), file_(std::move(file)) {}
 
-// A link at the path is not this file: its place is where the link leads.
-bool VwPlacedFile::isAt(const std::string& path) const {
-    return VwFileIdentity::of(path) == identity_.movedTo(path);
-}
+// The file is known by the descriptor that wrote it: a link at the path, even
+// one that names this file, is not it.
+bool VwPlacedFile::isAt(const std::string& path) const { return file_ && file_->isAt(path); }
 
 VwPlacedFile VwPlacedFile::movedTo(const std::string& path) && {
     return VwPlacedFile(identity_.movedTo(path), std::move(file_));

@@ -84,9 +84,9 @@ void ZuvRecordHeldFile(ZuvDatabaseInstance& database, const VwOpenedFile& read) 
 // The places are compared, not the files: the file at the database's path
 // may be another program's by now.
 void ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& placed) {
-    if (placed.absolutePath().empty()) return;
-    const VwFileIdentity own = VwFileIdentity::of(ZuvLocalFileOf(database.getPath()));
-    if (placed.absolutePath() == own.absolutePath()) database.setHeldFile(placed);
+    if (placed.isSamePlace(VwFileIdentity::of(ZuvLocalFileOf(database.getPath())))) {
+        database.setHeldFile(placed);
+    }
 }
 
 bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& path) {
