@@ -39,6 +39,18 @@ VwPathParts VwSplitPath(const std::string& path);
 // longer than the system follows) or one cannot be read.
 bool VwResolveLinks(const std::string& path, std::string& file);
 
+// Renames the file to the name only where the name holds nothing: false, with
+// errno EEXIST, where it holds a file, a link or a folder, which stays. A file
+// system that cannot refuse in the rename itself is given a hard link, which
+// it refuses as well; one without hard links either has the name looked at,
+// then taken, and a file that another program renames there in between is
+// replaced.
+bool VwRenameNoReplace(const std::string& from, const std::string& to);
+
+// Exchanges what the two names hold, in one step; false, with errno set, when
+// either holds nothing (ENOENT) or the file system cannot (EINVAL).
+bool VwExchangeNames(const std::string& first, const std::string& second);
+
 // A file as it stood when it was looked at: its device and inode, where it
 // existed, and its place. A place is built by one rule, from the name that
 // holds the file: the name made absolute, its folder's links and "." and ".."
