@@ -68,6 +68,11 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
     return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
 }
 
+extern "C" int fchmod(int descriptor, mode_t mode) {
+    if (watch({"fchmod", descriptor, static_cast<int>(mode)}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_fchmod, descriptor, mode));
+}
+
 extern "C" int link(const char* from, const char* to) {
     if (watch({"link"}) != 0) return -1;
     return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));

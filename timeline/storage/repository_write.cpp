@@ -76,8 +76,10 @@ class PreviousFile {
                reportFailure("Cannot keep a backup of", path_);
     }
     // Its permissions, given to the file written.
-    void giveModeTo(const VwPlacedFile& written) const {
-        if (existed_) ::fchmod(written.descriptor(), status_.st_mode & 07777);
+    bool giveModeTo(const VwPlacedFile& written) const {
+        if (!existed_ || ::fchmod(written.descriptor(), status_.st_mode & 07777) == 0) return true;
+        drop();
+        return reportFailure("Cannot give the saved file the permissions of", path_);
     }
     // The pending backup removed, errno kept for the report of what failed.
     void drop() const {
@@ -142,8 +144,7 @@ VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile writte
         return {};
     }
     PreviousFile previous(path);
-    if (!previous.keep()) return {};
-    previous.giveModeTo(written);
+    if (!previous.keep() || !previous.giveModeTo(written)) return {};
     const VwReplaced replaced = written.replace(path, previous.status());
     if (replaced == VwReplaced::failed) {
         previous.drop();

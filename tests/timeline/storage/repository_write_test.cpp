@@ -217,6 +217,32 @@ TEST(RepositoryWriteTest, AControlCharacterIsSavedAsTheReplacementCharacterWithA
                   "event 1"});
 }
 
+// The file saved takes the permissions of the file that it replaces, or the
+// save fails and the file and its backup stay: never a file whose owner's
+// choice of who may read it is lost untold.
+TEST(RepositoryWriteTest, AFileThatCannotTakeThePermissionsOfTheFileItReplacesIsNoSave) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    constexpr mode_t kMode = 0640;
+    ASSERT_EQ(::chmod(saved.path().c_str(), kMode), 0);
+    bool written = true;
+    {
+        const CallCutter refusing([](const WatchedCall& call) {
+            return call.name == "fchmod" && call.operation == static_cast<int>(kMode) ? EPERM : 0;
+        });
+        written = saved.save();
+    }
+    EXPECT_FALSE(written);
+    saved.expectUntouched();
+    EXPECT_FALSE(saved.exists(".new"));
+    EXPECT_FALSE(saved.exists(".bck.new"));
+    struct stat status {};
+    ASSERT_EQ(::stat(saved.path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, kMode);
+    ASSERT_EQ(saved.sink.errors.size(), 1u);
+    EXPECT_TRUE(contains(saved.sink.errors[0], "permissions of \"")) << saved.sink.errors[0];
+}
+
 TEST(RepositoryWriteTest, AFileThatCannotBeReplacedStaysWithItsBackup) {
     SavedDatabase saved;
     saved.saveTwice();
