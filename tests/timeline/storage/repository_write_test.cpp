@@ -11,10 +11,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace urdal::test {
 namespace {
@@ -116,6 +118,33 @@ TEST(RepositoryWriteTest, ASaveTakesTwoDescriptorsAndWithFewerLeavesTheFile) {
         }
         EXPECT_FALSE(saved.exists(".bck.new"));
     }
+}
+
+// A database in a folder past the system's limit on a path's length, named
+// from a working folder inside it, is saved, backed up and autosaved by the
+// names it was given: no step needs its absolute path.
+TEST(RepositoryWriteTest, AFolderPastTheSystemsLimitIsSavedByItsRelativeNames) {
+    SavedDatabase saved;
+    const std::string name(200, 'n');
+    const DeepChain chain(saved.folder.path().string(), 25, name);
+    ASSERT_GT(chain.path(25).size(), static_cast<std::size_t>(PATH_MAX));
+    const struct Back {
+        ~Back() { fs::current_path(folder); }
+        fs::path folder;
+    } back{fs::current_path()};
+    ASSERT_EQ(::chdir(saved.folder.path().c_str()), 0);
+    for (int level = 0; level < 25; ++level) ASSERT_EQ(::chdir(name.c_str()), 0);
+    saved.database().setPath("db.udx");
+    saved.database().setNew(false);
+    EXPECT_TRUE(saved.save());
+    saved.rename(L"second");
+    EXPECT_TRUE(ZuvRepository::getInstance()->saveToNewFile(saved.database()));
+    EXPECT_TRUE(saved.save());
+    std::ifstream backup("db.udx.bck");
+    EXPECT_TRUE(contains(std::string(std::istreambuf_iterator<char>(backup), {}), "val=\"first\""));
+    EXPECT_NE(::access("db.udx.new", F_OK), 0);
+    EXPECT_EQ(saved.sink.errors, std::vector<std::string>{});
+    for (const char* file : {"db.udx", "db.udx.bck"}) ::unlink(file);
 }
 
 TEST(RepositoryWriteTest, AnExplicitPathWritesOnlyThatFileAndKeepsTheDatabaseState) {
