@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -50,11 +51,22 @@ std::filesystem::path normalPath(const std::string& path) {
     return error ? absolute.lexically_normal() : normal;
 }
 
-// Where a rename to the path puts a file: its folder resolved as normalPath
-// resolves it, and its own name, which the rename replaces whatever it is.
-std::filesystem::path placeOf(const std::string& path) {
-    const VwPathParts parts = VwSplitPath(path);
-    return normalPath(parts.folder) / parts.name;
+// The place of a name: its folder resolved as normalPath resolves it, and its
+// own name as it is. A name that is no entry of its folder ("", "." or "..")
+// is a folder, resolved whole.
+std::string placeOf(const std::string& name) {
+    const std::filesystem::path parsed(name);
+    const std::filesystem::path own = parsed.filename();
+    if (own.empty() || own == "." || own == "..") return normalPath(name).string();
+    const std::filesystem::path folder = parsed.parent_path();
+    return (normalPath(folder.empty() ? "." : folder.string()) / own).string();
+}
+
+// The name that the path's links lead to; the path itself where they cannot
+// be followed.
+std::string whereLinksLead(const std::string& path) {
+    std::string file;
+    return VwResolveLinks(path, file) ? file : path;
 }
 
 }  // namespace
@@ -88,48 +100,67 @@ bool VwResolveLinks(const std::string& path, std::string& file) {
     return false;
 }
 
-VwFileIdentity VwFileIdentity::of(const std::string& path) {
-    VwFileIdentity identity;
-    if (path.empty()) return identity;
-    identity.absolutePath_ = normalPath(path).string();
-    struct stat status {};
-    identity.existed_ = stat(path.c_str(), &status) == 0;
-    identity.device_ = status.st_dev;
-    identity.inode_ = status.st_ino;
-    return identity;
+bool VwRenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (link(from.c_str(), to.c_str()) == 0) {
+        // The file has the name: the one it leaves is only a second.
+        unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    struct stat taken {};
+    if (lstat(to.c_str(), &taken) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-VwFileIdentity VwFileIdentity::ofOpened(const std::string& path, int descriptor) {
-    VwFileIdentity identity;
+bool VwExchangeNames(const std::string& first, const std::string& second) {
+    return renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+VwFileIdentity::VwFileIdentity(const std::string& name, const struct stat* file)
+    : absolutePath_(placeOf(name)),
+      existed_(file != nullptr),
+      device_(file != nullptr ? file->st_dev : 0),
+      inode_(file != nullptr ? file->st_ino : 0) {}
+
+VwFileIdentity VwFileIdentity::of(const std::string& path) {
+    if (path.empty()) return {};
     struct stat status {};
-    identity.existed_ = fstat(descriptor, &status) == 0;
-    identity.device_ = status.st_dev;
-    identity.inode_ = status.st_ino;
-    return identity.movedTo(path);
+    const bool exists = stat(path.c_str(), &status) == 0;
+    return VwFileIdentity(whereLinksLead(path), exists ? &status : nullptr);
+}
+
+VwFileIdentity VwFileIdentity::ofOpened(const std::string& name, int descriptor) {
+    struct stat status {};
+    const bool opened = fstat(descriptor, &status) == 0;
+    return VwFileIdentity(name, opened ? &status : nullptr);
 }
 
 VwFileIdentity VwFileIdentity::ofRead(const std::string& path, const struct stat& opened) {
-    VwFileIdentity identity;
-    identity.absolutePath_ = normalPath(path).string();
-    identity.existed_ = true;
-    identity.device_ = opened.st_dev;
-    identity.inode_ = opened.st_ino;
-    return identity;
+    return VwFileIdentity(whereLinksLead(path), &opened);
 }
 
-VwFileIdentity VwFileIdentity::movedTo(const std::string& path) const {
+VwFileIdentity VwFileIdentity::movedTo(const std::string& name) const {
     VwFileIdentity moved = *this;
-    moved.absolutePath_ = placeOf(path).string();
+    moved.absolutePath_ = placeOf(name);
     return moved;
 }
 
+bool VwFileIdentity::isSameFile(const VwFileIdentity& other) const {
+    return existed_ && other.existed_ && device_ == other.device_ && inode_ == other.inode_;
+}
+
+bool VwFileIdentity::isSamePlace(const VwFileIdentity& other) const {
+    return !absolutePath_.empty() && absolutePath_ == other.absolutePath_;
+}
+
 bool VwFileIdentity::isNamedBy(const std::string& path) const {
-    if (absolutePath_.empty() || path.empty()) return false;
-    struct stat status {};
-    if (existed_ && stat(path.c_str(), &status) == 0 && status.st_dev == device_ &&
-        status.st_ino == inode_)
-        return true;
-    return normalPath(path).string() == absolutePath_;
+    const VwFileIdentity named = of(path);
+    return isSameFile(named) || isSamePlace(named);
 }
 
 bool VwIsSameFile(const std::string& first, const std::string& second) {

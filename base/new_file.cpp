@@ -48,18 +48,24 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 // Removes the entry only if it is a dead save's file: a regular file of this
 // user with one link whose lock no open save holds, still under its name.
-void removeIfDead(const std::string& path) {
+// True when it did.
+bool removeIfDead(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return;
+    if (descriptor < 0) return false;
     struct stat opened {};
     struct stat named {};
-    if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        opened.st_uid == ::geteuid() && opened.st_nlink == 1 &&
-        ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-        sameFile(opened, named)) {
-        ::unlink(path.c_str());
-    }
+    const bool dead = ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                      opened.st_uid == ::geteuid() && opened.st_nlink == 1 &&
+                      ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+                      ::lstat(path.c_str(), &named) == 0 && sameFile(opened, named) &&
+                      ::unlink(path.c_str()) == 0;
     ::close(descriptor);
+    return dead;
+}
+
+bool isLink(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 }  // namespace
@@ -91,7 +97,7 @@ bool VwNewFile::createLocked() {
     do {
         locked = ::flock(descriptor_, LOCK_EX);
     } while (locked != 0 && errno == EINTR);
-    if (locked == 0 && hasItsName()) return true;
+    if (locked == 0 && isAt(path_)) return true;
     const int reason = locked == 0 ? EEXIST : errno;
     close();
     if (locked != 0) ::unlink(path_.c_str());
@@ -99,10 +105,10 @@ bool VwNewFile::createLocked() {
     return false;
 }
 
-bool VwNewFile::hasItsName() const {
+bool VwNewFile::isAt(const std::string& name) const {
     struct stat opened {};
     struct stat named {};
-    return ::fstat(descriptor_, &opened) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+    return ::fstat(descriptor_, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
            sameFile(opened, named);
 }
 
@@ -139,6 +145,55 @@ bool VwNewFile::renameOverTarget() {
     if (std::rename(path_.c_str(), target_.c_str()) != 0) return false;
     path_.clear();
     return true;
+}
+
+bool VwNewFile::renameToVacantTarget() { return moveToVacant(target_) == VwReplaced::done; }
+
+bool VwNewFile::takeBackFromTarget() {
+    std::string suffix;
+    if (!randomSuffix(suffix)) return false;
+    const std::string own = target_ + suffix;
+    if (!VwRenameNoReplace(target_, own)) return false;
+    if (isAt(own)) {
+        path_ = own;
+        return true;
+    }
+    // Another program's file: back under the name it was given, unless a
+    // third has taken that name meanwhile; it is never this save's to remove.
+    VwRenameNoReplace(own, target_);
+    errno = EEXIST;
+    return false;
+}
+
+VwReplaced VwNewFile::replace(const std::string& path, const struct stat* expected) {
+    if (expected == nullptr) return moveToVacant(path);
+    if (!VwExchangeNames(path_, path)) {
+        // The file found there has gone since: the place is free.
+        if (errno == ENOENT) return moveToVacant(path);
+        if (errno != EINVAL) return VwReplaced::failed;
+        if (std::rename(path_.c_str(), path.c_str()) != 0) return VwReplaced::failed;
+        path_.clear();
+        return VwReplaced::done;
+    }
+    // What stood at the path now has this file's own name.
+    struct stat displaced {};
+    if (::lstat(path_.c_str(), &displaced) == 0 && sameFile(displaced, *expected)) {
+        ::unlink(path_.c_str());
+        path_.clear();
+        return VwReplaced::done;
+    }
+    // Back where each stood; a file other than this one under its own name,
+    // should a third program's step come in between, is not removed with it.
+    if (!VwExchangeNames(path_, path) || !isAt(path_)) path_.clear();
+    return VwReplaced::byAnother;
+}
+
+VwReplaced VwNewFile::moveToVacant(const std::string& path) {
+    if (VwRenameNoReplace(path_, path)) {
+        path_.clear();
+        return VwReplaced::done;
+    }
+    return errno == EEXIST ? VwReplaced::byAnother : VwReplaced::failed;
 }
 
 std::string VwNewFileTarget(std::string_view entryName) {
@@ -188,6 +243,20 @@ bool VwCheckReplaceable(const std::string& path) {
 void VwRemoveLeftoversOf(const std::string& target) {
     const VwPathParts parts = VwSplitPath(target);
     VwSaveLeftovers(parts.folder).removeFor(parts.name);
+}
+
+// Taken from the name first, and looked at under a name of its own: a file
+// that another program renames to the name meanwhile is never taken for it.
+bool VwRemoveSavesLeftoverAt(const std::string& name) {
+    struct stat status {};
+    if (::lstat(name.c_str(), &status) != 0) return errno == ENOENT;
+    std::string suffix;
+    if (!randomSuffix(suffix)) return false;
+    const std::string taken = name + suffix;
+    if (!VwRenameNoReplace(name, taken)) return false;
+    if (isLink(taken) ? ::unlink(taken.c_str()) == 0 : removeIfDead(taken)) return true;
+    VwRenameNoReplace(taken, name);
+    return false;
 }
 
 bool VwReportFailedWrite(const std::string& path, const char* step) {

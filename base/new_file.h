@@ -8,6 +8,18 @@
 #include <unordered_map>
 #include <vector>
 
+// How a move of a new file into the place of another ended.
+enum class VwReplaced {
+    // The new file is at the path.
+    done,
+    // Another program renamed a file of its own to the path after the save
+    // looked at what stood there: that file stays, and the new file does not
+    // move.
+    byAnother,
+    // The move failed, errno tells why; nothing moved.
+    failed,
+};
+
 // The file that a save writes beside its target before renaming it over the
 // target. Its name is the target's, then ".new-" and twelve random letters and
 // digits: no one can plant a file or a link under it in advance, and what a
@@ -34,12 +46,29 @@ class VwNewFile {
     bool write(std::string_view content);
     bool sync();
     bool close();
+    // Whether the name, its own name not followed, holds this file now.
+    bool isAt(const std::string& name) const;
     // Keeps the file open, and locked, as a save should until the rename.
     bool renameOverTarget();
+    // The same only where the target's name holds nothing: false, with errno
+    // EEXIST, where another program has put a file there, which stays.
+    bool renameToVacantTarget();
+    // Moves the file, renamed to its target, back under a new name of its
+    // own, where the target's name still holds it: from there, what another
+    // program renames to the target's name is not taken for it. False where
+    // the target's name holds another file, which is left there (or, should a
+    // third take its name meanwhile, under the name drawn), or nothing.
+    bool takeBackFromTarget();
+    // Puts the file, under its own name, at the path in one step, in the
+    // place of `expected`, the file that the save found there (nullptr: none).
+    // Where the file system can exchange two names, the file that stood there
+    // is known once it is out of the way: another program's, renamed there
+    // since, is put back. Else a plain rename replaces whatever stands there.
+    VwReplaced replace(const std::string& path, const struct stat* expected);
 
   private:
     bool createLocked();
-    bool hasItsName() const;
+    VwReplaced moveToVacant(const std::string& path);
 
     std::string target_;
     std::string path_;
@@ -69,6 +98,13 @@ class VwSaveLeftovers {
 
 // Removes what earlier saves of the file left beside it.
 void VwRemoveLeftoversOf(const std::string& target);
+
+// Removes what an earlier save left under the name that only the program's
+// saves give a file: a link, whatever it names, or a file on the terms of
+// VwSaveLeftovers (a regular file of this user with no other link that no
+// running save holds). Anything else stays. True when the name holds nothing
+// now.
+bool VwRemoveSavesLeftoverAt(const std::string& name);
 
 // The folder that holds the path: "." for a bare name.
 std::string VwFolderOf(const std::string& path);

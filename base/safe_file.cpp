@@ -1,12 +1,21 @@
 #include "base/safe_file.h"
 
-VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwLinkPath link) : path_(path) {
-    if (link == VwLinkPath::followed && !VwResolveLinks(path, path_)) {
+#include "base/message_sink.h"
+
+#include <cerrno>
+
+VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwTargetName name)
+    : path_(path), name_(name) {
+    if (name == VwTargetName::followed && !VwResolveLinks(path, path_)) {
         fail("link");
         return;
     }
     if (!VwCheckReplaceable(path_)) return;
     VwRemoveLeftoversOf(path_);
+    if (name == VwTargetName::savesOwn && !VwRemoveSavesLeftoverAt(path_)) {
+        reportNotReplaced("a file stands there that no save of this program left");
+        return;
+    }
     file_ = std::make_unique<VwNewFile>(path_);
     if (!file_->isOpen()) fail("create");
 }
@@ -25,10 +34,23 @@ bool VwSafeFileWriter::commit() {
     const VwFolderSync folder(VwFolderOf(path_));
     if (!folder.isPossible()) return fail("sync");
     const VwFileIdentity written = VwFileIdentity::ofOpened(path_, file_->descriptor());
-    if (!file_->renameOverTarget()) return fail("rename");
-    placed_ = VwPlacedFile(written, std::move(file_));
+    const bool ownName = name_ == VwTargetName::savesOwn;
+    if (!(ownName ? file_->renameToVacantTarget() : file_->renameOverTarget())) {
+        if (!ownName || errno != EEXIST) return fail("rename");
+        file_.reset();
+        return reportNotReplaced("another program put a file of its own there while the save ran");
+    }
+    placed_ = VwPlacedFile(written, path_, std::move(file_));
     // The new name is durable, as the content is, once the folder is synced.
     return folder.sync(placed_.descriptor()) || fail("sync");
+}
+
+// A file that the write does not replace stands at its own name: `found`
+// says whose.
+bool VwSafeFileWriter::reportNotReplaced(const char* found) const {
+    VwGetMessageSink()->error(
+        "Cannot write \"" + path_ + "\": " + found + ", and the save does not replace it", 0);
+    return false;
 }
 
 // Reports the step's failure and gives the new file up.
@@ -38,16 +60,24 @@ bool VwSafeFileWriter::fail(const char* step) {
     return false;
 }
 
-VwPlacedFile::VwPlacedFile(const VwFileIdentity& identity, std::unique_ptr<VwNewFile> file)
-    : identity_(identity), file_(std::move(file)) {}
+VwPlacedFile::VwPlacedFile(const VwFileIdentity& identity, const std::string& name,
+                           std::unique_ptr<VwNewFile> file)
+    : identity_(identity), name_(name), file_(std::move(file)) {}
 
-// A link at the path is not this file: its place is where the link leads.
-bool VwPlacedFile::isAt(const std::string& path) const {
-    return VwFileIdentity::of(path) == identity_.movedTo(path);
-}
+// The file is known by the descriptor that wrote it: a link at the path, even
+// one that names this file, is not it.
+bool VwPlacedFile::isAt(const std::string& path) const { return file_ && file_->isAt(path); }
 
 VwPlacedFile VwPlacedFile::movedTo(const std::string& path) && {
-    return VwPlacedFile(identity_.movedTo(path), std::move(file_));
+    return VwPlacedFile(identity_.movedTo(path), path, std::move(file_));
+}
+
+void VwReportRenamedOver(const std::string& path, const std::string& after) {
+    VwGetMessageSink()->error("Cannot write \"" + path +
+                                  "\": another program renamed a file of its own to it after the "
+                                  "save put its file there, and that file is now in its place" +
+                                  after,
+                              0);
 }
 
 bool VwWriteFileSafely(const std::string& path, const std::string& content) {

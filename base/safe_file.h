@@ -8,12 +8,18 @@
 #include <string_view>
 #include <utility>
 
-// How a write takes a path that is a symbolic link.
-enum class VwLinkPath {
-    // Writes the file that the link names, as editors do: the link stays.
+// What kind of name a write is given.
+enum class VwTargetName {
+    // A name that a user gave: a link there is followed, and the file that it
+    // names is written, as editors do (the link stays); whatever file stands
+    // there is replaced.
     followed,
-    // Replaces the link: for a name that only the program's own saves use.
-    replaced,
+    // The name that only the program's own saves give a file beside the one
+    // that they save: what an earlier save left there (a link, whatever it
+    // names, or a file that no running save holds) is removed as the write
+    // begins, and a file that another program puts there while the write
+    // runs is never replaced: the commit fails and says so.
+    savesOwn,
 };
 
 // The file that a safe write renamed into place, known by the descriptor that
@@ -24,18 +30,30 @@ enum class VwLinkPath {
 class VwPlacedFile {
   public:
     VwPlacedFile() = default;
-    VwPlacedFile(const VwFileIdentity& identity, std::unique_ptr<VwNewFile> file);
+    // The file, known as `identity`, that a rename gave the name.
+    VwPlacedFile(const VwFileIdentity& identity, const std::string& name,
+                 std::unique_ptr<VwNewFile> file);
 
     const VwFileIdentity& identity() const { return identity_; }
     // -1 for no file.
     int descriptor() const { return file_ ? file_->descriptor() : -1; }
     // Whether the path, its own name not followed, holds this file now.
     bool isAt(const std::string& path) const;
+    // The name that the rename gave it, and whether that name still holds
+    // it: another program may have renamed a file of its own there since.
+    const std::string& name() const { return name_; }
+    bool isInPlace() const { return isAt(name_); }
+    // See VwNewFile::takeBackFromTarget and VwNewFile::replace.
+    bool takeBack() { return file_ && file_->takeBackFromTarget(); }
+    VwReplaced replace(const std::string& path, const struct stat* expected) {
+        return file_ ? file_->replace(path, expected) : VwReplaced::failed;
+    }
     // The same file, still held, where a rename to the path put it.
     VwPlacedFile movedTo(const std::string& path) &&;
 
   private:
     VwFileIdentity identity_;
+    std::string name_;
     std::unique_ptr<VwNewFile> file_;
 };
 
@@ -59,7 +77,7 @@ struct VwWriteOutcome {
 // to the user-message sink once, and every later call then answers false.
 class VwSafeFileWriter {
   public:
-    explicit VwSafeFileWriter(const std::string& path, VwLinkPath link = VwLinkPath::followed);
+    explicit VwSafeFileWriter(const std::string& path, VwTargetName name = VwTargetName::followed);
     // Removes the new file unless it was committed.
     ~VwSafeFileWriter();
     VwSafeFileWriter(const VwSafeFileWriter&) = delete;
@@ -76,12 +94,19 @@ class VwSafeFileWriter {
     VwPlacedFile takePlacedFile() { return std::move(placed_); }
 
   private:
+    bool reportNotReplaced(const char* found) const;
     bool fail(const char* step);
 
     std::string path_;  // the file written, its links resolved
+    VwTargetName name_;
     std::unique_ptr<VwNewFile> file_;
     VwPlacedFile placed_;
 };
+
+// Reports to the user-message sink that another program renamed a file of its
+// own to the path after a save put its file there; `after` tells what became
+// of the file that the save replaced.
+void VwReportRenamedOver(const std::string& path, const std::string& after = "");
 
 // Writes the whole content through a VwSafeFileWriter; true on success.
 bool VwWriteFileSafely(const std::string& path, const std::string& content);

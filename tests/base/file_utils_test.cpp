@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(FileUtilsTest, ValidFileNames) {
@@ -131,6 +134,58 @@ TEST(FileUtilsTest, LinksAreResolvedToTheFileThatAWriteWrites) {
         EXPECT_FALSE(fs::is_symlink(resolved));
         EXPECT_EQ(fs::path(resolved).lexically_normal(), root / c.file);
     }
+}
+
+// A file known through any road to it (a linked folder, a link, "." and
+// "..") stands at one place, where its links lead, and is the same file as
+// the one a descriptor holds there; a link's own name, where a rename puts a
+// file, is another place, and a missing file is no file, only a place.
+TEST(FileUtilsTest, AFileIdentityIsOneFileAndOnePlaceByEveryRoad) {
+    namespace fs = std::filesystem;
+    urdal::test::TempDir folder;
+    const fs::path& root = folder.path();
+    const fs::path file = folder.write("d/file", "content");
+    const fs::path other = folder.write("d/other", "content");
+    fs::create_directory_symlink("d", root / "linked");
+    fs::create_symlink("d/file", root / "link");
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    const VwFileIdentity opened =
+        VwFileIdentity::ofOpened((root / "linked" / "file").string(), descriptor);
+    struct stat status {};
+    ASSERT_EQ(::fstat(descriptor, &status), 0);
+    ::close(descriptor);
+    const struct {
+        const char* name;
+        VwFileIdentity identity;
+        bool sameFile;
+        bool samePlace;
+    } kCases[] = {
+        {"its path", VwFileIdentity::of(file.string()), true, true},
+        {"through a linked folder", VwFileIdentity::of((root / "linked" / "file").string()), true,
+         true},
+        {"through a link", VwFileIdentity::of((root / "link").string()), true, true},
+        {"with . and ..", VwFileIdentity::of((root / "d" / "." / ".." / "d" / "file").string()),
+         true, true},
+        {"read through a link", VwFileIdentity::ofRead((root / "link").string(), status), true,
+         true},
+        {"renamed to a link's name", opened.movedTo((root / "link").string()), true, false},
+        {"another file", VwFileIdentity::of(other.string()), false, false},
+        {"another file moved to its place",
+         VwFileIdentity::of(other.string()).movedTo(file.string()), false, true},
+        {"a missing file", VwFileIdentity::of((root / "d" / "missing").string()), false, false},
+        {"no file", VwFileIdentity(), false, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.identity.isSameFile(opened), c.sameFile);
+        EXPECT_EQ(opened.isSameFile(c.identity), c.sameFile);
+        EXPECT_EQ(c.identity.isSamePlace(opened), c.samePlace);
+        EXPECT_EQ(c.identity.isNamedBy(file.string()), c.sameFile || c.samePlace);
+    }
+    const VwFileIdentity missing = VwFileIdentity::of((root / "d" / "missing").string());
+    EXPECT_FALSE(missing.isSameFile(missing));
+    EXPECT_TRUE(missing.isSamePlace(VwFileIdentity::of((root / "linked" / "missing").string())));
 }
 
 }  // namespace

@@ -61,6 +61,18 @@ extern "C" int rename(const char* from, const char* to) {
     return static_cast<int>(::syscall(SYS_rename, from, to));
 }
 
+// A rename with flags is watched as a rename, its flags as the operation.
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                         unsigned int flags) {
+    if (watch({"rename", -1, static_cast<int>(flags)}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int fchmod(int descriptor, mode_t mode) {
+    if (watch({"fchmod", descriptor, static_cast<int>(mode)}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_fchmod, descriptor, mode));
+}
+
 extern "C" int link(const char* from, const char* to) {
     if (watch({"link"}) != 0) return -1;
     return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));

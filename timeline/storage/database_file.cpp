@@ -83,10 +83,10 @@ void ZuvRecordHeldFile(ZuvDatabaseInstance& database, const VwOpenedFile& read) 
 
 // The places are compared, not the files: the file at the database's path
 // may be another program's by now.
-void ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& placed) {
-    if (placed.absolutePath().empty()) return;
-    const VwFileIdentity own = VwFileIdentity::of(ZuvLocalFileOf(database.getPath()));
-    if (placed.absolutePath() == own.absolutePath()) database.setHeldFile(placed);
+bool ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& placed) {
+    const bool own = placed.isSamePlace(VwFileIdentity::of(ZuvLocalFileOf(database.getPath())));
+    if (own) database.setHeldFile(placed);
+    return own;
 }
 
 bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& path) {

@@ -46,8 +46,8 @@ void ZuvRecordHeldFile(ZuvDatabaseInstance& database, const VwOpenedFile& read);
 // the database from the rename on, however a later step (keeping the backup,
 // syncing the folder) ends. A save that renamed nothing into place leaves the
 // file that held the database before, whatever another program has renamed to
-// its path meanwhile.
-void ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& placed);
+// its path meanwhile. True when the save put its file there.
+bool ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& placed);
 
 // False, reported to the user-message sink, when the database is not loaded
 // and the path (empty for the database's own) names the file that last held

@@ -215,11 +215,11 @@ void reportDomFailure(const DOMException& failure) {
 
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                       const std::string& path) {
-    return ZuvWriteDatabase(database, archiveInterface, path, VwLinkPath::followed).written;
+    return ZuvWriteDatabase(database, archiveInterface, path, VwTargetName::followed).written;
 }
 
 VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
-                                const std::string& path, VwLinkPath link) {
+                                const std::string& path, VwTargetName name) {
     try {
         const VwXmlDocument holder(ZuvUdx::kNamespace, "database");
         if (holder.getDocument() == nullptr) {
@@ -233,7 +233,7 @@ VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiv
         if (!ZuvCheckSaveTarget(database, path)) return {};
         const std::string target = path.empty() ? ZuvOwnFileToWrite(database) : path;
         if (target.empty()) return {};
-        VwSafeFileWriter file(target, link);
+        VwSafeFileWriter file(target, name);
         if (!file.isGood()) return {};
         DocumentWriter writer(database, holder, file);
         writer.write();

@@ -18,7 +18,7 @@ class ZuvDatabaseInstance;
 // reported failure.
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                       const std::string& path);
-// The same, the path taken as `link` says where it is a symbolic link,
-// answering the file that the save renamed into place as well.
+// The same, the path taken as `name` says (see VwTargetName), answering the
+// file that the save renamed into place as well.
 VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
-                                const std::string& path, VwLinkPath link);
+                                const std::string& path, VwTargetName name);

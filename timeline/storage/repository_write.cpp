@@ -47,76 +47,124 @@ bool keepCopy(const std::string& path, const std::string& copy) {
     return false;
 }
 
-// Another program renamed a file of its own to the new file's name while the
-// save ran: `after` says what came of it once the save's rename moved it.
-void reportReplacedNewFile(const std::string& path, const std::string& fresh,
-                           const std::string& after = "") {
-    VwGetMessageSink()->error("Cannot replace \"" + path + "\": another program replaced \"" +
-                                  fresh + "\", the file that the save wrote" + after,
-                              0);
+// The new file's name no longer held the file that the save wrote when the
+// save came to take it back: another program renamed a file of its own there,
+// or moved the file away.
+void reportNewFileTaken(const std::string& path) {
+    if (errno != EEXIST && errno != ENOENT) {
+        reportFailure("Cannot replace", path);
+        return;
+    }
+    VwGetMessageSink()->error(
+        "Cannot replace \"" + path + "\": another program replaced \"" + path + kNewSuffix +
+            "\", the file that the save wrote; that file stays, and \"" + path + "\" is as it was",
+        0);
 }
 
-// The rename put another program's file in the file's place: the previous
-// content, all that is left of the database's file, is kept as the backup.
-VwWriteOutcome reportOtherFilePlaced(const std::string& path, const std::string& fresh,
-                                     bool hadFile) {
-    const std::string backup = path + kBackupSuffix;
-    const std::string pendingBackup = backup + kNewSuffix;
-    std::string after = ", and that file is now in its place";
-    if (hadFile) {
-        const bool kept = std::rename(pendingBackup.c_str(), backup.c_str()) == 0;
-        after += "; the previous file is \"" + (kept ? backup : pendingBackup) + "\"";
+// What the save found at the database's path: its previous content, kept
+// under the pending backup's name, a second name, until the new file is in
+// place, then as the backup.
+class PreviousFile {
+  public:
+    explicit PreviousFile(const std::string& path)
+        : path_(path), existed_(::stat(path.c_str(), &status_) == 0) {}
+
+    // Nothing where there was no file.
+    const struct stat* status() const { return existed_ ? &status_ : nullptr; }
+    bool keep() const {
+        return !existed_ || keepCopy(path_, pending()) ||
+               reportFailure("Cannot keep a backup of", path_);
     }
-    reportReplacedNewFile(path, fresh, after);
-    return {};
+    // Its permissions, given to the file written.
+    bool giveModeTo(const VwPlacedFile& written) const {
+        if (!existed_ || ::fchmod(written.descriptor(), status_.st_mode & 07777) == 0) return true;
+        drop();
+        return reportFailure("Cannot give the saved file the permissions of", path_);
+    }
+    // The pending backup removed, errno kept for the report of what failed.
+    void drop() const {
+        if (!existed_) return;
+        const int reason = errno;
+        ::unlink(pending().c_str());
+        errno = reason;
+    }
+    // Renames the pending backup to the backup's name, answering whether it
+    // did; note() then says where the previous content is.
+    bool becomeBackup() {
+        backedUp_ = !existed_ || std::rename(pending().c_str(), backup().c_str()) == 0;
+        return backedUp_;
+    }
+    std::string note() const {
+        if (!existed_) return {};
+        return "; the previous file is \"" + (backedUp_ ? backup() : pending()) + "\"";
+    }
+    std::string backup() const { return path_ + kBackupSuffix; }
+
+  private:
+    std::string pending() const { return backup() + kNewSuffix; }
+
+    std::string path_;
+    struct stat status_ {};
+    bool existed_;
+    bool backedUp_ = false;
+};
+
+// The written file is in place and the previous one is the backup: the save
+// answers true once the renames are durable and the path still holds its
+// file.
+VwWriteOutcome settle(const std::string& path, VwPlacedFile written, const PreviousFile& previous,
+                      const VwFolderSync& folder) {
+    VwWriteOutcome outcome{false, std::move(written).movedTo(path)};
+    if (!folder.sync(outcome.placed.descriptor())) {
+        reportFailure("Cannot sync the folder of", path);
+        return outcome;
+    }
+    outcome.written = outcome.placed.isAt(path);
+    if (!outcome.written) VwReportRenamedOver(path, previous.note());
+    return outcome;
 }
 
 // The new file, `written` by the save under the new file's name, takes the
 // place of the file, whose previous content becomes the backup. Each step is
 // checked: until the new file is in place, the file and its old backup are as
-// they were. The written file is held by its descriptor to the end: the save
-// sets the permissions of that file only, and takes for its own only that
-// file once renamed, whatever another program renames to the new file's name
+// they were. The written file is held by its descriptor to the end, and taken
+// back from the new file's name first: the save sets the permissions of that
+// file only, puts only that file in place, and replaces only the file that it
+// found at the path, whatever another program renames to either name
 // meanwhile. The renames are durable once the folder, opened before them, is
 // synced after them.
 VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile written) {
-    const std::string fresh = path + kNewSuffix;
-    const std::string backup = path + kBackupSuffix;
-    const std::string pendingBackup = backup + kNewSuffix;
+    if (!written.takeBack()) {
+        reportNewFileTaken(path);
+        return {};
+    }
     const VwFolderSync folder(VwFolderOf(path));
     if (!folder.isPossible()) {
         reportFailure("Cannot sync the folder of", path);
         return {};
     }
-    if (!written.isAt(fresh)) {
-        reportReplacedNewFile(path, fresh);
-        return {};
-    }
-    struct stat status {};
-    const bool hadFile = ::stat(path.c_str(), &status) == 0;
-    if (hadFile) {
-        if (!keepCopy(path, pendingBackup)) {
-            reportFailure("Cannot keep a backup of", path);
-            return {};
-        }
-        ::fchmod(written.descriptor(), status.st_mode & 07777);
-    }
-    if (std::rename(fresh.c_str(), path.c_str()) != 0) {
-        const int reason = errno;
-        if (hadFile) ::unlink(pendingBackup.c_str());
-        errno = reason;
+    PreviousFile previous(path);
+    if (!previous.keep() || !previous.giveModeTo(written)) return {};
+    const VwReplaced replaced = written.replace(path, previous.status());
+    if (replaced == VwReplaced::failed) {
+        previous.drop();
         reportFailure("Cannot replace", path);
         return {};
     }
-    if (!written.isAt(path)) return reportOtherFilePlaced(path, fresh, hadFile);
-    VwWriteOutcome outcome{false, std::move(written).movedTo(path)};
-    if (hadFile && std::rename(pendingBackup.c_str(), backup.c_str()) != 0) {
-        reportFailure("The database was saved, but its backup is not in", backup);
-        return outcome;
+    const bool backedUp = previous.becomeBackup();
+    if (replaced == VwReplaced::byAnother) {
+        VwGetMessageSink()->error("Cannot replace \"" + path +
+                                      "\": another program renamed a file of its own to it while "
+                                      "the save ran, and that file stays in its place" +
+                                      previous.note(),
+                                  0);
+        return {};
     }
-    outcome.written = folder.sync(outcome.placed.descriptor()) ||
-                      reportFailure("Cannot sync the folder of", path);
-    return outcome;
+    if (!backedUp) {
+        reportFailure("The database was saved, but its backup is not in", previous.backup());
+        return {false, std::move(written).movedTo(path)};
+    }
+    return settle(path, std::move(written), previous, folder);
 }
 
 // The file that the database's own saves write: the one its path names,
@@ -132,15 +180,15 @@ std::string ownFileOf(const ZuvDatabaseInstance& database) {
     return file;
 }
 
-// The new file's name is the save's own: a link found there is replaced.
-// `link` says what a save to another path does with a link at that path.
+// The new file's name is the saves' own (see VwTargetName). `name` says what
+// a save to another path takes that path for.
 VwWriteOutcome writeNative(ZuvDatabaseInstance& database, bool archive, const std::string& path,
-                           VwLinkPath link) {
-    if (!path.empty()) return ZuvWriteDatabase(database, archive, path, link);
+                           VwTargetName name) {
+    if (!path.empty()) return ZuvWriteDatabase(database, archive, path, name);
     const std::string own = ownFileOf(database);
     if (own.empty()) return {};
     VwWriteOutcome fresh =
-        ZuvWriteDatabase(database, archive, own + kNewSuffix, VwLinkPath::replaced);
+        ZuvWriteDatabase(database, archive, own + kNewSuffix, VwTargetName::savesOwn);
     if (!fresh.written) return {};
     return replaceKeepingBackup(own, std::move(fresh.placed));
 }
@@ -160,8 +208,17 @@ VwWriteOutcome writeGedcom(ZuvDatabaseInstance& database, const std::string& pat
     return ZuvExportGedcomFile(database, target);
 }
 
+// A save to the database's own file answers true only when the file that it
+// put there is still there once every step is done; moved aside, that file
+// holds the database all the same.
+void lookAfterRename(VwWriteOutcome& outcome) {
+    if (!outcome.written || outcome.placed.isInPlace()) return;
+    VwReportRenamedOver(outcome.placed.name());
+    outcome.written = false;
+}
+
 bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, bool archive,
-                   const std::string& path, VwLinkPath link) {
+                   const std::string& path, VwTargetName name) {
     if (database.getPath().empty()) {
         VwGetMessageSink()->error("Must select a path.", 0);
         return false;
@@ -174,11 +231,15 @@ bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, boo
                                     (format.empty() && startsWith(database.getFormat(), "GEDCOM")));
     VwWriteOutcome outcome;
     if (native) {
-        outcome = writeNative(database, archive, path, link);
+        outcome = writeNative(database, archive, path, name);
     } else if (gedcom) {
         outcome = writeGedcom(database, path);
     }
-    ZuvRecordSavedFile(database, outcome.placed.identity());
+    // The file put in the database's own place holds the database wherever it
+    // goes; the save to that place, or to the autosave's name beside it,
+    // answers true only while no other program has renamed a file there.
+    const bool ownFile = ZuvRecordSavedFile(database, outcome.placed.identity());
+    if (ownFile || name == VwTargetName::savesOwn) lookAfterRename(outcome);
     const bool written = outcome.written;
     // A copy written elsewhere leaves the database's own state alone.
     if ((native || gedcom) && !path.empty()) return written;
@@ -195,7 +256,7 @@ bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, boo
 
 bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& format, bool archive,
                           const std::string& path) {
-    return writeDatabase(database, format, archive, path, VwLinkPath::followed);
+    return writeDatabase(database, format, archive, path, VwTargetName::followed);
 }
 
 bool ZuvRepository::saveToNewFile(ZuvDatabaseInstance& database) {
@@ -208,7 +269,7 @@ bool ZuvRepository::saveToNewFile(ZuvDatabaseInstance& database) {
     if (own.empty()) return false;
     // The ".new" name is the autosave's own, as it is the own save's: a link
     // found there is replaced, never written through to the file it names.
-    if (!writeDatabase(database, "", false, own + kNewSuffix, VwLinkPath::replaced)) return false;
+    if (!writeDatabase(database, "", false, own + kNewSuffix, VwTargetName::savesOwn)) return false;
     database.setTmpSaved(true);
     return true;
 }

@@ -1,4 +1,4 @@
-#include "native_read_support.h"
+#include "saved_database.h"
 
 #include "filemanager/descriptor_limits.h"
 #include "support/file_size_limit.h"
@@ -11,65 +11,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace urdal::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A native database with one event, its file in a folder of its own.
-struct SavedDatabase {
-    SavedDatabase() {
-        database().setPath(path());
-        database().setFormat("UDX");
-        database().getProperties().set(
-            "format", ZuvPropertyValue(VwValue("UDX (1.3)"), true, false, false), true);
-        rename(L"first");
-    }
-
-    ZuvDatabaseInstance& database() const { return fixture.database(); }
-    std::string path() const { return (folder.path() / "db.udx").string(); }
-    std::string content(const char* suffix = "") const {
-        return folder.read(std::string("db.udx") + suffix);
-    }
-    bool exists(const char* suffix) const { return fs::exists(path() + suffix); }
-    void rename(const std::wstring& name) {
-        ZuvEvent event;
-        event.setName(0, name);
-        event.setOId(ZuvUIdent(fixture.dbid(), 1, ZUV_EVENT));
-        database().addEvent(event);
-    }
-    bool save() const { return ZuvRepository::getInstance()->write(database(), "", false, ""); }
-    // The file and its backup as two earlier saves left them.
-    void saveTwice() {
-        ASSERT_TRUE(save());
-        rename(L"second");
-        ASSERT_TRUE(save());
-        ASSERT_TRUE(exists(".bck"));
-        oldFile = content();
-        oldBackup = content(".bck");
-        rename(L"third");
-    }
-    void expectUntouched() const {
-        EXPECT_EQ(content(), oldFile);
-        EXPECT_EQ(content(".bck"), oldBackup);
-        EXPECT_TRUE(database().isModified());
-    }
-
-    TempDir folder;
-    FixtureDatabase fixture{"saved"};
-    CapturingSink sink;
-    std::string oldFile;
-    std::string oldBackup;
-};
-
-bool contains(const std::string& text, const char* part) {
-    return text.find(part) != std::string::npos;
-}
 
 TEST(RepositoryWriteTest, AFirstSaveWritesTheFileAloneAndMarksTheDatabaseSaved) {
     SavedDatabase saved;
@@ -128,72 +80,6 @@ TEST(RepositoryWriteTest, ASaveIntoAFolderThatCannotBeListedIsDurable) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), {}), "old");
 }
 
-// Another program that renames a file of its own to the new file's name once
-// the save has written it gets nothing put in the database's place: the save
-// fails, and the file and its backup stay.
-TEST(RepositoryWriteTest, AFileRenamedOverTheNewFileIsNotPutInPlace) {
-    SavedDatabase saved;
-    saved.saveTwice();
-    const fs::path theirs = saved.folder.write("theirs", "another program's");
-    bool stepped = false;
-    {
-        const CallWatcher watching([&](const WatchedCall& call) {
-            if (stepped || call.name != "fsync" || !saved.exists(".new")) return;
-            stepped = true;
-            EXPECT_EQ(
-                ::renameat(AT_FDCWD, theirs.c_str(), AT_FDCWD, (saved.path() + ".new").c_str()), 0);
-        });
-        EXPECT_FALSE(saved.save());
-    }
-    ASSERT_TRUE(stepped);
-    saved.expectUntouched();
-    EXPECT_EQ(saved.content(".new"), "another program's");
-    ASSERT_EQ(saved.sink.errors.size(), 1u);
-    EXPECT_TRUE(contains(saved.sink.errors[0], "another program replaced")) << saved.sink.errors[0];
-}
-
-// Another program renames a file of its own to the new file's name once the
-// save has checked that the name holds what it wrote: as the save keeps its
-// backup, or as it renames the new file into place. The save sets the
-// permissions of its own file only, never the other program's, and answers
-// true only when the file now in place is the one it wrote: else it says so,
-// the database stays modified, and the previous file is the backup.
-TEST(RepositoryWriteTest, AFileRenamedOverTheNewFileAfterItsCheckIsNoSave) {
-    for (const char* moment : {"link", "rename"}) {
-        SCOPED_TRACE(std::string("as the save calls ") + moment);
-        SavedDatabase saved;
-        saved.saveTwice();
-        ASSERT_EQ(::chmod(saved.path().c_str(), 0640), 0);
-        const fs::path theirs = saved.folder.write("theirs", "another program's");
-        ASSERT_EQ(::chmod(theirs.c_str(), 0604), 0);
-        bool stepped = false;
-        bool answer = true;
-        {
-            const CallWatcher watching([&](const WatchedCall& call) {
-                if (stepped || call.name != moment || !saved.exists(".new")) return;
-                stepped = true;
-                EXPECT_EQ(
-                    ::renameat(AT_FDCWD, theirs.c_str(), AT_FDCWD, (saved.path() + ".new").c_str()),
-                    0);
-            });
-            answer = saved.save();
-        }
-        ASSERT_TRUE(stepped);
-        EXPECT_FALSE(answer);
-        EXPECT_TRUE(saved.database().isModified());
-        struct stat status {};
-        ASSERT_EQ(::stat(saved.path().c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 07777, 0604u);
-        EXPECT_EQ(saved.content(), "another program's");
-        EXPECT_EQ(saved.content(".bck"), saved.oldFile);
-        EXPECT_FALSE(saved.exists(".bck.new"));
-        EXPECT_EQ(saved.sink.errors.size(), 1u);
-        for (const std::string& error : saved.sink.errors) {
-            EXPECT_TRUE(contains(error, "another program replaced")) << error;
-        }
-    }
-}
-
 // A save holds the file that it wrote open until that file is in place,
 // beside the folder that it syncs: with fewer descriptors free than that, as
 // a front end holding its own may leave it, the save fails and the file and
@@ -232,6 +118,33 @@ TEST(RepositoryWriteTest, ASaveTakesTwoDescriptorsAndWithFewerLeavesTheFile) {
         }
         EXPECT_FALSE(saved.exists(".bck.new"));
     }
+}
+
+// A database in a folder past the system's limit on a path's length, named
+// from a working folder inside it, is saved, backed up and autosaved by the
+// names it was given: no step needs its absolute path.
+TEST(RepositoryWriteTest, AFolderPastTheSystemsLimitIsSavedByItsRelativeNames) {
+    SavedDatabase saved;
+    const std::string name(200, 'n');
+    const DeepChain chain(saved.folder.path().string(), 25, name);
+    ASSERT_GT(chain.path(25).size(), static_cast<std::size_t>(PATH_MAX));
+    const struct Back {
+        ~Back() { fs::current_path(folder); }
+        fs::path folder;
+    } back{fs::current_path()};
+    ASSERT_EQ(::chdir(saved.folder.path().c_str()), 0);
+    for (int level = 0; level < 25; ++level) ASSERT_EQ(::chdir(name.c_str()), 0);
+    saved.database().setPath("db.udx");
+    saved.database().setNew(false);
+    EXPECT_TRUE(saved.save());
+    saved.rename(L"second");
+    EXPECT_TRUE(ZuvRepository::getInstance()->saveToNewFile(saved.database()));
+    EXPECT_TRUE(saved.save());
+    std::ifstream backup("db.udx.bck");
+    EXPECT_TRUE(contains(std::string(std::istreambuf_iterator<char>(backup), {}), "val=\"first\""));
+    EXPECT_NE(::access("db.udx.new", F_OK), 0);
+    EXPECT_EQ(saved.sink.errors, std::vector<std::string>{});
+    for (const char* file : {"db.udx", "db.udx.bck"}) ::unlink(file);
 }
 
 TEST(RepositoryWriteTest, AnExplicitPathWritesOnlyThatFileAndKeepsTheDatabaseState) {
@@ -331,6 +244,32 @@ TEST(RepositoryWriteTest, AControlCharacterIsSavedAsTheReplacementCharacterWithA
               std::vector<std::string>{
                   "Characters that XML cannot carry were saved as U+FFFD in database saved: "
                   "event 1"});
+}
+
+// The file saved takes the permissions of the file that it replaces, or the
+// save fails and the file and its backup stay: never a file whose owner's
+// choice of who may read it is lost untold.
+TEST(RepositoryWriteTest, AFileThatCannotTakeThePermissionsOfTheFileItReplacesIsNoSave) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    constexpr mode_t kMode = 0640;
+    ASSERT_EQ(::chmod(saved.path().c_str(), kMode), 0);
+    bool written = true;
+    {
+        const CallCutter refusing([](const WatchedCall& call) {
+            return call.name == "fchmod" && call.operation == static_cast<int>(kMode) ? EPERM : 0;
+        });
+        written = saved.save();
+    }
+    EXPECT_FALSE(written);
+    saved.expectUntouched();
+    EXPECT_FALSE(saved.exists(".new"));
+    EXPECT_FALSE(saved.exists(".bck.new"));
+    struct stat status {};
+    ASSERT_EQ(::stat(saved.path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, kMode);
+    ASSERT_EQ(saved.sink.errors.size(), 1u);
+    EXPECT_TRUE(contains(saved.sink.errors[0], "permissions of \"")) << saved.sink.errors[0];
 }
 
 TEST(RepositoryWriteTest, AFileThatCannotBeReplacedStaysWithItsBackup) {

@@ -440,7 +440,9 @@ bool onceItsFileIsInPlace(const fs::path& folder, const std::function<bool()>& s
 struct AnotherProgramsMoment {
     const char* name;
     SaveSteppedIn run;
-    bool saved;
+    // Whether the save's rename put its file in place; no save answers true
+    // once another program has renamed a file of its own there.
+    bool placed;
 };
 
 const AnotherProgramsMoment kAnotherProgramsMoments[] = {
@@ -450,11 +452,11 @@ const AnotherProgramsMoment kAnotherProgramsMoments[] = {
 };
 
 // Another program moves the database's file aside and renames a file of its
-// own in its place while a save of the database's file runs. The file that
-// holds the database is the one the save left: the file read, when the save
-// failed before its rename, or the file it wrote. Moved aside, it is still
-// kept from every save once the database is unloaded; the other program's
-// file is no file of the database's.
+// own in its place while a save of the database's file runs: the save fails.
+// The file that holds the database is the one the save left: the file read,
+// when the save failed before its rename, or the file it wrote. Moved aside,
+// it is still kept from every save once the database is unloaded; the other
+// program's file is no file of the database's.
 TEST(UnloadedDatabaseSaveTest, AFileThatAnotherProgramRenamesInPlaceDuringASaveIsNotTheSaves) {
     const std::string original = oneEvent();
     for (const AnotherProgramsMoment& moment : kAnotherProgramsMoments) {
@@ -464,12 +466,11 @@ TEST(UnloadedDatabaseSaveTest, AFileThatAnotherProgramRenamesInPlaceDuringASaveI
             const fs::path& folder = r.folder.path();
             ASSERT_TRUE(r.read(original, "good.udx"));
             r.folder.write("other.udx", udx(""));
-            EXPECT_EQ(moment.run(folder, [&] { return save.save(r.database(), ""); }),
-                      moment.saved);
+            EXPECT_FALSE(moment.run(folder, [&] { return save.save(r.database(), ""); }));
             ASSERT_EQ(r.folder.read("good.udx"), udx(""));
             const UnloadedFile held{"the database's file", "good.udx", r.folder.read("aside.udx"),
                                     false};
-            EXPECT_EQ(held.content == original, !moment.saved);
+            EXPECT_EQ(held.content == original, !moment.placed);
             ZuvGetDatabaseGroup().removeDatabase(r.dbid(), true);
             ASSERT_TRUE(r.database().isUnloaded());
             const long entries = entriesIn(folder);

@@ -1,0 +1,368 @@
+#include "saved_database.h"
+
+#include "support/watched_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+namespace urdal::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kTheirs[] = "another program's";
+constexpr mode_t kTheirMode = 0604;
+constexpr mode_t kFileMode = 0640;
+
+// What the name beside the database's file holds, in the words of the cases:
+// nothing, the file of one of the saves, or the other program's.
+std::string whatHolds(const SavedDatabase& saved, const char* suffix) {
+    if (!saved.exists(suffix)) return "";
+    const std::string content = saved.content(suffix);
+    if (content == kTheirs) return "theirs";
+    if (content == saved.oldBackup) return "older";
+    if (content == saved.oldFile) return "old";
+    return contains(content, "val=\"third\"") ? "saved" : "?";
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+void expectToldOnce(const SavedDatabase& saved, const char* part) {
+    EXPECT_EQ(saved.sink.errors.size(), 1u);
+    const std::string told = saved.sink.errors.empty() ? "" : saved.sink.errors.front();
+    EXPECT_TRUE(contains(told, part)) << told;
+}
+
+// A moment of a save, told by the call that it is about to make and by what
+// its files hold then.
+struct Moment {
+    const char* name;
+    bool (*is)(const WatchedCall& call, const SavedDatabase& saved);
+};
+
+const Moment kAsItWritesItsFile{
+    "as it writes its file",
+    [](const WatchedCall& call, const SavedDatabase&) { return call.name == "fsync"; }};
+const Moment kOnceItsFileIsTheNewFile{"once its file has the new file's name",
+                                      [](const WatchedCall&, const SavedDatabase& saved) {
+                                          return whatHolds(saved, ".new") == "saved";
+                                      }};
+const Moment kAsItLinksTheBackup{
+    "as it links the backup",
+    [](const WatchedCall& call, const SavedDatabase&) { return call.name == "link"; }};
+const Moment kOnceTheBackupIsLinked{"once the backup is linked",
+                                    [](const WatchedCall& call, const SavedDatabase& saved) {
+                                        return call.name != "link" && saved.exists(".bck.new");
+                                    }};
+const Moment kOnceItsFileIsInPlace{
+    "once its file is in place",
+    [](const WatchedCall&, const SavedDatabase& saved) { return whatHolds(saved, "") == "saved"; }};
+
+// Whether the call is one of the save's steps: the files that the test reads
+// are opened and read, and those calls are the test's own.
+bool isAStep(const WatchedCall& call) { return call.name != "open" && call.name != "pread"; }
+
+// Runs the save while another program renames a file of its own to the name
+// (the database's file followed by the suffix) at the first step for which
+// `isTheMoment` answers true (never, where it is empty); answers the save's
+// answer.
+bool saveWhileAnotherProgramRenames(SavedDatabase& saved,
+                                    const std::function<bool(const WatchedCall&)>& isTheMoment,
+                                    const char* suffix, const std::function<bool()>& save) {
+    const fs::path theirs = saved.folder.write("theirs", kTheirs);
+    EXPECT_EQ(::chmod(theirs.c_str(), kTheirMode), 0);
+    bool stepped = false;
+    const CallWatcher watching([&](const WatchedCall& call) {
+        if (stepped || !isTheMoment || !isAStep(call) || !isTheMoment(call)) return;
+        stepped = true;
+        const std::string name = saved.path() + suffix;
+        EXPECT_EQ(::renameat(AT_FDCWD, theirs.c_str(), AT_FDCWD, name.c_str()), 0);
+    });
+    const bool answer = save();
+    EXPECT_EQ(stepped, static_cast<bool>(isTheMoment)) << "the moment never came";
+    return answer;
+}
+
+std::function<bool(const WatchedCall&)> atThe(const Moment* moment, const SavedDatabase& saved) {
+    if (moment == nullptr) return {};
+    return [moment, &saved](const WatchedCall& call) { return moment->is(call, saved); };
+}
+
+// What a file system refuses: a rename that takes flags, one that exchanges
+// two names, or a hard link; the names of NFS or of a shared folder of a
+// virtual machine, where the save falls back on what they allow.
+struct FileSystem {
+    const char* name;
+    int (*refuses)(const WatchedCall& call);
+};
+
+const FileSystem kEveryCall{"", [](const WatchedCall&) { return 0; }};
+const FileSystem kNoRenameFlags{"renames without flags", [](const WatchedCall& call) {
+                                    return call.name == "rename" && call.operation != 0 ? EINVAL
+                                                                                        : 0;
+                                }};
+const FileSystem kNoRenameFlagsNorHardLinks{
+    "renames without flags and no hard links", [](const WatchedCall& call) {
+        if (call.name == "link") return EPERM;
+        return call.name == "rename" && call.operation != 0 ? EINVAL : 0;
+    }};
+const FileSystem kNoExchange{
+    "no exchange of two names", [](const WatchedCall& call) {
+        return call.name == "rename" && call.operation == RENAME_EXCHANGE ? EINVAL : 0;
+    }};
+
+struct OwnSaveCase {
+    const FileSystem* fileSystem;
+    const Moment* moment;  // nullptr: no other program steps in
+    const char* renamedTo;
+    bool saved;
+    // What the database's file, its backup and the new file's name hold.
+    const char* file;
+    const char* backup;
+    const char* fresh;
+    const char* told;  // a part of the one error, or nullptr for none
+};
+
+const OwnSaveCase kOwnSaveCases[] = {
+    {&kEveryCall, &kAsItWritesItsFile, ".new", false, "old", "older", "theirs",
+     "db.udx.new\": another program put a file of its own there while the save ran"},
+    {&kEveryCall, &kOnceItsFileIsTheNewFile, ".new", false, "old", "older", "theirs",
+     "another program replaced \""},
+    // Once taken back from the new file's name, the save's file is the one
+    // that it puts in place, and the name is free again.
+    {&kEveryCall, &kAsItLinksTheBackup, ".new", true, "saved", "old", "theirs", nullptr},
+    // What stands at the path when the backup is made is the previous file.
+    {&kEveryCall, &kAsItWritesItsFile, "", true, "saved", "theirs", "", nullptr},
+    {&kEveryCall, &kOnceTheBackupIsLinked, "", false, "theirs", "old", "",
+     "another program renamed a file of its own to it while the save ran, and that file stays "
+     "in its place; the previous file is \""},
+    {&kEveryCall, &kOnceItsFileIsInPlace, "", false, "theirs", "old", "",
+     "another program renamed a file of its own to it after the save put its file there, and "
+     "that file is now in its place; the previous file is \""},
+    {&kNoRenameFlags, nullptr, "", true, "saved", "old", "", nullptr},
+    {&kNoRenameFlags, &kAsItWritesItsFile, ".new", false, "old", "older", "theirs",
+     "another program put a file of its own there while the save ran"},
+    {&kNoRenameFlags, &kOnceItsFileIsTheNewFile, ".new", false, "old", "older", "theirs",
+     "another program replaced \""},
+    {&kNoRenameFlagsNorHardLinks, nullptr, "", true, "saved", "old", "", nullptr},
+    {&kNoRenameFlagsNorHardLinks, &kAsItWritesItsFile, ".new", false, "old", "older", "theirs",
+     "another program put a file of its own there while the save ran"},
+    {&kNoExchange, nullptr, "", true, "saved", "old", "", nullptr},
+    {&kNoExchange, &kOnceItsFileIsInPlace, "", false, "theirs", "old", "",
+     "after the save put its file there"},
+};
+
+// Another program renames a file of its own to the new file's name or to the
+// database's file at a moment of the own save. The save replaces no file that
+// it did not find there when it began, nor one that another program renamed
+// to the database's file after the save made its backup; it answers true only
+// when the database's file holds what it wrote at the end, and otherwise says
+// what happened and leaves the database modified. It gives its own file the
+// permissions of the file it replaces, never another program's file. The same
+// where the file system refuses the steps that it takes first.
+TEST(SaveInterleavingTest, TheOwnSaveReplacesOnlyTheFilesItFound) {
+    for (const OwnSaveCase& c : kOwnSaveCases) {
+        SCOPED_TRACE(std::string(c.fileSystem->name) + ": another program renaming to db.udx" +
+                     c.renamedTo + " " + (c.moment != nullptr ? c.moment->name : "never"));
+        SavedDatabase saved;
+        saved.saveTwice();
+        ASSERT_EQ(::chmod(saved.path().c_str(), kFileMode), 0);
+        bool answer = false;
+        {
+            const CallCutter refusing(c.fileSystem->refuses);
+            answer = saveWhileAnotherProgramRenames(saved, atThe(c.moment, saved), c.renamedTo,
+                                                    [&saved] { return saved.save(); });
+        }
+        EXPECT_EQ(answer, c.saved);
+        EXPECT_EQ(saved.database().isModified(), !c.saved);
+        EXPECT_EQ(whatHolds(saved, ""), c.file);
+        EXPECT_EQ(whatHolds(saved, ".bck"), c.backup);
+        EXPECT_EQ(whatHolds(saved, ".new"), c.fresh);
+        EXPECT_FALSE(saved.exists(".bck.new"));
+        for (const char* suffix : {"", ".bck", ".new"}) {
+            if (whatHolds(saved, suffix) != "theirs") continue;
+            EXPECT_EQ(modeOf(saved.path() + suffix), kTheirMode) << suffix;
+        }
+        // The file saved takes the permissions of the file that it replaced.
+        if (whatHolds(saved, "") == "saved") {
+            EXPECT_EQ(modeOf(saved.path()),
+                      c.backup == std::string("theirs") ? kTheirMode : kFileMode);
+        }
+        if (c.told == nullptr) {
+            EXPECT_EQ(saved.sink.errors, std::vector<std::string>{});
+        } else {
+            expectToldOnce(saved, c.told);
+        }
+    }
+}
+
+struct OwnNameCase {
+    const char* save;
+    bool (*run)(SavedDatabase& saved);
+    const Moment* moment;
+    const char* renamedTo;
+    const char* told;
+};
+
+bool autosave(SavedDatabase& saved) {
+    return ZuvRepository::getInstance()->saveToNewFile(saved.database());
+}
+
+bool writeToItsOwnPath(SavedDatabase& saved) {
+    return ZuvRepository::getInstance()->write(saved.database(), "", false, saved.path());
+}
+
+const OwnNameCase kOwnNameCases[] = {
+    {"the autosave", autosave, &kAsItWritesItsFile, ".new",
+     "db.udx.new\": another program put a file of its own there while the save ran, and the "
+     "save does not replace it"},
+    {"the autosave", autosave, &kOnceItsFileIsTheNewFile, ".new",
+     "db.udx.new\": another program renamed a file of its own to it after the save put its file "
+     "there, and that file is now in its place"},
+    {"a write naming its own path", writeToItsOwnPath, &kOnceItsFileIsInPlace, "",
+     "db.udx\": another program renamed a file of its own to it after the save put its file "
+     "there, and that file is now in its place"},
+};
+
+// The autosave and a write naming the database's own path, which keep no
+// backup, answer true only when the name that they wrote holds their file at
+// the end; the autosave, like the own save, never replaces a file that
+// another program renamed to the new file's name while it wrote its own.
+TEST(SaveInterleavingTest, EverySaveToItsOwnNamesLooksAfterItsRename) {
+    for (const OwnNameCase& c : kOwnNameCases) {
+        SCOPED_TRACE(std::string(c.save) + ", another program renaming to db.udx" + c.renamedTo +
+                     " " + c.moment->name);
+        SavedDatabase saved;
+        saved.saveTwice();
+        saved.database().setNew(false);
+        EXPECT_FALSE(saveWhileAnotherProgramRenames(saved, atThe(c.moment, saved), c.renamedTo,
+                                                    [&saved, &c] { return c.run(saved); }));
+        EXPECT_EQ(whatHolds(saved, c.renamedTo), "theirs");
+        EXPECT_EQ(modeOf(saved.path() + c.renamedTo), kTheirMode);
+        EXPECT_FALSE(saved.database().isTmpSaved());
+        expectToldOnce(saved, c.told);
+    }
+}
+
+// What stands at the new file's name as a save begins is taken for an earlier
+// save's only where one can have left it: a link, or a file of this user with
+// no other name that no running save holds. Another, here a file with a
+// second name, stays, and the save is refused before it writes.
+TEST(SaveInterleavingTest, AFileAtTheNewFilesNameThatNoSaveLeftStays) {
+    for (const bool autosaving : {false, true}) {
+        SCOPED_TRACE(autosaving ? "the autosave" : "the own save");
+        SavedDatabase saved;
+        saved.saveTwice();
+        saved.database().setNew(false);
+        const fs::path theirs = saved.folder.write("theirs", kTheirs);
+        fs::create_hard_link(theirs, saved.path() + ".new");
+        EXPECT_FALSE(autosaving ? autosave(saved) : saved.save());
+        saved.expectUntouched();
+        EXPECT_EQ(whatHolds(saved, ".new"), "theirs");
+        EXPECT_EQ(std::distance(fs::directory_iterator(saved.folder.path()), {}), 4);
+        expectToldOnce(saved,
+                       "db.udx.new\": a file stands there that no save of this program left, and "
+                       "the save does not replace it");
+    }
+}
+
+bool ownSave(SavedDatabase& saved) { return saved.save(); }
+
+struct SweptSave {
+    const char* name;
+    bool (*run)(SavedDatabase& saved);
+    const char* writes;  // the suffix of the name that it writes
+};
+
+const SweptSave kSweptSaves[] = {{"the own save", ownSave, ""}, {"the autosave", autosave, ".new"}};
+
+// The steps of the save, counted as it runs with no other program.
+int stepsOf(const SweptSave& sweep, const FileSystem& fileSystem) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    saved.database().setNew(false);
+    int steps = 0;
+    const CallCutter refusing(fileSystem.refuses);
+    const CallWatcher counting([&steps](const WatchedCall& call) { steps += isAStep(call); });
+    EXPECT_TRUE(sweep.run(saved));
+    return steps;
+}
+
+// Another program renames a file of its own to the database's file or to the
+// new file's name at each step of a save in turn. Its file is never lost once
+// the save has begun to write (before, it stands where an earlier save's file
+// would), nor is the previous file when it renames to the new file's name.
+// The save answers true exactly when the name that it wrote holds its file,
+// and otherwise says so once; nothing of the save's own is left beside. Where
+// the file system cannot exchange two names, the one window that the README
+// names remains: a file renamed to the database's file between the backup's
+// link and the save's rename.
+TEST(SaveInterleavingTest, AFileThatAnotherProgramRenamesAtAnyStepOfASaveIsKept) {
+    for (const FileSystem* fileSystem : {&kEveryCall, &kNoRenameFlags}) {
+        for (const SweptSave& sweep : kSweptSaves) {
+            const int steps = stepsOf(sweep, *fileSystem);
+            ASSERT_GT(steps, 3);
+            for (int step = 0; step < steps; ++step) {
+                for (const char* suffix : {"", ".new"}) {
+                    SCOPED_TRACE(std::string(fileSystem->name) + ", " + sweep.name +
+                                 ", another program renaming to db.udx" + suffix + " at step " +
+                                 std::to_string(step) + " of " + std::to_string(steps));
+                    SavedDatabase saved;
+                    saved.saveTwice();
+                    saved.database().setNew(false);
+                    int seen = 0;
+                    bool writing = false;
+                    bool inTheWindow = false;
+                    bool answer = false;
+                    {
+                        const CallCutter refusing(fileSystem->refuses);
+                        const auto isTheStep = [&](const WatchedCall& call) {
+                            writing =
+                                writing || (call.name == "flock" && call.operation == LOCK_EX);
+                            inTheWindow = saved.exists(".bck.new");
+                            return seen++ == step;
+                        };
+                        answer = saveWhileAnotherProgramRenames(saved, isTheStep, suffix,
+                                                                [&] { return sweep.run(saved); });
+                    }
+                    const std::set<std::string> held = {
+                        whatHolds(saved, ""), whatHolds(saved, ".bck"), whatHolds(saved, ".new")};
+                    // Before the save locks the file that it writes, it takes what stands at
+                    // the new file's name for an earlier save's.
+                    const bool leftover = *suffix != '\0' && !writing;
+                    const bool windowLeft =
+                        fileSystem != &kEveryCall && *suffix == '\0' && inTheWindow;
+                    EXPECT_TRUE(held.count("theirs") == 1 || leftover || windowLeft);
+                    EXPECT_TRUE(*suffix == '\0' || held.count("old") == 1);
+                    EXPECT_EQ(answer, whatHolds(saved, sweep.writes) == "saved");
+                    EXPECT_EQ(saved.sink.errors.size(), answer ? 0u : 1u);
+                    EXPECT_EQ(saved.database().isModified(), sweep.writes[0] != '\0' || !answer);
+                    EXPECT_EQ(saved.database().isTmpSaved(), answer);
+                    for (const auto& entry : fs::directory_iterator(saved.folder.path())) {
+                        const std::string name = entry.path().filename().string();
+                        EXPECT_TRUE(name == "db.udx" || name == "db.udx.bck" ||
+                                    name == "db.udx.new")
+                            << name;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace urdal::test
