@@ -132,6 +132,14 @@ bool VwFileIdentity::isNamedBy(const std::string& path) const {
     return normalPath(path).string() == absolutePath_;
 }
 
+bool VwFileIdentity::isSameFile(const VwFileIdentity& other) const {
+    return existed_ && other.existed_ && device_ == other.device_ && inode_ == other.inode_;
+}
+
+bool VwFileIdentity::isSamePlace(const VwFileIdentity& other) const {
+    return !absolutePath_.empty() && absolutePath_ == other.absolutePath_;
+}
+
 bool VwIsSameFile(const std::string& first, const std::string& second) {
     struct stat firstStatus {};
     struct stat secondStatus {};

@@ -65,6 +65,12 @@ class VwFileIdentity {
     // Whether the path names the file now, by its device and inode where both
     // exist, or names the place where the file was.
     bool isNamedBy(const std::string& path) const;
+    // Whether the other was this file when each was looked at: the same
+    // device and inode, both existing. A file gone since may have handed its
+    // number to another.
+    bool isSameFile(const VwFileIdentity& other) const;
+    // Whether the other stands at this place; none when either names no file.
+    bool isSamePlace(const VwFileIdentity& other) const;
     const std::string& absolutePath() const { return absolutePath_; }
     // The same place holding the same file, or no file at both looks.
     bool operator==(const VwFileIdentity&) const = default;
