@@ -1,4 +1,5 @@
 #include "base/url.h"
+#include "filemanager/descriptor_limits.h"
 #include "support/capturing_sink.h"
 #include "support/run_program.h"
 #include "support/working_folder.h"
@@ -12,9 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -185,6 +190,38 @@ TEST_F(OneFileOneDatabaseTest, TheOwnFileStaysWhereThePathNamedItWhereverTheWork
     EXPECT_EQ(database(first).getUri(), "renamed");
     EXPECT_FALSE(database(first).isUnloaded());
     EXPECT_EQ(sink.errors, std::vector<std::string>{});
+}
+
+// In a working folder deeper than the system's limit on a path, a database
+// opened by a relative path is read, refused a second time and saved while
+// the working folder stays; from another working folder its own save cannot
+// reach its file, says so and leaves the file whole.
+TEST_F(OneFileOneDatabaseTest, ARelativePathPastTheSystemsLimitHoldsWhileItsFolderStays) {
+    const std::string level(200, 'n');
+    const DeepChain chain(files.path().string(), 25, level);
+    const WorkingFolder inFolder(files.path());
+    for (int depth = 0; depth < 25; ++depth) fs::current_path(level);
+    std::ofstream("fam.udx") << personsFile("deep", 1);
+    const int dbid = open("fam.udx");
+    ASSERT_NE(dbid, 0);
+    EXPECT_FALSE(database(dbid).isUnloaded());
+    EXPECT_EQ(open("./fam.udx"), 0);
+    EXPECT_EQ(sink.errors, std::vector<std::string>{"Database (./fam.udx) is already open."});
+    sink.errors.clear();
+    database(dbid).setUri("saved");
+    EXPECT_TRUE(ZuvRepository::getInstance()->write(database(dbid), "", false, ""));
+    EXPECT_EQ(sink.errors, std::vector<std::string>{});
+
+    fs::current_path("..");
+    database(dbid).setUri("not saved");
+    EXPECT_FALSE(ZuvRepository::getInstance()->write(database(dbid), "", false, ""));
+    ASSERT_EQ(sink.errors.size(), 1u);
+    EXPECT_NE(sink.errors[0].find(std::strerror(ENAMETOOLONG)), std::string::npos)
+        << sink.errors[0];
+    std::ifstream saved(level + "/fam.udx");
+    const std::string content((std::istreambuf_iterator<char>(saved)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_NE(content.find("uname=\"saved\""), std::string::npos) << content;
 }
 
 // A few seeds here; bench/one_file_random.sh runs many more.
