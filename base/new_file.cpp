@@ -256,6 +256,7 @@ bool VwRemoveSavesLeftoverAt(const std::string& name) {
     if (!VwRenameNoReplace(name, taken)) return false;
     if (isLink(taken) ? ::unlink(taken.c_str()) == 0 : removeIfDead(taken)) return true;
     VwRenameNoReplace(taken, name);
+    errno = EEXIST;
     return false;
 }
 

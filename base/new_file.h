@@ -103,7 +103,8 @@ void VwRemoveLeftoversOf(const std::string& target);
 // saves give a file: a link, whatever it names, or a file on the terms of
 // VwSaveLeftovers (a regular file of this user with no other link that no
 // running save holds). Anything else stays. True when the name holds nothing
-// now.
+// now; else errno is EEXIST where a file that is no leftover stays there, or
+// tells why the name could not be looked at or cleared.
 bool VwRemoveSavesLeftoverAt(const std::string& name);
 
 // The folder that holds the path: "." for a bare name.

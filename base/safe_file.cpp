@@ -13,7 +13,11 @@ VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwTargetName name)
     if (!VwCheckReplaceable(path_)) return;
     VwRemoveLeftoversOf(path_);
     if (name == VwTargetName::savesOwn && !VwRemoveSavesLeftoverAt(path_)) {
-        reportNotReplaced("a file stands there that no save of this program left");
+        if (errno == EEXIST) {
+            reportNotReplaced("a file stands there that no save of this program left");
+        } else {
+            fail("leftover");
+        }
         return;
     }
     file_ = std::make_unique<VwNewFile>(path_);

@@ -56,6 +56,12 @@ std::string decodeFileUrlPath(const std::string& coded) {
     return decoded;
 }
 
+// Schemes and host names are read in any case.
+bool isLocalFileUrl(const KyxUrl& url) {
+    const std::string host = VwToLower(url.getHost());
+    return VwToLower(url.getScheme()) == "file" && (host.empty() || host == "localhost");
+}
+
 constexpr std::array<const char*, 5> kImageExtensions = {"gif", "jpg", "jpeg", "bmp", "png"};
 
 }  // namespace
@@ -254,11 +260,15 @@ std::string KyxPathToUrl(const std::string& pathText, char separator) {
            VwReplaceCharacters(text, {{'%', "%25"}, {'#', "%23"}, {'?', "%3F"}, {' ', "%20"}});
 }
 
-std::string KyxUrlToPath(const std::string& urlText, char separator) {
+std::optional<std::string> KyxLocalPathOfUrl(const std::string& urlText, char separator) {
     // A file path has neither query nor fragment: a raw "#" or "?", as URLs
     // written before those were encoded hold them, is part of the path.
     const KyxUrl url(VwReplaceCharacters(urlText, {{'#', "%23"}, {'?', "%3F"}}));
-    if (!url.isFile()) return urlText;
+    if (!url.getScheme().empty() && !isLocalFileUrl(url)) return std::nullopt;
     const char written = separator ? separator : KyxEnviron::getPathSeparator()[0];
     return decodeFileUrlPath(url.getPath().toString(written, false));
+}
+
+std::string KyxUrlToPath(const std::string& urlText, char separator) {
+    return KyxLocalPathOfUrl(urlText, separator).value_or(urlText);
 }

@@ -3,6 +3,7 @@
 #include "base/path.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,7 +85,11 @@ std::string KyxPercentDecode(const char* text);
 // a relative path written with "/", "%", "#" and "?" encoded and blanks kept;
 // a text holding "://" unchanged.
 std::string KyxPathToUrl(const std::string& pathText, char separator);
-// The path of a file URL with the separator (0: native) and the codes of
-// KyxPathToUrl decoded; a raw "#" or "?" is part of the path. Any other URL
-// unchanged.
+// The path of a file of this machine that the URL names, with the separator
+// (0: native) and the codes of KyxPathToUrl decoded; a raw "#" or "?" is part
+// of the path. Such a URL is relative, or of the scheme "file" with no host
+// or the host "localhost", the scheme and the host in any case. Nothing for
+// a URL of another scheme, or of another host, whose file is not here.
+std::optional<std::string> KyxLocalPathOfUrl(const std::string& urlText, char separator);
+// The same, with any other URL unchanged.
 std::string KyxUrlToPath(const std::string& urlText, char separator);

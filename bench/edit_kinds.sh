@@ -12,6 +12,7 @@
 # size to the largest (the goal: at most x2 over sixteen times the persons).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/callgrind_dumps.sh
 edits=${EDITS:-50}
 . bench/whole_number.sh
 usage="[EDITS=edits] $0"
@@ -42,10 +43,7 @@ count() {
     valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out" \
         "$4/bin/edit_kinds_bench" "$work/$3.ged" "$2" "$edits" >"$out.printed" 2>"$out.valgrind" ||
         { cat "$out.valgrind" >&2; exit 1; }
-    for dump in "$out".*[0-9]; do
-        awk '/^desc: Trigger: Client Request: / { kind = $NF } /^summary: / { total = $2 }
-             END { print kind, total }' "$dump"
-    done | sort >"$out.totals"
+    callgrind_dump_totals "$out" >"$out.totals"
     sort "$out.printed" | join - "$out.totals" | awk '{ printf "%s %.0f\n", $1, $4 / $2 }'
 }
 

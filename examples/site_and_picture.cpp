@@ -10,7 +10,8 @@
 //
 // The words of the pages' headings and the names of life events come from the
 // English dictionary and the property definitions in the example's "config"
-// folder. No output may be FILE itself: it is refused before it is written.
+// folder. FILE is a path or a file:// URL of this machine. No output may be
+// FILE itself: it is refused before it is written.
 #include "base/safe_file_batch.h"
 #include "dates/calendar.h"
 #include "dates/dictionary_repository.h"
@@ -439,7 +440,7 @@ int main(int argc, char** argv) {
     }
     const InputFile input(argv[1]);
     const fs::path output = argv[2];
-    if (!makeOutputFolder(output)) return 1;
+    if (!input.isLocal() || !makeOutputFolder(output)) return 1;
     setUpEnglish(output);
     GTimeUnit::createUnits();
 

@@ -48,9 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         KyxUrl(written).toString() != written) {
         __builtin_trap();
     }
-    // Every such path comes back from its file URL.
-    if (isPlainAbsolutePath(text) && KyxUrlToPath(KyxPathToUrl(text, '/'), '/') != text) {
-        __builtin_trap();
+    // Every such path comes back from its file URL, with the host "localhost"
+    // in any case too; with another host it names no file here.
+    if (isPlainAbsolutePath(text)) {
+        const std::string url = KyxPathToUrl(text, '/');
+        const std::string coded = url.substr(std::string_view("file:///").size());
+        if (KyxUrlToPath(url, '/') != text ||
+            KyxUrlToPath("file://LocalHost" + coded, '/') != text ||
+            KyxLocalPathOfUrl("file://elsewhere" + coded, '/')) {
+            __builtin_trap();
+        }
     }
     KyxUrlToPath(text, '/');
     return 0;

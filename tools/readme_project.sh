@@ -4,8 +4,10 @@
 # CMakeLists.txt is the README's `cmake` block, with this tree's root in
 # place of path/to/urdal, and its my_program.cpp the README's `cpp` block.
 # Then runs the program on examples/family.ged, and on a copy of it with the
-# copy's own folder as the output, which it must refuse, leaving the copy as
-# it was, and with wrong arguments, to which it must answer with its usage. The project is built alone, reusing no other build, without a build
+# copy's own folder as the output, named by its path and by a file:// URL,
+# which it must refuse, leaving the copy as it was; on URLs of no local file,
+# which it must refuse by name with status 1; and with wrong arguments, to
+# which it must answer with its usage. The project is built alone, reusing no other build, without a build
 # type as a newcomer would, and as a unity build (given on the command line,
 # so the project's files stay the README's): what its program links,
 # urdal_timeline and what it stands on, is built, nothing else.
@@ -52,12 +54,25 @@ if ! "$project/build/my_program" examples/family.ged "$project/saved" >"$project
 fi
 mkdir "$project/input"
 cp examples/family.ged "$project/input/family.ged"
-if "$project/build/my_program" "$project/input/family.ged" "$project/input" >"$project/log" 2>&1 ||
-    ! cmp -s examples/family.ged "$project/input/family.ged"; then
-    echo "FAILED: the README's program does not refuse to save over its input:"
-    sed 's/^/    /' "$project/log"
-    exit 1
-fi
+for input in "$project/input/family.ged" "file://$project/input/family.ged"; do
+    if "$project/build/my_program" "$input" "$project/input" >"$project/log" 2>&1 ||
+        ! cmp -s examples/family.ged "$project/input/family.ged"; then
+        echo "FAILED: the README's program does not refuse to save over its input $input:"
+        sed 's/^/    /' "$project/log"
+        exit 1
+    fi
+done
+# A URL of no file of this machine is refused by its name, with status 1,
+# before anything is written.
+for url in http://example.org/family.ged "file://otherhost$root/examples/family.ged"; do
+    status=0
+    "$project/build/my_program" "$url" "$project/remote" >"$project/log" 2>&1 || status=$?
+    if ((status != 1)) || ! grep -qF "$url" "$project/log" || [[ -e $project/remote ]]; then
+        echo "FAILED: the README's program does not refuse $url by its name (status $status):"
+        sed 's/^/    /' "$project/log"
+        exit 1
+    fi
+done
 # A wrong number of arguments, or an empty folder, which would put the outputs
 # at the root, gets the usage and status 2, and nothing is written there.
 root_file_before=$([[ -e /family.udx ]] && echo yes || true)
@@ -77,4 +92,5 @@ expect_usage examples/family.ged
 expect_usage examples/family.ged "$project/saved" more
 expect_usage examples/family.ged ""
 echo "the README's CMake project builds, and its program saves examples/family.ged," \
-    "refuses to save over it and prints its usage when its arguments are wrong"
+    "refuses to save over it and URLs of no local file, and prints its usage when its" \
+    "arguments are wrong"

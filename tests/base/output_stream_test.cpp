@@ -1,6 +1,7 @@
 #include "base/output_stream.h"
 
 #include "support/run_program.h"
+#include "support/working_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +27,6 @@ class StreamCapture {
     std::ostream& stream_;
     std::ostringstream captured_;
     std::streambuf* saved_;
-};
-
-// Runs a test in a temporary working directory, for the files of the streams.
-class WorkingDirectory {
-  public:
-    explicit WorkingDirectory(const std::filesystem::path& path)
-        : saved_(std::filesystem::current_path()) {
-        std::filesystem::current_path(path);
-    }
-    ~WorkingDirectory() { std::filesystem::current_path(saved_); }
-
-  private:
-    std::filesystem::path saved_;
 };
 
 class OutputStreamTest : public ::testing::Test {
@@ -79,7 +67,7 @@ TEST_F(OutputStreamTest, SeparateErrorStreamWritesToStandardError) {
 TEST_F(OutputStreamTest, InitOnFilesCreatesTheDefaultFilesActiveAtDebugThreshold) {
     urdal::test::TempDir dir;
     {
-        WorkingDirectory cwd(dir.path());
+        const urdal::test::WorkingFolder cwd(dir.path());
         VwIoInit(false, false, "", "", "", true);
         for (VwOstream* stream : {&vwout(), &vwerr(), &vwlog()}) {
             EXPECT_TRUE(stream->isActive());

@@ -215,6 +215,29 @@ TEST(UrlTest, FileUrlsOfTheOldFormStillRead) {
     }
 }
 
+// A file URL names a file of this machine only with no host or "localhost",
+// either in any case: the file of another host is no path here, neither its
+// own path nor one under the working folder.
+TEST(UrlTest, AFileUrlNamesALocalFileOnlyWithoutAnotherHost) {
+    const std::pair<const char*, const char*> kLocal[] = {
+        {"file:///T/my%20tree.ged", "/T/my tree.ged"},
+        {"file://localhost/T/my%20tree.ged", "/T/my tree.ged"},
+        {"file://LOCALHOST/T/x.udx", "/T/x.udx"},
+        {"file://LocalHost/T/x.udx", "/T/x.udx"},
+        {"FILE:///T/x.udx", "/T/x.udx"},
+        {"File://localhost/T/x.udx", "/T/x.udx"},
+    };
+    for (const auto& [url, path] : kLocal) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(KyxUrlToPath(url, '/'), path);
+    }
+    for (const char* url : {"file://otherhost/T/d/fam.udx", "file://localhost.example/T/x.udx",
+                            "FILE://otherhost/x.udx", "http://example.org/x.ged"}) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(KyxUrlToPath(url, '/'), url);
+    }
+}
+
 TEST(UrlTest, ComparesAndWritesFullTexts) {
     EXPECT_EQ(KyxUrl("web://h/a?b=1&a=2"), KyxUrl("web://h/a?a=2&b=1"));
     EXPECT_NE(KyxUrl("web://h/a"), KyxUrl("web://h/b"));

@@ -1,3 +1,4 @@
+#include "base/url.h"
 #include "support/one_day_in_every_calendar.h"
 #include "support/run_program.h"
 
@@ -179,29 +180,54 @@ TEST(ExamplesTest, AnOutputFileThatIsTheInputFileIsRefused) {
         const char* sample;
         const char* input;   // where the sample is put, under the folder
         const char* output;  // the output folder given, under the folder
+        bool byUrl;          // the input given as a "file" URL
     } kCases[] = {
-        {URDAL_OPEN_AND_SAVE, "family.ged", "g/family.ged", "g"},
-        {URDAL_OPEN_AND_SAVE, "history.udx", "g/history.udx", "g/."},
-        {URDAL_OPEN_AND_SAVE, "family.ged", "g/family.ged", "link"},
-        {URDAL_SITE_AND_PICTURE, "history.udx", "g/web/common/commonstyle.css", "g"},
-        {URDAL_SITE_AND_PICTURE, "history.udx", "g/web/tmp/_db_db1id0.htm", "link"},
-        {URDAL_SITE_AND_PICTURE, "history.udx", "g/events.png", "g"},
+        {URDAL_OPEN_AND_SAVE, "family.ged", "g/family.ged", "g", false},
+        {URDAL_OPEN_AND_SAVE, "history.udx", "g/history.udx", "g/.", false},
+        {URDAL_OPEN_AND_SAVE, "family.ged", "g/family.ged", "link", false},
+        {URDAL_OPEN_AND_SAVE, "family.ged", "g/family.ged", "g", true},
+        {URDAL_OPEN_AND_SAVE, "history.udx", "my g/history.udx", "my g", true},
+        {URDAL_SITE_AND_PICTURE, "history.udx", "g/web/common/commonstyle.css", "g", false},
+        {URDAL_SITE_AND_PICTURE, "history.udx", "g/web/tmp/_db_db1id0.htm", "link", false},
+        {URDAL_SITE_AND_PICTURE, "history.udx", "g/events.png", "g", false},
+        {URDAL_SITE_AND_PICTURE, "history.udx", "my g/events.png", "my g", true},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(std::string(c.example) + " " + c.input + " " + c.output);
+        SCOPED_TRACE(std::string(c.example) + " " + c.input + " " + c.output +
+                     (c.byUrl ? " by URL" : ""));
         TempDir dir;
         const fs::path input = dir.path() / c.input;
         fs::create_directories(input.parent_path());
         fs::copy_file(sourcePath(std::string("examples/") + c.sample), input);
         fs::create_directory_symlink(dir.path() / "g", dir.path() / "link");
         const std::string content = dir.read(c.input);
+        const std::string named = c.byUrl ? KyxPathToUrl(input.string(), '/') : input.string();
         const ProgramResult result =
-            runProgram(c.example, {input.string(), (dir.path() / c.output).string()}, "n\n");
+            runProgram(c.example, {named, (dir.path() / c.output).string()}, "n\n");
         EXPECT_EQ(result.status, 1) << result.out << result.err;
-        EXPECT_NE(result.err.find("Input file " + input.string() + " is also the output file "),
+        EXPECT_NE(result.err.find("Input file " + named + " is also the output file "),
                   std::string::npos)
             << result.err;
         EXPECT_EQ(dir.read(c.input), content);
+    }
+}
+
+// A URL of a file that only a fetch could give, or of another host's file,
+// is refused by name with status 1 before the output folder is made.
+TEST(ExamplesTest, AnInputThatNamesNoLocalFileIsRefusedBeforeAnyOutput) {
+    const std::string elsewhere = "file://otherhost" + sourcePath("examples/family.ged");
+    const std::string kUrls[] = {"http://example.org/x.ged", "https://example.org/x.udx",
+                                 "ftp://example.org/x.ged", elsewhere};
+    for (const char* example : {URDAL_OPEN_AND_SAVE, URDAL_SITE_AND_PICTURE}) {
+        for (const std::string& url : kUrls) {
+            SCOPED_TRACE(std::string(example) + " " + url);
+            TempDir dir;
+            const ProgramResult result = runProgram(example, {url, (dir.path() / "out").string()});
+            EXPECT_EQ(result.status, 1) << result.err;
+            EXPECT_EQ(result.err, "Cannot read " + url + ": it names no local file\n");
+            EXPECT_EQ(result.out, "");
+            EXPECT_FALSE(fs::exists(dir.path() / "out"));
+        }
     }
 }
 

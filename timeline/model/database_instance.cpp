@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -69,6 +71,7 @@ ZuvDatabaseInstance::ZuvDatabaseInstance(const ZuvDatabaseInstance& other)
       relationTies_(other.relationTies_),
       dbid_(other.dbid_),
       path_(other.path_),
+      pathFolder_(other.pathFolder_),
       modified_(other.modified_),
       isNew_(other.isNew_),
       isUnloaded_(other.isUnloaded_),
@@ -88,6 +91,7 @@ ZuvDatabaseInstance& ZuvDatabaseInstance::operator=(const ZuvDatabaseInstance& o
     ZuvObject::operator=(other);
     dbid_ = other.dbid_;
     path_ = other.path_;
+    pathFolder_ = other.pathFolder_;
     modified_ = other.modified_;
     isNew_ = other.isNew_;
     isUnloaded_ = other.isUnloaded_;
@@ -169,6 +173,10 @@ void ZuvDatabaseInstance::setFormat(const std::string& format) {
 void ZuvDatabaseInstance::setPath(const std::string& path) {
     if (!path_.empty() && path_ != path) {
         mobjects_.rebase(KyxUrl(path_).getParent().toString(), KyxUrl(path).getParent().toString());
+    }
+    if (path_ != path) {
+        std::error_code failure;
+        pathFolder_ = std::filesystem::current_path(failure).string();
     }
     path_ = path;
     if (getProperties().has("URL")) {

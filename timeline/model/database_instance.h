@@ -108,7 +108,8 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     virtual void deleteObject(const ZuvUIdent& ident, bool removeReferences);
     // Marks the database modified.
     virtual void setUri(const std::string& uri);
-    // Relative media URLs are re-expressed for the new folder.
+    // Relative media URLs are re-expressed for the new folder. A new path
+    // keeps the working folder of now (getPathFolder).
     virtual void setPath(const std::string& path);
     // Stores a copy; an event without a valid identifier gets the next lid,
     // which the caller's event carries afterwards.
@@ -123,6 +124,10 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     // Properties and path.
     int getDbid() const { return dbid_; }
     const std::string& getPath() const { return path_; }
+    // The working folder when the path was set, that a relative path names
+    // its file from whatever the working folder is later (empty when it could
+    // not be told). The same path set again keeps it.
+    const std::string& getPathFolder() const { return pathFolder_; }
     std::string getUri() const { return getProperty("URI"); }
     // Whether `uri` is the unique name, asked without a copy of it.
     bool hasUri(const std::string& uri) const;
@@ -375,6 +380,7 @@ class ZuvDatabaseInstance : public ZuvAbstractDatabase, public ZuvObject {
     ZuvRelationTies relationTies_;
     int dbid_ = 0;
     std::string path_;
+    std::string pathFolder_;
     // The handle of the unique name, looked up again only once it changed,
     // and where the name stood among the properties when getUriName looked.
     mutable ZuvDatabaseName uriName_;

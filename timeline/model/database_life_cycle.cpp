@@ -20,13 +20,22 @@ bool hasOtherDatabaseNamed(const ZuvDatabaseGroup& group, int dbid, const std::s
     return false;
 }
 
+// The file that a load of the database reads: its own file when given its
+// own path, wherever the working folder has gone since; else the path, from
+// the working folder.
+std::string fileToLoad(const ZuvDatabaseInstance& database, const std::string& path) {
+    if (path != database.getPath()) return path;
+    const std::string own = ZuvOwnFileOf(database);
+    return own.empty() ? path : own;
+}
+
 // Known by the file that the path names, not by its text: one file opened
-// under two names would be two databases, each saving over the other's edits.
-bool isPathOpen(const ZuvDatabaseGroup& group, const std::string& path) {
-    for (const auto& entry : group.getDatabases()) {
-        if (ZuvNamesSameFile(entry.second.getPath(), path)) return true;
-    }
-    return false;
+// under two names, or loaded into a second database, would be two databases,
+// each saving over the other's edits.
+bool isHeldByAnother(const ZuvDatabaseGroup& group, const std::string& path,
+                     const ZuvDatabaseInstance* loading) {
+    const std::string file = loading ? fileToLoad(*loading, path) : path;
+    return ZuvDatabaseHolding(group, file, loading) != nullptr;
 }
 
 std::string nowAsText() {
@@ -91,8 +100,9 @@ int ZuvApplication::openDatabase(const std::string& path, ZuvProgress* progress,
             << vwendl;
     vwlog() << VwDate() << ": " << (dbid == 0 ? "OPEN DATABASE " : "LOAD DATABASE ") << path
             << vwendl;
-    if (dbid == 0 && !path.empty() && isPathOpen(databaseGroup, path)) {
-        VwGetMessageSink()->error("Database (" + path + ") is already open.", 0);
+    const ZuvDatabaseInstance* loading = dbid == 0 ? nullptr : &databaseGroup.findDatabase(dbid);
+    if (!path.empty() && isHeldByAnother(databaseGroup, path, loading)) {
+        ZuvReportAlreadyOpen(path);
         return 0;
     }
     if (dbid == 0) dbid = databaseGroup.addDatabase("");

@@ -3,16 +3,16 @@
 #include "base/file_utils.h"
 #include "base/message_sink.h"
 #include "base/opened_file.h"
-#include "base/string_utils.h"
+#include "base/url.h"
+#include "timeline/model/database_group.h"
 #include "timeline/model/database_instance.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <system_error>
 
 namespace {
-
-constexpr char kFileScheme[] = "file";
 
 // The unique name, which a failed read has cleared: then the file's name.
 std::string nameOf(const ZuvDatabaseInstance& database, const std::string& file) {
@@ -44,37 +44,65 @@ std::string ZuvUrlSchemeOf(const std::string& path) {
 }
 
 std::string ZuvLocalFileOf(const std::string& path) {
-    const std::string scheme = ZuvUrlSchemeOf(path);
-    if (scheme.empty()) return path;
-    if (VwToLower(scheme) != kFileScheme) return {};
-    std::string local = path.substr(scheme.size() + 3);
-    if (local.rfind("localhost/", 0) == 0) local.erase(0, 9);
-    return local;
+    if (ZuvUrlSchemeOf(path).empty()) return path;
+    return KyxLocalPathOfUrl(path, '/').value_or(std::string());
 }
 
-std::string ZuvOwnFileToWrite(const ZuvDatabaseInstance& database) {
+// A relative path is taken as it is while the working folder is still the
+// one it was set in, which may lie deeper than the system's limit on a path;
+// from another, it is made absolute from that folder.
+std::string ZuvOwnFileOf(const ZuvDatabaseInstance& database) {
     const std::string file = ZuvLocalFileOf(database.getPath());
+    const std::string& folder = database.getPathFolder();
+    if (file.empty() || file.front() == '/' || folder.empty()) return file;
+    std::error_code failure;
+    if (std::filesystem::current_path(failure) == folder && !failure) return file;
+    return (std::filesystem::path(folder) / file).string();
+}
+
+std::string ZuvFileToWrite(const ZuvDatabaseInstance& database, const std::string& path) {
+    const std::string file = path.empty() ? ZuvOwnFileOf(database) : ZuvLocalFileOf(path);
     if (file.empty()) {
-        VwGetMessageSink()->error(
-            "Cannot write \"" + database.getPath() + "\": it names no local file", 0);
+        const std::string& named = path.empty() ? database.getPath() : path;
+        VwGetMessageSink()->error("Cannot write \"" + named + "\": it names no local file", 0);
     }
     return file;
 }
 
-bool ZuvNamesSameFile(const std::string& first, const std::string& second) {
-    if (first == second) return true;
-    const std::string firstFile = ZuvLocalFileOf(first);
-    const std::string secondFile = ZuvLocalFileOf(second);
-    return !firstFile.empty() && !secondFile.empty() && VwIsSameFile(firstFile, secondFile);
+// The file that the path names is looked at once, whatever the number of
+// databases: each database's file was looked at as it came to hold it. The
+// file of the same device and inode elsewhere is the database's only while
+// that file is still at its place: gone from there, its number may have gone
+// to any new file.
+const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
+                                              const std::string& path,
+                                              const ZuvDatabaseInstance* self) {
+    const std::string local = ZuvLocalFileOf(path);
+    const VwFileIdentity file = VwFileIdentity::of(local);
+    const auto holds = [&file](const VwFileIdentity& held) {
+        return held.isSamePlace(file) ||
+               (held.isSameFile(file) && held.isSameFile(VwFileIdentity::of(held.absolutePath())));
+    };
+    for (const auto& [dbid, database] : group.getDatabases()) {
+        if (&database == self) continue;
+        if (local.empty() ? database.getPath() == path : holds(database.getHeldFile())) {
+            return &database;
+        }
+    }
+    return nullptr;
+}
+
+void ZuvReportAlreadyOpen(const std::string& path) {
+    VwGetMessageSink()->error("Database (" + path + ") is already open.", 0);
 }
 
 void ZuvRecordHeldFile(ZuvDatabaseInstance& database) {
-    database.setHeldFile(VwFileIdentity::of(ZuvLocalFileOf(database.getPath())));
+    database.setHeldFile(VwFileIdentity::of(ZuvOwnFileOf(database)));
 }
 
 // A file fetched for a URL of another scheme is a copy that holds nothing.
 void ZuvRecordHeldFile(ZuvDatabaseInstance& database, const VwOpenedFile& read) {
-    if (!read.isOpen() || ZuvLocalFileOf(database.getPath()).empty()) {
+    if (!read.isOpen() || ZuvOwnFileOf(database).empty()) {
         ZuvRecordHeldFile(database);
     } else {
         database.setHeldFile(read.identity());
@@ -84,20 +112,31 @@ void ZuvRecordHeldFile(ZuvDatabaseInstance& database, const VwOpenedFile& read) 
 // The places are compared, not the files: the file at the database's path
 // may be another program's by now.
 bool ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& placed) {
-    const bool own = placed.isSamePlace(VwFileIdentity::of(ZuvLocalFileOf(database.getPath())));
+    const bool own = placed.isSamePlace(VwFileIdentity::of(ZuvOwnFileOf(database)));
     if (own) database.setHeldFile(placed);
     return own;
 }
 
-bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& path) {
+bool ZuvCheckUnloadedSaveTarget(const ZuvDatabaseInstance& database, const std::string& path) {
     if (!database.isUnloaded()) return true;
-    const std::string file = ZuvLocalFileOf(database.getPath());
+    const std::string file = ZuvOwnFileOf(database);
+    const std::string target = ZuvLocalFileOf(path);
     const VwFileIdentity& held = database.getHeldFile();
-    if (!path.empty() && !held.isNamedBy(path) && (file.empty() || !VwIsSameFile(file, path)))
-        return true;
+    const bool namesItsFile = path.empty() || held.isNamedBy(target) ||
+                              (!file.empty() && !target.empty() && VwIsSameFile(file, target));
+    if (!namesItsFile) return true;
     const std::string& named = !held.absolutePath().empty() ? held.absolutePath()
                                : file.empty()               ? database.getPath()
                                                             : file;
     reportRefusedSave(database, path, named);
     return false;
+}
+
+bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& path) {
+    const std::string target = path.empty() ? ZuvOwnFileOf(database) : path;
+    if (!target.empty() && ZuvDatabaseHolding(ZuvGetDatabaseGroup(), target, &database)) {
+        ZuvReportAlreadyOpen(path.empty() ? database.getPath() : path);
+        return false;
+    }
+    return ZuvCheckUnloadedSaveTarget(database, path);
 }

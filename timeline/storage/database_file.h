@@ -5,29 +5,47 @@
 #include <string>
 
 class VwOpenedFile;
+class ZuvDatabaseGroup;
 class ZuvDatabaseInstance;
 
-// Where a database's path leads, and the refusal to write a database that is
-// not loaded over the file that last held it: such a database holds nothing
-// of its file, which a save would replace.
+// Where a database's path leads; the refusal to open or write a file that
+// another database holds; and the refusal to write a database that is not
+// loaded over the file that last held it: such a database holds nothing of
+// its file, which a save would replace.
 
 // The scheme of a URL ("http" of "http://host/x"); empty for a plain path,
 // even one that holds a colon.
 std::string ZuvUrlSchemeOf(const std::string& path);
 
 // The local file that a database's path names: the path itself, or the path
-// of a "file" URL; empty for any other URL, whose file only a fetch gives.
+// of a "file" URL of this machine (KyxLocalPathOfUrl); empty for any other
+// URL: of another scheme, whose file only a fetch gives, or of another host.
 std::string ZuvLocalFileOf(const std::string& path);
 
 // The local file that the database's own path names (ZuvLocalFileOf), the
-// file that its own saves write; empty, reported to the user-message sink,
-// for a URL whose file only a fetch gives, which no save can write.
-std::string ZuvOwnFileToWrite(const ZuvDatabaseInstance& database);
+// file that its reads and its own saves take: a relative path names it from
+// the working folder of the moment the path was set, never from a later one.
+// Empty for a URL of no local file.
+std::string ZuvOwnFileOf(const ZuvDatabaseInstance& database);
+// The local file that a save of the database to the path writes: its own
+// file for an empty path, else the file that the path names
+// (ZuvLocalFileOf); empty, reported to the user-message sink, for a URL of no
+// local file, which no save can write.
+std::string ZuvFileToWrite(const ZuvDatabaseInstance& database, const std::string& path);
 
-// Whether two databases' paths name one file: one file by its device and
-// inode, however each names it (a link, "./", a "file" URL); one place where
-// neither file exists; one text for URLs whose files only a fetch gives.
-bool ZuvNamesSameFile(const std::string& first, const std::string& second);
+// The database of the group, other than `self`, that holds the file that the
+// path names from the working folder: the file that last held it (see
+// ZuvDatabaseInstance::getHeldFile), the same file by its device and inode,
+// however each is named, or the same place; for a URL whose file only a fetch
+// gives, the database of the same URL. Null when none does. The one answer
+// of every open and every save to whether a file is one that a database
+// holds: two databases of one file would each save over the other's edits.
+const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
+                                              const std::string& path,
+                                              const ZuvDatabaseInstance* self);
+// Tells the user that the file that the path names is refused, as a database
+// holds it.
+void ZuvReportAlreadyOpen(const std::string& path);
 
 // Keeps, in the database, the file that its path names now as the file that
 // holds it, as it is opened unloaded: the file that ZuvCheckSaveTarget keeps
@@ -50,7 +68,12 @@ void ZuvRecordHeldFile(ZuvDatabaseInstance& database, const VwOpenedFile& read);
 bool ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& placed);
 
 // False, reported to the user-message sink, when the database is not loaded
-// and the path (empty for the database's own) names the file that last held
-// it, or the file its path names now, whatever the name: the files are
+// and the path (empty for the database's own file) names the file that last
+// held it, or the file its path names now, whatever the name: the files are
 // compared, not the names.
+bool ZuvCheckUnloadedSaveTarget(const ZuvDatabaseInstance& database, const std::string& path);
+// The check of every save of a database: false, reported to the user-message
+// sink, when the path (empty for the database's own file) names a file that
+// another database of the application's group holds (ZuvDatabaseHolding), as
+// an open of it is refused, or when ZuvCheckUnloadedSaveTarget refuses it.
 bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& path);

@@ -428,7 +428,9 @@ bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path) {
 
 VwWriteOutcome ZuvExportGedcomFile(ZuvDatabaseInstance& database, const std::string& path) {
     if (!ZuvCheckSaveTarget(database, path)) return {};
-    ZuvGedcomWriter writer(path);
+    const std::string target = ZuvFileToWrite(database, path);
+    if (target.empty()) return {};
+    ZuvGedcomWriter writer(target);
     ZuvWriteGedcom(database, writer);
     const bool written = writer.close();
     return {written, writer.takePlacedFile()};

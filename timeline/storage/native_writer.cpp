@@ -231,7 +231,7 @@ VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiv
             throw 0;
         }
         if (!ZuvCheckSaveTarget(database, path)) return {};
-        const std::string target = path.empty() ? ZuvOwnFileToWrite(database) : path;
+        const std::string target = ZuvFileToWrite(database, path);
         if (target.empty()) return {};
         VwSafeFileWriter file(target, name);
         if (!file.isGood()) return {};

@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,18 @@ std::string extensionOf(const std::string& path, bool isUrl) {
     return VwToLower(extension.empty() ? extension : extension.substr(1));
 }
 
-// The local file that holds the database: the path itself, the path of a
-// "file" URL, or what the front end's session fetched.
-std::string localNameOf(const std::string& path) {
-    const std::string local = ZuvLocalFileOf(path);
+// The local file that holds the database: its own file (ZuvOwnFileOf), or
+// what the front end's session fetched for a URL of another scheme; none,
+// reported, for a "file" URL of another host, which names no file here.
+std::optional<std::string> localNameOf(const ZuvDatabaseInstance& database,
+                                       const std::string& scheme) {
+    const std::string local = ZuvOwnFileOf(database);
+    const std::string& path = database.getPath();
     if (!local.empty()) return local;
+    if (VwToLower(scheme) == "file") {
+        VwGetMessageSink()->error("Cannot read \"" + path + "\": it names no local file", 0);
+        return std::nullopt;
+    }
     return ZuvApplication::getInstance(0)->getInternetSession()->fetch(path, "", 1);
 }
 
@@ -150,14 +158,15 @@ bool ZuvRepository::read(ZuvDatabaseInstance& database, ZuvProgress* progress) {
     const std::string path = database.getPath();
     vwout() << "database path: " << path << vwendl;
     const std::string scheme = ZuvUrlSchemeOf(path);
-    const std::string localName = localNameOf(path);
+    const std::optional<std::string> local = localNameOf(database, scheme);
+    const std::string localName = local.value_or("");
     vwout() << "Local file name: " << localName << vwendl;
     // Every part is read through this one descriptor, which tells the file
     // that holds the database, whatever is renamed over its name meanwhile.
     VwOpenedFile file(localName);
     ZuvRecordHeldFile(database, file);
     const bool succeeded =
-        (file.isOpen() || exists(localName)) &&
+        local && (file.isOpen() || exists(localName)) &&
         (extensionOf(path, !scheme.empty()) == "ged" ? readGedcom(database, file, progress)
                                                      : readNative(database, file, progress));
     if (progress) progress->finished();

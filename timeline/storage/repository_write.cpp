@@ -170,7 +170,7 @@ VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile writte
 // The file that the database's own saves write: the one its path names,
 // through its links; empty, reported, when there is none.
 std::string ownFileOf(const ZuvDatabaseInstance& database) {
-    const std::string named = ZuvOwnFileToWrite(database);
+    const std::string named = ZuvFileToWrite(database, "");
     std::string file;
     if (named.empty()) return file;
     if (!VwResolveLinks(named, file)) {
@@ -196,7 +196,7 @@ VwWriteOutcome writeNative(ZuvDatabaseInstance& database, bool archive, const st
 // An export keeps only what GEDCOM carries: a database that was not made
 // from such a file loses the rest, so the user confirms first.
 VwWriteOutcome writeGedcom(ZuvDatabaseInstance& database, const std::string& path) {
-    const std::string target = path.empty() ? ZuvOwnFileToWrite(database) : path;
+    const std::string target = ZuvFileToWrite(database, path);
     if (target.empty()) return {};
     if (database.getSource() != "URDAL") {
         const std::string question =

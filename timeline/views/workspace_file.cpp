@@ -41,7 +41,7 @@ void reportSaveError(const std::string& message) { VwGetMessageSink()->error(mes
 bool overwritesNoUnloadedDatabase(const std::string& path) {
     const auto& databases = ZuvGetDatabaseGroup().getDatabases();
     return std::all_of(databases.begin(), databases.end(), [&path](const auto& entry) {
-        return ZuvCheckSaveTarget(entry.second, path);
+        return ZuvCheckUnloadedSaveTarget(entry.second, path);
     });
 }
 

@@ -1,6 +1,8 @@
 #include "native_read_support.h"
 
+#include "base/url.h"
 #include "support/watched_calls.h"
+#include "support/working_folder.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/event.h"
@@ -295,6 +297,38 @@ TEST(Repository, ADatabaseReadThroughAFileUrlIsSavedToTheFileItNames) {
     EXPECT_EQ(r.sink.errors, std::vector<std::string>{"Cannot write \"http://example.org/db.udx\": "
                                                       "it names no local file"});
     EXPECT_EQ(r.folder.read("fetched.udx"), nativeEvents(1));
+}
+
+// A "file" URL names its file with the codes that URLs give blanks undone,
+// and with no host or "localhost", either in any case; the file of another
+// host is neither read nor saved, least of all as a path under the working
+// folder that starts with the host's name.
+TEST(Repository, AFileUrlNamesTheFileOfThisMachineOnly) {
+    NativeRead r;
+    const fs::path file = r.folder.write("my tree.udx", nativeEvents(1));
+    const std::string urls[] = {
+        KyxPathToUrl(file.string(), '/'),
+        "file://LOCALHOST" + file.string(),
+        "File://localhost" + (r.folder.path() / "my%20tree.udx").string(),
+    };
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        r.database().setPath(url);
+        ASSERT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+        edit(r.database());
+        EXPECT_TRUE(ZuvRepository::getInstance()->write(r.database(), "", false, ""));
+        EXPECT_NE(r.folder.read("my tree.udx").find("val=\"edited\""), std::string::npos);
+        EXPECT_EQ(r.sink.errors, std::vector<std::string>{});
+    }
+    const WorkingFolder inFolder(r.folder.path());
+    const std::string elsewhere = "file://otherhost" + file.string();
+    r.database().setPath(elsewhere);
+    EXPECT_FALSE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+    EXPECT_EQ(r.sink.errors, std::vector<std::string>{"Cannot read \"" + elsewhere +
+                                                      "\": it names no local file"});
+    edit(r.database());
+    EXPECT_FALSE(ZuvRepository::getInstance()->write(r.database(), "", false, ""));
+    EXPECT_FALSE(fs::exists(r.folder.path() / "otherhost"));
 }
 
 TEST(Repository, TheDatabaseGetsItsOwnWorkspaceFromTheSameFile) {

@@ -2,6 +2,7 @@
 
 #include "support/file_size_limit.h"
 #include "support/watched_calls.h"
+#include "support/working_folder.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
 #include "timeline/storage/gedcom_export.h"
@@ -126,20 +127,6 @@ void leaveUnloaded(NativeRead& r, const UnloadedFile& file, const std::string& n
     }
     ASSERT_TRUE(r.database().isUnloaded()) << file.name;
 }
-
-// The process's working folder for the span.
-class WorkingFolder {
-  public:
-    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) {
-        fs::current_path(folder);
-    }
-    ~WorkingFolder() { fs::current_path(previous_); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-  private:
-    fs::path previous_;
-};
 
 long entriesIn(const fs::path& folder) {
     return std::distance(fs::directory_iterator(folder), fs::directory_iterator());

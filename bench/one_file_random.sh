@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Opens, saves (own, to a path set first, through the repository, the native
+# writer and the GEDCOM export) and working-folder changes, each file named by
+# its path, through a link, relative to the working folder or as a "file"
+# URL, against a model of which file each database holds, over many seeds
+# (the suite runs eight): no door may reach a file that another database
+# holds, and every other step writes where the model says. SEEDS, FIRST and
+# JOBS as bench/seed_ranges.sh takes them. Prints every fault, the seeds run,
+# the steps refused and written and the time taken; fails when a seed failed.
+set -euo pipefail
+exec "$(dirname "$0")/seed_ranges.sh" one_file_random_bench

@@ -1,0 +1,361 @@
+#include "timeline/support/one_file_check.h"
+
+#include "base/file_utils.h"
+#include "base/text_transcoding.h"
+#include "base/url.h"
+#include "support/capturing_sink.h"
+#include "support/draw.h"
+#include "support/working_folder.h"
+#include "timeline/model/application.h"
+#include "timeline/model/database_group.h"
+#include "timeline/model/object_folder.h"
+#include "timeline/storage/gedcom_export.h"
+#include "timeline/storage/native_writer.h"
+#include "timeline/storage/repository.h"
+#include "timeline/support/waiting_edits_check.h"
+
+#include <array>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace urdal::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSteps = 40;
+// The folders of the files; "l" is a link to the first.
+constexpr std::array<const char*, 3> kFolders = {"a", "b", "my d"};
+constexpr std::array<const char*, 2> kStems = {"fam", "x"};
+constexpr char kLink[] = "l";
+
+ZuvApplication& application() { return *ZuvApplication::getInstance(0); }
+
+std::string contentOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool isGedcom(const fs::path& file) { return file.extension() == ".ged"; }
+
+std::string gedcomPerson(const std::string& name) {
+    return "0 HEAD\n1 SOUR URDAL\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME " + name + "\n0 TRLR\n";
+}
+
+// The name of the database's one person.
+std::string personName(ZuvDatabaseInstance& database) {
+    const ZuvObjectTable& persons = database.getFolder(ZUV_TYPE_PERSON).getObjects();
+    if (persons.size() == 0) return "(no person)";
+    return VwWideToLocal(persons.begin()->second->getName(application().getCurrentLanguage()));
+}
+
+// What the model knows of an open database.
+struct ModelDatabase {
+    // The text that its path was set to.
+    std::string path;
+    // The file that its path named when set, and the file that it holds.
+    fs::path own;
+    fs::path held;
+    bool gedcom = false;
+};
+
+// The ways to write a database to a file named.
+enum class Writer { repositoryNative, repositoryGedcom, nativeWriter, gedcomExport };
+
+class OneFileRun {
+  public:
+    OneFileRun(uint64_t seed, const fs::path& folder)
+        : seed_(seed), draw_(seed), root_(fs::weakly_canonical(folder) / std::to_string(seed)) {
+        fs::remove_all(root_);
+        for (const char* name : kFolders) fs::create_directories(root_ / name);
+        fs::create_directory_symlink(kFolders[0], root_ / kLink);
+        for (const char* name : kFolders) {
+            const fs::path native = root_ / name / "fam.udx";
+            const fs::path gedcom = root_ / name / "fam.ged";
+            std::ofstream(native) << personsFile(name, 1);
+            std::ofstream(gedcom) << gedcomPerson(std::string("Ged ") + name);
+            files_[native] = contentOf(native);
+            files_[gedcom] = contentOf(gedcom);
+            names_[native] = std::string(name) + " 1";
+            names_[gedcom] = std::string("Ged ") + name;
+        }
+    }
+
+    OneFileCheck run() {
+        ZuvApplication::releaseInstances();
+        {
+            const WorkingFolder inRoot(root_);
+            cwd_ = root_;
+            for (int step = 0; step < kSteps && result_.faults.empty(); ++step) {
+                takeStep();
+                if (result_.faults.empty()) compareWithTheModel();
+            }
+        }
+        ZuvApplication::releaseInstances();
+        fs::remove_all(root_);
+        return result_;
+    }
+
+  private:
+    void takeStep() {
+        sink_.errors.clear();
+        const int kind = draw_.below(100);
+        if (kind < 15 || databases_.empty()) {
+            kind < 8 ? changeFolder() : open();
+        } else if (kind < 35) {
+            open();
+        } else if (kind < 50) {
+            saveOwn(pickDatabase());
+        } else if (kind < 65) {
+            saveAs(pickDatabase());
+        } else if (kind < 85) {
+            writeNamed(pickDatabase());
+        } else if (kind < 93) {
+            reload(pickDatabase());
+        } else {
+            close(pickDatabase());
+        }
+    }
+
+    void changeFolder() {
+        static constexpr std::array<const char*, 5> kPlaces = {".", "a", "b", "my d", kLink};
+        const char* place = draw_.pick(kPlaces);
+        fs::current_path(root_ / place);
+        cwd_ = fs::weakly_canonical(root_ / place);
+        log_.push_back(std::string("cd ") + place);
+    }
+
+    int pickDatabase() {
+        auto entry = databases_.begin();
+        std::advance(entry, draw_.below(static_cast<int>(databases_.size())));
+        return entry->first;
+    }
+
+    // A file of the folders, of the format given, which may not exist yet.
+    fs::path pickFile(bool gedcom) {
+        return root_ / draw_.pick(kFolders) /
+               (std::string(draw_.pick(kStems)) + (gedcom ? ".ged" : ".udx"));
+    }
+
+    // The file as a user or a program may name it from the working folder.
+    std::string nameOf(const fs::path& file) {
+        const fs::path folder = file.parent_path();
+        const std::string name = file.filename().string();
+        switch (draw_.below(6)) {
+            case 1:
+                if (folder == root_ / kFolders[0]) return (root_ / kLink / name).string();
+                return file.string();
+            case 2:
+                if (folder == cwd_) return draw_.chance(50) ? name : "./" + name;
+                if (cwd_ == root_) return (folder.filename() / name).string();
+                return (fs::path("..") / folder.filename() / name).string();
+            case 3:
+                return KyxPathToUrl(file.string(), '/');
+            case 4:
+                return "file://localhost" + file.string();
+            case 5:
+                return "file://LOCALHOST" + KyxPathToUrl(file.string(), '/').substr(8);
+            default:
+                return file.string();
+        }
+    }
+
+    // The open database other than the one given that holds the file.
+    int holderOf(const fs::path& file, int except = 0) const {
+        for (const auto& [dbid, database] : databases_) {
+            if (dbid != except && database.held == file) return dbid;
+        }
+        return 0;
+    }
+
+    void open() {
+        std::vector<fs::path> existing;
+        for (const auto& entry : files_) existing.push_back(entry.first);
+        const fs::path file = draw_.pick(existing);
+        const std::string name = nameOf(file);
+        log_.push_back("open " + name);
+        const int dbid = application().openDatabase(name, nullptr, 0, false);
+        if (holderOf(file) != 0) {
+            expectRefused(dbid == 0, name);
+            return;
+        }
+        if (dbid == 0 || !sink_.errors.empty()) return fault("the open was refused");
+        databases_[dbid] = ModelDatabase{name, file, file, isGedcom(file)};
+        expectRead(dbid, file);
+    }
+
+    void saveOwn(int dbid) {
+        ModelDatabase& model = databases_[dbid];
+        log_.push_back("own save of " + std::to_string(dbid));
+        const std::string stamp = edit(dbid);
+        const bool written = ZuvRepository::getInstance()->write(database(dbid), "", false, "");
+        if (holderOf(model.own, dbid) != 0) return expectRefused(!written, model.path);
+        expectWritten(written, model.own, stamp);
+        model.held = model.own;
+    }
+
+    // A path set, then the own save: the path names its file from the working
+    // folder now, unless it is the path's own text again.
+    void saveAs(int dbid) {
+        ModelDatabase& model = databases_[dbid];
+        const fs::path file = pickFile(model.gedcom);
+        const std::string name = nameOf(file);
+        log_.push_back("path of " + std::to_string(dbid) + " set to " + name);
+        database(dbid).setPath(name);
+        if (name != model.path) model.own = file;
+        model.path = name;
+        saveOwn(dbid);
+    }
+
+    void writeNamed(int dbid) {
+        static constexpr std::array<Writer, 4> kWriters = {
+            Writer::repositoryNative, Writer::repositoryGedcom, Writer::nativeWriter,
+            Writer::gedcomExport};
+        const Writer writer = draw_.pick(kWriters);
+        const bool gedcom = writer == Writer::repositoryGedcom || writer == Writer::gedcomExport;
+        const fs::path file = pickFile(gedcom);
+        const std::string name = nameOf(file);
+        log_.push_back("write of " + std::to_string(dbid) + " by writer " +
+                       std::to_string(static_cast<int>(writer)) + " to " + name);
+        const std::string stamp = edit(dbid);
+        const bool written = write(writer, database(dbid), name);
+        if (holderOf(file, dbid) != 0) return expectRefused(!written, name);
+        expectWritten(written, file, stamp);
+        const bool recorded =
+            writer == Writer::repositoryNative || writer == Writer::repositoryGedcom;
+        if (recorded && file == databases_[dbid].own) databases_[dbid].held = file;
+    }
+
+    static bool write(Writer writer, ZuvDatabaseInstance& database, const std::string& name) {
+        switch (writer) {
+            case Writer::repositoryNative:
+                return ZuvRepository::getInstance()->write(database, "UDX", false, name);
+            case Writer::repositoryGedcom:
+                return ZuvRepository::getInstance()->write(database, "GEDCOM", false, name);
+            case Writer::nativeWriter:
+                return ZuvWriteDatabase(database, false, name);
+            case Writer::gedcomExport:
+                return ZuvExportGedcom(database, name);
+        }
+        return false;
+    }
+
+    // Read again from its own file, wherever the working folder is: only a
+    // database that holds its own file, which no other can hold.
+    void reload(int dbid) {
+        const ModelDatabase& model = databases_[dbid];
+        if (model.own != model.held) return;
+        log_.push_back("reload of " + std::to_string(dbid));
+        application().reloadDatabase(dbid, false, nullptr);
+        if (!sink_.errors.empty()) return fault("the reload failed");
+        expectRead(dbid, model.own);
+    }
+
+    void close(int dbid) {
+        log_.push_back("close of " + std::to_string(dbid));
+        application().closeDatabase(dbid, true, false);
+        databases_.erase(dbid);
+    }
+
+    ZuvDatabaseInstance& database(int dbid) {
+        return application().getDatabaseGroup().findDatabase(dbid);
+    }
+
+    // Names the database's person by a stamp of its own, as a user's edit.
+    std::string edit(int dbid) {
+        const std::string stamp = "stamp " + std::to_string(++stamps_);
+        const ZuvObjectTable& persons = database(dbid).getFolder(ZUV_TYPE_PERSON).getObjects();
+        if (persons.size() == 0) return stamp;
+        ZuvObject& person = *persons.begin()->second;
+        person.setNames(ZuvMultiLangLabel());
+        person.setName(application().getCurrentLanguage(), VwLocalToWide(stamp));
+        database(dbid).setModified();
+        return stamp;
+    }
+
+    void expectRefused(bool refused, const std::string& name) {
+        const std::vector<std::string> told{"Database (" + name + ") is already open."};
+        if (!refused || sink_.errors != told) return fault("not refused as already open");
+        ++result_.refused;
+    }
+
+    void expectWritten(bool written, const fs::path& file, const std::string& stamp) {
+        const std::string content = contentOf(file);
+        const bool holdsStamp = content.find(stamp + "\"") != std::string::npos ||
+                                content.find(stamp + "\n") != std::string::npos;
+        if (!written || !sink_.errors.empty() || !holdsStamp) {
+            return fault("the write to " + file.string() + " did not write it");
+        }
+        files_[file] = content;
+        names_[file] = stamp;
+        ++result_.written;
+    }
+
+    void expectRead(int dbid, const fs::path& file) {
+        ZuvDatabaseInstance& read = database(dbid);
+        if (read.isUnloaded() || personName(read) != names_[file]) {
+            fault("the database read " + personName(read) + ", not " + names_[file] + " of " +
+                  file.string());
+        }
+    }
+
+    void compareWithTheModel() {
+        for (const auto& [file, content] : files_) {
+            if (contentOf(file) != content) return fault(file.string() + " changed");
+        }
+        const auto& real = application().getDatabaseGroup().getDatabases();
+        if (real.size() != databases_.size()) return fault("another number of databases");
+        for (const auto& [dbid, model] : databases_) {
+            const auto found = real.find(dbid);
+            if (found == real.end()) return fault("database " + std::to_string(dbid) + " is gone");
+            const std::string& held = found->second.getHeldFile().absolutePath();
+            if (held != model.held.string()) {
+                return fault("database " + std::to_string(dbid) + " holds " + held + ", not " +
+                             model.held.string());
+            }
+            for (const auto& [other, database] : real) {
+                if (other != dbid && database.getHeldFile().absolutePath() == held) {
+                    return fault("databases " + std::to_string(dbid) + " and " +
+                                 std::to_string(other) + " hold one file");
+                }
+            }
+        }
+    }
+
+    void fault(const std::string& what) {
+        std::ostringstream text;
+        text << "one file seed " << seed_ << ": " << what << " after:";
+        for (const std::string& step : log_) text << "\n  " << step;
+        for (const std::string& error : sink_.errors) text << "\n  told: " << error;
+        for (const auto& [dbid, database] : application().getDatabaseGroup().getDatabases()) {
+            text << "\n  database " << dbid << " (" << database.getPath() << ") holds "
+                 << database.getHeldFile().absolutePath();
+        }
+        result_.faults = text.str();
+    }
+
+    uint64_t seed_;
+    Draw draw_;
+    fs::path root_;
+    fs::path cwd_;
+    // The files that exist, with their content and their person's name.
+    std::map<fs::path, std::string> files_;
+    std::map<fs::path, std::string> names_;
+    std::map<int, ModelDatabase> databases_;
+    std::vector<std::string> log_;
+    CapturingSink sink_{true};
+    int stamps_ = 0;
+    OneFileCheck result_;
+};
+
+}  // namespace
+
+OneFileCheck checkOneFileOneDatabase(uint64_t seed, const std::filesystem::path& folder) {
+    return OneFileRun(seed, folder).run();
+}
+
+}  // namespace urdal::test

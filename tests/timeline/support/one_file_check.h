@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace urdal::test {
+
+// Opens, saves and working-folder changes that the seed draws, against a
+// model of which file each open database holds. Native and GEDCOM files of
+// one person stand in three folders, one of them with a blank in its name,
+// beside a link to the first; the working folder moves among them and the
+// link. Each file is named as a user, a front end or another program may
+// name it: its absolute path, through the link, relative to the working
+// folder, or as a "file" URL (with "%20" for the blank, with and without the
+// host "localhost" in either case). The steps: open a file; save a database
+// to its own file, or to a path set first (a save-as); write it through the
+// repository, the native writer or the GEDCOM export to a file named; reload
+// it; close it. The model: a database holds the file it was read from or
+// last saved to as its own, and its own file is where its path named it when
+// the path was set; no door reaches a file that another database holds
+// ("Database (NAME) is already open."), and every other step goes through,
+// the file written holding the database's last edit and every other file as
+// it was. After each step the files are compared with the model, and no two
+// databases' held files may be one.
+// The application object of key 0 is made afresh for the call and released
+// after it; the files are written into the folder, which the working folder
+// leaves again at the end.
+struct OneFileCheck {
+    // What differs, naming the seed and the steps that led there; empty when
+    // nothing.
+    std::string faults;
+    // The steps that were refused and that wrote a file, so that a run can
+    // tell that it checked both.
+    int refused = 0;
+    int written = 0;
+};
+OneFileCheck checkOneFileOneDatabase(uint64_t seed, const std::filesystem::path& folder);
+
+}  // namespace urdal::test
