@@ -54,12 +54,17 @@ std::filesystem::path normalPath(const std::string& path) {
 // The place of a name: its folder resolved as normalPath resolves it, and its
 // own name as it is. A name that is no entry of its folder ("", "." or "..")
 // is a folder, resolved whole.
+// Split at the last slash by hand: every open and save takes a place or two,
+// and parsing the whole path into components costs as much as resolving it.
 std::string placeOf(const std::string& name) {
-    const std::filesystem::path parsed(name);
-    const std::filesystem::path own = parsed.filename();
+    const size_t slash = name.rfind('/');
+    const std::string_view own =
+        std::string_view(name).substr(slash == std::string::npos ? 0 : slash + 1);
     if (own.empty() || own == "." || own == "..") return normalPath(name).string();
-    const std::filesystem::path folder = parsed.parent_path();
-    return (normalPath(folder.empty() ? "." : folder.string()) / own).string();
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : name.substr(0, slash);
+    return (normalPath(folder) / own).string();
 }
 
 // The name that the path's links lead to; the path itself where they cannot
