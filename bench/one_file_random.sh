@@ -8,4 +8,6 @@
 # JOBS as bench/seed_ranges.sh takes them. Prints every fault, the seeds run,
 # the steps refused and written and the time taken; fails when a seed failed.
 set -euo pipefail
+. "$(dirname "$0")/whole_number.sh"
+require_at_most "[SEEDS=seeds] [FIRST=first seed] [JOBS=processes] $0" 0 "$@"
 exec "$(dirname "$0")/seed_ranges.sh" one_file_random_bench

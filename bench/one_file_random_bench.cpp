@@ -9,11 +9,11 @@
 #include "bench/seed_range.h"
 
 int main(int argc, char** argv) {
+    const BenchArguments arguments(argc, argv, "one_file_random_bench FIRST_SEED COUNT", 2, 2);
     long refused = 0;
     long written = 0;
-    return runSeedRange(argc, argv,
-                        {"one_file_random_bench", "",
-                         [&refused, &written](uint64_t seed, const std::filesystem::path& folder) {
+    return runSeedRange(arguments,
+                        {[&refused, &written](uint64_t seed, const std::filesystem::path& folder) {
                              const urdal::test::OneFileCheck check =
                                  urdal::test::checkOneFileOneDatabase(seed, folder);
                              refused += check.refused;

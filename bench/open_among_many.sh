@@ -12,12 +12,10 @@ cd "$(dirname "$0")/.."
 . bench/callgrind_dumps.sh
 count=${1:-50}
 . bench/whole_number.sh
-require_whole_number "$0 [count]" count "$count"
-if ((count < 2)); then
-    echo "usage: $0 [count]" >&2
-    echo "count: at least 2, to tell what each open database adds" >&2
-    exit 2
-fi
+# At least 2, to tell what each open database adds.
+usage="$0 [count]"
+require_at_most "$usage" 1 "$@"
+require_whole_number "$usage" count "$count" 2
 revision=${BEFORE:-4b19d57}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target open_among_many_bench -j3 >/dev/null

@@ -7,6 +7,7 @@
 // measure; the files are written into FOLDER.
 //
 //   open_among_many_bench FOLDER [COUNT [REPEAT]]
+#include "bench/arguments.h"
 #include "fuzz/fuzz_support.h"
 
 #include "timeline/model/application.h"
@@ -64,17 +65,11 @@ void measureOpens(const std::string& among, int repeat, const std::string& fresh
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: open_among_many_bench FOLDER [COUNT [REPEAT]]\n");
-        return 2;
-    }
-    const fs::path folder = argv[1];
-    const int count = argc > 2 ? std::atoi(argv[2]) : 50;
-    const int repeat = argc > 3 ? std::atoi(argv[3]) : 10;
-    if (count < 1 || repeat < 1) {
-        std::fprintf(stderr, "usage: open_among_many_bench FOLDER [COUNT [REPEAT]]\n");
-        return 2;
-    }
+    const BenchArguments arguments(argc, argv, "open_among_many_bench FOLDER [COUNT [REPEAT]]", 1,
+                                   3);
+    const fs::path folder = arguments.operand(1, "FOLDER");
+    const int count = arguments.wholeNumber(2, "COUNT", 50);
+    const int repeat = arguments.wholeNumber(3, "REPEAT", 10);
     static SilentSink sink;
     VwSetMessageSink(&sink);
     const std::string fresh = writeFile(folder, 0);
