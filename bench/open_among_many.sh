@@ -25,8 +25,11 @@ if [ ! -d "$before/src" ]; then
     mkdir -p "$before/src"
     git -C "${URDAL_REPO:-.}" archive "$revision" | tar -x -C "$before/src"
 fi
-cmp -s bench/open_among_many_bench.cpp "$before/src/bench/open_among_many_bench.cpp" ||
-    cp bench/open_among_many_bench.cpp "$before/src/bench/"
+# The program measures the same opens in both trees, and reads its arguments
+# with the header of now, which the tree before may lack.
+for file in open_among_many_bench.cpp arguments.h; do
+    cmp -s "bench/$file" "$before/src/bench/$file" || cp "bench/$file" "$before/src/bench/"
+done
 cmake -S "$before/src" -B "$before/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$before/build" --target open_among_many_bench -j3 >/dev/null
 
