@@ -54,17 +54,12 @@ std::filesystem::path normalPath(const std::string& path) {
 // The place of a name: its folder resolved as normalPath resolves it, and its
 // own name as it is. A name that is no entry of its folder ("", "." or "..")
 // is a folder, resolved whole.
-// Split at the last slash by hand: every open and save takes a place or two,
-// and parsing the whole path into components costs as much as resolving it.
 std::string placeOf(const std::string& name) {
-    const size_t slash = name.rfind('/');
-    const std::string_view own =
-        std::string_view(name).substr(slash == std::string::npos ? 0 : slash + 1);
-    if (own.empty() || own == "." || own == "..") return normalPath(name).string();
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : name.substr(0, slash);
-    return (normalPath(folder) / own).string();
+    const VwPathParts parts = VwSplitPath(name);
+    if (parts.name.empty() || parts.name == "." || parts.name == "..") {
+        return normalPath(name).string();
+    }
+    return (normalPath(parts.folder) / parts.name).string();
 }
 
 // The name that the path's links lead to; the path itself where they cannot
@@ -76,10 +71,12 @@ std::string whereLinksLead(const std::string& path) {
 
 }  // namespace
 
+// Split at the last slash by hand: every open and save splits a path or two,
+// and parsing it into all its components costs as much as resolving it.
 VwPathParts VwSplitPath(const std::string& path) {
-    const std::filesystem::path parsed(path);
-    const std::filesystem::path folder = parsed.parent_path();
-    return {folder.empty() ? "." : folder.string(), parsed.filename().string()};
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 bool VwResolveLinks(const std::string& path, std::string& file) {

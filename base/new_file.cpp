@@ -68,6 +68,24 @@ bool isLink(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
+// Moves what the name holds aside, under a name drawn for it, where only the
+// program looks: a file that another program renames to the name meanwhile
+// is never taken for it. What `keep` refuses goes back under the name,
+// unless a third has taken that name meanwhile, and the answer is false
+// with errno EEXIST: another program's file is never this program's to
+// remove. `aside` is the drawn name.
+template <typename Keep>
+bool takeAside(const std::string& name, const Keep& keep, std::string& aside) {
+    std::string suffix;
+    if (!randomSuffix(suffix)) return false;
+    aside = name + suffix;
+    if (!VwRenameNoReplace(name, aside)) return false;
+    if (keep(aside)) return true;
+    VwRenameNoReplace(aside, name);
+    errno = EEXIST;
+    return false;
+}
+
 }  // namespace
 
 VwNewFile::VwNewFile(const std::string& target) : target_(target) {
@@ -150,19 +168,13 @@ bool VwNewFile::renameOverTarget() {
 bool VwNewFile::renameToVacantTarget() { return moveToVacant(target_) == VwReplaced::done; }
 
 bool VwNewFile::takeBackFromTarget() {
-    std::string suffix;
-    if (!randomSuffix(suffix)) return false;
-    const std::string own = target_ + suffix;
-    if (!VwRenameNoReplace(target_, own)) return false;
-    if (isAt(own)) {
-        path_ = own;
-        return true;
+    std::string own;
+    if (!takeAside(
+            target_, [this](const std::string& taken) { return isAt(taken); }, own)) {
+        return false;
     }
-    // Another program's file: back under the name it was given, unless a
-    // third has taken that name meanwhile; it is never this save's to remove.
-    VwRenameNoReplace(own, target_);
-    errno = EEXIST;
-    return false;
+    path_ = own;
+    return true;
 }
 
 VwReplaced VwNewFile::replace(const std::string& path, const struct stat* expected) {
@@ -245,19 +257,17 @@ void VwRemoveLeftoversOf(const std::string& target) {
     VwSaveLeftovers(parts.folder).removeFor(parts.name);
 }
 
-// Taken from the name first, and looked at under a name of its own: a file
-// that another program renames to the name meanwhile is never taken for it.
+// Taken aside first, and removed there only when a save left it.
 bool VwRemoveSavesLeftoverAt(const std::string& name) {
     struct stat status {};
     if (::lstat(name.c_str(), &status) != 0) return errno == ENOENT;
-    std::string suffix;
-    if (!randomSuffix(suffix)) return false;
-    const std::string taken = name + suffix;
-    if (!VwRenameNoReplace(name, taken)) return false;
-    if (isLink(taken) ? ::unlink(taken.c_str()) == 0 : removeIfDead(taken)) return true;
-    VwRenameNoReplace(taken, name);
-    errno = EEXIST;
-    return false;
+    std::string taken;
+    return takeAside(
+        name,
+        [](const std::string& aside) {
+            return isLink(aside) ? ::unlink(aside.c_str()) == 0 : removeIfDead(aside);
+        },
+        taken);
 }
 
 bool VwReportFailedWrite(const std::string& path, const char* step) {

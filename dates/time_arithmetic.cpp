@@ -54,18 +54,6 @@ bool isFinerThan(ZuvTimeUnit unit, ZuvTimePrecision precision) {
     return ZuvGetUnitRank(unit) < ZuvGetUnitRank(precision);
 }
 
-// The first year of the period of `step` years (a decade, a century, a
-// millennium) that holds the year. Periods count from the year 1 both ways,
-// as years do where there is no year 0: 1 to 10, 11 to 20, and -10 to -1,
-// -20 to -11. A calendar that counts a year 0 puts it in the period before
-// the year 1, which ends with it (-10 to 0, -100 to 0, -1000 to 0) and is
-// one year longer than the others: so every year lies in one period, and
-// every period keeps the first year and the number that it has in the other
-// calendars, and a stored century or millennium stands where it stood.
-int64_t firstYearOfPeriodHolding(int64_t year, int64_t step) {
-    return year >= 1 ? (year - 1) / step * step + 1 : (year + 1) / step * step - step;
-}
-
 }  // namespace
 
 ZuvTimeUnit ZuvTime::ownUnit() const { return static_cast<ZuvTimeUnit>(getPrecision()); }
@@ -80,7 +68,15 @@ int32_t ZuvTime::yearsLater(int64_t count) const {
     return ZuvHoldableYear(calendarOrDefault()->countsYearZero() ? year : ZuvYearsLater(n, count));
 }
 
-int32_t ZuvTime::lastYearOfPeriod(int64_t firstYear, int64_t step) const {
+// Periods count from the year 1 both ways, as years do where there is no
+// year 0: 1 to 10, 11 to 20, and -10 to -1, -20 to -11. A calendar that counts
+// a year 0 puts it in the period before the year 1, which ends with it (-10
+// to 0, -100 to 0, -1000 to 0) and is one year longer than the others: so
+// every year lies in one period, and every period keeps the first year and
+// the number that it has in the other calendars, and a stored century or
+// millennium stands where it stood.
+int32_t ZuvTime::periodBoundaryYear(int64_t firstYear, int64_t step, bool start) const {
+    if (start) return ZuvHoldableYear(firstYear);
     const int64_t last = firstYear + step - 1;
     return ZuvHoldableYear(last == -1 && calendarOrDefault()->countsYearZero() ? 0 : last);
 }
@@ -281,8 +277,8 @@ void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
         n = yearOrNext((ZuvFloorDiv(n, step) + (start ? 0 : 1)) * step);
         m = 0;
     } else if (const int years = yearsPerUnit(unit); years > 1) {
-        const int64_t first = firstYearOfPeriodHolding(getYear(), years);
-        n = start ? ZuvHoldableYear(first) : lastYearOfPeriod(first, years);
+        const int64_t first = ZuvFirstYearOfPeriod(ZuvPeriodHoldingYear(getYear(), years), years);
+        n = periodBoundaryYear(first, years, start);
         m = 0;
     } else {
         const int step = secondsPerUnit(unit);
@@ -306,9 +302,7 @@ void ZuvTime::round(ZuvTimeUnit unit, bool start, bool setPrecision) {
 }
 
 void ZuvTime::roundPeriodWithin(ZuvTimeUnit unit, bool start) {
-    const int64_t firstYear = getYear();
-    n = start ? ZuvHoldableYear(firstYear)
-              : lastYearOfPeriod(firstYear, ZuvGetYearsPerUnit(ownUnit()));
+    n = periodBoundaryYear(getYear(), ZuvGetYearsPerUnit(ownUnit()), start);
     m = 0;
     if (start) {
         return;

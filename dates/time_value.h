@@ -65,8 +65,9 @@ class ZuvTime {
     // with a fraction (DATE_YEAR); any other precision throws the integer 0.
     ZuvTime(double value, ZuvTimePrecision precision);
 
-    // Reads a date text; answers the read position in the text minus 3 (-4
-    // once the text was read to its end).
+    // Reads a date text; answers the read position in the text minus 3
+    // (kReadToTheEnd once the text was read to its end).
+    static constexpr int kReadToTheEnd = -4;
     int parse(std::string_view text, std::string_view format, ZuvTimeModifier modifier,
               const ZuvCalendar* calendar);
     // The same with a pattern compiled once for many dates.
@@ -220,9 +221,10 @@ class ZuvTime {
     // a boundary between periods, where the calendar has a year 0 or not.
     int32_t yearsLater(int64_t count) const;
     int32_t yearOrNext(int64_t year) const;
-    // The last year of the period of `step` years from the first year; the
-    // period that ends before the year 1 holds the year 0 where there is one.
-    int32_t lastYearOfPeriod(int64_t firstYear, int64_t step) const;
+    // The first or the last year of the period of `step` years from the first
+    // year; the period that ends before the year 1 holds the year 0 where
+    // there is one.
+    int32_t periodBoundaryYear(int64_t firstYear, int64_t step, bool start) const;
     // The number of the period of `span` years that holds the date's year. A
     // year 0 is of the period before the year 1; in a calendar that has none,
     // it is an unknown date's, of no period (0).

@@ -45,6 +45,12 @@ void dumpReferenceMap(VwOstream& stream, const Map& map) {
     }
 }
 
+// The text of the property found, or an empty one where none was.
+const std::string& textOf(const ZuvPropertyMap& properties, ZuvPropertyMap::const_iterator found) {
+    static const std::string empty;
+    return found == properties.end() ? empty : found->second.getValue().asString();
+}
+
 }  // namespace
 
 // Counted for the whole process: a database closed and another opened under
@@ -125,10 +131,8 @@ void ZuvDatabaseInstance::createDefaultFolders() {
 }
 
 const std::string& ZuvDatabaseInstance::getProperty(const std::string& name) const {
-    static const std::string empty;
     const ZuvPropertyMap& properties = getProperties().getMap();
-    auto found = properties.find(name);
-    return found == properties.end() ? empty : found->second.getValue().asString();
+    return textOf(properties, properties.find(name));
 }
 
 bool ZuvDatabaseInstance::hasUri(const std::string& uri) const {
@@ -140,10 +144,8 @@ const ZuvDatabaseName& ZuvDatabaseInstance::getUriName() const {
     // Asked at every post, for the stamp: the name is found where it stood
     // the last time, and looked up again only once it changed.
     static const std::string key = "URI";
-    static const std::string none;
     const ZuvPropertyMap& properties = getProperties().getMap();
-    const auto found = properties.find(key, uriPlace_);
-    const std::string& uri = found == properties.end() ? none : found->second.getValue().asString();
+    const std::string& uri = textOf(properties, properties.find(key, uriPlace_));
     if (uriName_.get() != uri) uriName_ = ZuvDatabaseName(uri);
     return uriName_;
 }

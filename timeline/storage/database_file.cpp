@@ -69,6 +69,10 @@ std::string ZuvFileToWrite(const ZuvDatabaseInstance& database, const std::strin
     return file;
 }
 
+std::string ZuvCheckedFileToWrite(const ZuvDatabaseInstance& database, const std::string& path) {
+    return ZuvCheckSaveTarget(database, path) ? ZuvFileToWrite(database, path) : std::string();
+}
+
 // The file that the path names is looked at once, whatever the number of
 // databases: each database's file was looked at as it came to hold it. The
 // file of the same device and inode elsewhere is the database's only while

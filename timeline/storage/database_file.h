@@ -32,14 +32,19 @@ std::string ZuvOwnFileOf(const ZuvDatabaseInstance& database);
 // (ZuvLocalFileOf); empty, reported to the user-message sink, for a URL of no
 // local file, which no save can write.
 std::string ZuvFileToWrite(const ZuvDatabaseInstance& database, const std::string& path);
+// The same once ZuvCheckSaveTarget let the save go on; empty, reported, when
+// it did not: the one step of every writer before it writes.
+std::string ZuvCheckedFileToWrite(const ZuvDatabaseInstance& database, const std::string& path);
 
 // The database of the group, other than `self`, that holds the file that the
 // path names from the working folder: the file that last held it (see
-// ZuvDatabaseInstance::getHeldFile), the same file by its device and inode,
-// however each is named, or the same place; for a URL whose file only a fetch
-// gives, the database of the same URL. Null when none does. The one answer
-// of every open and every save to whether a file is one that a database
-// holds: two databases of one file would each save over the other's edits.
+// ZuvDatabaseInstance::getHeldFile), at the same place, or the same file by
+// its device and inode, however each is named, while the held file still
+// stands at its place (gone from there, its number may have gone to any new
+// file); for a URL whose file only a fetch gives, the database of the same
+// URL. Null when none does. The one answer of every open and every save of a
+// database to whether another database holds its file: two databases of one
+// file would each save over the other's edits.
 const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
                                               const std::string& path,
                                               const ZuvDatabaseInstance* self);
@@ -47,8 +52,8 @@ const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
 // holds it.
 void ZuvReportAlreadyOpen(const std::string& path);
 
-// Keeps, in the database, the file that its path names now as the file that
-// holds it, as it is opened unloaded: the file that ZuvCheckSaveTarget keeps
+// Keeps, in the database, its own file (ZuvOwnFileOf) as the file that holds
+// it, as it is opened unloaded: the file that ZuvCheckSaveTarget keeps
 // from being written over, wherever the working folder goes and whatever the
 // file is renamed to.
 void ZuvRecordHeldFile(ZuvDatabaseInstance& database);

@@ -53,9 +53,7 @@ bool numberRepublicanMonth(std::string& text, std::string& pattern) {
 template <typename Pattern>
 void readWhole(ZuvTime& date, std::string_view text, const Pattern& pattern,
                ZuvTimeModifier modifier, const ZuvCalendar* calendar) {
-    // What the parse answers once it has read the text to its end.
-    constexpr int kReadToTheEnd = -4;
-    if (date.parse(text, pattern, modifier, calendar) != kReadToTheEnd) {
+    if (date.parse(text, pattern, modifier, calendar) != ZuvTime::kReadToTheEnd) {
         date = ZuvTime(0, 0, ZuvTimePrecision::NONE, modifier, calendar);
     }
 }
@@ -116,7 +114,6 @@ ZuvTime endIn(const ZuvCalendar* startCalendar, const ZuvGedcomProperties& props
 bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 bool isClockStop(wchar_t c) { return c == L'.'; }
-bool isClockBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 bool isMeridiem(wchar_t c) { return c == L'm' || c == L'M'; }
 bool isMorningOrAfternoon(wchar_t c) { return c == L'a' || c == L'A' || c == L'p' || c == L'P'; }
 
@@ -137,12 +134,12 @@ bool takeClockWord(std::wstring_view& time, bool& afternoon) {
     std::wstring_view rest = time;
     takeBack(rest, isClockStop, 1);
     if (takeBack(rest, isMeridiem, 1) == 0) return false;
-    takeBack(rest, isClockBlank);
+    takeBack(rest, ZuvIsGedcomBlank<wchar_t>);
     takeBack(rest, isClockStop, 1);
     if (rest.empty() || !isMorningOrAfternoon(rest.back())) return false;
     const wchar_t half = rest.back();
     rest.remove_suffix(1);
-    takeBack(rest, isClockBlank);
+    takeBack(rest, ZuvIsGedcomBlank<wchar_t>);
     if (rest.empty() || !isDigit(rest.back())) return false;
     time = rest;
     afternoon = half == L'p' || half == L'P';
@@ -207,7 +204,7 @@ const std::string& ZuvGedcomDateFormat(const std::wstring& date) {
     int words = 0;
     bool inWord = false;
     for (wchar_t c : date) {
-        const bool blank = c == L' ' || c == L'\t';
+        const bool blank = ZuvIsGedcomBlank(c);
         if (!blank && !inWord) ++words;
         inWord = !blank;
     }

@@ -427,8 +427,7 @@ bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path) {
 }
 
 VwWriteOutcome ZuvExportGedcomFile(ZuvDatabaseInstance& database, const std::string& path) {
-    if (!ZuvCheckSaveTarget(database, path)) return {};
-    const std::string target = ZuvFileToWrite(database, path);
+    const std::string target = ZuvCheckedFileToWrite(database, path);
     if (target.empty()) return {};
     ZuvGedcomWriter writer(target);
     ZuvWriteGedcom(database, writer);

@@ -14,15 +14,13 @@ namespace {
 constexpr std::size_t kChunkSize = 1 << 16;
 constexpr int kDeepestLevel = 99;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::size_t skipBlanks(std::string_view text, std::size_t at) {
-    while (at < text.size() && isBlank(text[at])) ++at;
+    while (at < text.size() && ZuvIsGedcomBlank(text[at])) ++at;
     return at;
 }
 
 std::size_t tokenEnd(std::string_view text, std::size_t at) {
-    while (at < text.size() && !isBlank(text[at])) ++at;
+    while (at < text.size() && !ZuvIsGedcomBlank(text[at])) ++at;
     return at;
 }
 
@@ -401,7 +399,7 @@ ZuvGedcomCharset ZuvGedcomCharsetNamed(std::string_view name) {
 std::string_view ZuvGedcomTrim(std::string_view text) {
     const std::size_t first = skipBlanks(text, 0);
     std::size_t last = text.size();
-    while (last > first && isBlank(text[last - 1])) --last;
+    while (last > first && ZuvIsGedcomBlank(text[last - 1])) --last;
     return text.substr(first, last - first);
 }
 

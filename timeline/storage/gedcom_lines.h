@@ -9,6 +9,13 @@
 #include <string_view>
 #include <vector>
 
+// The blanks between a GEDCOM line's parts and between the words of its
+// values: a space or a tab, in a line's bytes and in its decoded text alike.
+template <typename Char>
+constexpr bool ZuvIsGedcomBlank(Char c) {
+    return c == Char(' ') || c == Char('\t');
+}
+
 // One GEDCOM line split into its parts. The views point into the line reader's
 // buffer and hold until its next line.
 struct ZuvGedcomLine {

@@ -34,8 +34,6 @@ ZuvMultiLangLabel lifeEventLabel(const std::string& name) {
     return label;
 }
 
-bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
-
 // The name without the slashes that mark its surname. A slash that stood
 // between two words leaves one blank, so that "Arthur/Windsor/" reads
 // "Arthur Windsor", not "ArthurWindsor".
@@ -48,7 +46,8 @@ std::wstring withoutSurnameSlashes(std::wstring_view name) {
             afterSlash = true;
             continue;
         }
-        if (afterSlash && !words.empty() && !isBlank(words.back()) && !isBlank(c)) words += L' ';
+        if (afterSlash && !words.empty() && !ZuvIsGedcomBlank(words.back()) && !ZuvIsGedcomBlank(c))
+            words += L' ';
         afterSlash = false;
         words += c;
     }

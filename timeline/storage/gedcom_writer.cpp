@@ -20,8 +20,6 @@ std::size_t lineEnd(std::string_view text) {
                                     text.begin());
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 // Where a piece of a long value may end: at most `limit` bytes, never inside
 // a UTF-8 sequence, and preferably not beside a blank, which some readers
 // drop at the ends of CONC lines.
@@ -33,7 +31,8 @@ std::size_t cutPosition(std::string_view text, std::size_t limit) {
     std::size_t cut = limit;
     while (cut > 1 && inside(cut)) --cut;
     for (std::size_t at = cut; at > cut / 2; --at) {
-        if (!inside(at) && !isBlank(text[at]) && !isBlank(text[at - 1])) return at;
+        if (!inside(at) && !ZuvIsGedcomBlank(text[at]) && !ZuvIsGedcomBlank(text[at - 1]))
+            return at;
     }
     return cut;
 }

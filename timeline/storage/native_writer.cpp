@@ -230,8 +230,7 @@ VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiv
             VwGetMessageSink()->error("Saving on CArchive itf is not supported", 0);
             throw 0;
         }
-        if (!ZuvCheckSaveTarget(database, path)) return {};
-        const std::string target = ZuvFileToWrite(database, path);
+        const std::string target = ZuvCheckedFileToWrite(database, path);
         if (target.empty()) return {};
         VwSafeFileWriter file(target, name);
         if (!file.isGood()) return {};

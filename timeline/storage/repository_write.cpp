@@ -267,8 +267,8 @@ bool ZuvRepository::saveToNewFile(ZuvDatabaseInstance& database) {
     if (database.getPath().empty()) return false;
     const std::string own = ownFileOf(database);
     if (own.empty()) return false;
-    // The ".new" name is the autosave's own, as it is the own save's: a link
-    // found there is replaced, never written through to the file it names.
+    // The ".new" name is the autosave's own, as it is the own save's (see
+    // VwTargetName::savesOwn): never written through a link found there.
     if (!writeDatabase(database, "", false, own + kNewSuffix, VwTargetName::savesOwn)) return false;
     database.setTmpSaved(true);
     return true;
