@@ -8,11 +8,8 @@
 # converter's peak memory for 1,000, 1,000,000 and 10,000,000 dates.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-count=${1:-1000000}
 . bench/whole_number.sh
-usage="$0 [dates]"
-require_at_most "$usage" 1 "$@"
-require_whole_number "$usage" dates "$count"
+optional_count count dates 1000000 "$@"
 tools/setup.sh
 command -v /usr/bin/time >/dev/null || apt-get install -y -qq time >/dev/null
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -13,6 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/callgrind_dumps.sh
+. bench/before_tree.sh
 edits=${EDITS:-50}
 . bench/whole_number.sh
 usage="[EDITS=edits] $0"
@@ -22,15 +23,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target edit_kinds_bench -j3 >/dev/null
 
 before=build/before-relation-lookup
-if [ ! -d "$before/src" ]; then
-    mkdir -p "$before/src"
-    git -C "${URDAL_REPO:-.}" archive b00587e | tar -x -C "$before/src"
-fi
-for file in edit_kinds_bench.cpp arguments.h family_tree.h view_shape.h; do
-    cmp -s "bench/$file" "$before/src/bench/$file" || cp "bench/$file" "$before/src/bench/"
-done
-cmake -S "$before/src" -B "$before/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$before/build" --target edit_kinds_bench -j3 >/dev/null
+build_before relation-lookup b00587e edit_kinds_bench edit_kinds_bench.cpp family_tree.h view_shape.h
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,12 +32,7 @@ for size in "${sizes[@]}"; do bench/gedcom_people.sh "$size" >"$work/$size.ged";
 
 # "KIND INSTRUCTIONS-A-EDIT" lines of one run, from the dump of each kind.
 count() {
-    local out="$work/$1-$2-$3"
-    valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out" \
-        "$4/bin/edit_kinds_bench" "$work/$3.ged" "$2" "$edits" >"$out.printed" 2>"$out.valgrind" ||
-        { cat "$out.valgrind" >&2; exit 1; }
-    callgrind_dump_totals "$out" >"$out.totals"
-    sort "$out.printed" | join - "$out.totals" | awk '{ printf "%s %.0f\n", $1, $4 / $2 }'
+    callgrind_per_item "$work/$1-$2-$3" "$4/bin/edit_kinds_bench" "$work/$3.ged" "$2" "$edits"
 }
 
 for view in none view; do

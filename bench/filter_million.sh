@@ -4,11 +4,8 @@
 # it by hand, with the heap allocations counted in each pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-count=${1:-1000000}
 . bench/whole_number.sh
-usage="$0 [entries]"
-require_at_most "$usage" 1 "$@"
-require_whole_number "$usage" entries "$count"
+optional_count count entries 1000000 "$@"
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target filter_million_bench -j"$(nproc)" >/dev/null

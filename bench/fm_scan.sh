@@ -9,11 +9,8 @@
 # hold better.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-count=${1:-100000}
 . bench/whole_number.sh
-usage="$0 [files]"
-require_at_most "$usage" 1 "$@"
-require_whole_number "$usage" files "$count"
+optional_count count files 100000 "$@"
 runs=5
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -10,11 +10,8 @@
 # CONC, shared notes and sources cited by events; UTF-8 names and places.
 # Individuals come first, then families, shared notes and sources.
 set -euo pipefail
-persons=${1:-100000}
 . "$(dirname "$0")/whole_number.sh"
-usage="$0 [persons]"
-require_at_most "$usage" 1 "$@"
-require_whole_number "$usage" persons "$persons"
+optional_count persons persons 100000 "$@"
 rest=$(mktemp)
 trap 'rm -f "$rest"' EXIT
 LC_ALL=C awk -v n="$persons" -v rest="$rest" '

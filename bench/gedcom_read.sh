@@ -4,11 +4,8 @@
 # beside a bare pass that only reads the bytes and counts line ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-persons=${1:-100000}
 . bench/whole_number.sh
-usage="$0 [persons]"
-require_at_most "$usage" 1 "$@"
-require_whole_number "$usage" persons "$persons"
+optional_count persons persons 100000 "$@"
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target gedcom_bench -j"$(nproc)" >/dev/null

@@ -4,11 +4,8 @@
 # timed beside a bare pass over the database's own containers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-events=${1:-100000}
 . bench/whole_number.sh
-usage="$0 [events]"
-require_at_most "$usage" 1 "$@"
-require_whole_number "$usage" events "$events"
+optional_count events events 100000 "$@"
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target luid_table_bench -j"$(nproc)" >/dev/null

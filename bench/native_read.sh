@@ -5,11 +5,8 @@
 # of the same file with a handler that does nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-events=${1:-100000}
 . bench/whole_number.sh
-usage="$0 [events]"
-require_at_most "$usage" 1 "$@"
-require_whole_number "$usage" events "$events"
+optional_count events events 100000 "$@"
 tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target native_read_bench -j3 >/dev/null

@@ -10,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/callgrind_dumps.sh
+. bench/before_tree.sh
 count=${1:-50}
 . bench/whole_number.sh
 # At least 2, to tell what each open database adds.
@@ -21,30 +22,15 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target open_among_many_bench -j3 >/dev/null
 
 before=build/before-open-among-many
-if [ ! -d "$before/src" ]; then
-    mkdir -p "$before/src"
-    git -C "${URDAL_REPO:-.}" archive "$revision" | tar -x -C "$before/src"
-fi
-# The program measures the same opens in both trees, and reads its arguments
-# with the header of now, which the tree before may lack.
-for file in open_among_many_bench.cpp arguments.h; do
-    cmp -s "bench/$file" "$before/src/bench/$file" || cp "bench/$file" "$before/src/bench/"
-done
-cmake -S "$before/src" -B "$before/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$before/build" --target open_among_many_bench -j3 >/dev/null
+build_before open-among-many "$revision" open_among_many_bench open_among_many_bench.cpp
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # "NAME INSTRUCTIONS-AN-OPEN" lines of one run, from the dump of each measure.
 measure() {
-    local out="$work/$1"
-    mkdir "$out.files"
-    valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out" \
-        "$2/bin/open_among_many_bench" "$out.files" "$count" >"$out.printed" 2>"$out.valgrind" ||
-        { cat "$out.valgrind" >&2; exit 1; }
-    callgrind_dump_totals "$out" >"$out.totals"
-    sort "$out.printed" | join - "$out.totals" | awk '{ printf "%s %.0f\n", $1, $3 / $2 }'
+    mkdir "$work/$1.files"
+    callgrind_per_item "$work/$1" "$2/bin/open_among_many_bench" "$work/$1.files" "$count"
 }
 
 measure now build >"$work/now.opens"

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     const BenchArguments arguments(argc, argv, "open_among_many_bench FOLDER [COUNT [REPEAT]]", 1,
                                    3);
     const fs::path folder = arguments.operand(1, "FOLDER");
-    const int count = arguments.wholeNumber(2, "COUNT", 50);
+    const int count = arguments.wholeNumber(2, "COUNT", 50, 2);
     const int repeat = arguments.wholeNumber(3, "REPEAT", 10);
     static SilentSink sink;
     VwSetMessageSink(&sink);

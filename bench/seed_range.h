@@ -7,7 +7,6 @@
 #include <unistd.h>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>

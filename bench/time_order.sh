@@ -14,20 +14,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/whole_number.sh
+. bench/before_tree.sh
 require_at_most "$0" 0 "$@"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target time_order_bench time_span_bench -j3 >/dev/null
 
 before=build/before-order
-if [ ! -d "$before/src" ]; then
-    mkdir -p "$before/src"
-    git -C "${URDAL_REPO:-.}" archive ccaee57^1 | tar -x -C "$before/src"
-fi
-for file in time_span_bench.cpp arguments.h; do
-    cmp -s "bench/$file" "$before/src/bench/$file" || cp "bench/$file" "$before/src/bench/"
-done
-cmake -S "$before/src" -B "$before/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$before/build" --target time_span_bench -j3 >/dev/null
+build_before order ccaee57^1 time_span_bench time_span_bench.cpp
 
 # Instructions inside the group's time span, asked once.
 instructions() {

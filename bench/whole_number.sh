@@ -33,3 +33,14 @@ require_at_most() {
     shift 2
     (($# <= most)) || refuse_arguments "$usage" "\"${*:most+1:1}\": an argument it does not know"
 }
+
+# A script's one argument, an optional count: VARIABLE is set to the
+# argument, or to DEFAULT without one; the usage is "SCRIPT [NAME]".
+#   optional_count VARIABLE NAME DEFAULT ARGUMENT...
+optional_count() {
+    local variable=$1 name=$2 fallback=$3 usage="$0 [$2]"
+    shift 3
+    require_at_most "$usage" 1 "$@"
+    printf -v "$variable" %s "${1:-$fallback}"
+    require_whole_number "$usage" "$name" "${!variable}"
+}

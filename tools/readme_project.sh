@@ -7,10 +7,11 @@
 # copy's own folder as the output, named by its path and by a file:// URL,
 # which it must refuse, leaving the copy as it was; on URLs of no local file,
 # which it must refuse by name with status 1; and with wrong arguments, to
-# which it must answer with its usage. The project is built alone, reusing no other build, without a build
-# type as a newcomer would, and as a unity build (given on the command line,
-# so the project's files stay the README's): what its program links,
-# urdal_timeline and what it stands on, is built, nothing else.
+# which it must answer with its usage. The project is built alone, reusing no
+# other build, without a build type as a newcomer would, and as a unity build
+# (given on the command line, so the project's files stay the README's): what
+# its program links, urdal_timeline and what it stands on, is built, nothing
+# else.
 # CMAKE_BUILD_PARALLEL_LEVEL sets the jobs (default: one a core).
 #
 #   tools/readme_project.sh [README]
@@ -31,6 +32,13 @@ block() {
         END { exit blocks == 1 ? 0 : 1 }' "$readme"
 }
 
+# Ends the check with what failed and the log of the step.
+fail() {
+    echo "FAILED: $*"
+    sed 's/^/    /' "$project/log"
+    exit 1
+}
+
 if ! cmake_lists=$(block cmake) || ! program=$(block cpp); then
     echo "FAILED: $readme must show one \`cmake\` block and one \`cpp\` block"
     exit 1
@@ -41,25 +49,19 @@ printf '%s\n' "$program" >"$project/my_program.cpp"
 if ! cmake -S "$project" -B "$project/build" \
         -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 >"$project/log" 2>&1 ||
     ! cmake --build "$project/build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >>"$project/log" 2>&1; then
-    echo "FAILED: the README's CMake project does not build:"
-    sed 's/^/    /' "$project/log"
-    exit 1
+    fail "the README's CMake project does not build:"
 fi
 mkdir "$project/saved"
 if ! "$project/build/my_program" examples/family.ged "$project/saved" >"$project/log" 2>&1 ||
     [[ ! -s $project/saved/family.udx || ! -s $project/saved/family.ged ]]; then
-    echo "FAILED: the README's program does not save examples/family.ged:"
-    sed 's/^/    /' "$project/log"
-    exit 1
+    fail "the README's program does not save examples/family.ged:"
 fi
 mkdir "$project/input"
 cp examples/family.ged "$project/input/family.ged"
 for input in "$project/input/family.ged" "file://$project/input/family.ged"; do
     if "$project/build/my_program" "$input" "$project/input" >"$project/log" 2>&1 ||
         ! cmp -s examples/family.ged "$project/input/family.ged"; then
-        echo "FAILED: the README's program does not refuse to save over its input $input:"
-        sed 's/^/    /' "$project/log"
-        exit 1
+        fail "the README's program does not refuse to save over its input $input:"
     fi
 done
 # A URL of no file of this machine is refused by its name, with status 1,
@@ -68,9 +70,7 @@ for url in http://example.org/family.ged "file://otherhost$root/examples/family.
     status=0
     "$project/build/my_program" "$url" "$project/remote" >"$project/log" 2>&1 || status=$?
     if ((status != 1)) || ! grep -qF "$url" "$project/log" || [[ -e $project/remote ]]; then
-        echo "FAILED: the README's program does not refuse $url by its name (status $status):"
-        sed 's/^/    /' "$project/log"
-        exit 1
+        fail "the README's program does not refuse $url by its name (status $status):"
     fi
 done
 # A wrong number of arguments, or an empty folder, which would put the outputs
@@ -81,10 +81,8 @@ expect_usage() {
     "$project/build/my_program" "$@" >"$project/log" 2>&1 || status=$?
     if ((status != 2)) || ! grep -q '^usage: ' "$project/log" ||
         [[ -z $root_file_before && -e /family.udx ]]; then
-        echo "FAILED: the README's program run with $# arguments ($*) does not print its usage" \
+        fail "the README's program run with $# arguments ($*) does not print its usage" \
             "with status 2 (status $status):"
-        sed 's/^/    /' "$project/log"
-        exit 1
     fi
 }
 expect_usage
