@@ -104,9 +104,15 @@ TEST_F(DeepPoolThreadTest, NotificationThatCannotBeMadeIsOffUntilALaterSubscript
     // The sanitizers meet the types of a subscription before no descriptor
     // is left for them.
     pool.subscribeFileSystemChangeNotification(nullptr);
+    const int threadsWithoutTheNotifier = threadCount() - 1;
     pool.stopFileSystemChangeNotification();
     for (const int free : {0, 1}) {
         SCOPED_TRACE(std::to_string(free) + " descriptors free");
+        // A stopped notifier's thread still runs its last steps after the
+        // pool sees it finished, and the sanitizers check those steps with
+        // descriptors of their own: it is gone before the descriptors go.
+        ASSERT_TRUE(eventually([&] { return threadCount() == threadsWithoutTheNotifier; }))
+            << threadCount();
         {
             const FewDescriptors few(64, free);
             pool.subscribeFileSystemChangeNotification(nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,16 +42,22 @@ class FewDescriptors {
     std::vector<int> held_;
 };
 
-// How many descriptors the process has open.
-inline int openDescriptorCount() {
+// How many entries a folder of the process's own in /proc lists; 0 when it
+// cannot be read.
+inline int ownProcEntryCount(const char* folder) {
     int count = 0;
-    if (DIR* list = opendir("/proc/self/fd")) {
+    if (DIR* list = opendir(folder)) {
         while (const dirent* item = readdir(list)) count += item->d_name[0] != '.';
         closedir(list);
-        --count;  // the list's own
     }
     return count;
 }
+
+// How many descriptors the process has open, not counting the one that lists them.
+inline int openDescriptorCount() { return std::max(ownProcEntryCount("/proc/self/fd") - 1, 0); }
+
+// How many threads the process runs.
+inline int threadCount() { return ownProcEntryCount("/proc/self/task"); }
 
 // A chain of folders below a root, each inside the one before and holding
 // a file "f.txt" of one byte, made and removed through descriptors, as
