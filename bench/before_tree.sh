@@ -5,6 +5,7 @@
 # arguments with, are copied over it from now, so that both trees measure the
 # same thing; then TARGET is built there, in build/before-NAME/build.
 #   build_before NAME REVISION TARGET FILE...
+. bench/release_build.sh
 build_before() {
     local before=build/before-$1 revision=$2 target=$3 file
     shift 3
@@ -15,6 +16,5 @@ build_before() {
     for file in arguments.h "$@"; do
         cmp -s "bench/$file" "$before/src/bench/$file" || cp "bench/$file" "$before/src/bench/"
     done
-    cmake -S "$before/src" -B "$before/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$before/build" --target "$target" -j3 >/dev/null
+    build_release_in "$before/src" "$before/build" "$target"
 }

@@ -9,11 +9,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/whole_number.sh
+. bench/release_build.sh
 optional_count count dates 1000000 "$@"
 tools/setup.sh
 command -v /usr/bin/time >/dev/null || apt-get install -y -qq time >/dev/null
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target urdal-calendar -j"$(nproc)" >/dev/null
+build_release urdal-calendar
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -16,11 +16,11 @@ cd "$(dirname "$0")/.."
 . bench/before_tree.sh
 edits=${EDITS:-50}
 . bench/whole_number.sh
+. bench/release_build.sh
 usage="[EDITS=edits] $0"
 require_at_most "$usage" 0 "$@"
 require_whole_number "$usage" EDITS "$edits"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target edit_kinds_bench -j3 >/dev/null
+build_release edit_kinds_bench
 
 before=build/before-relation-lookup
 build_before relation-lookup b00587e edit_kinds_bench edit_kinds_bench.cpp family_tree.h view_shape.h

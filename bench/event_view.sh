@@ -7,9 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/whole_number.sh
+. bench/release_build.sh
 require_at_most "$0" 0 "$@"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target event_view_bench -j3 >/dev/null
+build_release event_view_bench
 
 read -r n1 l1 d1 b1 < <(build/bin/event_view_bench 10000)
 read -r n2 l2 d2 b2 < <(build/bin/event_view_bench 100000)

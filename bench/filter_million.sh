@@ -5,9 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/whole_number.sh
+. bench/release_build.sh
 optional_count count entries 1000000 "$@"
 tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target filter_million_bench -j"$(nproc)" >/dev/null
+build_release filter_million_bench
 printf 'entries:          %d (best of three passes each)\n' "$count"
 build/bin/filter_million_bench "$count"

@@ -10,11 +10,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/whole_number.sh
+. bench/release_build.sh
 optional_count count files 100000 "$@"
 runs=5
 tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target fm_scan_bench -j"$(nproc)" >/dev/null
+build_release fm_scan_bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

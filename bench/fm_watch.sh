@@ -26,14 +26,14 @@ counts=("$@")
 ((${#counts[@]})) || counts=(250 500 1000)
 read -r -a deep_counts <<<"${URDAL_DEEP_COUNTS:-250 500 750 1000 1250}"
 . bench/whole_number.sh
+. bench/release_build.sh
 usage="[URDAL_DEEP_COUNTS=\"depth...\"] $0 [count...]"
 for count in "${counts[@]}"; do require_whole_number "$usage" count "$count"; done
 ((${#deep_counts[@]})) || refuse_arguments "$usage" "URDAL_DEEP_COUNTS: no depth"
 for count in "${deep_counts[@]}"; do require_whole_number "$usage" URDAL_DEEP_COUNTS "$count"; done
 runs=5
 tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target fm_watch_bench -j2 >/dev/null
+build_release fm_watch_bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

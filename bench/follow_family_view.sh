@@ -17,11 +17,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-5}
 . bench/whole_number.sh
+. bench/release_build.sh
 usage="[RUNS=runs] $0"
 require_at_most "$usage" 0 "$@"
 require_whole_number "$usage" RUNS "$runs"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target follow_family_view_bench -j3 >/dev/null
+build_release follow_family_view_bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -15,6 +15,7 @@ cd "$(dirname "$0")/.."
 without=()
 runs=${RUNS:-9}
 . bench/whole_number.sh
+. bench/release_build.sh
 usage="[RUNS=runs] $0 [--without prefetching|batching|both]"
 if [[ ${1:-} == --without ]]; then
     case "${2:-}" in
@@ -29,8 +30,7 @@ else
 fi
 require_whole_number "$usage" RUNS "$runs"
 tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target gedcom_export_bench -j3 >/dev/null
+build_release gedcom_export_bench
 programs=(build/bin/gedcom_export_bench)
 if ((${#without[@]})); then
     plain="build-without-$2"

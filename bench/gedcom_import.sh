@@ -15,10 +15,10 @@ cd "$(dirname "$0")/.."
 sizes=("$@")
 ((${#sizes[@]})) || sizes=(100000 1000000)
 . bench/whole_number.sh
+. bench/release_build.sh
 for persons in "${sizes[@]}"; do require_whole_number "$0 [PERSONS...]" PERSONS "$persons"; done
 tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target gedcom_bench gedcom_tree_bench -j4 >/dev/null
+build_release gedcom_bench gedcom_tree_bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -5,10 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/whole_number.sh
+. bench/release_build.sh
 optional_count persons persons 100000 "$@"
 tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target gedcom_bench -j"$(nproc)" >/dev/null
+build_release gedcom_bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

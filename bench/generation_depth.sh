@@ -7,12 +7,12 @@ cd "$(dirname "$0")/.."
 generations=${1:-30}
 persons=${2:-2}
 . bench/whole_number.sh
+. bench/release_build.sh
 usage="$0 [generations] [persons a generation]"
 require_at_most "$usage" 2 "$@"
 for count in generations persons; do
     require_whole_number "$usage" "$count" "${!count}"
 done
 tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target generation_depth_bench -j"$(nproc)" >/dev/null
+build_release generation_depth_bench
 build/bin/generation_depth_bench "$generations" "$persons"

@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/whole_number.sh
+. bench/release_build.sh
 optional_count events events 100000 "$@"
 tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target luid_table_bench -j"$(nproc)" >/dev/null
+build_release luid_table_bench
 build/bin/luid_table_bench "$events"

@@ -8,10 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/whole_number.sh
+. bench/release_build.sh
 optional_count events events 100000 "$@"
 tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target native_write_bench -j3 >/dev/null
+build_release native_write_bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -13,13 +13,13 @@ cd "$(dirname "$0")/.."
 . bench/before_tree.sh
 count=${1:-50}
 . bench/whole_number.sh
+. bench/release_build.sh
 # At least 2, to tell what each open database adds.
 usage="$0 [count]"
 require_at_most "$usage" 1 "$@"
 require_whole_number "$usage" count "$count" 2
 revision=${BEFORE:-4b19d57}
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target open_among_many_bench -j3 >/dev/null
+build_release open_among_many_bench
 
 before=build/before-open-among-many
 build_before open-among-many "$revision" open_among_many_bench open_among_many_bench.cpp

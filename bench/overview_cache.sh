@@ -7,9 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/whole_number.sh
+. bench/release_build.sh
 require_at_most "$0" 0 "$@"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target overview_cache_bench -j3 >/dev/null
+build_release overview_cache_bench
 
 read -r n1 r1 t1 b1 w1 < <(build/bin/overview_cache_bench 10000)
 read -r n2 r2 t2 b2 w2 < <(build/bin/overview_cache_bench 100000)

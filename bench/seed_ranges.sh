@@ -11,6 +11,7 @@ seeds=${SEEDS:-3000}
 first=${FIRST:-1}
 jobs=${JOBS:-3}
 . bench/whole_number.sh
+. bench/release_build.sh
 usage="[SEEDS=seeds] [FIRST=first seed] [JOBS=processes] $0 PROGRAM [NAME=COUNT...]"
 program=${1:-}
 if [[ ! $program =~ ^[a-z0-9_]+$ ]] || ! grep -qs '"bench/seed_range.h"' "bench/$program.cpp"; then
@@ -26,8 +27,7 @@ done
 require_whole_number "$usage" SEEDS "$seeds"
 require_whole_number "$usage" FIRST "$first" 0
 require_whole_number "$usage" JOBS "$jobs"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target "$program" -j3 >/dev/null
+build_release "$program"
 
 start=$(date +%s)
 share=$(((seeds + jobs - 1) / jobs))

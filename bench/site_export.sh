@@ -17,6 +17,7 @@ modes=(sync nosync)
 persons=${PERSONS:-1000}
 runs=${RUNS:-7}
 . bench/whole_number.sh
+. bench/release_build.sh
 usage="[PERSONS=persons] [RUNS=runs] $0 [--each]"
 if [[ ${1:-} == --each ]]; then
     modes+=(each)
@@ -26,8 +27,7 @@ require_at_most "$usage" 0 "$@"
 require_whole_number "$usage" PERSONS "$persons"
 require_whole_number "$usage" RUNS "$runs"
 tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target site_export_bench -j3 >/dev/null
+build_release site_export_bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -14,10 +14,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/whole_number.sh
+. bench/release_build.sh
 . bench/before_tree.sh
 require_at_most "$0" 0 "$@"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target time_order_bench time_span_bench -j3 >/dev/null
+build_release time_order_bench time_span_bench
 
 before=build/before-order
 build_before order ccaee57^1 time_span_bench time_span_bench.cpp
