@@ -55,7 +55,21 @@ std::string formatLocal(const ZuvTime& date, const std::string& pattern) {
     return VwWideToLocal(date.format(pattern));
 }
 
+// The workspace that holds a profile of the qualifier: the open database's
+// that it names, else the GUI context's.
+ZuvWorkspace& profileWorkspaceOf(const std::wstring& qualifier) {
+    if (qualifier.empty()) return guiWorkspace();
+    try {
+        return ZuvGetDatabaseGroup().findDatabaseByUri(VwWideToLocal(qualifier)).getWorkspace();
+    } catch (int) {
+        return guiWorkspace();
+    }
+}
+
 }  // namespace
+
+const std::string ZuvOVCache::kProfileSetting = "profile";
+const std::string ZuvOVCache::kDbColorSetting = "dbcolor";
 
 ZuvOVCache::ZuvOVCache() { reset(); }
 
@@ -75,25 +89,21 @@ void ZuvOVCache::setKey(const ZuvViewKey& key) {
 ZuvWorkspaceView& ZuvOVCache::getViewRecord(bool useProfile) const {
     ZuvWorkspaceView& record = guiWorkspace().getViews()[getKey().getName()][getKey().getNumber()];
     if (!useProfile) return record;
-    const std::string profile = record.getProperty("profile").asString();
+    const std::string& profile = record.getProperties().getText(kProfileSetting);
     if (profile.empty()) return record;
     std::wstring qualifier;
     std::wstring name;
     ZuvSplitQualifiedLabel(VwLocalToWide(profile), qualifier, name);
-    return getProfileWorkspace(false).getProfiles()[getKey().getName()][name];
+    return profileWorkspaceOf(qualifier).getProfiles()[getKey().getName()][name];
 }
 
 ZuvWorkspace& ZuvOVCache::getProfileWorkspace(bool gui) const {
     if (gui) return guiWorkspace();
+    const std::string& profile = getViewRecord(false).getProperties().getText(kProfileSetting);
     std::wstring qualifier;
     std::wstring name;
-    ZuvSplitQualifiedLabel(VwLocalToWide(getSetting("profile")), qualifier, name);
-    if (qualifier.empty()) return guiWorkspace();
-    try {
-        return ZuvGetDatabaseGroup().findDatabaseByUri(VwWideToLocal(qualifier)).getWorkspace();
-    } catch (int) {
-        return guiWorkspace();
-    }
+    ZuvSplitQualifiedLabel(VwLocalToWide(profile), qualifier, name);
+    return profileWorkspaceOf(qualifier);
 }
 
 bool ZuvOVCache::getBoolSetting(const std::string& name, bool useProfile) const {

@@ -210,6 +210,11 @@ class ZuvOVCache : public ZuvViewKeyHolder {
   private:
     friend VwOstream& operator<<(VwOstream& stream, const ZuvOVCache& cache);
 
+    // The names of the settings read at every object that an event table
+    // colours, built once.
+    static const std::string kProfileSetting;
+    static const std::string kDbColorSetting;
+
     std::string getSetting(const std::string& name) const;
     void setSetting(const std::string& name, const std::string& value);
     // Whether the filter or the sort conditions may read links.

@@ -155,10 +155,10 @@ bool ZuvOVCache::accepts(ZuvObject* object) {
     return filter == nullptr || filter->match(object, false) != nullptr;
 }
 
-std::wstring ZuvOVCache::getProfile() const { return VwLocalToWide(getSetting("profile")); }
+std::wstring ZuvOVCache::getProfile() const { return VwLocalToWide(getSetting(kProfileSetting)); }
 
 void ZuvOVCache::setProfile(const std::wstring& profile, bool apply) {
-    setSetting("profile", VwWideToLocal(profile));
+    setSetting(kProfileSetting, VwWideToLocal(profile));
     setSetting("hzoom", "true");
     if (!apply) return;
     std::wstring qualifier;
@@ -307,8 +307,9 @@ const ZuvWorkspaceView* ZuvOVCache::firstEvvProfile(const ZuvObject* object,
 }
 
 bool ZuvOVCache::getObjectColor(ZuvObject* object, ZuvColor& color) const {
-    const bool dbcolor = getBoolSetting("dbcolor", true);
-    const ZuvProfile& profile = getViewRecord(true).getProfile();
+    const ZuvWorkspaceView& viewRecord = getViewRecord(true);
+    const bool dbcolor = viewRecord.getProperty(kDbColorSetting).isTrue();
+    const ZuvProfile& profile = viewRecord.getProfile();
     const ZuvWorkspace& workspace = getProfileWorkspace(false);
     if (!dbcolor) return profile.getObjectColor(object, color, workspace);
     if (object == nullptr) return false;
@@ -319,7 +320,7 @@ bool ZuvOVCache::getObjectColor(ZuvObject* object, ZuvColor& color) const {
 }
 
 bool ZuvOVCache::getColor(ZuvObject* object, int code, ZuvColor& color) const {
-    if (getBoolSetting("dbcolor", true)) {
+    if (getBoolSetting(kDbColorSetting, true)) {
         const ZuvWorkspace* ownWorkspace = nullptr;
         const ZuvWorkspaceView* record = firstEvvProfile(object, ownWorkspace);
         if (record != nullptr) {
