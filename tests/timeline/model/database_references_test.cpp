@@ -112,27 +112,23 @@ TEST(DatabaseReferencesTest, ARemovalThatFindsNothingLeavesTheDatabaseUnmodified
         const char* removal;
         std::function<bool(Held&)> remove;
     };
+    // The unlinking of the reference of the connection kind from one of the
+    // objects held to another.
+    const auto unlinking = [](ZuvUIdent Held::*from, ZuvUIdent Held::*to, int kind) {
+        return [=](Held& held) {
+            return held.fixture.database().dissociate((held.*from).getLocalIdent(),
+                                                      ZuvReference(held.*to, kind));
+        };
+    };
     const Case cases[] = {
         {"an unlinking of a tie the holder does not hold, beside one it holds",
-         [](Held& held) {
-             return held.fixture.database().dissociate(held.holder.getLocalIdent(),
-                                                       ZuvReference(held.loose, ZUV_LINK));
-         }},
+         unlinking(&Held::holder, &Held::loose, ZUV_LINK)},
         {"an unlinking of a tie to what the holder aggregates",
-         [](Held& held) {
-             return held.fixture.database().dissociate(held.holder.getLocalIdent(),
-                                                       ZuvReference(held.child, ZUV_LINK));
-         }},
+         unlinking(&Held::holder, &Held::child, ZUV_LINK)},
         {"an unlinking of an aggregation of what the holder ties",
-         [](Held& held) {
-             return held.fixture.database().dissociate(held.holder.getLocalIdent(),
-                                                       ZuvReference(held.tied, ZUV_AGG));
-         }},
+         unlinking(&Held::holder, &Held::tied, ZUV_AGG)},
         {"an unlinking by a holder that holds nothing",
-         [](Held& held) {
-             return held.fixture.database().dissociate(held.loose.getLocalIdent(),
-                                                       ZuvReference(held.tied, ZUV_LINK));
-         }},
+         unlinking(&Held::loose, &Held::tied, ZUV_LINK)},
         {"a removal of the references to an object nobody holds",
          [](Held& held) {
              return held.fixture.database().removeReferencesTo(held.loose.getLocalIdent());
