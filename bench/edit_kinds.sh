@@ -14,12 +14,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/callgrind_dumps.sh
 . bench/before_tree.sh
-edits=${EDITS:-50}
 . bench/whole_number.sh
 . bench/release_build.sh
-usage="[EDITS=edits] $0"
-require_at_most "$usage" 0 "$@"
-require_whole_number "$usage" EDITS "$edits"
+count_setting edits EDITS 50 "$@"
 build_release edit_kinds_bench
 
 before=build/before-relation-lookup

@@ -15,12 +15,9 @@
 # view open for long.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${RUNS:-5}
 . bench/whole_number.sh
 . bench/release_build.sh
-usage="[RUNS=runs] $0"
-require_at_most "$usage" 0 "$@"
-require_whole_number "$usage" RUNS "$runs"
+count_setting runs RUNS 5 "$@"
 build_release follow_view_bench
 
 for ((run = 0; run < runs; ++run)); do

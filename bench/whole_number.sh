@@ -44,3 +44,15 @@ optional_count() {
     printf -v "$variable" %s "${1:-$fallback}"
     require_whole_number "$usage" "$name" "${!variable}"
 }
+
+# A script's one setting, a count in the environment, and no argument:
+# VARIABLE is set to the setting NAME, or to DEFAULT without one; the usage
+# is "[NAME=name] SCRIPT".
+#   count_setting VARIABLE NAME DEFAULT ARGUMENT...
+count_setting() {
+    local variable=$1 name=$2 fallback=$3 usage="[$2=${2,,}] $0"
+    shift 3
+    require_at_most "$usage" 0 "$@"
+    printf -v "$variable" %s "${!name:-$fallback}"
+    require_whole_number "$usage" "$name" "${!variable}"
+}
