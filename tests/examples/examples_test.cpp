@@ -215,9 +215,10 @@ TEST(ExamplesTest, AnOutputFileThatIsTheInputFileIsRefused) {
 // A URL of a file that only a fetch could give, or of another host's file,
 // is refused by name with status 1 before the output folder is made.
 TEST(ExamplesTest, AnInputThatNamesNoLocalFileIsRefusedBeforeAnyOutput) {
-    const std::string elsewhere = "file://otherhost" + sourcePath("examples/family.ged");
     const std::string kUrls[] = {"http://example.org/x.ged", "https://example.org/x.udx",
-                                 "ftp://example.org/x.ged", elsewhere};
+                                 "ftp://example.org/x.ged",
+                                 "file://otherhost" + sourcePath("examples/family.ged"),
+                                 "file://.elsewhere.example" + sourcePath("examples/family.ged")};
     for (const char* example : {URDAL_OPEN_AND_SAVE, URDAL_SITE_AND_PICTURE}) {
         for (const std::string& url : kUrls) {
             SCOPED_TRACE(std::string(example) + " " + url);
