@@ -290,7 +290,7 @@ std::string KyxPercentEncodeComponent(std::string_view text) {
 std::string KyxPercentDecode(const char* text) { return percentDecoded(text ? text : ""); }
 
 std::string KyxPathToUrl(const std::string& pathText, char separator) {
-    if (pathText.find("://") != std::string::npos) return pathText;
+    if (!KyxUrlScheme(pathText).empty()) return pathText;
     const KyxPath path(pathText, separator);
     const std::string text = path.toString('/', false);
     // With "%" itself encoded, every path comes back as it was.

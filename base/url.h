@@ -86,7 +86,7 @@ std::string KyxPercentEncodeComponent(std::string_view text);
 std::string KyxPercentDecode(const char* text);
 // An absolute path as a "file:///" URL with "%", "#", "?" and blanks encoded;
 // a relative path written with "/", "%", "#" and "?" encoded and blanks kept;
-// a text holding "://" unchanged.
+// a URL, a text with a scheme (KyxUrlScheme), unchanged.
 std::string KyxPathToUrl(const std::string& pathText, char separator);
 // The scheme of a URL, as written: a letter, then letters, digits, "+", "-"
 // or ".", two characters at least, before a ":" that a "/" follows ("http" of

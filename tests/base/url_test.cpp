@@ -209,6 +209,10 @@ TEST(UrlTest, PathsAndFileUrls) {
         {"./docs/a.txt", 0, "./docs/a.txt", true},
         {"docs/a b.txt", 0, "./docs/a b.txt", false},
         {"web://h/x", 0, "web://h/x", true},
+        // A URL by the one rule of schemes, whatever slashes follow; a path
+        // that holds "://" after a name is a path.
+        {"file:/d/x", 0, "file:/d/x", false},
+        {"/d/x://y", 0, "file:////d/x:/y", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
