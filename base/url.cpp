@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,49 +19,106 @@ const std::string& emptyParameter() {
     return empty;
 }
 
-// Where the server part of a head begins, after "://" or else ":/".
-struct SchemeMark {
-    size_t at;
-    size_t length;
+// A URL's head cut by the one rule of every reader: its scheme
+// (KyxUrlScheme); after "//", a host up to the next "/"; the rest its path.
+// Without a scheme the whole head is a path.
+struct UrlHead {
+    std::string_view scheme;
+    std::string_view host;
+    std::string_view path;
 };
 
-SchemeMark findSchemeMark(const std::string& head) {
-    const size_t full = head.find("://");
-    if (full != std::string::npos) return {full, 3};
-    return {head.find(":/"), 2};
+UrlHead splitHead(std::string_view head) {
+    const size_t schemeLength = KyxUrlScheme(head).size();
+    if (schemeLength == 0) return {{}, {}, head};
+    std::string_view rest = head.substr(schemeLength + 1);
+    if (!rest.starts_with("//")) return {head.substr(0, schemeLength), {}, rest};
+    rest.remove_prefix(2);
+    const size_t slash = std::min(rest.find('/'), rest.size());
+    return {head.substr(0, schemeLength), rest.substr(0, slash), rest.substr(slash)};
+}
+
+// Schemes and host names are read in any case.
+bool namesFileHere(std::string_view scheme, std::string_view host) {
+    if (scheme.empty()) return true;
+    const std::string lowerHost = VwToLower(std::string(host));
+    return VwToLower(std::string(scheme)) == "file" &&
+           (lowerHost.empty() || lowerHost == "localhost");
+}
+
+bool isSchemeCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '-' || c == '.';
 }
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
-// Undoes the codes that file URLs use ("%20", "%23", "%25", "%3F") in one pass,
-// so that a decoded "%" never starts another code; any other "%" stays.
-std::string decodeFileUrlPath(const std::string& coded) {
-    static constexpr std::array<std::pair<std::string_view, char>, 4> kCodes = {
-        {{"%20", ' '}, {"%23", '#'}, {"%25", '%'}, {"%3F", '?'}}};
+std::string percentDecoded(std::string_view coded) {
     std::string decoded;
     decoded.reserve(coded.size());
     for (size_t i = 0; i < coded.size(); ++i) {
-        const auto code = std::find_if(kCodes.begin(), kCodes.end(), [&](const auto& entry) {
-            return std::string_view(coded).substr(i, 3) == entry.first;
-        });
-        if (code == kCodes.end()) {
+        const int high = coded[i] == '%' && i + 2 < coded.size() ? hexDigit(coded[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigit(coded[i + 2]) : -1;
+        if (low < 0) {
             decoded += coded[i];
         } else {
-            decoded += code->second;
+            decoded += static_cast<char>(high * 16 + low);
             i += 2;
         }
     }
     return decoded;
 }
 
-// Schemes and host names are read in any case.
-bool isLocalFileUrl(const KyxUrl& url) {
-    const std::string host = VwToLower(url.getHost());
-    return VwToLower(url.getScheme()) == "file" && (host.empty() || host == "localhost");
+const char kNoLocalFile[] = "it names no local file";
+
+// Why a decoded name is no file name: it holds a "/" or the NUL byte, which
+// only a code can have put there (or a NUL byte of the text itself).
+std::string refusalOfName(const std::string& name) {
+    if (name.find('/') != std::string::npos) {
+        return "its path codes a \"/\" inside a name (%2F), which no file name can hold";
+    }
+    if (name.find('\0') != std::string::npos) {
+        return "its path holds a NUL byte (%00), which no file name can hold";
+    }
+    return {};
+}
+
+// Takes "." names away, and each ".." with the name before it, if any: an
+// absolute path never goes above its root.
+void removeDotNames(std::vector<std::string>& names) {
+    std::vector<std::string> kept;
+    for (std::string& name : names) {
+        if (name == "..") {
+            if (!kept.empty()) kept.pop_back();
+        } else if (name != ".") {
+            kept.push_back(std::move(name));
+        }
+    }
+    names = std::move(kept);
+}
+
+// The path of a URL's path text with every name decoded, written with "/".
+// Empty names are no names, as "//" is one separator to the file system.
+KyxLocalPath localPathOf(std::string_view pathText, bool absolute) {
+    std::vector<std::string> names;
+    for (size_t start = 0; start <= pathText.size();) {
+        const size_t slash = std::min(pathText.find('/', start), pathText.size());
+        std::string name = percentDecoded(pathText.substr(start, slash - start));
+        if (std::string refusal = refusalOfName(name); !refusal.empty()) {
+            return {std::nullopt, std::move(refusal)};
+        }
+        if (!name.empty()) names.push_back(std::move(name));
+        start = slash + 1;
+    }
+    if (absolute) removeDotNames(names);
+    std::string text = absolute ? "/" : "";
+    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : "/") + names[i];
+    return {text, {}};
 }
 
 constexpr std::array<const char*, 5> kImageExtensions = {"gif", "jpg", "jpeg", "bmp", "png"};
@@ -74,23 +133,20 @@ KyxUrl::KyxUrl(const std::string& text) {
     if (head.size() < beforeFragment.size())
         parseParameters(beforeFragment.substr(head.size() + 1));
 
-    const SchemeMark mark = findSchemeMark(head);
-    if ((!head.empty() && head.front() == '.') || mark.at == std::string::npos) {
+    const UrlHead parts = splitHead(head);
+    if (parts.scheme.empty()) {
         path_.parse(head, '/');
         return;
     }
-    scheme_ = head.substr(0, mark.at);
-    const std::string rest = head.substr(mark.at + mark.length);
-    const size_t slash = rest.find('/');
-    host_ = rest.substr(0, slash);
-    if (!host_.empty() && host_.front() == '.') host_.clear();
-    if (slash == std::string::npos) return;
+    scheme_ = parts.scheme;
+    host_ = parts.host;
+    if (parts.path.empty()) return;
     if (scheme_ == "res") {
         // A resource name is one component, whatever slashes it holds.
         path_.parse({}, '/');
-        path_.append(rest.substr(slash + 1));
+        path_.append(std::string(parts.path.substr(1)));
     } else {
-        path_.parse(rest.substr(slash), '/');
+        path_.parse(std::string(parts.path), '/');
     }
 }
 
@@ -149,7 +205,7 @@ std::string KyxUrl::toString(bool parentOnly, bool withParameters, bool ampEntit
     return text;
 }
 
-bool KyxUrl::isFile() const { return scheme_.empty() || scheme_ == "file"; }
+bool KyxUrl::isFile() const { return namesFileHere(scheme_, host_); }
 
 bool KyxUrl::isImage() const {
     const std::string extension = VwToLower(path_.getExtension());
@@ -231,25 +287,10 @@ std::string KyxPercentEncodeComponent(std::string_view text) {
     return encoded;
 }
 
-std::string KyxPercentDecode(const char* text) {
-    const std::string coded = text ? text : "";
-    std::string decoded;
-    for (size_t i = 0; i < coded.size(); ++i) {
-        if (coded[i] != '%') {
-            decoded += coded[i];
-            continue;
-        }
-        const int high = i + 2 < coded.size() ? hexDigit(coded[i + 1]) : -1;
-        const int low = high >= 0 ? hexDigit(coded[i + 2]) : -1;
-        if (low < 0) return decoded + coded.substr(i);
-        decoded += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return decoded;
-}
+std::string KyxPercentDecode(const char* text) { return percentDecoded(text ? text : ""); }
 
 std::string KyxPathToUrl(const std::string& pathText, char separator) {
-    if (pathText.find("://") != std::string::npos) return pathText;
+    if (!KyxUrlScheme(pathText).empty()) return pathText;
     const KyxPath path(pathText, separator);
     const std::string text = path.toString('/', false);
     // With "%" itself encoded, every path comes back as it was.
@@ -260,15 +301,28 @@ std::string KyxPathToUrl(const std::string& pathText, char separator) {
            VwReplaceCharacters(text, {{'%', "%25"}, {'#', "%23"}, {'?', "%3F"}, {' ', "%20"}});
 }
 
-std::optional<std::string> KyxLocalPathOfUrl(const std::string& urlText, char separator) {
-    // A file path has neither query nor fragment: a raw "#" or "?", as URLs
-    // written before those were encoded hold them, is part of the path.
-    const KyxUrl url(VwReplaceCharacters(urlText, {{'#', "%23"}, {'?', "%3F"}}));
-    if (!url.getScheme().empty() && !isLocalFileUrl(url)) return std::nullopt;
+std::string KyxUrlScheme(std::string_view text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon < 2 || text.substr(colon + 1, 1) != "/") return {};
+    const std::string_view scheme = text.substr(0, colon);
+    const bool valid =
+        ((scheme[0] >= 'a' && scheme[0] <= 'z') || (scheme[0] >= 'A' && scheme[0] <= 'Z')) &&
+        std::all_of(scheme.begin(), scheme.end(), isSchemeCharacter);
+    return valid ? std::string(scheme) : std::string();
+}
+
+KyxLocalPath KyxLocalPathOfUrl(const std::string& urlText, char separator) {
+    if (urlText.empty()) return {std::nullopt, kNoLocalFile};
+    const UrlHead parts = splitHead(urlText);
+    if (!namesFileHere(parts.scheme, parts.host)) return {std::nullopt, kNoLocalFile};
+    const bool absolute = !parts.scheme.empty() || parts.path.starts_with('/');
+    KyxLocalPath local = localPathOf(parts.path, absolute);
+    if (!local.path) return local;
     const char written = separator ? separator : KyxEnviron::getPathSeparator()[0];
-    return decodeFileUrlPath(url.getPath().toString(written, false));
+    local.path = KyxPath(*local.path, '/').toString(written, false);
+    return local;
 }
 
 std::string KyxUrlToPath(const std::string& urlText, char separator) {
-    return KyxLocalPathOfUrl(urlText, separator).value_or(urlText);
+    return KyxLocalPathOfUrl(urlText, separator).path.value_or(urlText);
 }

@@ -11,8 +11,10 @@ class VwOstream;
 
 // A location that may be a local file or a resource elsewhere: scheme, host,
 // path (always written with "/"), query parameters in name order, fragment.
-// A port is never parsed (it stays in the host text); it is only carried over
-// by copying, resolve and changeBase.
+// The scheme is KyxUrlScheme's; after it, "//" and a host up to the next "/",
+// whatever it begins with, or a path of one leading "/" and no host. A port
+// is never parsed (it stays in the host text); it is only carried over by
+// copying, resolve and changeBase.
 class KyxUrl {
   public:
     KyxUrl() = default;
@@ -37,7 +39,8 @@ class KyxUrl {
     std::string toString(bool parentOnly = false, bool withParameters = true,
                          bool ampEntity = false) const;
 
-    // No scheme, or "file".
+    // Names a file of this machine: no scheme, or "file" with no host or the
+    // host "localhost", the scheme and the host in any case.
     bool isFile() const;
     // The last component's extension is that of a picture.
     bool isImage() const;
@@ -78,18 +81,33 @@ std::string KyxPercentEncode(const char* text);
 // and "~") as "%" and two upper-case hexadecimal digits, so that no character
 // of the text can change what a URL addresses.
 std::string KyxPercentEncodeComponent(std::string_view text);
-// "%" and two upper-case hexadecimal digits decoded; anything else stops the
-// decoding, and the rest is copied as it is.
+// Every "%" and two hexadecimal digits, in either case, decoded; a "%" that
+// no two such digits follow is copied as it is.
 std::string KyxPercentDecode(const char* text);
 // An absolute path as a "file:///" URL with "%", "#", "?" and blanks encoded;
 // a relative path written with "/", "%", "#" and "?" encoded and blanks kept;
-// a text holding "://" unchanged.
+// a URL, a text with a scheme (KyxUrlScheme), unchanged.
 std::string KyxPathToUrl(const std::string& pathText, char separator);
-// The path of a file of this machine that the URL names, with the separator
-// (0: native) and the codes of KyxPathToUrl decoded; a raw "#" or "?" is part
-// of the path. Such a URL is relative, or of the scheme "file" with no host
-// or the host "localhost", the scheme and the host in any case. Nothing for
-// a URL of another scheme, or of another host, whose file is not here.
-std::optional<std::string> KyxLocalPathOfUrl(const std::string& urlText, char separator);
-// The same, with any other URL unchanged.
+// The scheme of a URL, as written: a letter, then letters, digits, "+", "-"
+// or ".", two characters at least, before a ":" that a "/" follows ("http" of
+// "http://h/x", "file" of "file:/x"). Empty for a path, even one that holds a
+// colon ("C:/x", "a:b", "./x://y"). The one rule of every reader of URLs.
+std::string KyxUrlScheme(std::string_view text);
+
+// What a URL says of a file of this machine: its path, or why it names none.
+struct KyxLocalPath {
+    std::optional<std::string> path;
+    // Why there is no path, to follow "Cannot read URL: ".
+    std::string refusal;
+};
+// The file of this machine that the URL names, written with the separator (0:
+// native); none for an empty text. Such a URL is relative (no scheme), or of
+// the scheme "file" whose host is none or "localhost" (KyxUrl::isFile). Every
+// code of its path is decoded (KyxPercentDecode), and a raw "#" or "?" is
+// part of the path: a file has neither query nor fragment. An absolute path
+// loses its "." names, and each ".." name takes away the name before it,
+// never going above the root. A code of "/" or of the NUL byte is refused by
+// name: no file name holds either.
+KyxLocalPath KyxLocalPathOfUrl(const std::string& urlText, char separator);
+// The path of KyxLocalPathOfUrl, or the text unchanged when it names none.
 std::string KyxUrlToPath(const std::string& urlText, char separator);

@@ -24,7 +24,8 @@ class InputFile {
     // machine only, and says so before it makes anything.
     bool isLocal() const {
         if (!path_.empty()) return true;
-        std::fprintf(stderr, "Cannot read %s: it names no local file\n", named_.c_str());
+        std::fprintf(stderr, "Cannot read %s: %s\n", named_.c_str(),
+                     ZuvWhyNoLocalFile(named_).c_str());
         return false;
     }
 

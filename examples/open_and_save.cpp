@@ -1,10 +1,10 @@
 // Opens a timeline database, a GEDCOM file (extension "ged") or a native
 // file, lists its persons with their events, writes the first person's
 // surname in capitals, saves the database natively into OUTPUT/NAME.udx and
-// exports it as GEDCOM into OUTPUT/NAME.ged. FILE is a path or a file://
-// URL of this machine. Neither output may be FILE itself: the export carries
-// less than a GEDCOM file holds, and written over its input it would lose
-// the rest.
+// exports it as GEDCOM into OUTPUT/NAME.ged. FILE and OUTPUT are paths or
+// file:// URLs of this machine. Neither output may be FILE itself: the
+// export carries less than a GEDCOM file holds, and written over its input
+// it would lose the rest.
 //
 //   open_and_save FILE OUTPUT
 #include "examples/input_file.h"
@@ -75,10 +75,10 @@ int main(int argc, char** argv) {
     }
     const InputFile input(argv[1]);
     const fs::path& file = input.path();
-    const fs::path output = argv[2];
-    if (!input.isLocal() || !makeOutputFolder(output)) return 1;
-    const std::string native = (output / file.stem()).string() + ".udx";
-    const std::string gedcom = (output / file.stem()).string() + ".ged";
+    const OutputFolder output(argv[2]);
+    if (!input.isLocal() || !output.make()) return 1;
+    const std::string native = (output.path() / file.stem()).string() + ".udx";
+    const std::string gedcom = (output.path() / file.stem()).string() + ".ged";
     if (!input.isNot(native) || !input.isNot(gedcom)) return 1;
 
     // A database is added to the group under a name, given the path of its

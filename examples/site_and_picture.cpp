@@ -10,8 +10,8 @@
 //
 // The words of the pages' headings and the names of life events come from the
 // English dictionary and the property definitions in the example's "config"
-// folder. FILE is a path or a file:// URL of this machine. No output may be
-// FILE itself: it is refused before it is written.
+// folder. FILE and OUTPUT are paths or file:// URLs of this machine. No
+// output may be FILE itself: it is refused before it is written.
 #include "base/safe_file_batch.h"
 #include "dates/calendar.h"
 #include "dates/dictionary_repository.h"
@@ -439,9 +439,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const InputFile input(argv[1]);
-    const fs::path output = argv[2];
-    if (!input.isLocal() || !makeOutputFolder(output)) return 1;
-    setUpEnglish(output);
+    const OutputFolder output(argv[2]);
+    if (!input.isLocal() || !output.make()) return 1;
+    setUpEnglish(output.path());
     GTimeUnit::createUnits();
 
     ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
@@ -461,7 +461,7 @@ int main(int argc, char** argv) {
         std::printf("no dated event: no picture drawn\n");
         return 0;
     }
-    const bool drawn = drawEventView(input, database, span, output);
+    const bool drawn = drawEventView(input, database, span, output.path());
     GCairoDevice::releaseFontCaches();
     return drawn ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 // URLs come from database files and exports; paths from the file system.
+#include "base/path.h"
 #include "base/url.h"
 
 #include <algorithm>
@@ -26,15 +27,51 @@ bool isPlainAbsolutePath(std::string_view text) {
     return true;
 }
 
-// No ":" but that of a leading "scheme://": a ":/" elsewhere reads as the end
-// of a scheme (drive letters), so such texts change when written.
-bool hasOnlyASchemeColon(std::string_view text) {
-    const size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return true;
-    const bool scheme = colon > 0 && text.substr(colon, 3) == "://" &&
-                        std::all_of(text.begin(), text.begin() + colon,
-                                    [](char c) { return (c >= 'a' && c <= 'z') || c == '+'; });
-    return scheme && text.find(':', colon + 1) == std::string_view::npos;
+// Every byte of the path but its slashes as a code, in the case given.
+std::string everyByteCoded(std::string_view path, bool lowerCase) {
+    const char* digits = lowerCase ? "0123456789abcdef" : "0123456789ABCDEF";
+    std::string coded;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/') {
+            coded += c;
+        } else {
+            coded += {'%', digits[byte >> 4], digits[byte & 0x0F]};
+        }
+    }
+    return coded;
+}
+
+// Every spelling of a file URL of this machine names the path again: the
+// writer's, another case of the host, codes of every byte in either case,
+// the one-slash form, "." and ".." names above the root; with another host,
+// whatever it begins with, no file here.
+bool everySpellingNamesThePath(const std::string& path, bool lowerCase) {
+    const std::string url = KyxPathToUrl(path, '/');
+    const std::string coded = url.substr(std::string_view("file:///").size());
+    return KyxUrlToPath(url, '/') == path &&
+           KyxUrlToPath("file://LocalHost" + coded, '/') == path &&
+           KyxUrlToPath("file://" + everyByteCoded(path, lowerCase), '/') == path &&
+           KyxUrlToPath("file:" + coded, '/') == path &&
+           KyxUrlToPath("FILE:///./../" + coded, '/') == path &&
+           !KyxLocalPathOfUrl("file://elsewhere" + coded, '/').path &&
+           !KyxLocalPathOfUrl("file://.elsewhere" + coded, '/').path;
+}
+
+// A URL names a path with no NUL byte, or names none and says why; a file
+// URL's path is absolute (from the root, or from a drive as paths write it)
+// with no "." or ".." name.
+bool namesAPathOrSaysWhy(const std::string& text) {
+    const KyxLocalPath local = KyxLocalPathOfUrl(text, '/');
+    if (!local.path) return !local.refusal.empty();
+    const std::string& path = *local.path;
+    if (!local.refusal.empty() || path.find('\0') != std::string::npos) return false;
+    if (KyxUrlScheme(text).empty()) return true;
+    const std::string names = "/" + path + "/";
+    const bool absolute =
+        path.front() == '/' || KyxIsDriveName(path.substr(0, path.find('/')).c_str());
+    return absolute && names.find("/./") == std::string::npos &&
+           names.find("/../") == std::string::npos;
 }
 
 }  // namespace
@@ -44,21 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Writing and reading again gives the same text (parameters are written
     // without coding, so a "&" inside one may split it: left out).
     const std::string written = KyxUrl(text).toString();
-    if (hasOnlyASchemeColon(text) && text.find('&') == std::string::npos &&
-        KyxUrl(written).toString() != written) {
+    if (text.find('&') == std::string::npos && KyxUrl(written).toString() != written) {
         __builtin_trap();
     }
-    // Every such path comes back from its file URL, with the host "localhost"
-    // in any case too; with another host it names no file here.
-    if (isPlainAbsolutePath(text)) {
-        const std::string url = KyxPathToUrl(text, '/');
-        const std::string coded = url.substr(std::string_view("file:///").size());
-        if (KyxUrlToPath(url, '/') != text ||
-            KyxUrlToPath("file://LocalHost" + coded, '/') != text ||
-            KyxLocalPathOfUrl("file://elsewhere" + coded, '/')) {
-            __builtin_trap();
-        }
+    if (isPlainAbsolutePath(text) && !everySpellingNamesThePath(text, size % 2 == 1)) {
+        __builtin_trap();
     }
-    KyxUrlToPath(text, '/');
+    if (!namesAPathOrSaysWhy(text)) __builtin_trap();
     return 0;
 }

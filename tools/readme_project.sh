@@ -4,9 +4,11 @@
 # CMakeLists.txt is the README's `cmake` block, with this tree's root in
 # place of path/to/urdal, and its my_program.cpp the README's `cpp` block.
 # Then runs the program on examples/family.ged, and on a copy of it with the
-# copy's own folder as the output, named by its path and by a file:// URL,
-# which it must refuse, leaving the copy as it was; on URLs of no local file,
-# which it must refuse by name with status 1; and with wrong arguments, to
+# copy's own folder as the output, the copy and the folder each named by its
+# path and by a file:// URL, which it must refuse, leaving the copy as it
+# was; into a folder named by a file:// URL, which it must write; on URLs of
+# no local file or folder, as input or output, which it must refuse by name
+# with status 1; and with wrong arguments, to
 # which it must answer with its usage. The project is built alone, reusing no
 # other build, without a build type as a newcomer would, and as a unity build
 # (given on the command line, so the project's files stay the README's): what
@@ -59,17 +61,34 @@ fi
 mkdir "$project/input"
 cp examples/family.ged "$project/input/family.ged"
 for input in "$project/input/family.ged" "file://$project/input/family.ged"; do
-    if "$project/build/my_program" "$input" "$project/input" >"$project/log" 2>&1 ||
-        ! cmp -s examples/family.ged "$project/input/family.ged"; then
-        fail "the README's program does not refuse to save over its input $input:"
-    fi
+    for output in "$project/input" "file://$project/input"; do
+        if "$project/build/my_program" "$input" "$output" >"$project/log" 2>&1 ||
+            ! cmp -s examples/family.ged "$project/input/family.ged"; then
+            fail "the README's program does not refuse to save over its input $input" \
+                "into $output:"
+        fi
+    done
 done
-# A URL of no file of this machine is refused by its name, with status 1,
-# before anything is written.
-for url in http://example.org/family.ged "file://otherhost$root/examples/family.ged"; do
+# An output folder given as a file:// URL is the folder it names, never a
+# folder of that text under the working folder.
+mkdir "$project/by-url"
+if ! "$project/build/my_program" examples/family.ged "file://$project/by-url" \
+        >"$project/log" 2>&1 ||
+    [[ ! -s $project/by-url/family.udx || ! -s $project/by-url/family.ged || -e file: ]]; then
+    fail "the README's program does not save into the folder that file://$project/by-url names:"
+fi
+# A URL of no file or folder of this machine, as the input or as the output,
+# is refused by its name, with status 1, before anything is written.
+remote=$project/remote
+inputs=(http://example.org/family.ged "file://otherhost$root/examples/family.ged"
+    examples/family.ged examples/family.ged)
+outputs=("$remote" "$remote" "http://example.org$remote" "file://otherhost$remote")
+for i in "${!inputs[@]}"; do
+    input=${inputs[i]} output=${outputs[i]}
+    url=$([[ $input == *://* ]] && echo "$input" || echo "$output")
     status=0
-    "$project/build/my_program" "$url" "$project/remote" >"$project/log" 2>&1 || status=$?
-    if ((status != 1)) || ! grep -qF "$url" "$project/log" || [[ -e $project/remote ]]; then
+    "$project/build/my_program" "$input" "$output" >"$project/log" 2>&1 || status=$?
+    if ((status != 1)) || ! grep -qF "$url" "$project/log" || [[ -e $remote || -e file: ]]; then
         fail "the README's program does not refuse $url by its name (status $status):"
     fi
 done
@@ -90,5 +109,5 @@ expect_usage examples/family.ged
 expect_usage examples/family.ged "$project/saved" more
 expect_usage examples/family.ged ""
 echo "the README's CMake project builds, and its program saves examples/family.ged," \
-    "refuses to save over it and URLs of no local file, and prints its usage when its" \
-    "arguments are wrong"
+    "into a folder named by its path or its URL, refuses to save over it and URLs of no" \
+    "local file, and prints its usage when its arguments are wrong"

@@ -22,11 +22,21 @@ TEST(UrlTest, ParsesItsParts) {
         {"a?x=1#frag", "", "", "a", "frag", "/a?x=1#frag"},
         {"web://h/a/b", "web", "h", "a|b", "", "web://h/a/b"},
         {"web://h:8080/a/b?y&x=1#top", "web", "h:8080", "a|b", "top", "web://h:8080/a/b?x=1&y#top"},
-        {"file://./x/y", "file", "", "x|y", "", "file:///x/y"},
+        // A host is a host whatever it begins with.
+        {"file://./x/y", "file", ".", "x|y", "", "file://./x/y"},
+        {"file://.elsewhere.example/etc/passwd", "file", ".elsewhere.example", "etc|passwd", "",
+         "file://.elsewhere.example/etc/passwd"},
+        // With one slash there is no host: the path begins there.
+        {"file:/tmp/x.ged", "file", "", "tmp|x.ged", "", "file:///tmp/x.ged"},
+        {"file:/localhost/tmp/x.udx", "file", "", "localhost|tmp|x.udx", "",
+         "file:///localhost/tmp/x.udx"},
+        {"HTTP+x.1-a://h/a", "HTTP+x.1-a", "h", "a", "", "HTTP+x.1-a://h/a"},
         {"res://lib/icons/a.png", "res", "lib", "icons/a.png", "", "res://lib/icons/a.png"},
         {"web://h", "web", "h", "", "", "web://h"},
         {"web://h/", "web", "h", "", "", "web://h/"},
-        {"C:/dir/x", "C", "dir", "x", "", "C://dir/x"},
+        // No scheme has one letter: a drive, or a name that holds a colon.
+        {"C:/dir/x", "", "", "C:|dir|x", "", "/C:/dir/x"},
+        {"./a:/b", "", "", ".|a:|b", "", "./a:/b"},
         {"./docs/a.txt", "", "", ".|docs|a.txt", "", "./docs/a.txt"},
         {"file:///home/me/a.txt", "file", "", "home|me|a.txt", "", "file:///home/me/a.txt"},
         // The head ends at a "#" before any "?": the "?" is the fragment's.
@@ -50,6 +60,32 @@ TEST(UrlTest, ParsesItsParts) {
     EXPECT_EQ(KyxStripQuery("a?b#c"), "a");
     EXPECT_TRUE(KyxUrl("web://h").getPath().isEmpty());
     EXPECT_FALSE(KyxUrl("web://h/").getPath().isEmpty());
+}
+
+// One rule says what a scheme is, for every reader: KyxUrl's parse and
+// the readers of file URLs and of databases' paths.
+TEST(UrlTest, ASchemeIsTwoCharactersOrMoreBeforeAColonAndASlash) {
+    const std::pair<const char*, const char*> kCases[] = {
+        {"http://h/x", "http"},
+        {"file:/x", "file"},
+        {"FILE:///x", "FILE"},
+        {"a+b.c-1://x", "a+b.c-1"},
+        {"C:/x", ""},
+        {"C://x", ""},
+        {"a:b", ""},
+        {"ab:", ""},
+        {"mailto:a@b", ""},
+        {"1a://x", ""},
+        {"./x://y", ""},
+        {"a b://x", ""},
+        {"a/b://x", ""},
+        {"", ""},
+    };
+    for (const auto& [text, scheme] : kCases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(KyxUrlScheme(text), scheme);
+        EXPECT_EQ(KyxUrl(text).getScheme(), scheme);
+    }
 }
 
 TEST(UrlTest, Parameters) {
@@ -83,10 +119,14 @@ TEST(UrlTest, Parameters) {
 }
 
 TEST(UrlTest, KindsParentsAndFolders) {
-    EXPECT_TRUE(KyxUrl("./a.txt").isFile());
-    EXPECT_TRUE(KyxUrl("file:///a.txt").isFile());
-    EXPECT_FALSE(KyxUrl("FILE:///a.txt").isFile());
-    EXPECT_FALSE(KyxUrl("http://h/a.txt").isFile());
+    for (const char* file : {"./a.txt", "/a.txt", "file:///a.txt", "FILE:///a.txt",
+                             "file://LocalHost/a.txt", "file:/a.txt", "file:/localhost/a.txt"}) {
+        EXPECT_TRUE(KyxUrl(file).isFile()) << file;
+    }
+    for (const char* elsewhere : {"http://h/a.txt", "file://h/a.txt", "file://./a.txt",
+                                  "file://.elsewhere.example/a.txt", "file://localhost.x/a"}) {
+        EXPECT_FALSE(KyxUrl(elsewhere).isFile()) << elsewhere;
+    }
     for (const char* picture : {"a.gif", "a.JPG", "a.jpeg", "a.Bmp", "a.png", "a.png?x=1"}) {
         EXPECT_TRUE(KyxUrl(picture).isImage()) << picture;
     }
@@ -145,8 +185,8 @@ TEST(UrlTest, PercentCoding) {
         const char* decoded;
     };
     const Case cases[] = {
-        {"a%41%2", "aA%2"},       {"%4x1", "%4x1"}, {"%E9", "\xE9"},
-        {"%3A%3a%41", ":%3a%41"}, {"%20", " "},     {"%", "%"},
+        {"a%41%2", "aA%2"}, {"%4x1", "%4x1"}, {"%E9", "\xE9"}, {"%3A%3a%41", "::A"},
+        {"%20", " "},       {"%", "%"},       {"%e9", "\xE9"}, {"%zz%41%", "%zzA%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coded);
@@ -169,6 +209,10 @@ TEST(UrlTest, PathsAndFileUrls) {
         {"./docs/a.txt", 0, "./docs/a.txt", true},
         {"docs/a b.txt", 0, "./docs/a b.txt", false},
         {"web://h/x", 0, "web://h/x", true},
+        // A URL by the one rule of schemes, whatever slashes follow; a path
+        // that holds "://" after a name is a path.
+        {"file:/d/x", 0, "file:/d/x", false},
+        {"/d/x://y", 0, "file:////d/x:/y", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -203,11 +247,12 @@ TEST(UrlTest, EveryPathComesBackFromItsFileUrl) {
 }
 
 TEST(UrlTest, FileUrlsOfTheOldFormStillRead) {
-    // Only blanks used to be encoded: a raw "#", "?" or "%" is part of the path.
+    // Only blanks used to be encoded: a raw "#", "?" or "%" is part of the
+    // path, and a "%" that starts no code stays.
     const std::pair<const char*, const char*> cases[] = {
         {"file:////d/a%20b.txt", "/d/a b.txt"},   {"file:////d/a#1.txt", "/d/a#1.txt"},
         {"file:////d/what?.txt", "/d/what?.txt"}, {"file:////d/100%.txt", "/d/100%.txt"},
-        {"file:////d/a%41.txt", "/d/a%41.txt"},
+        {"file:////d/100%%20x", "/d/100% x"},
     };
     for (const auto& [url, path] : cases) {
         SCOPED_TRACE(url);
@@ -231,9 +276,69 @@ TEST(UrlTest, AFileUrlNamesALocalFileOnlyWithoutAnotherHost) {
         SCOPED_TRACE(url);
         EXPECT_EQ(KyxUrlToPath(url, '/'), path);
     }
-    for (const char* url : {"file://otherhost/T/d/fam.udx", "file://localhost.example/T/x.udx",
-                            "FILE://otherhost/x.udx", "http://example.org/x.ged"}) {
+    for (const char* url :
+         {"file://otherhost/T/d/fam.udx", "file://localhost.example/T/x.udx",
+          "FILE://otherhost/x.udx", "http://example.org/x.ged",
+          "file://.elsewhere.example/etc/passwd", "file://./x", "file://localhost:80/x", ""}) {
         SCOPED_TRACE(url);
+        EXPECT_EQ(KyxUrlToPath(url, '/'), url);
+        EXPECT_EQ(KyxLocalPathOfUrl(url, '/').refusal, "it names no local file");
+    }
+}
+
+// A file manager or a browser writes any byte as a code, in either case; a
+// file URL's path holds no "." or ".." name once read, and a one-slash URL
+// has no host.
+TEST(UrlTest, AFileUrlIsReadWhole) {
+    const std::pair<const char*, const char*> kCases[] = {
+        {"file:///T/caf%C3%A9.ged", "/T/caf\xC3\xA9.ged"},
+        {"file:///T/caf%c3%a9.ged", "/T/caf\xC3\xA9.ged"},
+        {"file:///T/q%3f.ged", "/T/q?.ged"},
+        {"file:///T/%66amily.ged", "/T/family.ged"},
+        {"file:///T/a%2Bb.ged", "/T/a+b.ged"},
+        {"file:///T/farB%2Eudx", "/T/farB.udx"},
+        {"file:///T/fam#1.ged", "/T/fam#1.ged"},
+        {"file:///e/g%20b#%.ged", "/e/g b#%.ged"},
+        {"file:/tmp/x.ged", "/tmp/x.ged"},
+        {"FILE:/tmp/x.ged", "/tmp/x.ged"},
+        {"file:/localhost/tmp/x.udx", "/localhost/tmp/x.udx"},
+        {"file:/.x/y", "/.x/y"},
+        {"file:///./x", "/x"},
+        {"file:///../x", "/x"},
+        {"file:///a/./b/../../../c/.", "/c"},
+        {"file:///a/%2E%2E/b", "/b"},
+        {"file:///a/..b/c..", "/a/..b/c.."},
+        {"file:///a//../b", "/b"},
+        {"file:///", "/"},
+        {"file://localhost", "/"},
+        {"./d/%2e/x", "./d/./x"},
+        {"/a/../b", "/b"},
+    };
+    for (const auto& [url, path] : kCases) {
+        SCOPED_TRACE(url);
+        const KyxLocalPath local = KyxLocalPathOfUrl(url, '/');
+        EXPECT_EQ(local.path.value_or("(none)"), path);
+        EXPECT_EQ(local.refusal, "");
+    }
+}
+
+// A code of "/" would make two names of one, and the NUL byte would end the
+// name early: such a URL names no file, and says which code it holds.
+TEST(UrlTest, ACodeThatNoFileNameHoldsIsRefusedByName) {
+    const std::pair<const char*, const char*> kCases[] = {
+        {"file:///T/a%2Fb.udx", "%2F"},
+        {"file:///T/a%2fb.udx", "%2F"},
+        {"file://localhost/T/..%2F..%2Fetc/passwd", "%2F"},
+        {"./a%2Fb.udx", "%2F"},
+        {"file:///T/a%00.udx", "%00"},
+        {"file:///T/a.udx%00.ged", "%00"},
+    };
+    for (const auto& [url, code] : kCases) {
+        SCOPED_TRACE(url);
+        const KyxLocalPath local = KyxLocalPathOfUrl(url, '/');
+        EXPECT_FALSE(local.path.has_value());
+        EXPECT_NE(local.refusal.find(code), std::string::npos) << local.refusal;
+        EXPECT_NE(local.refusal.find("which no file name can hold"), std::string::npos);
         EXPECT_EQ(KyxUrlToPath(url, '/'), url);
     }
 }

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -212,12 +213,102 @@ TEST(ExamplesTest, AnOutputFileThatIsTheInputFileIsRefused) {
     }
 }
 
+// The names in the folder.
+std::set<std::string> entriesOf(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// An output folder given as a file URL is the folder it names, as the input's
+// URL is the file it names: the outputs are compared with the input, made and
+// written there, and never in a folder of the URL's text under the working
+// folder. A URL of no folder of this machine is refused by name before
+// anything is made.
+TEST(ExamplesTest, AnOutputFolderGivenAsAUrlIsTheFolderItNames) {
+    const struct {
+        const char* example;
+        const char* sample;
+        const char* input;   // where the sample is put, under the folder
+        const char* output;  // a file that the example writes into its folder
+    } kExamples[] = {
+        {URDAL_OPEN_AND_SAVE, "family.ged", "g/family.ged", "family.udx"},
+        {URDAL_SITE_AND_PICTURE, "history.udx", "g/events.png", "web"},
+    };
+    enum class Outcome { kTheInputsFolder, kWritten, kNoLocalFolder };
+    const struct {
+        const char* what;
+        std::string (*url)(const fs::path& folder);
+        Outcome outcome;
+        const char* writtenInto;  // the folder written, under the folder
+    } kCases[] = {
+        {"the input's folder", [](const fs::path& f) { return "file://" + (f / "g").string(); },
+         Outcome::kTheInputsFolder, nullptr},
+        {"the input's folder, coded, with dot names",
+         [](const fs::path& f) { return "file://LocalHost/./.." + f.string() + "/%67/"; },
+         Outcome::kTheInputsFolder, nullptr},
+        {"another folder, with a blank",
+         [](const fs::path& f) { return KyxPathToUrl((f / "my out").string(), '/'); },
+         Outcome::kWritten, "my out"},
+        {"another folder, with one slash",
+         [](const fs::path& f) { return "file:" + (f / "out").string(); }, Outcome::kWritten,
+         "out"},
+        {"a web folder", [](const fs::path&) { return std::string("http://example.org/out"); },
+         Outcome::kNoLocalFolder, nullptr},
+        {"another host's folder",
+         [](const fs::path& f) { return "file://otherhost" + (f / "out").string(); },
+         Outcome::kNoLocalFolder, nullptr},
+        {"a host that begins with a dot",
+         [](const fs::path& f) { return "file://.elsewhere.example" + (f / "out").string(); },
+         Outcome::kNoLocalFolder, nullptr},
+    };
+    for (const auto& e : kExamples) {
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(std::string(e.example) + " into " + c.what);
+            TempDir dir;
+            const fs::path input = dir.path() / e.input;
+            fs::create_directories(input.parent_path());
+            fs::copy_file(sourcePath(std::string("examples/") + e.sample), input);
+            const std::string content = dir.read(e.input);
+            const std::string url = c.url(dir.path());
+            const ProgramResult result =
+                runProgram(e.example, {input.string(), url}, "n\n", dir.path());
+            std::set<std::string> expected = {"g"};
+            switch (c.outcome) {
+                case Outcome::kTheInputsFolder:
+                    EXPECT_EQ(result.status, 1) << result.out << result.err;
+                    EXPECT_NE(result.err.find("Input file " + input.string() +
+                                              " is also the output file " + input.string()),
+                              std::string::npos)
+                        << result.err;
+                    break;
+                case Outcome::kWritten:
+                    EXPECT_EQ(result.status, 0) << result.err;
+                    EXPECT_TRUE(fs::exists(dir.path() / c.writtenInto / e.output));
+                    expected.insert(c.writtenInto);
+                    break;
+                case Outcome::kNoLocalFolder:
+                    EXPECT_EQ(result.status, 1) << result.err;
+                    EXPECT_EQ(result.err,
+                              "Cannot write into " + url + ": it names no local file\n");
+                    EXPECT_EQ(result.out, "");
+                    break;
+            }
+            EXPECT_EQ(dir.read(e.input), content);
+            EXPECT_EQ(entriesOf(dir.path()), expected);
+        }
+    }
+}
+
 // A URL of a file that only a fetch could give, or of another host's file,
 // is refused by name with status 1 before the output folder is made.
 TEST(ExamplesTest, AnInputThatNamesNoLocalFileIsRefusedBeforeAnyOutput) {
-    const std::string elsewhere = "file://otherhost" + sourcePath("examples/family.ged");
     const std::string kUrls[] = {"http://example.org/x.ged", "https://example.org/x.udx",
-                                 "ftp://example.org/x.ged", elsewhere};
+                                 "ftp://example.org/x.ged",
+                                 "file://otherhost" + sourcePath("examples/family.ged"),
+                                 "file://.elsewhere.example" + sourcePath("examples/family.ged")};
     for (const char* example : {URDAL_OPEN_AND_SAVE, URDAL_SITE_AND_PICTURE}) {
         for (const std::string& url : kUrls) {
             SCOPED_TRACE(std::string(example) + " " + url);

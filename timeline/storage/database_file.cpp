@@ -7,8 +7,6 @@
 #include "timeline/model/database_group.h"
 #include "timeline/model/database_instance.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -31,21 +29,13 @@ void reportRefusedSave(const ZuvDatabaseInstance& database, const std::string& p
 
 }  // namespace
 
-std::string ZuvUrlSchemeOf(const std::string& path) {
-    const size_t end = path.find("://");
-    if (end == std::string::npos || end < 2) return {};
-    const std::string scheme = path.substr(0, end);
-    const bool valid =
-        std::isalpha(static_cast<unsigned char>(scheme[0])) &&
-        std::all_of(scheme.begin(), scheme.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-        });
-    return valid ? scheme : std::string();
+std::string ZuvLocalFileOf(const std::string& path) {
+    if (KyxUrlScheme(path).empty()) return path;
+    return KyxLocalPathOfUrl(path, '/').path.value_or(std::string());
 }
 
-std::string ZuvLocalFileOf(const std::string& path) {
-    if (ZuvUrlSchemeOf(path).empty()) return path;
-    return KyxLocalPathOfUrl(path, '/').value_or(std::string());
+std::string ZuvWhyNoLocalFile(const std::string& path) {
+    return KyxLocalPathOfUrl(path, '/').refusal;
 }
 
 // A relative path is taken as it is while the working folder is still the
@@ -64,7 +54,7 @@ std::string ZuvFileToWrite(const ZuvDatabaseInstance& database, const std::strin
     const std::string file = path.empty() ? ZuvOwnFileOf(database) : ZuvLocalFileOf(path);
     if (file.empty()) {
         const std::string& named = path.empty() ? database.getPath() : path;
-        VwGetMessageSink()->error("Cannot write \"" + named + "\": it names no local file", 0);
+        VwGetMessageSink()->error("Cannot write \"" + named + "\": " + ZuvWhyNoLocalFile(named), 0);
     }
     return file;
 }

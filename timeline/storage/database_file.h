@@ -13,14 +13,14 @@ class ZuvDatabaseInstance;
 // loaded over the file that last held it: such a database holds nothing of
 // its file, which a save would replace.
 
-// The scheme of a URL ("http" of "http://host/x"); empty for a plain path,
-// even one that holds a colon.
-std::string ZuvUrlSchemeOf(const std::string& path);
-
-// The local file that a database's path names: the path itself, or the path
-// of a "file" URL of this machine (KyxLocalPathOfUrl); empty for any other
-// URL: of another scheme, whose file only a fetch gives, or of another host.
+// The local file that a database's path names: the path itself, as written,
+// when it has no scheme (KyxUrlScheme), or the path of a "file" URL of this
+// machine (KyxLocalPathOfUrl); empty for any other URL: of another scheme,
+// whose file only a fetch gives, of another host, or whose path codes what no
+// file name holds.
 std::string ZuvLocalFileOf(const std::string& path);
+// Why ZuvLocalFileOf of the path is empty, to follow "Cannot read PATH: ".
+std::string ZuvWhyNoLocalFile(const std::string& path);
 
 // The local file that the database's own path names (ZuvLocalFileOf), the
 // file that its reads and its own saves take: a relative path names it from

@@ -7,6 +7,7 @@
 #include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "base/trace_scope.h"
+#include "base/url.h"
 #include "base/xml_parse.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_instance.h"
@@ -37,24 +38,25 @@ VwReleasableInstance<ZuvRepository>& holder() {
 // base class, whose constructor only its own family may call.
 class ZuvDefaultRepository : public ZuvRepository {};
 
-// The extension of the last component of the path, without query or fragment.
-std::string extensionOf(const std::string& path, bool isUrl) {
-    std::string name = path;
-    if (isUrl) name = name.substr(0, name.find_first_of("?#"));
+// The extension of the last name of the file, which chooses its reader: of
+// the local file that the database's path names, whatever "#" or "?" it
+// holds; of the URL's path, without query or fragment, where only a fetch
+// gives a file, whose name the session chose.
+std::string extensionOf(const std::string& ownFile, const std::string& path) {
+    const std::string name = ownFile.empty() ? KyxStripQuery(path) : ownFile;
     const std::string extension = std::filesystem::path(name).extension().string();
     return VwToLower(extension.empty() ? extension : extension.substr(1));
 }
 
 // The local file that holds the database: its own file (ZuvOwnFileOf), or
 // what the front end's session fetched for a URL of another scheme; none,
-// reported, for a "file" URL of another host, which names no file here.
+// reported, for a "file" URL of no file here.
 std::optional<std::string> localNameOf(const ZuvDatabaseInstance& database,
-                                       const std::string& scheme) {
-    const std::string local = ZuvOwnFileOf(database);
+                                       const std::string& ownFile) {
     const std::string& path = database.getPath();
-    if (!local.empty()) return local;
-    if (VwToLower(scheme) == "file") {
-        VwGetMessageSink()->error("Cannot read \"" + path + "\": it names no local file", 0);
+    if (!ownFile.empty()) return ownFile;
+    if (VwToLower(KyxUrlScheme(path)) == "file") {
+        VwGetMessageSink()->error("Cannot read \"" + path + "\": " + ZuvWhyNoLocalFile(path), 0);
         return std::nullopt;
     }
     return ZuvApplication::getInstance(0)->getInternetSession()->fetch(path, "", 1);
@@ -157,8 +159,8 @@ bool ZuvRepository::read(ZuvDatabaseInstance& database, ZuvProgress* progress) {
     }
     const std::string path = database.getPath();
     vwout() << "database path: " << path << vwendl;
-    const std::string scheme = ZuvUrlSchemeOf(path);
-    const std::optional<std::string> local = localNameOf(database, scheme);
+    const std::string ownFile = ZuvOwnFileOf(database);
+    const std::optional<std::string> local = localNameOf(database, ownFile);
     const std::string localName = local.value_or("");
     vwout() << "Local file name: " << localName << vwendl;
     // Every part is read through this one descriptor, which tells the file
@@ -167,8 +169,8 @@ bool ZuvRepository::read(ZuvDatabaseInstance& database, ZuvProgress* progress) {
     ZuvRecordHeldFile(database, file);
     const bool succeeded =
         local && (file.isOpen() || exists(localName)) &&
-        (extensionOf(path, !scheme.empty()) == "ged" ? readGedcom(database, file, progress)
-                                                     : readNative(database, file, progress));
+        (extensionOf(ownFile, path) == "ged" ? readGedcom(database, file, progress)
+                                             : readNative(database, file, progress));
     if (progress) progress->finished();
     if (!succeeded) {
         database.clear();

@@ -124,6 +124,17 @@ TEST_F(OneFileOneDatabaseTest, EveryDoorToAFileThatADatabaseHoldsIsRefused) {
              named = (folder / "b" / "." / "fam.udx").string();
              return ZuvRepository::getInstance()->write(other, "UDX", false, named);
          }},
+        {"a save-as to a file URL that codes its dot", "b/fam.udx", "a/fam.udx", false,
+         [](ZuvDatabaseInstance& other, const fs::path& folder, std::string& named) {
+             named = "file://" + (folder / "b" / "fam%2Eudx").string();
+             return ZuvRepository::getInstance()->write(other, "UDX", false, named);
+         }},
+        {"a path set and saved, a one-slash file URL with dot names", "b/fam.udx", "a/fam.udx",
+         false,
+         [](ZuvDatabaseInstance& other, const fs::path& folder, std::string& named) {
+             named = "file:/./.." + (folder / "a" / ".." / "b" / "%66am.udx").string();
+             return setPathAndSave(other, named);
+         }},
         {"the repository's GEDCOM write naming it", "b/fam.ged", "a/fam.udx", false,
          [](ZuvDatabaseInstance& other, const fs::path& folder, std::string& named) {
              named = "file://localhost" + (folder / "b" / "fam.ged").string();

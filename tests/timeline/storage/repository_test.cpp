@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -301,8 +302,10 @@ TEST(Repository, ADatabaseReadThroughAFileUrlIsSavedToTheFileItNames) {
 
 // A "file" URL names its file with the codes that URLs give blanks undone,
 // and with no host or "localhost", either in any case; the file of another
-// host is neither read nor saved, least of all as a path under the working
-// folder that starts with the host's name.
+// host, whatever its name begins with, is neither read nor saved, least of
+// all as a path under the working folder that starts with the host's name;
+// nor is a file whose name would hold a coded "/" or NUL byte, and the
+// refusal names the code.
 TEST(Repository, AFileUrlNamesTheFileOfThisMachineOnly) {
     NativeRead r;
     const fs::path file = r.folder.write("my tree.udx", nativeEvents(1));
@@ -321,14 +324,63 @@ TEST(Repository, AFileUrlNamesTheFileOfThisMachineOnly) {
         EXPECT_EQ(r.sink.errors, std::vector<std::string>{});
     }
     const WorkingFolder inFolder(r.folder.path());
-    const std::string elsewhere = "file://otherhost" + file.string();
-    r.database().setPath(elsewhere);
-    EXPECT_FALSE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
-    EXPECT_EQ(r.sink.errors, std::vector<std::string>{"Cannot read \"" + elsewhere +
-                                                      "\": it names no local file"});
-    edit(r.database());
-    EXPECT_FALSE(ZuvRepository::getInstance()->write(r.database(), "", false, ""));
-    EXPECT_FALSE(fs::exists(r.folder.path() / "otherhost"));
+    const std::string folder = r.folder.path().string();
+    const std::string kNoLocalFile = "it names no local file";
+    const std::string kCodedSlash =
+        "its path codes a \"/\" inside a name (%2F), which no file name can hold";
+    const std::pair<std::string, std::string> kElsewhere[] = {
+        {"file://otherhost" + file.string(), kNoLocalFile},
+        // A host that begins with "." is a host all the same.
+        {"file://.elsewhere.example" + file.string(), kNoLocalFile},
+        {"file://" + folder + "/my%2Ftree.udx", kCodedSlash},
+        {"file://" + folder + "/my%00tree.udx",
+         "its path holds a NUL byte (%00), which no file name can hold"},
+    };
+    const auto entries = [&r] {
+        std::set<fs::path> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(r.folder.path())) {
+            names.insert(entry.path().filename());
+        }
+        return names;
+    };
+    const std::set<fs::path> before = entries();
+    for (const auto& [url, why] : kElsewhere) {
+        SCOPED_TRACE(url);
+        r.sink.errors.clear();
+        r.database().setPath(url);
+        EXPECT_FALSE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+        r.database().setPath(file.string());
+        ASSERT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+        edit(r.database());
+        EXPECT_FALSE(ZuvRepository::getInstance()->write(r.database(), "UDX", false, url));
+        EXPECT_EQ(r.sink.errors,
+                  (std::vector<std::string>{"Cannot read \"" + url + "\": " + why,
+                                            "Cannot write \"" + url + "\": " + why}));
+        EXPECT_EQ(entries(), before);
+    }
+    EXPECT_NE(r.folder.read("my tree.udx").find("val=\"edited\""), std::string::npos);
+}
+
+// The extension of the local file's name chooses the reader, "#" and "?"
+// included, as the file's path keeps them: by its path and by its file URL,
+// raw or coded, one file is read by one reader.
+TEST(Repository, TheReaderIsChosenByTheLocalFilesName) {
+    const std::pair<const char*, bool> kFiles[] = {
+        {"fam#1.ged", true},      {"e/g b#%.ged", true}, {"e/g b#%.udx", false},
+        {"old.ged#2.udx", false}, {"what?.ged", true},   {"what?.ged.udx", false},
+    };
+    for (const auto& [name, gedcom] : kFiles) {
+        NativeRead r;
+        const std::string path =
+            r.folder.write(name, gedcom ? gedcomEvents(2) : nativeEvents(2)).string();
+        for (const std::string& named : {path, "file://" + path, KyxPathToUrl(path, '/')}) {
+            SCOPED_TRACE(named);
+            r.database().setPath(named);
+            EXPECT_TRUE(ZuvRepository::getInstance()->read(r.database(), &r.progress));
+            EXPECT_EQ(r.database().getEvents().size(), 2u);
+            EXPECT_EQ(r.sink.errors, std::vector<std::string>{});
+        }
+    }
 }
 
 TEST(Repository, TheDatabaseGetsItsOwnWorkspaceFromTheSameFile) {
