@@ -4,7 +4,8 @@
 
 #include <cerrno>
 
-VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwTargetName name)
+VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwTargetName name,
+                                   const std::string& modeOf)
     : path_(path), name_(name) {
     if (name == VwTargetName::followed && !VwResolveLinks(path, path_)) {
         fail("link");
@@ -20,7 +21,7 @@ VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwTargetName name)
         }
         return;
     }
-    file_ = std::make_unique<VwNewFile>(path_);
+    file_ = std::make_unique<VwNewFile>(path_, modeOf.empty() ? path_ : modeOf);
     if (!file_->isOpen()) fail("create");
 }
 
