@@ -298,3 +298,13 @@ bool VwReportFailedWrite(const std::string& path, const char* step) {
     VwGetMessageSink()->error("Cannot write \"" + path + "\" (" + step + "): " + reason, 0);
     return false;
 }
+
+bool VwReportUnfollowedLink(const std::string& link) {
+    if (errno != EACCES) return VwReportFailedWrite(link, "link");
+    VwGetMessageSink()->error("Cannot write through \"" + link +
+                                  "\": a link in a sticky folder that every user may write into, "
+                                  "owned by neither this user nor the folder's owner, is not "
+                                  "followed",
+                              0);
+    return false;
+}

@@ -128,3 +128,8 @@ bool VwCheckReplaceable(const std::string& path);
 // Reports to the user-message sink that a step of writing the path failed,
 // with errno's reason; answers false.
 bool VwReportFailedWrite(const std::string& path, const char* step);
+
+// Reports to the user-message sink why a write's links were not followed
+// past the link where VwResolveLinks stopped, with errno as it left it;
+// answers false.
+bool VwReportUnfollowedLink(const std::string& link);

@@ -8,7 +8,7 @@ VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwTargetName name,
                                    const std::string& modeOf)
     : path_(path), name_(name) {
     if (name == VwTargetName::followed && !VwResolveLinks(path, path_)) {
-        fail("link");
+        VwReportUnfollowedLink(path_);
         return;
     }
     if (!VwCheckReplaceable(path_)) return;

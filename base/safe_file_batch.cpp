@@ -15,7 +15,10 @@ VwSafeFileBatch::~VwSafeFileBatch() = default;
 bool VwSafeFileBatch::write(const std::string& path, std::string_view content) {
     if (!good_) return false;
     std::string target;
-    if (!VwResolveLinks(path, target)) return fail(path, "link");
+    if (!VwResolveLinks(path, target)) {
+        VwReportUnfollowedLink(target);
+        return giveUp();
+    }
     if (!VwCheckReplaceable(target)) return giveUp();
     const VwPathParts parts = VwSplitPath(target);
     FileKey key;

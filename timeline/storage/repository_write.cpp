@@ -174,7 +174,7 @@ std::string ownFileOf(const ZuvDatabaseInstance& database) {
     std::string file;
     if (named.empty()) return file;
     if (!VwResolveLinks(named, file)) {
-        VwReportFailedWrite(named, "link");
+        VwReportUnfollowedLink(file);
         file.clear();
     }
     return file;

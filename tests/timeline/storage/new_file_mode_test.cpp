@@ -1,11 +1,7 @@
-#include "saved_database.h"
+#include "file_writers.h"
 
-#include "base/safe_file.h"
-#include "base/safe_file_batch.h"
 #include "support/nobodys_file_access.h"
 #include "support/watched_calls.h"
-#include "timeline/storage/gedcom_export.h"
-#include "timeline/storage/native_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -36,57 +32,10 @@ class Umask {
     mode_t previous_;
 };
 
-mode_t modeOf(const fs::path& path) {
+mode_t permissionsOf(const fs::path& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
-
-// A writer of a file, run on the database or on a content of its own. The
-// target is the file that it replaces: the database's own for the own save
-// and the autosave, which writes beside it.
-struct Writer {
-    const char* name;
-    const char* target;   // in the database's folder
-    const char* written;  // the file that it leaves, in the same folder
-    bool (*run)(SavedDatabase& saved, const std::string& target);
-};
-
-const Writer kWriters[] = {
-    {"the own save", "db.udx", "db.udx",
-     [](SavedDatabase& saved, const std::string&) { return saved.save(); }},
-    {"the autosave", "db.udx", "db.udx.new",
-     [](SavedDatabase& saved, const std::string&) {
-         saved.database().setNew(false);
-         saved.database().setModified();
-         return ZuvRepository::getInstance()->saveToNewFile(saved.database());
-     }},
-    {"a save-as", "as.udx", "as.udx",
-     [](SavedDatabase& saved, const std::string& target) {
-         saved.database().setPath(target);
-         return saved.save();
-     }},
-    {"the repository's write to a path", "out.udx", "out.udx",
-     [](SavedDatabase& saved, const std::string& target) {
-         return ZuvRepository::getInstance()->write(saved.database(), "UDX", false, target);
-     }},
-    {"the native writer", "out.udx", "out.udx",
-     [](SavedDatabase& saved, const std::string& target) {
-         return ZuvWriteDatabase(saved.database(), false, target);
-     }},
-    {"the GEDCOM export", "out.ged", "out.ged",
-     [](SavedDatabase& saved, const std::string& target) {
-         return ZuvExportGedcom(saved.database(), target);
-     }},
-    {"a workspace, a view or the preferences", "out.xml", "out.xml",
-     [](SavedDatabase&, const std::string& target) {
-         return VwWriteFileSafely(target, "<workspace/>");
-     }},
-    {"the pages of a web site", "out.htm", "out.htm",
-     [](SavedDatabase&, const std::string& target) {
-         VwSafeFileBatch batch;
-         return batch.write(target, "<html/>") && batch.commit();
-     }},
-};
 
 // The umask, the mode of the file replaced (0: none), and the mode that the
 // file written has from its creation on.
@@ -100,7 +49,7 @@ const Condition kConditions[] = {
     {077, 0, 0600}, {022, 0, 0644}, {022, 0600, 0600}, {077, 0644, 0644}, {077, 0640, 0640},
 };
 
-std::string nameOf(const Writer& writer, const Condition& condition) {
+std::string caseName(const FileWriter& writer, const Condition& condition) {
     char mask[8];
     std::snprintf(mask, sizeof mask, "%03o", condition.umask);
     char replaced[32] = "no file";
@@ -125,7 +74,7 @@ bool isMadeBySave(const std::string& name) { return name.find(".new") != std::st
 void look(const fs::path& folder, Seen& seen) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (!entry.is_regular_file() || !isMadeBySave(entry.path().filename().string())) continue;
-        seen.modes.insert(modeOf(entry.path()));
+        seen.modes.insert(permissionsOf(entry.path()));
         if (::geteuid() != 0) continue;
         const NobodysFileAccess nobody;
         const int descriptor = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
@@ -134,13 +83,15 @@ void look(const fs::path& folder, Seen& seen) {
     }
 }
 
-Seen watchWriter(const Writer& writer, const Condition& condition) {
+Seen watchWriter(const FileWriter& writer, const Condition& condition) {
     SavedDatabase saved;
     // Another user may come into the folder, as into any user's.
     ::chmod(saved.folder.path().c_str(), 0755);
-    const fs::path target = saved.folder.path() / writer.target;
+    // The database's own path, for its own saves.
+    const std::string name = std::string("db") + writer.extension;
+    const fs::path target = saved.folder.path() / name;
     if (condition.replaced != 0) {
-        saved.folder.write(writer.target, "old");
+        saved.folder.write(name, "old");
         ::chmod(target.c_str(), condition.replaced);
     }
     Seen seen;
@@ -153,7 +104,7 @@ Seen watchWriter(const Writer& writer, const Condition& condition) {
         looking = false;
     });
     seen.written = writer.run(saved, target.string());
-    seen.writtenMode = modeOf(saved.folder.path() / writer.written);
+    seen.writtenMode = permissionsOf(target.string() + writer.suffix);
     EXPECT_EQ(saved.sink.errors, std::vector<std::string>{});
     return seen;
 }
@@ -163,9 +114,9 @@ Seen watchWriter(const Writer& writer, const Condition& condition) {
 // mode of the file that the save replaces (the database's, for the files of
 // its own saves), else what the umask leaves of 0666.
 TEST(NewFileModeTest, EveryFileMadeHasItsFinalModeFromItsCreation) {
-    for (const Writer& writer : kWriters) {
+    for (const FileWriter& writer : kFileWriters) {
         for (const Condition& condition : kConditions) {
-            SCOPED_TRACE(nameOf(writer, condition));
+            SCOPED_TRACE(caseName(writer, condition));
             const Seen seen = watchWriter(writer, condition);
             ASSERT_TRUE(seen.written);
             ASSERT_FALSE(seen.modes.empty()) << "no file made was seen";
@@ -182,9 +133,9 @@ TEST(NewFileModeTest, EveryFileMadeHasItsFinalModeFromItsCreation) {
 // keeps root's group, which the files have: the group's bits count for it.
 TEST(NewFileModeTest, AnotherUserReadsNoFileBeingWrittenThatTheyMayNotReadInPlace) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can try a read as another user";
-    for (const Writer& writer : kWriters) {
+    for (const FileWriter& writer : kFileWriters) {
         for (const Condition& condition : kConditions) {
-            SCOPED_TRACE(nameOf(writer, condition));
+            SCOPED_TRACE(caseName(writer, condition));
             const Seen seen = watchWriter(writer, condition);
             if ((condition.mode & S_IRGRP) != 0) {
                 // The read is tried where it may succeed, not failing for another reason.
