@@ -1,5 +1,7 @@
 #include "base/new_file.h"
 
+#include "base/file_renames.h"
+#include "base/file_utils.h"
 #include "base/message_sink.h"
 
 #include <array>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/file_utils.h"
 #include "base/folder_handle.h"
 
 #include <string>
@@ -8,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // How a move of a new file into the place of another ended.

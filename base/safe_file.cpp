@@ -1,5 +1,6 @@
 #include "base/safe_file.h"
 
+#include "base/file_links.h"
 #include "base/message_sink.h"
 
 #include <cerrno>

@@ -1,5 +1,6 @@
 #include "base/safe_file_batch.h"
 
+#include "base/file_links.h"
 #include "base/file_utils.h"
 
 #include <cerrno>

@@ -1,5 +1,7 @@
 #include "base/file_utils.h"
 
+#include "base/file_identity.h"
+#include "base/file_links.h"
 #include "support/run_program.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // successor is complete on disk, and the previous content is kept beside it
 // as the ".bck" file; a GEDCOM export replaces its file only once complete.
 
-#include "base/file_utils.h"
+#include "base/file_links.h"
 #include "base/folder_handle.h"
 #include "base/message_sink.h"
 #include "base/new_file.h"
