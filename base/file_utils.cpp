@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -39,142 +37,12 @@ bool VwFileExists(const std::string& path) {
     return stat(path.c_str(), &status) == 0;
 }
 
-namespace {
-
-// The path made absolute, its links and its "." and ".." resolved as far as
-// it exists; the path made normal alone when that fails.
-std::filesystem::path normalPath(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) return std::filesystem::path(path).lexically_normal();
-    std::filesystem::path normal = std::filesystem::weakly_canonical(absolute, error);
-    return error ? absolute.lexically_normal() : normal;
-}
-
-// The place of a name: its folder resolved as normalPath resolves it, and its
-// own name as it is. A name that is no entry of its folder ("", "." or "..")
-// is a folder, resolved whole.
-std::string placeOf(const std::string& name) {
-    const VwPathParts parts = VwSplitPath(name);
-    if (parts.name.empty() || parts.name == "." || parts.name == "..") {
-        return normalPath(name).string();
-    }
-    return (normalPath(parts.folder) / parts.name).string();
-}
-
-// The name that the path's links lead to; the path itself where they cannot
-// be followed.
-std::string whereLinksLead(const std::string& path) {
-    std::string file;
-    return VwResolveLinks(path, file) ? file : path;
-}
-
-}  // namespace
-
 // Split at the last slash by hand: every open and save splits a path or two,
 // and parsing it into all its components costs as much as resolving it.
 VwPathParts VwSplitPath(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return {".", path};
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-bool VwResolveLinks(const std::string& path, std::string& file) {
-    // As many links as the system itself follows for one path.
-    constexpr int kMostLinks = 40;
-    std::filesystem::path current = path;
-    for (int followed = 0; followed <= kMostLinks; ++followed) {
-        struct stat status {};
-        // A path that cannot be looked at is written as it is, and fails there.
-        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            file = current.string();
-            return true;
-        }
-        std::error_code error;
-        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
-        if (error) {
-            errno = error.value();
-            return false;
-        }
-        current = target.is_absolute() ? target : current.parent_path() / target;
-    }
-    errno = ELOOP;
-    return false;
-}
-
-bool VwRenameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    if (link(from.c_str(), to.c_str()) == 0) {
-        // The file has the name: the one it leaves is only a second.
-        unlink(from.c_str());
-        return true;
-    }
-    if (errno == EEXIST) return false;
-    struct stat taken {};
-    if (lstat(to.c_str(), &taken) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
-bool VwExchangeNames(const std::string& first, const std::string& second) {
-    return renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0;
-}
-
-VwFileIdentity::VwFileIdentity(const std::string& name, const struct stat* file)
-    : absolutePath_(placeOf(name)),
-      existed_(file != nullptr),
-      device_(file != nullptr ? file->st_dev : 0),
-      inode_(file != nullptr ? file->st_ino : 0) {}
-
-VwFileIdentity VwFileIdentity::of(const std::string& path) {
-    if (path.empty()) return {};
-    struct stat status {};
-    const bool exists = stat(path.c_str(), &status) == 0;
-    return VwFileIdentity(whereLinksLead(path), exists ? &status : nullptr);
-}
-
-VwFileIdentity VwFileIdentity::ofOpened(const std::string& name, int descriptor) {
-    struct stat status {};
-    const bool opened = fstat(descriptor, &status) == 0;
-    return VwFileIdentity(name, opened ? &status : nullptr);
-}
-
-VwFileIdentity VwFileIdentity::ofRead(const std::string& path, const struct stat& opened) {
-    return VwFileIdentity(whereLinksLead(path), &opened);
-}
-
-VwFileIdentity VwFileIdentity::movedTo(const std::string& name) const {
-    VwFileIdentity moved = *this;
-    moved.absolutePath_ = placeOf(name);
-    return moved;
-}
-
-bool VwFileIdentity::isSameFile(const VwFileIdentity& other) const {
-    return existed_ && other.existed_ && device_ == other.device_ && inode_ == other.inode_;
-}
-
-bool VwFileIdentity::isSamePlace(const VwFileIdentity& other) const {
-    return !absolutePath_.empty() && absolutePath_ == other.absolutePath_;
-}
-
-bool VwFileIdentity::isNamedBy(const std::string& path) const {
-    const VwFileIdentity named = of(path);
-    return isSameFile(named) || isSamePlace(named);
-}
-
-bool VwIsSameFile(const std::string& first, const std::string& second) {
-    struct stat firstStatus {};
-    struct stat secondStatus {};
-    const bool firstExists = stat(first.c_str(), &firstStatus) == 0;
-    const bool secondExists = stat(second.c_str(), &secondStatus) == 0;
-    if (firstExists || secondExists) {
-        return firstExists && secondExists && firstStatus.st_dev == secondStatus.st_dev &&
-               firstStatus.st_ino == secondStatus.st_ino;
-    }
-    return normalPath(first) == normalPath(second);
 }
 
 long VwFindInFile(const std::string& text, const std::string& path, std::pair<long, int>& found,

@@ -1,5 +1,7 @@
 #include "base/new_file.h"
 
+#include "base/file_renames.h"
+#include "base/file_utils.h"
 #include "base/message_sink.h"
 
 #include <array>
@@ -34,12 +36,32 @@ bool randomSuffix(std::string& suffix) {
     return true;
 }
 
-// The new file keeps the permissions of the file that it replaces; a link
-// replaced keeps those of the file it names, never a folder's.
-mode_t modeFor(const std::string& target) {
+// The mode that a new file has from its first byte to its last: that of the
+// regular file that it takes the place of (or whose saves it serves; through
+// a link, of the file the link names, never a folder's), else what the umask
+// leaves of 0666. The umask is left to the kernel, which applies it as it
+// creates the file (or the folder's default ACL in its place): a process can
+// read its own umask only by setting it, which races with every other thread
+// that creates a file meanwhile, and a reading of /proc would cost each save a
+// file's read. `replaced` is false where the kernel's cut is the mode.
+struct CreationMode {
+    mode_t mode = 0666;
+    bool replaced = false;
+};
+
+CreationMode creationModeFor(const std::string& modeOf) {
     struct stat status {};
-    const bool file = ::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-    return file ? status.st_mode & 07777 : 0644;
+    if (::stat(modeOf.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+    return {static_cast<mode_t>(status.st_mode & 07777), true};
+}
+
+// The kernel cuts the mode asked for by the umask, never widens it: the mode
+// of a file replaced is given back whole before anything is written.
+bool giveMode(int descriptor, const CreationMode& wanted) {
+    if (!wanted.replaced) return true;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) return false;
+    return (status.st_mode & 07777) == wanted.mode || ::fchmod(descriptor, wanted.mode) == 0;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -88,14 +110,17 @@ bool takeAside(const std::string& name, const Keep& keep, std::string& aside) {
 
 }  // namespace
 
-VwNewFile::VwNewFile(const std::string& target) : target_(target) {
+VwNewFile::VwNewFile(const std::string& target) : VwNewFile(target, target) {}
+
+VwNewFile::VwNewFile(const std::string& target, const std::string& modeOf) : target_(target) {
+    const CreationMode mode = creationModeFor(modeOf);
     std::string suffix;
     for (int attempt = 0; attempt < kAttempts && !isOpen(); ++attempt) {
         if (!randomSuffix(suffix)) break;
         path_ = target + suffix;
-        if (!createLocked() && errno != EEXIST) break;
+        if (!createLocked(mode.mode) && errno != EEXIST) break;
     }
-    if (isOpen() && ::fchmod(descriptor_, modeFor(target)) == 0) return;
+    if (isOpen() && giveMode(descriptor_, mode)) return;
     const int reason = errno;
     if (isOpen()) {
         close();
@@ -108,8 +133,8 @@ VwNewFile::VwNewFile(const std::string& target) : target_(target) {
 // Creates the file under path_ and takes its lock. A cleanup that took the
 // file first removed it under that lock: the file is then given up, with
 // EEXIST, so that a new name is drawn.
-bool VwNewFile::createLocked() {
-    descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+bool VwNewFile::createLocked(mode_t mode) {
+    descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (descriptor_ < 0) return false;
     int locked = 0;
     do {
@@ -273,5 +298,15 @@ bool VwRemoveSavesLeftoverAt(const std::string& name) {
 bool VwReportFailedWrite(const std::string& path, const char* step) {
     const std::string reason = std::strerror(errno);
     VwGetMessageSink()->error("Cannot write \"" + path + "\" (" + step + "): " + reason, 0);
+    return false;
+}
+
+bool VwReportUnfollowedLink(const std::string& link) {
+    if (errno != EACCES) return VwReportFailedWrite(link, "link");
+    VwGetMessageSink()->error("Cannot write through \"" + link +
+                                  "\": a link in a sticky folder that every user may write into, "
+                                  "owned by neither this user nor the folder's owner, is not "
+                                  "followed",
+                              0);
     return false;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "base/file_utils.h"
 #include "base/folder_handle.h"
 
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 // How a move of a new file into the place of another ended.
 enum class VwReplaced {
@@ -24,15 +26,21 @@ enum class VwReplaced {
 // target. Its name is the target's, then ".new-" and twelve random letters and
 // digits: no one can plant a file or a link under it in advance, and what a
 // killed save leaves is known by its name alone. It is created exclusively,
-// with the target's permissions, and locked until it is closed, so that a
-// later save takes only a dead save's file for a leftover. A cleanup may take
-// the file in the moment between its creation and its lock: the file is used
-// only once its lock is held and it still has its name, else a new name is
-// drawn.
+// with its final mode from its first byte (the mode of the file that it
+// replaces, else what the umask leaves of 0666: no one reads it while it is
+// written who could not read it once in place), and locked until it is
+// closed, so that a later save takes only a dead save's file for a leftover.
+// A cleanup may take the file in the moment between its creation and its
+// lock: the file is used only once its lock is held and it still has its
+// name, else a new name is drawn.
 class VwNewFile {
   public:
     // Check isOpen(); on failure errno tells why.
     explicit VwNewFile(const std::string& target);
+    // The same with the mode of `modeOf`, the file whose saves the target's
+    // name serves (a database's, for the name that its saves write beside
+    // it), in place of the target's.
+    VwNewFile(const std::string& target, const std::string& modeOf);
     // Closes the file and removes it unless it was renamed over the target.
     ~VwNewFile();
     VwNewFile(const VwNewFile&) = delete;
@@ -67,7 +75,7 @@ class VwNewFile {
     VwReplaced replace(const std::string& path, const struct stat* expected);
 
   private:
-    bool createLocked();
+    bool createLocked(mode_t mode);
     VwReplaced moveToVacant(const std::string& path);
 
     std::string target_;
@@ -120,3 +128,8 @@ bool VwCheckReplaceable(const std::string& path);
 // Reports to the user-message sink that a step of writing the path failed,
 // with errno's reason; answers false.
 bool VwReportFailedWrite(const std::string& path, const char* step);
+
+// Reports to the user-message sink why a write's links were not followed
+// past the link where VwResolveLinks stopped, with errno as it left it;
+// answers false.
+bool VwReportUnfollowedLink(const std::string& link);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/file_utils.h"
+#include "base/file_identity.h"
 
 #include <cstddef>
 #include <ios>

@@ -69,8 +69,10 @@ int spawn(const std::string& fullName, const char* const* argv, bool blocking,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (blocking && !logFileName.empty()) {
+        // Written in place: a log that stands keeps its mode, a new one gets
+        // what the umask leaves of 0666, as every file the program makes.
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logFileName.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0666);
     }
     int result = posix_spawn(&pid, fullName.c_str(), &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

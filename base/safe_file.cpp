@@ -1,13 +1,15 @@
 #include "base/safe_file.h"
 
+#include "base/file_links.h"
 #include "base/message_sink.h"
 
 #include <cerrno>
 
-VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwTargetName name)
+VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwTargetName name,
+                                   const std::string& modeOf)
     : path_(path), name_(name) {
     if (name == VwTargetName::followed && !VwResolveLinks(path, path_)) {
-        fail("link");
+        VwReportUnfollowedLink(path_);
         return;
     }
     if (!VwCheckReplaceable(path_)) return;
@@ -20,7 +22,7 @@ VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwTargetName name)
         }
         return;
     }
-    file_ = std::make_unique<VwNewFile>(path_);
+    file_ = std::make_unique<VwNewFile>(path_, modeOf.empty() ? path_ : modeOf);
     if (!file_->isOpen()) fail("create");
 }
 

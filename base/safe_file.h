@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/file_utils.h"
+#include "base/file_identity.h"
 #include "base/new_file.h"
 
 #include <memory>
@@ -73,11 +73,15 @@ struct VwWriteOutcome {
 // folder's sync are those of the file that the link names. A path that names
 // anything but a regular file (a device, a pipe, a folder) is refused. What
 // killed saves of the path left beside it is removed first, unless a batch is
-// pending in the folder (a later save removes it then). Failures are reported
-// to the user-message sink once, and every later call then answers false.
+// pending in the folder (a later save removes it then). The new file has the
+// mode of the file that it replaces from its first byte (see VwNewFile), or
+// that of `modeOf` where one is given: the file whose saves a save's own name
+// serves. Failures are reported to the user-message sink once, and every
+// later call then answers false.
 class VwSafeFileWriter {
   public:
-    explicit VwSafeFileWriter(const std::string& path, VwTargetName name = VwTargetName::followed);
+    explicit VwSafeFileWriter(const std::string& path, VwTargetName name = VwTargetName::followed,
+                              const std::string& modeOf = {});
     // Removes the new file unless it was committed.
     ~VwSafeFileWriter();
     VwSafeFileWriter(const VwSafeFileWriter&) = delete;

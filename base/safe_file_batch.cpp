@@ -1,5 +1,6 @@
 #include "base/safe_file_batch.h"
 
+#include "base/file_links.h"
 #include "base/file_utils.h"
 
 #include <cerrno>
@@ -15,7 +16,10 @@ VwSafeFileBatch::~VwSafeFileBatch() = default;
 bool VwSafeFileBatch::write(const std::string& path, std::string_view content) {
     if (!good_) return false;
     std::string target;
-    if (!VwResolveLinks(path, target)) return fail(path, "link");
+    if (!VwResolveLinks(path, target)) {
+        VwReportUnfollowedLink(target);
+        return giveUp();
+    }
     if (!VwCheckReplaceable(target)) return giveUp();
     const VwPathParts parts = VwSplitPath(target);
     FileKey key;

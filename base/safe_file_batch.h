@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/file_utils.h"
 #include "base/new_file.h"
 
 #include <map>

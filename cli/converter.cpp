@@ -1,6 +1,6 @@
 #include "cli/converter.h"
 
-#include "base/file_utils.h"
+#include "base/file_identity.h"
 #include "base/text_transcoding.h"
 #include "base/xml_environment.h"
 #include "cli/block_word_reader.h"

@@ -12,6 +12,7 @@
 // English dictionary and the property definitions in the example's "config"
 // folder. FILE and OUTPUT are paths or file:// URLs of this machine. No
 // output may be FILE itself: it is refused before it is written.
+#include "base/safe_file.h"
 #include "base/safe_file_batch.h"
 #include "dates/calendar.h"
 #include "dates/dictionary_repository.h"
@@ -397,12 +398,9 @@ bool writeFile(const InputFile& input, const fs::path& path, const std::string& 
     if (!input.isNot(path)) return false;
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
-    if (!error) {
-        std::ofstream file(path);
-        file << text;
-        file.close();
-        if (file) return true;
-    }
+    // Written as the library writes: a link that another user planted in a
+    // shared folder is not followed.
+    if (!error && VwWriteFileSafely(path.string(), text)) return true;
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return false;
 }

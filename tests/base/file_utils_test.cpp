@@ -1,5 +1,7 @@
 #include "base/file_utils.h"
 
+#include "base/file_identity.h"
+#include "base/file_links.h"
 #include "support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -128,11 +131,60 @@ TEST(FileUtilsTest, LinksAreResolvedToTheFileThatAWriteWrites) {
         EXPECT_EQ(VwResolveLinks(c.path.string(), resolved), c.file != nullptr);
         if (c.file == nullptr) {
             EXPECT_EQ(errno, ELOOP);
-            EXPECT_EQ(resolved, "untouched");
+            EXPECT_TRUE(fs::is_symlink(resolved)) << resolved;
             continue;
         }
         EXPECT_FALSE(fs::is_symlink(resolved));
         EXPECT_EQ(fs::path(resolved).lexically_normal(), root / c.file);
+    }
+}
+
+// A write follows no link that another user may have planted in a shared
+// folder: one in a sticky folder that every user may write into, owned by
+// neither this user nor the folder's owner, as the kernel's rule for such
+// links has it; the link is named. Every other link is followed: one of this
+// user, one of the folder's owner, one in a folder that is not sticky or that
+// not every user may write into.
+TEST(FileUtilsTest, AWriteFollowsNoLinkThatAnotherUserMayHavePlantedInASharedFolder) {
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a link of another user";
+    constexpr uid_t kNobody = 65534;
+    constexpr uid_t kThirdUser = 65533;
+    struct Case {
+        const char* folder;
+        mode_t mode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case kCases[] = {
+        {"a shared folder of root, the link of another user", 01777, 0, kNobody, false},
+        {"a shared folder of a third user, the link of another", 01777, kThirdUser, kNobody, false},
+        {"a shared folder, the link of this user", 01777, kThirdUser, 0, true},
+        {"a shared folder, the link of the folder's owner", 01777, kNobody, kNobody, true},
+        {"a folder that is not sticky", 0777, 0, kNobody, true},
+        {"a sticky folder that not every user may write into", 01775, 0, kNobody, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.folder);
+        urdal::test::TempDir root;
+        const fs::path precious = root.write("home/precious.txt", "precious");
+        const fs::path shared = root.path() / "shared";
+        fs::create_directory(shared);
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, -1), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.mode), 0);
+        const fs::path link = shared / "family.udx";
+        fs::create_symlink(precious, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, -1), 0);
+        // Through a chain, from a link of this user's own folder.
+        fs::create_symlink(link, root.path() / "home" / "chain");
+        for (const fs::path& path : {link, root.path() / "home" / "chain"}) {
+            std::string resolved;
+            errno = 0;
+            EXPECT_EQ(VwResolveLinks(path.string(), resolved), c.followed) << path;
+            EXPECT_EQ(resolved, c.followed ? precious.string() : link.string());
+            EXPECT_EQ(errno, c.followed ? 0 : EACCES);
+        }
     }
 }
 

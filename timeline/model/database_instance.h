@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/file_utils.h"
+#include "base/file_identity.h"
 #include "gis/db_instance.h"
 #include "timeline/model/abstract_database.h"
 #include "timeline/model/location_database.h"

@@ -1,6 +1,6 @@
 #include "timeline/storage/database_file.h"
 
-#include "base/file_utils.h"
+#include "base/file_identity.h"
 #include "base/message_sink.h"
 #include "base/opened_file.h"
 #include "base/url.h"

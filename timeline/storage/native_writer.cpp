@@ -232,7 +232,11 @@ VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiv
         }
         const std::string target = ZuvCheckedFileToWrite(database, path);
         if (target.empty()) return {};
-        VwSafeFileWriter file(target, name);
+        // The files of the database's own saves, beside its file, have its
+        // mode.
+        const std::string modeOf =
+            name == VwTargetName::savesOwn ? ZuvOwnFileOf(database) : std::string();
+        VwSafeFileWriter file(target, name, modeOf);
         if (!file.isGood()) return {};
         DocumentWriter writer(database, holder, file);
         writer.write();

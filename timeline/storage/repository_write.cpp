@@ -2,7 +2,7 @@
 // successor is complete on disk, and the previous content is kept beside it
 // as the ".bck" file; a GEDCOM export replaces its file only once complete.
 
-#include "base/file_utils.h"
+#include "base/file_links.h"
 #include "base/folder_handle.h"
 #include "base/message_sink.h"
 #include "base/new_file.h"
@@ -174,7 +174,7 @@ std::string ownFileOf(const ZuvDatabaseInstance& database) {
     std::string file;
     if (named.empty()) return file;
     if (!VwResolveLinks(named, file)) {
-        VwReportFailedWrite(named, "link");
+        VwReportUnfollowedLink(file);
         file.clear();
     }
     return file;
