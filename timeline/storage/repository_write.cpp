@@ -7,6 +7,7 @@
 #include "base/message_sink.h"
 #include "base/new_file.h"
 #include "base/safe_file.h"
+#include "timeline/model/database_group.h"
 #include "timeline/model/database_instance.h"
 #include "timeline/storage/database_file.h"
 #include "timeline/storage/gedcom_export.h"
@@ -36,9 +37,9 @@ bool reportFailure(const std::string& what, const std::string& path) {
 }
 
 // A second name for the file's current content, made without touching the
-// file: a hard link where the file system has them, a copy elsewhere.
+// file: a hard link where the file system has them, a copy elsewhere. Either
+// fails where the name holds a file, which stays.
 bool keepCopy(const std::string& path, const std::string& copy) {
-    ::unlink(copy.c_str());
     if (::link(path.c_str(), copy.c_str()) == 0) return true;
     std::error_code failure;
     std::filesystem::copy_file(path, copy, failure);
@@ -49,16 +50,19 @@ bool keepCopy(const std::string& path, const std::string& copy) {
 
 // The new file's name no longer held the file that the save wrote when the
 // save came to take it back: another program renamed a file of its own there,
-// or moved the file away.
-void reportNewFileTaken(const std::string& path) {
+// or moved the file away. Its file stays there, or `aside` where it could not
+// go back.
+void reportNewFileTaken(const std::string& path, const std::string& aside) {
     if (errno != EEXIST && errno != ENOENT) {
         reportFailure("Cannot replace", path);
         return;
     }
-    VwGetMessageSink()->error(
-        "Cannot replace \"" + path + "\": another program replaced \"" + path + kNewSuffix +
-            "\", the file that the save wrote; that file stays, and \"" + path + "\" is as it was",
-        0);
+    const std::string where = aside.empty() ? "stays" : "is now \"" + aside + "\"";
+    VwGetMessageSink()->error("Cannot replace \"" + path + "\": another program replaced \"" +
+                                  path + kNewSuffix +
+                                  "\", the file that the save wrote; that file " + where +
+                                  ", and \"" + path + "\" is as it was",
+                              0);
 }
 
 // What the save found at the database's path: its previous content, kept
@@ -134,8 +138,9 @@ VwWriteOutcome settle(const std::string& path, VwPlacedFile written, const Previ
 // meanwhile. The renames are durable once the folder, opened before them, is
 // synced after them.
 VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile written) {
-    if (!written.takeBack()) {
-        reportNewFileTaken(path);
+    std::string aside;
+    if (!written.takeBack(aside)) {
+        reportNewFileTaken(path, aside);
         return {};
     }
     const VwFolderSync folder(VwFolderOf(path));
@@ -161,7 +166,10 @@ VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile writte
         return {};
     }
     if (!backedUp) {
-        reportFailure("The database was saved, but its backup is not in", previous.backup());
+        VwGetMessageSink()->error("The database was saved, but its backup is not in \"" +
+                                      previous.backup() + "\": " + std::strerror(errno) +
+                                      previous.note(),
+                                  0);
         return {false, std::move(written).movedTo(path)};
     }
     return settle(path, std::move(written), previous, folder);
@@ -180,13 +188,30 @@ std::string ownFileOf(const ZuvDatabaseInstance& database) {
     return file;
 }
 
+// The backup's names are asked as every name that a save writes is: a
+// database open on the backup, as a user opens it to look back, holds it.
+// The pending backup's name then follows the rule of the saves' own names
+// (VwRemoveSavesLeftoverAt): a second name of the file, which a killed save
+// leaves there, loses nothing of it.
+bool clearBackupNames(const ZuvDatabaseInstance& database, const std::string& own) {
+    const std::string backup = own + kBackupSuffix;
+    const std::string pending = backup + kNewSuffix;
+    for (const std::string& name : {backup, pending}) {
+        if (ZuvDatabaseHolding(ZuvGetDatabaseGroup(), name, &database) != nullptr) {
+            ZuvReportAlreadyOpen(name);
+            return false;
+        }
+    }
+    return VwRemoveSavesLeftoverAt(pending, own);
+}
+
 // The new file's name is the saves' own (see VwTargetName). `name` says what
 // a save to another path takes that path for.
 VwWriteOutcome writeNative(ZuvDatabaseInstance& database, bool archive, const std::string& path,
                            VwTargetName name) {
     if (!path.empty()) return ZuvWriteDatabase(database, archive, path, name);
     const std::string own = ownFileOf(database);
-    if (own.empty()) return {};
+    if (own.empty() || !clearBackupNames(database, own)) return {};
     VwWriteOutcome fresh =
         ZuvWriteDatabase(database, archive, own + kNewSuffix, VwTargetName::savesOwn);
     if (!fresh.written) return {};
@@ -263,6 +288,8 @@ bool ZuvRepository::saveToNewFile(ZuvDatabaseInstance& database) {
     if (!database.isModified() || database.isNew() || !startsWith(database.getFormat(), "UDX")) {
         return false;
     }
+    // Refused as the own save is, whatever an earlier autosave left.
+    if (!ZuvCheckUnloadedAutosave(database, database.getPath() + kNewSuffix)) return false;
     if (database.isTmpSaved()) return true;
     if (database.getPath().empty()) return false;
     const std::string own = ownFileOf(database);
