@@ -10,7 +10,8 @@ VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwTargetName name)
         fail("link");
         return;
     }
-    if (!VwCheckReplaceable(path_)) return;
+    // The look at the saves' own name refuses whatever no save left there.
+    if (name == VwTargetName::followed && !VwCheckReplaceable(path_)) return;
     VwRemoveLeftoversOf(path_);
     if (name == VwTargetName::savesOwn) {
         const VwSavesName found = VwLookAtSavesName(path_, earlier_);
@@ -72,8 +73,13 @@ VwPlacedFile::VwPlacedFile(const VwFileIdentity& identity, const std::string& na
 // one that names this file, is not it.
 bool VwPlacedFile::isAt(const std::string& path) const { return file_ && file_->isAt(path); }
 
+// A rename within the folder keeps the folder's place, resolved once.
 VwPlacedFile VwPlacedFile::movedTo(const std::string& path) && {
-    return VwPlacedFile(identity_.movedTo(path), path, std::move(file_));
+    const VwPathParts from = VwSplitPath(name_);
+    const VwPathParts to = VwSplitPath(path);
+    const VwFileIdentity moved =
+        from.folder == to.folder ? identity_.renamedTo(to.name) : identity_.movedTo(path);
+    return VwPlacedFile(moved, path, std::move(file_));
 }
 
 void VwReportRenamedOver(const std::string& path, const std::string& after) {

@@ -102,16 +102,22 @@ const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
                                               const std::string& path,
                                               const ZuvDatabaseInstance* self) {
     const std::string local = ZuvLocalFileOf(path);
-    const VwFileIdentity file = VwFileIdentity::of(local);
+    if (!local.empty()) return ZuvDatabaseHolding(group, VwFileIdentity::of(local), self);
+    for (const auto& [dbid, database] : group.getDatabases()) {
+        if (&database != self && database.getPath() == path) return &database;
+    }
+    return nullptr;
+}
+
+const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
+                                              const VwFileIdentity& file,
+                                              const ZuvDatabaseInstance* self) {
     const auto holds = [&file](const VwFileIdentity& held) {
         return held.isSamePlace(file) ||
                (held.isSameFile(file) && held.isSameFile(VwFileIdentity::of(held.absolutePath())));
     };
     for (const auto& [dbid, database] : group.getDatabases()) {
-        if (&database == self) continue;
-        if (local.empty() ? database.getPath() == path : holds(database.getHeldFile())) {
-            return &database;
-        }
+        if (&database != self && holds(database.getHeldFile())) return &database;
     }
     return nullptr;
 }

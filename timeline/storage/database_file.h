@@ -48,6 +48,10 @@ std::string ZuvCheckedFileToWrite(const ZuvDatabaseInstance& database, const std
 const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
                                               const std::string& path,
                                               const ZuvDatabaseInstance* self);
+// The same for a local file already looked at.
+const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
+                                              const VwFileIdentity& file,
+                                              const ZuvDatabaseInstance* self);
 // Tells the user that the file that the path names is refused, as a database
 // holds it.
 void ZuvReportAlreadyOpen(const std::string& path);

@@ -188,30 +188,34 @@ std::string ownFileOf(const ZuvDatabaseInstance& database) {
     return file;
 }
 
-// The backup's names are asked as every name that a save writes is: a
-// database open on the backup, as a user opens it to look back, holds it.
-// The pending backup's name then follows the rule of the saves' own names
-// (VwRemoveSavesLeftoverAt): a second name of the file, which a killed save
-// leaves there, loses nothing of it.
-bool clearBackupNames(const ZuvDatabaseInstance& database, const std::string& own) {
-    const std::string backup = own + kBackupSuffix;
-    const std::string pending = backup + kNewSuffix;
-    for (const std::string& name : {backup, pending}) {
-        if (ZuvDatabaseHolding(ZuvGetDatabaseGroup(), name, &database) != nullptr) {
-            ZuvReportAlreadyOpen(name);
+// The own save asks about the database's file, as every save does, then
+// about the names that it writes beside it, its new file's and its
+// backup's: a database open on the backup, as a user opens it to look back,
+// or on an autosave, holds it. The file is looked at once, each name beside
+// it once. The pending backup's name then follows the rule of the saves' own
+// names (VwRemoveSavesLeftoverAt): a second name of the file, which a killed
+// save leaves there, loses nothing of it.
+bool checkOwnSave(const ZuvDatabaseInstance& database, const std::string& own) {
+    const VwFileIdentity file = VwFileIdentity::of(own);
+    if (ZuvDatabaseHolding(ZuvGetDatabaseGroup(), file, &database) != nullptr) {
+        ZuvReportAlreadyOpen(database.getPath());
+        return false;
+    }
+    if (!ZuvCheckUnloadedSaveTarget(database, "")) return false;
+    const std::string pending = std::string(kBackupSuffix) + kNewSuffix;
+    for (const std::string& suffix :
+         {std::string(kBackupSuffix), pending, std::string(kNewSuffix)}) {
+        if (ZuvDatabaseHolding(ZuvGetDatabaseGroup(), file.beside(suffix), &database) != nullptr) {
+            ZuvReportAlreadyOpen(own + suffix);
             return false;
         }
     }
-    return VwRemoveSavesLeftoverAt(pending, own);
+    return VwRemoveSavesLeftoverAt(own + pending, own);
 }
 
-// The new file's name is the saves' own (see VwTargetName). `name` says what
-// a save to another path takes that path for.
-VwWriteOutcome writeNative(ZuvDatabaseInstance& database, bool archive, const std::string& path,
-                           VwTargetName name) {
-    if (!path.empty()) return ZuvWriteDatabase(database, archive, path, name);
-    const std::string own = ownFileOf(database);
-    if (own.empty() || !clearBackupNames(database, own)) return {};
+// The own save of a native database, to `own`, its file, checked: through
+// the new file's name, the saves' own (see VwTargetName).
+VwWriteOutcome writeOwnNative(ZuvDatabaseInstance& database, bool archive, const std::string& own) {
     VwWriteOutcome fresh =
         ZuvWriteDatabase(database, archive, own + kNewSuffix, VwTargetName::savesOwn);
     if (!fresh.written) return {};
@@ -248,23 +252,31 @@ bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, boo
         VwGetMessageSink()->error("Must select a path.", 0);
         return false;
     }
-    if (!ZuvCheckSaveTarget(database, path)) return false;
-    database.updateModificationDate();
     const bool native =
         format == "UDX" || (format.empty() && startsWith(database.getFormat(), "UDX"));
     const bool gedcom = !native && (format == "GEDCOM" ||
                                     (format.empty() && startsWith(database.getFormat(), "GEDCOM")));
+    const bool ownNative = native && path.empty();
+    const std::string own = ownNative ? ownFileOf(database) : std::string();
+    if (ownNative ? own.empty() || !checkOwnSave(database, own)
+                  : !ZuvCheckSaveTarget(database, path)) {
+        return false;
+    }
+    database.updateModificationDate();
     VwWriteOutcome outcome;
-    if (native) {
-        outcome = writeNative(database, archive, path, name);
+    if (ownNative) {
+        outcome = writeOwnNative(database, archive, own);
+    } else if (native) {
+        outcome = ZuvWriteDatabase(database, archive, path, name);
     } else if (gedcom) {
         outcome = writeGedcom(database, path);
     }
     // The file put in the database's own place holds the database wherever it
     // goes; the save to that place, or to the autosave's name beside it,
-    // answers true only while no other program has renamed a file there.
+    // answers true only while no other program has renamed a file there (the
+    // native own save has looked as it kept its backup).
     const bool ownFile = ZuvRecordSavedFile(database, outcome.placed.identity());
-    if (ownFile || name == VwTargetName::savesOwn) lookAfterRename(outcome);
+    if (!ownNative && (ownFile || name == VwTargetName::savesOwn)) lookAfterRename(outcome);
     const bool written = outcome.written;
     // A copy written elsewhere leaves the database's own state alone.
     if ((native || gedcom) && !path.empty()) return written;
