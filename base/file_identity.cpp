@@ -62,6 +62,27 @@ VwFileIdentity VwFileIdentity::movedTo(const std::string& name) const {
     return moved;
 }
 
+VwFileIdentity VwFileIdentity::renamedTo(const std::string& fileName) const {
+    VwFileIdentity renamed = *this;
+    renamed.absolutePath_ =
+        (std::filesystem::path(VwSplitPath(absolutePath_).folder) / fileName).string();
+    return renamed;
+}
+
+VwFileIdentity VwFileIdentity::beside(const std::string& suffix) const {
+    if (absolutePath_.empty()) return {};
+    const std::string name = absolutePath_ + suffix;
+    struct stat status {};
+    const bool exists = lstat(name.c_str(), &status) == 0;
+    if (exists && S_ISLNK(status.st_mode)) return of(name);
+    VwFileIdentity found = *this;
+    found.absolutePath_ = name;
+    found.existed_ = exists;
+    found.device_ = exists ? status.st_dev : 0;
+    found.inode_ = exists ? status.st_ino : 0;
+    return found;
+}
+
 bool VwFileIdentity::isSameFile(const VwFileIdentity& other) const {
     return existed_ && other.existed_ && device_ == other.device_ && inode_ == other.inode_;
 }

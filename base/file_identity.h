@@ -36,6 +36,12 @@ class VwFileIdentity {
     static VwFileIdentity ofRead(const std::string& path, const struct stat& opened);
     // The same file where a rename to the name put it.
     VwFileIdentity movedTo(const std::string& name) const;
+    // The same where the rename kept its folder, given the new name in it.
+    VwFileIdentity renamedTo(const std::string& fileName) const;
+    // The file that stands at this one's name followed by the suffix, in the
+    // same folder: looked at once, where it is no link, and placed from this
+    // one's place.
+    VwFileIdentity beside(const std::string& suffix) const;
 
     // The same file: both existed, with one device and inode, wherever each
     // stood.

@@ -68,44 +68,59 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Removes the entry only if it is a dead save's file: a regular file of this
-// user with one link whose lock no open save holds, still under its name.
+// Whether the open file is a dead save's: a regular file of this user with
+// one link whose lock no open save holds. The lock, taken, goes with the
+// descriptor.
+bool isDeadSavesFile(int descriptor, struct stat& opened) {
+    return ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+           opened.st_uid == ::geteuid() && opened.st_nlink == 1 &&
+           ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Removes the entry only if it is a dead save's file, still under its name.
 // True when it did.
 bool removeIfDead(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return false;
     struct stat opened {};
     struct stat named {};
-    const bool dead = ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                      opened.st_uid == ::geteuid() && opened.st_nlink == 1 &&
-                      ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
-                      ::lstat(path.c_str(), &named) == 0 && sameFile(opened, named) &&
-                      ::unlink(path.c_str()) == 0;
+    const bool dead = isDeadSavesFile(descriptor, opened) && ::lstat(path.c_str(), &named) == 0 &&
+                      sameFile(opened, named) && ::unlink(path.c_str()) == 0;
     ::close(descriptor);
     return dead;
 }
 
-bool isLink(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-}
-
 // Moves what the name holds aside, under a name drawn for it, where only the
 // program looks: a file that another program renames to the name meanwhile
-// is never taken for it. What `keep` refuses goes back under the name,
-// unless a third has taken that name meanwhile, and the answer is false
-// with errno EEXIST: another program's file is never this program's to
-// remove. `aside` is the drawn name.
+// is never taken for it. What `keep` refuses goes back under the name, and
+// the answer is false with errno EEXIST: another program's file is never this
+// program's to remove. `aside` is the drawn name while it holds the file:
+// where `keep` took it, or where a third has taken the name meanwhile and the
+// file stays aside; else it is empty.
 template <typename Keep>
 bool takeAside(const std::string& name, const Keep& keep, std::string& aside) {
     std::string suffix;
     if (!randomSuffix(suffix)) return false;
     aside = name + suffix;
-    if (!VwRenameNoReplace(name, aside)) return false;
+    if (!VwRenameNoReplace(name, aside)) {
+        aside.clear();
+        return false;
+    }
     if (keep(aside)) return true;
-    VwRenameNoReplace(aside, name);
+    if (VwRenameNoReplace(aside, name)) aside.clear();
     errno = EEXIST;
     return false;
+}
+
+// A file that no save left stands at the name, or, where it could not go
+// back there, aside.
+void reportNoLeftover(const std::string& name, const std::string& aside) {
+    const std::string where =
+        aside.empty()
+            ? "a file stands there that no save of this program left"
+            : "a file that no save of this program left stood there and is now \"" + aside + "\"";
+    VwGetMessageSink()->error(
+        "Cannot write \"" + name + "\": " + where + ", and the save does not replace it", 0);
 }
 
 }  // namespace
@@ -190,15 +205,13 @@ bool VwNewFile::renameOverTarget() {
     return true;
 }
 
-bool VwNewFile::renameToVacantTarget() { return moveToVacant(target_) == VwReplaced::done; }
-
-bool VwNewFile::takeBackFromTarget() {
-    std::string own;
+bool VwNewFile::takeBackFromTarget(std::string& aside) {
     if (!takeAside(
-            target_, [this](const std::string& taken) { return isAt(taken); }, own)) {
+            target_, [this](const std::string& taken) { return isAt(taken); }, aside)) {
         return false;
     }
-    path_ = own;
+    path_ = aside;
+    aside.clear();
     return true;
 }
 
@@ -282,17 +295,43 @@ void VwRemoveLeftoversOf(const std::string& target) {
     VwSaveLeftovers(parts.folder).removeFor(parts.name);
 }
 
+VwSavesName VwLookAtSavesName(const std::string& name, struct stat& found) {
+    if (::lstat(name.c_str(), &found) != 0) {
+        if (errno == ENOENT) return VwSavesName::vacant;
+        VwReportFailedWrite(name, "leftover");
+        return VwSavesName::refused;
+    }
+    if (S_ISLNK(found.st_mode)) return VwSavesName::leftover;
+    const int descriptor = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened {};
+    const bool dead =
+        descriptor >= 0 && isDeadSavesFile(descriptor, opened) && sameFile(opened, found);
+    if (descriptor >= 0) ::close(descriptor);
+    if (dead) return VwSavesName::leftover;
+    reportNoLeftover(name, "");
+    return VwSavesName::refused;
+}
+
 // Taken aside first, and removed there only when a save left it.
-bool VwRemoveSavesLeftoverAt(const std::string& name) {
+bool VwRemoveSavesLeftoverAt(const std::string& name, const std::string& secondNameOf) {
     struct stat status {};
-    if (::lstat(name.c_str(), &status) != 0) return errno == ENOENT;
-    std::string taken;
-    return takeAside(
-        name,
-        [](const std::string& aside) {
-            return isLink(aside) ? ::unlink(aside.c_str()) == 0 : removeIfDead(aside);
-        },
-        taken);
+    if (::lstat(name.c_str(), &status) != 0) {
+        return errno == ENOENT || VwReportFailedWrite(name, "leftover");
+    }
+    const auto leftover = [&secondNameOf](const std::string& aside) {
+        struct stat taken {};
+        struct stat file {};
+        if (::lstat(aside.c_str(), &taken) != 0) return false;
+        const bool second = !secondNameOf.empty() && ::stat(secondNameOf.c_str(), &file) == 0 &&
+                            sameFile(taken, file);
+        return S_ISLNK(taken.st_mode) || second ? ::unlink(aside.c_str()) == 0
+                                                : removeIfDead(aside);
+    };
+    std::string aside;
+    if (takeAside(name, leftover, aside)) return true;
+    if (errno != EEXIST) return VwReportFailedWrite(name, "leftover");
+    reportNoLeftover(name, aside);
+    return false;
 }
 
 bool VwReportFailedWrite(const std::string& path, const char* step) {

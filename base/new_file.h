@@ -58,15 +58,13 @@ class VwNewFile {
     bool isAt(const std::string& name) const;
     // Keeps the file open, and locked, as a save should until the rename.
     bool renameOverTarget();
-    // The same only where the target's name holds nothing: false, with errno
-    // EEXIST, where another program has put a file there, which stays.
-    bool renameToVacantTarget();
     // Moves the file, renamed to its target, back under a new name of its
     // own, where the target's name still holds it: from there, what another
     // program renames to the target's name is not taken for it. False where
-    // the target's name holds another file, which is left there (or, should a
-    // third take its name meanwhile, under the name drawn), or nothing.
-    bool takeBackFromTarget();
+    // the target's name holds another file, which is left there, or nothing;
+    // should a third take the target's name meanwhile, the other file stays
+    // under the name drawn, which `aside` then holds (else it is empty).
+    bool takeBackFromTarget(std::string& aside);
     // Puts the file, under its own name, at the path in one step, in the
     // place of `expected`, the file that the save found there (nullptr: none).
     // Where the file system can exchange two names, the file that stood there
@@ -107,13 +105,29 @@ class VwSaveLeftovers {
 // Removes what earlier saves of the file left beside it.
 void VwRemoveLeftoversOf(const std::string& target);
 
-// Removes what an earlier save left under the name that only the program's
-// saves give a file: a link, whatever it names, or a file on the terms of
-// VwSaveLeftovers (a regular file of this user with no other link that no
-// running save holds). Anything else stays. True when the name holds nothing
-// now; else errno is EEXIST where a file that is no leftover stays there, or
-// tells why the name could not be looked at or cleared.
-bool VwRemoveSavesLeftoverAt(const std::string& name);
+// What stands at a name that only the program's saves give a file.
+enum class VwSavesName {
+    vacant,
+    // What an earlier save left there: a link, whatever it names, or a file on
+    // the terms of VwSaveLeftovers (a regular file of this user with no other
+    // link that no running save holds).
+    leftover,
+    // Anything else, which stays, or a name that cannot be looked at:
+    // reported to the user-message sink.
+    refused,
+};
+// Looks once at the name, without touching what stands there; `found` gets
+// its status, its own name not followed, so that a save replaces that file
+// only (see VwNewFile::replace).
+VwSavesName VwLookAtSavesName(const std::string& name, struct stat& found);
+
+// Removes what an earlier save left under such a name, taken aside first and
+// removed there only as a leftover (VwSavesName::leftover), or as a second
+// name of the file that `secondNameOf` names, which loses nothing of it.
+// Anything else stays, and is reported to the user-message sink with the
+// name that holds it, as is a name that cannot be looked at or cleared. True
+// when the name holds nothing now.
+bool VwRemoveSavesLeftoverAt(const std::string& name, const std::string& secondNameOf);
 
 // The folder that holds the path: "." for a bare name.
 std::string VwFolderOf(const std::string& path);

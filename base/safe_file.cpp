@@ -12,15 +12,13 @@ VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwTargetName name,
         VwReportUnfollowedLink(path_);
         return;
     }
-    if (!VwCheckReplaceable(path_)) return;
+    // The look at the saves' own name refuses whatever no save left there.
+    if (name == VwTargetName::followed && !VwCheckReplaceable(path_)) return;
     VwRemoveLeftoversOf(path_);
-    if (name == VwTargetName::savesOwn && !VwRemoveSavesLeftoverAt(path_)) {
-        if (errno == EEXIST) {
-            reportNotReplaced("a file stands there that no save of this program left");
-        } else {
-            fail("leftover");
-        }
-        return;
+    if (name == VwTargetName::savesOwn) {
+        const VwSavesName found = VwLookAtSavesName(path_, earlier_);
+        if (found == VwSavesName::refused) return;
+        hasEarlier_ = found == VwSavesName::leftover;
     }
     file_ = std::make_unique<VwNewFile>(path_, modeOf.empty() ? path_ : modeOf);
     if (!file_->isOpen()) fail("create");
@@ -40,22 +38,25 @@ bool VwSafeFileWriter::commit() {
     const VwFolderSync folder(VwFolderOf(path_));
     if (!folder.isPossible()) return fail("sync");
     const VwFileIdentity written = VwFileIdentity::ofOpened(path_, file_->descriptor());
-    const bool ownName = name_ == VwTargetName::savesOwn;
-    if (!(ownName ? file_->renameToVacantTarget() : file_->renameOverTarget())) {
-        if (!ownName || errno != EEXIST) return fail("rename");
-        file_.reset();
-        return reportNotReplaced("another program put a file of its own there while the save ran");
-    }
+    if (!putInPlace()) return false;
     placed_ = VwPlacedFile(written, path_, std::move(file_));
     // The new name is durable, as the content is, once the folder is synced.
     return folder.sync(placed_.descriptor()) || fail("sync");
 }
 
-// A file that the write does not replace stands at its own name: `found`
-// says whose.
-bool VwSafeFileWriter::reportNotReplaced(const char* found) const {
-    VwGetMessageSink()->error(
-        "Cannot write \"" + path_ + "\": " + found + ", and the save does not replace it", 0);
+// The saves' own name is given the file in the place of the one found there
+// as the write began, an earlier save's, which stays until then: a file that
+// another program puts there meanwhile is never replaced.
+bool VwSafeFileWriter::putInPlace() {
+    if (name_ == VwTargetName::followed) return file_->renameOverTarget() || fail("rename");
+    const VwReplaced replaced = file_->replace(path_, hasEarlier_ ? &earlier_ : nullptr);
+    if (replaced == VwReplaced::failed) return fail("rename");
+    if (replaced == VwReplaced::done) return true;
+    file_.reset();
+    VwGetMessageSink()->error("Cannot write \"" + path_ +
+                                  "\": another program put a file of its own there while the save "
+                                  "ran, and the save does not replace it",
+                              0);
     return false;
 }
 
@@ -74,8 +75,13 @@ VwPlacedFile::VwPlacedFile(const VwFileIdentity& identity, const std::string& na
 // one that names this file, is not it.
 bool VwPlacedFile::isAt(const std::string& path) const { return file_ && file_->isAt(path); }
 
+// A rename within the folder keeps the folder's place, resolved once.
 VwPlacedFile VwPlacedFile::movedTo(const std::string& path) && {
-    return VwPlacedFile(identity_.movedTo(path), path, std::move(file_));
+    const VwPathParts from = VwSplitPath(name_);
+    const VwPathParts to = VwSplitPath(path);
+    const VwFileIdentity moved =
+        from.folder == to.folder ? identity_.renamedTo(to.name) : identity_.movedTo(path);
+    return VwPlacedFile(moved, path, std::move(file_));
 }
 
 void VwReportRenamedOver(const std::string& path, const std::string& after) {

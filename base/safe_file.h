@@ -16,9 +16,10 @@ enum class VwTargetName {
     followed,
     // The name that only the program's own saves give a file beside the one
     // that they save: what an earlier save left there (a link, whatever it
-    // names, or a file that no running save holds) is removed as the write
-    // begins, and a file that another program puts there while the write
-    // runs is never replaced: the commit fails and says so.
+    // names, or a file that no running save holds) stays, whole, until the
+    // commit puts the new file in its place; anything else there refuses the
+    // write as it begins, and a file that another program puts there while
+    // the write runs is never replaced: the commit fails and says so.
     savesOwn,
 };
 
@@ -44,7 +45,7 @@ class VwPlacedFile {
     const std::string& name() const { return name_; }
     bool isInPlace() const { return isAt(name_); }
     // See VwNewFile::takeBackFromTarget and VwNewFile::replace.
-    bool takeBack() { return file_ && file_->takeBackFromTarget(); }
+    bool takeBack(std::string& aside) { return file_ && file_->takeBackFromTarget(aside); }
     VwReplaced replace(const std::string& path, const struct stat* expected) {
         return file_ ? file_->replace(path, expected) : VwReplaced::failed;
     }
@@ -98,11 +99,14 @@ class VwSafeFileWriter {
     VwPlacedFile takePlacedFile() { return std::move(placed_); }
 
   private:
-    bool reportNotReplaced(const char* found) const;
+    bool putInPlace();
     bool fail(const char* step);
 
     std::string path_;  // the file written, its links resolved
     VwTargetName name_;
+    // For the saves' own name: what an earlier save left there, if anything.
+    struct stat earlier_ {};
+    bool hasEarlier_ = false;
     std::unique_ptr<VwNewFile> file_;
     VwPlacedFile placed_;
 };

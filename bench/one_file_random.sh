@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Opens, saves (own, to a path set first, through the repository, the native
-# writer and the GEDCOM export) and working-folder changes, each file named by
+# Opens (of backups and autosaves too, read or unloaded), saves (own, to a
+# path set first, autosaves, through the repository, the native writer and
+# the GEDCOM export) and working-folder changes, each file named by
 # its path, through a link, relative to the working folder or as a "file"
 # URL, against a model of which file each database holds, over many seeds
 # (the suite runs eight): no door may reach a file that another database

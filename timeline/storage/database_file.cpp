@@ -18,11 +18,31 @@ std::string nameOf(const ZuvDatabaseInstance& database, const std::string& file)
     return uri.empty() ? std::filesystem::path(file).filename().string() : uri;
 }
 
-void reportRefusedSave(const ZuvDatabaseInstance& database, const std::string& path,
-                       const std::string& file) {
-    const std::string target = path.empty() || path == file ? "" : " to " + path;
-    VwGetMessageSink()->error("The database \"" + nameOf(database, file) +
-                                  "\" is not loaded: a save" + target + " would replace " + file +
+// The file that last held the unloaded database, as the refusal names it.
+std::string heldFileName(const ZuvDatabaseInstance& database, const std::string& ownFile) {
+    const std::string& held = database.getHeldFile().absolutePath();
+    if (!held.empty()) return held;
+    return ownFile.empty() ? database.getPath() : ownFile;
+}
+
+// A save of an unloaded database asked to write `asked` (as it was named) is
+// refused: where it names the file that last held it, it would replace that
+// file with an empty database; elsewhere, its own save or autosave would
+// write it empty there.
+void reportRefusedSave(const ZuvDatabaseInstance& database, const std::string& asked,
+                       bool replacesHeld) {
+    const std::string file = ZuvOwnFileOf(database);
+    const std::string held = heldFileName(database, file);
+    const std::string start =
+        "The database \"" + nameOf(database, held) + "\" is not loaded: a save";
+    if (!replacesHeld) {
+        VwGetMessageSink()->error(start + " to " + asked + " would write it empty; " + held +
+                                      " is the last file that held it.",
+                                  0);
+        return;
+    }
+    const std::string target = asked.empty() || asked == held ? "" : " to " + asked;
+    VwGetMessageSink()->error(start + target + " would replace " + held +
                                   ", the last file that held it, with an empty database.",
                               0);
 }
@@ -72,16 +92,22 @@ const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
                                               const std::string& path,
                                               const ZuvDatabaseInstance* self) {
     const std::string local = ZuvLocalFileOf(path);
-    const VwFileIdentity file = VwFileIdentity::of(local);
+    if (!local.empty()) return ZuvDatabaseHolding(group, VwFileIdentity::of(local), self);
+    for (const auto& [dbid, database] : group.getDatabases()) {
+        if (&database != self && database.getPath() == path) return &database;
+    }
+    return nullptr;
+}
+
+const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
+                                              const VwFileIdentity& file,
+                                              const ZuvDatabaseInstance* self) {
     const auto holds = [&file](const VwFileIdentity& held) {
         return held.isSamePlace(file) ||
                (held.isSameFile(file) && held.isSameFile(VwFileIdentity::of(held.absolutePath())));
     };
     for (const auto& [dbid, database] : group.getDatabases()) {
-        if (&database == self) continue;
-        if (local.empty() ? database.getPath() == path : holds(database.getHeldFile())) {
-            return &database;
-        }
+        if (&database != self && holds(database.getHeldFile())) return &database;
     }
     return nullptr;
 }
@@ -114,15 +140,22 @@ bool ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& pla
 bool ZuvCheckUnloadedSaveTarget(const ZuvDatabaseInstance& database, const std::string& path) {
     if (!database.isUnloaded()) return true;
     const std::string file = ZuvOwnFileOf(database);
-    const std::string target = ZuvLocalFileOf(path);
-    const VwFileIdentity& held = database.getHeldFile();
-    const bool namesItsFile = path.empty() || held.isNamedBy(target) ||
+    const std::string target = path.empty() ? file : ZuvLocalFileOf(path);
+    const bool replacesHeld = database.getHeldFile().isNamedBy(target);
+    const bool namesItsFile = path.empty() || replacesHeld ||
                               (!file.empty() && !target.empty() && VwIsSameFile(file, target));
     if (!namesItsFile) return true;
-    const std::string& named = !held.absolutePath().empty() ? held.absolutePath()
-                               : file.empty()               ? database.getPath()
-                                                            : file;
-    reportRefusedSave(database, path, named);
+    reportRefusedSave(database,
+                      path.empty() && replacesHeld ? ""
+                      : path.empty()               ? database.getPath()
+                                                   : path,
+                      replacesHeld);
+    return false;
+}
+
+bool ZuvCheckUnloadedAutosave(const ZuvDatabaseInstance& database, const std::string& newFile) {
+    if (!database.isUnloaded()) return true;
+    reportRefusedSave(database, newFile, false);
     return false;
 }
 

@@ -48,6 +48,10 @@ std::string ZuvCheckedFileToWrite(const ZuvDatabaseInstance& database, const std
 const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
                                               const std::string& path,
                                               const ZuvDatabaseInstance* self);
+// The same for a local file already looked at.
+const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
+                                              const VwFileIdentity& file,
+                                              const ZuvDatabaseInstance* self);
 // Tells the user that the file that the path names is refused, as a database
 // holds it.
 void ZuvReportAlreadyOpen(const std::string& path);
@@ -77,6 +81,10 @@ bool ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& pla
 // held it, or the file its path names now, whatever the name: the files are
 // compared, not the names.
 bool ZuvCheckUnloadedSaveTarget(const ZuvDatabaseInstance& database, const std::string& path);
+// False, reported to the user-message sink naming the new file, when the
+// database is not loaded: its autosave to its new file would write it empty,
+// as its own save would.
+bool ZuvCheckUnloadedAutosave(const ZuvDatabaseInstance& database, const std::string& newFile);
 // The check of every save of a database: false, reported to the user-message
 // sink, when the path (empty for the database's own file) names a file that
 // another database of the application's group holds (ZuvDatabaseHolding), as

@@ -230,7 +230,10 @@ VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiv
             VwGetMessageSink()->error("Saving on CArchive itf is not supported", 0);
             throw 0;
         }
-        const std::string target = ZuvCheckedFileToWrite(database, path);
+        // The save that gives a file the saves' own name has asked about it.
+        const std::string target = name == VwTargetName::savesOwn
+                                       ? ZuvFileToWrite(database, path)
+                                       : ZuvCheckedFileToWrite(database, path);
         if (target.empty()) return {};
         // The files of the database's own saves, beside its file, have its
         // mode.

@@ -7,6 +7,7 @@
 #include "base/message_sink.h"
 #include "base/new_file.h"
 #include "base/safe_file.h"
+#include "timeline/model/database_group.h"
 #include "timeline/model/database_instance.h"
 #include "timeline/storage/database_file.h"
 #include "timeline/storage/gedcom_export.h"
@@ -36,9 +37,9 @@ bool reportFailure(const std::string& what, const std::string& path) {
 }
 
 // A second name for the file's current content, made without touching the
-// file: a hard link where the file system has them, a copy elsewhere.
+// file: a hard link where the file system has them, a copy elsewhere. Either
+// fails where the name holds a file, which stays.
 bool keepCopy(const std::string& path, const std::string& copy) {
-    ::unlink(copy.c_str());
     if (::link(path.c_str(), copy.c_str()) == 0) return true;
     std::error_code failure;
     std::filesystem::copy_file(path, copy, failure);
@@ -49,16 +50,19 @@ bool keepCopy(const std::string& path, const std::string& copy) {
 
 // The new file's name no longer held the file that the save wrote when the
 // save came to take it back: another program renamed a file of its own there,
-// or moved the file away.
-void reportNewFileTaken(const std::string& path) {
+// or moved the file away. Its file stays there, or `aside` where it could not
+// go back.
+void reportNewFileTaken(const std::string& path, const std::string& aside) {
     if (errno != EEXIST && errno != ENOENT) {
         reportFailure("Cannot replace", path);
         return;
     }
-    VwGetMessageSink()->error(
-        "Cannot replace \"" + path + "\": another program replaced \"" + path + kNewSuffix +
-            "\", the file that the save wrote; that file stays, and \"" + path + "\" is as it was",
-        0);
+    const std::string where = aside.empty() ? "stays" : "is now \"" + aside + "\"";
+    VwGetMessageSink()->error("Cannot replace \"" + path + "\": another program replaced \"" +
+                                  path + kNewSuffix +
+                                  "\", the file that the save wrote; that file " + where +
+                                  ", and \"" + path + "\" is as it was",
+                              0);
 }
 
 // What the save found at the database's path: its previous content, kept
@@ -134,8 +138,9 @@ VwWriteOutcome settle(const std::string& path, VwPlacedFile written, const Previ
 // meanwhile. The renames are durable once the folder, opened before them, is
 // synced after them.
 VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile written) {
-    if (!written.takeBack()) {
-        reportNewFileTaken(path);
+    std::string aside;
+    if (!written.takeBack(aside)) {
+        reportNewFileTaken(path, aside);
         return {};
     }
     const VwFolderSync folder(VwFolderOf(path));
@@ -161,7 +166,10 @@ VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile writte
         return {};
     }
     if (!backedUp) {
-        reportFailure("The database was saved, but its backup is not in", previous.backup());
+        VwGetMessageSink()->error("The database was saved, but its backup is not in \"" +
+                                      previous.backup() + "\": " + std::strerror(errno) +
+                                      previous.note(),
+                                  0);
         return {false, std::move(written).movedTo(path)};
     }
     return settle(path, std::move(written), previous, folder);
@@ -180,13 +188,34 @@ std::string ownFileOf(const ZuvDatabaseInstance& database) {
     return file;
 }
 
-// The new file's name is the saves' own (see VwTargetName). `name` says what
-// a save to another path takes that path for.
-VwWriteOutcome writeNative(ZuvDatabaseInstance& database, bool archive, const std::string& path,
-                           VwTargetName name) {
-    if (!path.empty()) return ZuvWriteDatabase(database, archive, path, name);
-    const std::string own = ownFileOf(database);
-    if (own.empty()) return {};
+// The own save asks about the database's file, as every save does, then
+// about the names that it writes beside it, its new file's and its
+// backup's: a database open on the backup, as a user opens it to look back,
+// or on an autosave, holds it. The file is looked at once, each name beside
+// it once. The pending backup's name then follows the rule of the saves' own
+// names (VwRemoveSavesLeftoverAt): a second name of the file, which a killed
+// save leaves there, loses nothing of it.
+bool checkOwnSave(const ZuvDatabaseInstance& database, const std::string& own) {
+    const VwFileIdentity file = VwFileIdentity::of(own);
+    if (ZuvDatabaseHolding(ZuvGetDatabaseGroup(), file, &database) != nullptr) {
+        ZuvReportAlreadyOpen(database.getPath());
+        return false;
+    }
+    if (!ZuvCheckUnloadedSaveTarget(database, "")) return false;
+    const std::string pending = std::string(kBackupSuffix) + kNewSuffix;
+    for (const std::string& suffix :
+         {std::string(kBackupSuffix), pending, std::string(kNewSuffix)}) {
+        if (ZuvDatabaseHolding(ZuvGetDatabaseGroup(), file.beside(suffix), &database) != nullptr) {
+            ZuvReportAlreadyOpen(own + suffix);
+            return false;
+        }
+    }
+    return VwRemoveSavesLeftoverAt(own + pending, own);
+}
+
+// The own save of a native database, to `own`, its file, checked: through
+// the new file's name, the saves' own (see VwTargetName).
+VwWriteOutcome writeOwnNative(ZuvDatabaseInstance& database, bool archive, const std::string& own) {
     VwWriteOutcome fresh =
         ZuvWriteDatabase(database, archive, own + kNewSuffix, VwTargetName::savesOwn);
     if (!fresh.written) return {};
@@ -223,23 +252,31 @@ bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, boo
         VwGetMessageSink()->error("Must select a path.", 0);
         return false;
     }
-    if (!ZuvCheckSaveTarget(database, path)) return false;
-    database.updateModificationDate();
     const bool native =
         format == "UDX" || (format.empty() && startsWith(database.getFormat(), "UDX"));
     const bool gedcom = !native && (format == "GEDCOM" ||
                                     (format.empty() && startsWith(database.getFormat(), "GEDCOM")));
+    const bool ownNative = native && path.empty();
+    const std::string own = ownNative ? ownFileOf(database) : std::string();
+    if (ownNative ? own.empty() || !checkOwnSave(database, own)
+                  : !ZuvCheckSaveTarget(database, path)) {
+        return false;
+    }
+    database.updateModificationDate();
     VwWriteOutcome outcome;
-    if (native) {
-        outcome = writeNative(database, archive, path, name);
+    if (ownNative) {
+        outcome = writeOwnNative(database, archive, own);
+    } else if (native) {
+        outcome = ZuvWriteDatabase(database, archive, path, name);
     } else if (gedcom) {
         outcome = writeGedcom(database, path);
     }
     // The file put in the database's own place holds the database wherever it
     // goes; the save to that place, or to the autosave's name beside it,
-    // answers true only while no other program has renamed a file there.
+    // answers true only while no other program has renamed a file there (the
+    // native own save has looked as it kept its backup).
     const bool ownFile = ZuvRecordSavedFile(database, outcome.placed.identity());
-    if (ownFile || name == VwTargetName::savesOwn) lookAfterRename(outcome);
+    if (!ownNative && (ownFile || name == VwTargetName::savesOwn)) lookAfterRename(outcome);
     const bool written = outcome.written;
     // A copy written elsewhere leaves the database's own state alone.
     if ((native || gedcom) && !path.empty()) return written;
@@ -263,6 +300,8 @@ bool ZuvRepository::saveToNewFile(ZuvDatabaseInstance& database) {
     if (!database.isModified() || database.isNew() || !startsWith(database.getFormat(), "UDX")) {
         return false;
     }
+    // Refused as the own save is, whatever an earlier autosave left.
+    if (!ZuvCheckUnloadedAutosave(database, database.getPath() + kNewSuffix)) return false;
     if (database.isTmpSaved()) return true;
     if (database.getPath().empty()) return false;
     const std::string own = ownFileOf(database);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ class OneFileOneDatabaseTest : public ::testing::Test {
     void SetUp() override {
         ZuvApplication::releaseInstances();
         application = ZuvApplication::getInstance(0);
-        for (const char* name : {"a/fam.udx", "b/fam.udx", "d/fam.udx", "a/other.udx"}) {
+        for (const char* name : {"a/fam.udx", "b/fam.udx", "d/fam.udx", "a/other.udx",
+                                 "d/fam.udx.bck", "d/fam.udx.bck.new"}) {
             files.write(name, personsFile(fs::path(name).parent_path().string(), 1));
         }
         for (const char* name : {"a/fam.ged", "b/fam.ged", "my d/my tree.ged"}) {
@@ -56,6 +58,16 @@ class OneFileOneDatabaseTest : public ::testing::Test {
         return application->getDatabaseGroup().findDatabase(dbid);
     }
     std::string path(const char* name) const { return (files.path() / name).string(); }
+    // Each file under the folder, with its content.
+    std::map<fs::path, std::string> everyFile() const {
+        std::map<fs::path, std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(files.path())) {
+            if (entry.is_regular_file()) {
+                found[entry.path()] = files.read(fs::relative(entry.path(), files.path()));
+            }
+        }
+        return found;
+    }
 
     CapturingSink sink{true};
     TempDir files;
@@ -145,6 +157,16 @@ TEST_F(OneFileOneDatabaseTest, EveryDoorToAFileThatADatabaseHoldsIsRefused) {
              named = (folder / "a" / ".." / "b" / "fam.udx").string();
              return ZuvWriteDatabase(other, false, named);
          }},
+        {"the own save, whose backup it is", "d/fam.udx.bck", "d/fam.udx", false,
+         [](ZuvDatabaseInstance& other, const fs::path& folder, std::string& named) {
+             named = (folder / "d" / "fam.udx.bck").string();
+             return ZuvRepository::getInstance()->write(other, "", false, "");
+         }},
+        {"the own save, whose pending backup it is", "d/fam.udx.bck.new", "d/fam.udx", false,
+         [](ZuvDatabaseInstance& other, const fs::path& folder, std::string& named) {
+             named = (folder / "d" / "fam.udx.bck.new").string();
+             return ZuvRepository::getInstance()->write(other, "", false, "");
+         }},
         {"the GEDCOM export", "b/fam.ged", "a/fam.udx", false,
          [](ZuvDatabaseInstance& other, const fs::path& folder, std::string& named) {
              named = (folder / "b" / "fam.ged").string();
@@ -166,12 +188,14 @@ TEST_F(OneFileOneDatabaseTest, EveryDoorToAFileThatADatabaseHoldsIsRefused) {
         ASSERT_NE(other, 0);
         ASSERT_EQ(sink.errors, std::vector<std::string>{});
         const std::string content = files.read(door.holderFile);
+        const std::map<fs::path, std::string> before = everyFile();
         database(other).setModified();
         std::string named;
         EXPECT_FALSE(door.reach(database(other), files.path(), named));
         EXPECT_EQ(sink.errors,
                   std::vector<std::string>{"Database (" + named + ") is already open."});
         EXPECT_EQ(files.read(door.holderFile), content);
+        EXPECT_EQ(everyFile(), before) << "nothing is written";
         EXPECT_EQ(application->getDatabaseGroup().getDatabaseCount(), 2);
         EXPECT_FALSE(database(holder).isModified());
         sink.errors.clear();

@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -230,6 +233,54 @@ TEST(RepositoryWriteTest, AFullDiskLeavesTheFileAndItsBackup) {
     EXPECT_FALSE(saved.exists(".new"));
     ASSERT_FALSE(saved.sink.errors.empty());
     EXPECT_TRUE(contains(saved.sink.errors.back(), "db.udx.new")) << saved.sink.errors.back();
+}
+
+// The earlier autosave, the only copy on disk of the edits made since the last
+// save, is replaced only by a whole new one: a save that meets a full disk,
+// the own save or the autosave, leaves it whole, beside the file and its
+// backup.
+TEST(RepositoryWriteTest, AFullDiskLeavesTheEarlierAutosave) {
+    const std::pair<const char*, bool (*)(SavedDatabase&)> kSaves[] = {
+        {"the own save", [](SavedDatabase& saved) { return saved.save(); }},
+        {"the autosave", autosave}};
+    for (const auto& [name, save] : kSaves) {
+        SCOPED_TRACE(name);
+        SavedDatabase saved;
+        saved.saveTwice();
+        saved.database().setNew(false);
+        ASSERT_TRUE(autosave(saved));
+        const std::string earlier = saved.content(".new");
+        ASSERT_TRUE(contains(earlier, "val=\"third\""));
+        saved.rename(L"fourth, a long name that makes the file larger than the disk has room for");
+        bool written = true;
+        {
+            const FileSizeLimit limit(earlier.size());
+            written = save(saved);
+        }
+        EXPECT_FALSE(written);
+        saved.expectUntouched();
+        EXPECT_EQ(saved.content(".new"), earlier);
+        EXPECT_FALSE(saved.database().isTmpSaved());
+        ASSERT_EQ(saved.sink.errors.size(), 1u);
+        EXPECT_TRUE(contains(saved.sink.errors[0], std::strerror(EFBIG))) << saved.sink.errors[0];
+    }
+}
+
+// A backup that cannot take the backup's name (a folder stands there) leaves
+// the previous file under the pending backup's name, and the message says so.
+TEST(RepositoryWriteTest, ABackupThatCannotTakeItsNameIsNamedWhereItStays) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    fs::remove(saved.path() + ".bck");
+    fs::create_directories(saved.path() + ".bck/inside");
+    EXPECT_FALSE(saved.save());
+    EXPECT_TRUE(contains(saved.content(), "val=\"third\""));
+    EXPECT_EQ(saved.content(".bck.new"), saved.oldFile);
+    ASSERT_EQ(saved.sink.errors.size(), 1u);
+    EXPECT_TRUE(contains(saved.sink.errors[0], "its backup is not in \"")) << saved.sink.errors[0];
+    EXPECT_TRUE(contains(saved.sink.errors[0],
+                         ("; the previous file is \"" + saved.path() + ".bck.new\"").c_str()))
+        << saved.sink.errors[0];
 }
 
 TEST(RepositoryWriteTest, AControlCharacterIsSavedAsTheReplacementCharacterWithAWarning) {

@@ -218,10 +218,6 @@ struct OwnNameCase {
     const char* told;
 };
 
-bool autosave(SavedDatabase& saved) {
-    return ZuvRepository::getInstance()->saveToNewFile(saved.database());
-}
-
 bool writeToItsOwnPath(SavedDatabase& saved) {
     return ZuvRepository::getInstance()->write(saved.database(), "", false, saved.path());
 }
@@ -258,29 +254,120 @@ TEST(SaveInterleavingTest, EverySaveToItsOwnNamesLooksAfterItsRename) {
     }
 }
 
-// What stands at the new file's name as a save begins is taken for an earlier
-// save's only where one can have left it: a link, or a file of this user with
-// no other name that no running save holds. Another, here a file with a
-// second name, stays, and the save is refused before it writes.
-TEST(SaveInterleavingTest, AFileAtTheNewFilesNameThatNoSaveLeftStays) {
-    for (const bool autosaving : {false, true}) {
-        SCOPED_TRACE(autosaving ? "the autosave" : "the own save");
+struct SavesNameCase {
+    const char* save;
+    bool (*run)(SavedDatabase& saved);
+    const char* suffix;  // of the name, beside the database's file
+};
+
+bool ownSave(SavedDatabase& saved) { return saved.save(); }
+
+const SavesNameCase kSavesNameCases[] = {
+    {"the own save", ownSave, ".new"},
+    {"the autosave", autosave, ".new"},
+    {"the own save", ownSave, ".bck.new"},
+};
+
+// What stands at a name that only the saves give a file (the new file's, the
+// pending backup's) as a save begins is taken for an earlier save's only where
+// one can have left it: a link, or a file of this user with no other name
+// that no running save holds. Another, here a file with a second name, stays,
+// and the save is refused before it replaces anything.
+TEST(SaveInterleavingTest, AFileAtASavesOwnNameThatNoSaveLeftStays) {
+    for (const SavesNameCase& c : kSavesNameCases) {
+        SCOPED_TRACE(std::string(c.save) + ", db.udx" + c.suffix);
         SavedDatabase saved;
         saved.saveTwice();
         saved.database().setNew(false);
         const fs::path theirs = saved.folder.write("theirs", kTheirs);
-        fs::create_hard_link(theirs, saved.path() + ".new");
-        EXPECT_FALSE(autosaving ? autosave(saved) : saved.save());
+        fs::create_hard_link(theirs, saved.path() + c.suffix);
+        EXPECT_FALSE(c.run(saved));
         saved.expectUntouched();
-        EXPECT_EQ(whatHolds(saved, ".new"), "theirs");
+        EXPECT_EQ(whatHolds(saved, c.suffix), "theirs");
         EXPECT_EQ(std::distance(fs::directory_iterator(saved.folder.path()), {}), 4);
-        expectToldOnce(saved,
-                       "db.udx.new\": a file stands there that no save of this program left, and "
-                       "the save does not replace it");
+        expectToldOnce(saved, (std::string("db.udx") + c.suffix +
+                               "\": a file stands there that no save of this program left, and "
+                               "the save does not replace it")
+                                  .c_str());
     }
 }
 
-bool ownSave(SavedDatabase& saved) { return saved.save(); }
+// What a killed save leaves at the pending backup's name, a second name of the
+// database's file or a file of its own, is removed by the next save, which
+// keeps the previous file as the backup.
+TEST(SaveInterleavingTest, WhatAKilledSaveLeftAtThePendingBackupsNameIsRemoved) {
+    const std::function<void(const SavedDatabase&)> kLeftovers[] = {
+        [](const SavedDatabase& saved) {
+            fs::create_hard_link(saved.path(), saved.path() + ".bck.new");
+        },
+        [](const SavedDatabase& saved) { saved.folder.write("db.udx.bck.new", "killed"); },
+    };
+    for (const auto& leave : kLeftovers) {
+        SavedDatabase saved;
+        saved.saveTwice();
+        leave(saved);
+        EXPECT_TRUE(saved.save());
+        EXPECT_EQ(whatHolds(saved, ""), "saved");
+        EXPECT_EQ(whatHolds(saved, ".bck"), "old");
+        EXPECT_FALSE(saved.exists(".bck.new"));
+        EXPECT_EQ(saved.sink.errors, std::vector<std::string>{});
+    }
+}
+
+bool holdsANameDrawnFor(const SavedDatabase& saved, const std::string& name, std::string& drawn) {
+    drawn.clear();
+    for (const auto& entry : fs::directory_iterator(saved.folder.path())) {
+        if (entry.path().string().starts_with(name + ".new-")) drawn = entry.path().string();
+    }
+    return !drawn.empty();
+}
+
+// A file that is not a save's, taken aside by the save to be looked at, goes
+// back under its name; where a third program has renamed a file of its own to
+// that name meanwhile, it stays aside, and the message says where: at the new
+// file's name, where another program replaced the save's file, and at the
+// pending backup's, where a file with a second name stood.
+TEST(SaveInterleavingTest, AFileThatCannotGoBackUnderItsNameIsNamedWhereItStays) {
+    for (const char* suffix : {".new", ".bck.new"}) {
+        SCOPED_TRACE(std::string("db.udx") + suffix);
+        SavedDatabase saved;
+        saved.saveTwice();
+        const std::string name = saved.path() + suffix;
+        const fs::path theirs = saved.folder.write("theirs", kTheirs);
+        const fs::path third = saved.folder.write("third", "a third program's");
+        bool planted = std::string(suffix) == ".bck.new";
+        if (planted) fs::create_hard_link(theirs, name);
+        bool stepped = false;
+        std::string aside;
+        bool answer = true;
+        {
+            const CallWatcher programs([&](const WatchedCall& call) {
+                if (stepped || !isAStep(call)) return;
+                if (!planted) {
+                    if (!kOnceItsFileIsTheNewFile.is(call, saved)) return;
+                    planted = true;
+                    EXPECT_EQ(::renameat(AT_FDCWD, theirs.c_str(), AT_FDCWD, name.c_str()), 0);
+                    return;
+                }
+                // Taken aside, the name free: the save's next rename is the move back.
+                if (call.name != "rename" || fs::exists(name) ||
+                    !holdsANameDrawnFor(saved, name, aside)) {
+                    return;
+                }
+                stepped = true;
+                EXPECT_EQ(::renameat(AT_FDCWD, third.c_str(), AT_FDCWD, name.c_str()), 0);
+            });
+            answer = saved.save();
+        }
+        EXPECT_TRUE(stepped);
+        EXPECT_FALSE(answer);
+        saved.expectUntouched();
+        EXPECT_EQ(saved.folder.read(std::string("db.udx") + suffix), "a third program's");
+        ASSERT_TRUE(holdsANameDrawnFor(saved, name, aside));
+        EXPECT_EQ(saved.folder.read(fs::path(aside).filename().string()), kTheirs);
+        expectToldOnce(saved, ("is now \"" + aside + "\"").c_str());
+    }
+}
 
 struct SweptSave {
     const char* name;

@@ -57,6 +57,10 @@ struct SavedDatabase {
     std::string oldBackup;
 };
 
+inline bool autosave(SavedDatabase& saved) {
+    return ZuvRepository::getInstance()->saveToNewFile(saved.database());
+}
+
 inline bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }

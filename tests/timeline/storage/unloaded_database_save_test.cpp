@@ -471,6 +471,58 @@ TEST(UnloadedDatabaseSaveTest, AFileThatAnotherProgramRenamesInPlaceDuringASaveI
     }
 }
 
+// A database opened unloaded holds nothing of its file: its own save and its
+// autosave are refused, with its path as it was opened or set since to
+// another file, write nothing, and name the file that each was asked to
+// write.
+TEST(UnloadedDatabaseSaveTest, TheOwnSaveAndTheAutosaveOfAnUnloadedDatabaseWriteNothing) {
+    struct Case {
+        const char* save;
+        bool (*run)(ZuvDatabaseInstance& database);
+        const char* pathSet;  // nullptr: the path as opened
+        const char* asked;    // the file named, nullptr for the one that held it
+    };
+    const Case kCases[] = {
+        {"the own save", [](ZuvDatabaseInstance& db) { return kSavesToItsOwnPath[0].save(db, ""); },
+         nullptr, nullptr},
+        {"the own save", [](ZuvDatabaseInstance& db) { return kSavesToItsOwnPath[0].save(db, ""); },
+         "g.udx", "g.udx"},
+        {"the autosave",
+         [](ZuvDatabaseInstance& db) { return ZuvRepository::getInstance()->saveToNewFile(db); },
+         nullptr, "f.udx.new"},
+        {"the autosave",
+         [](ZuvDatabaseInstance& db) { return ZuvRepository::getInstance()->saveToNewFile(db); },
+         "g.udx", "g.udx.new"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.save) + (c.pathSet != nullptr ? ", its path set" : ""));
+        ZuvApplication::releaseInstances();
+        TempDir folder;
+        folder.write("f.udx", oneEvent());
+        const fs::path file = folder.path() / "f.udx";
+        const int dbid = ZuvApplication::getInstance(0)->openDatabase(file, nullptr, 0, true);
+        ASSERT_NE(dbid, 0);
+        ZuvDatabaseInstance& database = ZuvGetDatabaseGroup().findDatabase(dbid);
+        ASSERT_TRUE(database.isUnloaded());
+        if (c.pathSet != nullptr) database.setPath((folder.path() / c.pathSet).string());
+        database.setNew(false);
+        database.setModified();
+        CapturingSink sink(true);
+        EXPECT_FALSE(c.run(database));
+        EXPECT_EQ(entriesIn(folder.path()), 1);
+        EXPECT_EQ(folder.read("f.udx"), oneEvent());
+        ASSERT_EQ(sink.errors.size(), 1u);
+        const std::string held = (fs::canonical(folder.path()) / "f.udx").string();
+        const std::string told =
+            c.asked == nullptr
+                ? "a save would replace " + held + ", the last file that held it,"
+                : "a save to " + (folder.path() / c.asked).string() + " would write it empty; " +
+                      held + " is the last file that held it.";
+        EXPECT_NE(sink.errors[0].find(told), std::string::npos) << sink.errors[0];
+        ZuvApplication::releaseInstances();
+    }
+}
+
 // The refusal keeps only the file that the database was read from: another
 // file is written, and a loaded database writes over its own file.
 TEST(UnloadedDatabaseSaveTest, OtherFilesAndLoadedDatabasesAreSaved) {

@@ -61,6 +61,8 @@ struct ModelDatabase {
     fs::path own;
     fs::path held;
     bool gedcom = false;
+    // Opened without being read: it holds nothing of its file.
+    bool unloaded = false;
 };
 
 // The ways to write a database to a file named.
@@ -108,8 +110,10 @@ class OneFileRun {
             kind < 8 ? changeFolder() : open();
         } else if (kind < 35) {
             open();
-        } else if (kind < 50) {
+        } else if (kind < 45) {
             saveOwn(pickDatabase());
+        } else if (kind < 55) {
+            autosave(pickDatabase());
         } else if (kind < 65) {
             saveAs(pickDatabase());
         } else if (kind < 85) {
@@ -172,30 +176,69 @@ class OneFileRun {
         return 0;
     }
 
+    // Any file that the model knows, backups and autosaves included, read or
+    // opened unloaded.
     void open() {
         std::vector<fs::path> existing;
         for (const auto& entry : files_) existing.push_back(entry.first);
         const fs::path file = draw_.pick(existing);
         const std::string name = nameOf(file);
-        log_.push_back("open " + name);
-        const int dbid = application().openDatabase(name, nullptr, 0, false);
+        const bool unloaded = draw_.chance(20);
+        log_.push_back(std::string(unloaded ? "open unloaded " : "open ") + name);
+        const int dbid = application().openDatabase(name, nullptr, 0, unloaded);
         if (holderOf(file) != 0) {
             expectRefused(dbid == 0, name);
             return;
         }
         if (dbid == 0 || !sink_.errors.empty()) return fault("the open was refused");
-        databases_[dbid] = ModelDatabase{name, file, file, isGedcom(file)};
-        expectRead(dbid, file);
+        databases_[dbid] = ModelDatabase{name, file, file, isGedcom(file), unloaded};
+        if (unloaded != database(dbid).isUnloaded()) return fault("the open read another way");
+        if (!unloaded) expectRead(dbid, file);
     }
 
+    // The own save writes, beside the database's own file, its new file and
+    // the backup: each is refused where another database holds it.
     void saveOwn(int dbid) {
         ModelDatabase& model = databases_[dbid];
         log_.push_back("own save of " + std::to_string(dbid));
         const std::string stamp = edit(dbid);
         const bool written = ZuvRepository::getInstance()->write(database(dbid), "", false, "");
         if (holderOf(model.own, dbid) != 0) return expectRefused(!written, model.path);
+        if (model.unloaded) return expectNotLoaded(written, model.own);
+        const fs::path backup = model.own.string() + ".bck";
+        const fs::path fresh = model.own.string() + ".new";
+        const fs::path pending = backup.string() + ".new";
+        const bool native = !model.gedcom;
+        for (const fs::path& name : {backup, pending, fresh}) {
+            if (native && holderOf(name, dbid) != 0) return expectRefusedAt(written, name);
+        }
+        const auto previous = files_.find(model.own);
+        if (native && previous != files_.end()) {
+            files_[backup] = previous->second;
+            names_[backup] = names_[model.own];
+        }
+        if (native) {
+            // A save's leftovers there, an earlier autosave included.
+            forget(fresh);
+            forget(pending);
+        }
         expectWritten(written, model.own, stamp);
         model.held = model.own;
+    }
+
+    // The autosave of a native database writes its own file's new file, and
+    // no other file: refused where another database holds it, or where the
+    // database holds nothing of its file.
+    void autosave(int dbid) {
+        ModelDatabase& model = databases_[dbid];
+        if (model.gedcom) return;
+        log_.push_back("autosave of " + std::to_string(dbid));
+        const std::string stamp = edit(dbid);
+        const bool written = ZuvRepository::getInstance()->saveToNewFile(database(dbid));
+        const fs::path fresh = model.own.string() + ".new";
+        if (model.unloaded) return expectNotLoaded(written, fresh);
+        if (holderOf(fresh, dbid) != 0) return expectRefusedAt(written, fresh);
+        expectWritten(written, fresh, stamp);
     }
 
     // A path set, then the own save: the path names its file from the working
@@ -212,6 +255,7 @@ class OneFileRun {
     }
 
     void writeNamed(int dbid) {
+        if (databases_[dbid].unloaded) return autosave(dbid);
         static constexpr std::array<Writer, 4> kWriters = {
             Writer::repositoryNative, Writer::repositoryGedcom, Writer::nativeWriter,
             Writer::gedcomExport};
@@ -248,7 +292,7 @@ class OneFileRun {
     // database that holds its own file, which no other can hold.
     void reload(int dbid) {
         const ModelDatabase& model = databases_[dbid];
-        if (model.own != model.held) return;
+        if (model.own != model.held || model.unloaded) return;
         log_.push_back("reload of " + std::to_string(dbid));
         application().reloadDatabase(dbid, false, nullptr);
         if (!sink_.errors.empty()) return fault("the reload failed");
@@ -269,10 +313,11 @@ class OneFileRun {
     std::string edit(int dbid) {
         const std::string stamp = "stamp " + std::to_string(++stamps_);
         const ZuvObjectTable& persons = database(dbid).getFolder(ZUV_TYPE_PERSON).getObjects();
-        if (persons.size() == 0) return stamp;
-        ZuvObject& person = *persons.begin()->second;
-        person.setNames(ZuvMultiLangLabel());
-        person.setName(application().getCurrentLanguage(), VwLocalToWide(stamp));
+        if (persons.size() != 0) {
+            ZuvObject& person = *persons.begin()->second;
+            person.setNames(ZuvMultiLangLabel());
+            person.setName(application().getCurrentLanguage(), VwLocalToWide(stamp));
+        }
         database(dbid).setModified();
         return stamp;
     }
@@ -281,6 +326,40 @@ class OneFileRun {
         const std::vector<std::string> told{"Database (" + name + ") is already open."};
         if (!refused || sink_.errors != told) return fault("not refused as already open");
         ++result_.refused;
+    }
+
+    // Refused as already open, naming a name of the file, which another
+    // database holds, from the working folder.
+    void expectRefusedAt(bool written, const fs::path& file) {
+        const std::string prefix = "Database (";
+        const std::string suffix = ") is already open.";
+        const std::string told = sink_.errors.size() == 1 ? sink_.errors.front() : "";
+        const bool shaped = told.starts_with(prefix) && told.ends_with(suffix);
+        const std::string named =
+            shaped ? told.substr(prefix.size(), told.size() - prefix.size() - suffix.size()) : "";
+        if (written || named.empty() || fs::weakly_canonical(cwd_ / named) != file) {
+            return fault("not refused as " + file.string() + " is held");
+        }
+        ++result_.refused;
+    }
+
+    // Refused as the database is not loaded, with nothing written: the file
+    // that the save was asked to write is as the model has it.
+    void expectNotLoaded(bool written, const fs::path& asked) {
+        const bool told =
+            sink_.errors.size() == 1 &&
+            sink_.errors.front().find("\" is not loaded: a save") != std::string::npos;
+        if (written || !told) return fault("the save of an unloaded database was not refused");
+        if (fs::exists(asked) != files_.contains(asked)) {
+            return fault("the save of an unloaded database wrote " + asked.string());
+        }
+        ++result_.refused;
+    }
+
+    // A file that a save removed as its own leftover.
+    void forget(const fs::path& file) {
+        files_.erase(file);
+        names_.erase(file);
     }
 
     void expectWritten(bool written, const fs::path& file, const std::string& stamp) {
