@@ -1,6 +1,7 @@
 #include "base/safe_file.h"
 
 #include "base/file_links.h"
+#include "base/file_utils.h"
 #include "base/message_sink.h"
 
 #include <cerrno>
