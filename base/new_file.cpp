@@ -215,6 +215,12 @@ bool VwNewFile::takeBackFromTarget(std::string& aside) {
     return true;
 }
 
+bool VwNewFile::returnToTarget() {
+    if (!VwRenameNoReplace(path_, target_)) return false;
+    path_.clear();
+    return true;
+}
+
 VwReplaced VwNewFile::replace(const std::string& path, const struct stat* expected) {
     if (expected == nullptr) return moveToVacant(path);
     if (!VwExchangeNames(path_, path)) {

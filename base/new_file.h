@@ -65,6 +65,11 @@ class VwNewFile {
     // should a third take the target's name meanwhile, the other file stays
     // under the name drawn, which `aside` then holds (else it is empty).
     bool takeBackFromTarget(std::string& aside);
+    // Moves the file, taken back, to the target's name again, where it
+    // replaces nothing. False, with errno set (EEXIST: another program put a
+    // file there meanwhile, which stays), where it cannot go: the file is then
+    // removed when this ends, as ever.
+    bool returnToTarget();
     // Puts the file, under its own name, at the path in one step, in the
     // place of `expected`, the file that the save found there (nullptr: none).
     // Where the file system can exchange two names, the file that stood there

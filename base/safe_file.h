@@ -44,8 +44,10 @@ class VwPlacedFile {
     // it: another program may have renamed a file of its own there since.
     const std::string& name() const { return name_; }
     bool isInPlace() const { return isAt(name_); }
-    // See VwNewFile::takeBackFromTarget and VwNewFile::replace.
+    // See VwNewFile::takeBackFromTarget, VwNewFile::returnToTarget and
+    // VwNewFile::replace.
     bool takeBack(std::string& aside) { return file_ && file_->takeBackFromTarget(aside); }
+    bool putBack() { return file_ && file_->returnToTarget(); }
     VwReplaced replace(const std::string& path, const struct stat* expected) {
         return file_ ? file_->replace(path, expected) : VwReplaced::failed;
     }

@@ -75,15 +75,13 @@ class PreviousFile {
 
     // Nothing where there was no file.
     const struct stat* status() const { return existed_ ? &status_ : nullptr; }
-    bool keep() const {
-        return !existed_ || keepCopy(path_, pending()) ||
-               reportFailure("Cannot keep a backup of", path_);
-    }
+    // Each answers false, with errno set, when it fails.
+    bool keep() const { return !existed_ || keepCopy(path_, pending()); }
     // Its permissions, given to the file written.
     bool giveModeTo(const VwPlacedFile& written) const {
         if (!existed_ || ::fchmod(written.descriptor(), status_.st_mode & 07777) == 0) return true;
         drop();
-        return reportFailure("Cannot give the saved file the permissions of", path_);
+        return false;
     }
     // The pending backup removed, errno kept for the report of what failed.
     void drop() const {
@@ -113,6 +111,27 @@ class PreviousFile {
     bool backedUp_ = false;
 };
 
+// The save failed, errno tells why, after it took its file back from the new
+// file's name and before that file took the file's place: the file goes back
+// to that name, where it replaces nothing, as the save's most recent whole
+// file (more recent than the earlier autosave that it replaced there). The
+// report says where it is, or why it is gone.
+VwWriteOutcome failKeepingNewFile(VwPlacedFile& written, const char* what,
+                                  const std::string& path) {
+    const std::string reason = std::strerror(errno);
+    const std::string newName = "\"" + written.name() + "\"";
+    std::string where = "; the saved file is " + newName;
+    if (!written.putBack()) {
+        where =
+            errno == EEXIST
+                ? "; the saved file is removed: another program put a file of its own at " + newName
+                : "; the saved file is removed: it cannot go back to " + newName + ": " +
+                      std::strerror(errno);
+    }
+    VwGetMessageSink()->error(std::string(what) + " \"" + path + "\": " + reason + where, 0);
+    return {};
+}
+
 // The written file is in place and the previous one is the backup: the save
 // answers true once the renames are durable and the path still holds its
 // file.
@@ -131,12 +150,13 @@ VwWriteOutcome settle(const std::string& path, VwPlacedFile written, const Previ
 // The new file, `written` by the save under the new file's name, takes the
 // place of the file, whose previous content becomes the backup. Each step is
 // checked: until the new file is in place, the file and its old backup are as
-// they were. The written file is held by its descriptor to the end, and taken
-// back from the new file's name first: the save sets the permissions of that
-// file only, puts only that file in place, and replaces only the file that it
-// found at the path, whatever another program renames to either name
-// meanwhile. The renames are durable once the folder, opened before them, is
-// synced after them.
+// they were, and a step that fails leaves the written file under the new
+// file's name (see failKeepingNewFile). The written file is held by its
+// descriptor to the end, and taken back from the new file's name first: the
+// save sets the permissions of that file only, puts only that file in place,
+// and replaces only the file that it found at the path, whatever another
+// program renames to either name meanwhile. The renames are durable once the
+// folder, opened before them, is synced after them.
 VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile written) {
     std::string aside;
     if (!written.takeBack(aside)) {
@@ -144,17 +164,16 @@ VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile writte
         return {};
     }
     const VwFolderSync folder(VwFolderOf(path));
-    if (!folder.isPossible()) {
-        reportFailure("Cannot sync the folder of", path);
-        return {};
-    }
+    if (!folder.isPossible()) return failKeepingNewFile(written, "Cannot sync the folder of", path);
     PreviousFile previous(path);
-    if (!previous.keep() || !previous.giveModeTo(written)) return {};
+    if (!previous.keep()) return failKeepingNewFile(written, "Cannot keep a backup of", path);
+    if (!previous.giveModeTo(written)) {
+        return failKeepingNewFile(written, "Cannot give the saved file the permissions of", path);
+    }
     const VwReplaced replaced = written.replace(path, previous.status());
     if (replaced == VwReplaced::failed) {
         previous.drop();
-        reportFailure("Cannot replace", path);
-        return {};
+        return failKeepingNewFile(written, "Cannot replace", path);
     }
     const bool backedUp = previous.becomeBackup();
     if (replaced == VwReplaced::byAnother) {

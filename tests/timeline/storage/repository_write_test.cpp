@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -266,6 +267,94 @@ TEST(RepositoryWriteTest, AFullDiskLeavesTheEarlierAutosave) {
     }
 }
 
+// The own save writes its file to the new file's name, over the earlier
+// autosave there, and takes it back before it touches the file: a step that
+// fails after that puts the written file, the edits made since the autosave,
+// back at the new file's name, and the file and its backup stay.
+TEST(RepositoryWriteTest, AStepThatFailsAfterTheTakeBackLeavesTheSavedFileAtTheNewName) {
+    struct Case {
+        const char* step;
+        int error;
+        bool (*fails)(const WatchedCall& call);
+    };
+    const Case kCases[] = {
+        {"the folder's opening", ENFILE,
+         [](const WatchedCall& call) {
+             return call.name == "open" && (call.operation & O_DIRECTORY) != 0;
+         }},
+        {"the backup's link and copy", ENOSPC,
+         [](const WatchedCall& call) {
+             return call.name == "link" || (call.name == "open" && call.path.ends_with(".bck.new"));
+         }},
+        {"the permissions", EPERM, [](const WatchedCall& call) { return call.name == "fchmod"; }},
+        {"the replace", EIO,
+         [](const WatchedCall& call) {
+             return call.name == "rename" && call.operation == RENAME_EXCHANGE;
+         }},
+    };
+    for (const Case& step : kCases) {
+        SCOPED_TRACE(step.step);
+        SavedDatabase saved;
+        saved.saveTwice();
+        saved.database().setNew(false);
+        ASSERT_TRUE(autosave(saved));
+        ASSERT_TRUE(contains(saved.content(".new"), "val=\"third\""));
+        saved.rename(L"fourth");
+        const std::string newName = saved.path() + ".new";
+        bool written = true;
+        {
+            // The save has taken its file back once the new file's name is free.
+            const CallCutter cutting([&step, &newName](const WatchedCall& call) {
+                return step.fails(call) && !fs::exists(newName) ? step.error : 0;
+            });
+            written = saved.save();
+        }
+        EXPECT_FALSE(written);
+        saved.expectUntouched();
+        EXPECT_FALSE(saved.exists(".bck.new"));
+        NativeRead kept;
+        ASSERT_TRUE(kept.read(saved.content(".new")));
+        const ZuvObject* event = kept.object(1, ZUV_EVENT);
+        ASSERT_NE(event, nullptr);
+        EXPECT_EQ(event->getName(0), L"fourth");
+        ASSERT_EQ(saved.sink.errors.size(), 1u);
+        EXPECT_TRUE(contains(saved.sink.errors[0], std::strerror(step.error)))
+            << saved.sink.errors[0];
+        EXPECT_TRUE(saved.sink.errors[0].ends_with("; the saved file is \"" + newName + "\""))
+            << saved.sink.errors[0];
+    }
+}
+
+// Where another program has put a file at the new file's name by then, that
+// file stays, the written one is removed, and the message says so.
+TEST(RepositoryWriteTest, AFileThatAnotherProgramPutsAtTheNewNameStaysWhereTheSaveFails) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    saved.database().setNew(false);
+    ASSERT_TRUE(autosave(saved));
+    saved.rename(L"fourth");
+    const std::string newName = saved.path() + ".new";
+    bool written = true;
+    {
+        const CallCutter cutting([&newName](const WatchedCall& call) {
+            if (call.name != "fchmod" || fs::exists(newName)) return 0;
+            fs::create_symlink("another program's", newName);
+            return EPERM;
+        });
+        written = saved.save();
+    }
+    EXPECT_FALSE(written);
+    saved.expectUntouched();
+    EXPECT_TRUE(fs::is_symlink(newName));
+    EXPECT_EQ(fs::read_symlink(newName), "another program's");
+    ASSERT_EQ(saved.sink.errors.size(), 1u);
+    EXPECT_TRUE(saved.sink.errors[0].ends_with(
+        "; the saved file is removed: another program put a file of its own at \"" + newName +
+        "\""))
+        << saved.sink.errors[0];
+    EXPECT_EQ(std::distance(fs::directory_iterator(saved.folder.path()), {}), 3);
+}
+
 // A backup that cannot take the backup's name (a folder stands there) leaves
 // the previous file under the pending backup's name, and the message says so.
 TEST(RepositoryWriteTest, ABackupThatCannotTakeItsNameIsNamedWhereItStays) {
@@ -314,7 +403,7 @@ TEST(RepositoryWriteTest, AFileThatCannotTakeThePermissionsOfTheFileItReplacesIs
     }
     EXPECT_FALSE(written);
     saved.expectUntouched();
-    EXPECT_FALSE(saved.exists(".new"));
+    EXPECT_TRUE(contains(saved.content(".new"), "val=\"third\""));
     EXPECT_FALSE(saved.exists(".bck.new"));
     struct stat status {};
     ASSERT_EQ(::stat(saved.path().c_str(), &status), 0);
