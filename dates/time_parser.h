@@ -4,6 +4,7 @@
 #include "dates/time_format.h"
 #include "dates/time_value.h"
 
+#include <optional>
 #include <string_view>
 
 // The number that a Roman numeral names, negative after a leading "-"; 0 when
@@ -52,12 +53,13 @@ class ZuvTimeParser : public ZuvTimeFormatHandler {
 
     ZuvDateTextReader input;
     ZuvTime* target;
-    int year;
+    // Empty until read: no number that a text names stands for a field not read.
+    std::optional<int> year;
     int month = 0;
     int day = 0;
     int hour = -1;
     int minute = -1;
     int second = -1;
-    int century;
+    std::optional<int> century;
     bool beforeFirstDay = false;
 };
