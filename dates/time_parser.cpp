@@ -4,13 +4,9 @@
 #include "dates/calendar.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 namespace {
-
-constexpr std::array<std::string_view, 12> kMonthWords = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 // The Roman numeral at the start of a word ("XX" of "XXe"), with its sign;
 // empty when the word starts with none.
@@ -98,8 +94,8 @@ bool ZuvTimeParser::readCentury(int factor) {
 bool ZuvTimeParser::readMonthAbbreviation() {
     std::string_view word;
     if (input.readWord(word)) {
-        for (size_t index = 0; index < kMonthWords.size(); ++index) {
-            if (word == kMonthWords[index]) {
+        for (size_t index = 0; index < kZuvMonthWords.size(); ++index) {
+            if (word == kZuvMonthWords[index]) {
                 month = static_cast<int>(index) + 1;
                 return true;
             }

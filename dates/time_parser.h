@@ -4,8 +4,13 @@
 #include "dates/time_format.h"
 #include "dates/time_value.h"
 
+#include <array>
 #include <optional>
 #include <string_view>
+
+// The words of the months that the "SM" token reads, January first.
+inline constexpr std::array<std::string_view, 12> kZuvMonthWords = {
+    "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 // The number that a Roman numeral names, negative after a leading "-"; 0 when
 // the text names none (or none within the integers).

@@ -1,5 +1,6 @@
 #include "timeline/storage/gedcom_date_text.h"
 
+#include "dates/time_codes.h"
 #include "timeline/storage/gedcom_lines.h"
 #include "timeline/storage/gedcom_words.h"
 

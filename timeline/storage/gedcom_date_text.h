@@ -1,7 +1,5 @@
 #pragma once
 
-#include "dates/time_codes.h"
-
 #include <string>
 #include <string_view>
 
@@ -27,9 +25,6 @@ class ZuvGedcomDateText {
     const wchar_t* endCalendar = nullptr;
 
   private:
-    // The start and the end that a dual year gives.
-    bool readDualYears(ZuvTimeModifier modifier, bool startTakesDualYears, bool endTakesDualYears);
-
     std::string earliest;
     std::string latest;
     std::string startBuffer;
