@@ -174,9 +174,23 @@ bool toTwentyFourHourClock(std::wstring_view time, std::wstring& clock) {
     return true;
 }
 
-// A day date with its TIME: "HH:MM" or "HH:MM:SS", on the 24-hour clock or
-// with the word of the 12-hour one. A time with any other text (a time zone,
-// "10:00 PM EST") is dropped, as the clock of that text is not known.
+// Takes from a time with seconds GEDCOM's fraction of a second, "14:00:00.25"
+// ("hh:mm:ss.fs"): a date holds whole seconds, and the time is kept to its
+// second rather than dropped.
+void dropFraction(std::wstring& clockTime) {
+    const std::size_t stop = clockTime.rfind(L'.');
+    if (stop == std::wstring::npos || stop + 1 == clockTime.size() ||
+        !std::all_of(clockTime.begin() + static_cast<std::ptrdiff_t>(stop) + 1, clockTime.end(),
+                     isDigit)) {
+        return;
+    }
+    clockTime.resize(stop);
+}
+
+// A day date with its TIME: "HH:MM", "HH:MM:SS" or "HH:MM:SS.fs", on the
+// 24-hour clock or with the word of the 12-hour one. A time with any other
+// text (a time zone, "10:00 PM EST") is dropped, as the clock of that text is
+// not known.
 ZuvTime parseDateTime(const std::wstring& text, const std::wstring& time, ZuvTimeModifier modifier,
                       const ZuvCalendar* calendar) {
     const ZuvTime date = parseDate(text, modifier, calendar);
@@ -184,6 +198,7 @@ ZuvTime parseDateTime(const std::wstring& text, const std::wstring& time, ZuvTim
     std::wstring clockTime;
     if (!toTwentyFourHourClock(time, clockTime)) return date;
     const bool seconds = std::count(clockTime.begin(), clockTime.end(), L':') > 1;
+    if (seconds) dropFraction(clockTime);
     std::string withTimeText = VwWideToLocal(text + L" " + clockTime);
     std::string pattern = ZuvGedcomDateFormat(text) + (seconds ? " HH24:MI:SS" : " HH24:MI");
     // The day was read, so a republican one names a month of its calendar.

@@ -421,6 +421,39 @@ TEST(GedcomImportTest, ATimeOnA12HourClockIsReadOnThe24HourClock) {
     }
 }
 
+// GEDCOM's TIME may end in a fraction of a second ("hh:mm:ss.fs"), which a
+// date cannot hold: the time is kept to its second. A full stop with no
+// digits after it, or a fraction after the minutes, is no such form.
+TEST(GedcomImportTest, AFractionOfASecondLeavesTheTimeToItsSecond) {
+    struct Case {
+        const char* time;
+        int hour, minute, second;  // -1 where the time is dropped
+    };
+    const Case cases[] = {
+        {"14:00:00.25", 14, 0, 0},     {"10:15:30.5", 10, 15, 30},   {"23:59:59.999", 23, 59, 59},
+        {"9:48:12.3 A.M.", 9, 48, 12}, {"9:48:12.3 pm", 21, 48, 12}, {"10:15:30", 10, 15, 30},
+        {"14:00:00.", -1, -1, -1},     {"14:00.5", -1, -1, -1},      {"14:00:00.2x", -1, -1, -1},
+        {"14:00:00,25", -1, -1, -1},   {"14:00:60.5", -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        GedcomDatabase db;
+        ASSERT_TRUE(db.import("0 @I1@ INDI\n1 NAME Ann\n1 BIRT\n2 DATE 5 JUN 1950\n3 TIME " +
+                              std::string(c.time) + "\n0 TRLR\n"));
+        const ZuvTime birth = db.events(db.person(L"Ann")).at(0)->getWhen().getTime();
+        EXPECT_EQ(birth.getDay(), 5);
+        EXPECT_EQ(birth.getPrecision(),
+                  c.hour == -1 ? ZuvTimePrecision::DATE : ZuvTimePrecision::DATE_TIME);
+        int hour = -1;
+        int minute = -1;
+        int second = -1;
+        if (c.hour != -1) birth.getTime(hour, minute, second);
+        EXPECT_EQ(hour, c.hour);
+        EXPECT_EQ(minute, c.minute);
+        EXPECT_EQ(second, c.second);
+    }
+}
+
 // The slashes that mark a surname go, but the words beside them stay apart;
 // the export writes the name as read, and reading it again keeps it.
 TEST(GedcomImportTest, ASurnameKeepsItsBlanksWhenItsSlashesGo) {
