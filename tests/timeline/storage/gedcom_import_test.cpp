@@ -243,7 +243,6 @@ TEST(GedcomImportTest, EachDateLeftOutIsTold) {
         {"@#DMAYAN@ 1900", true, false},
         {"INT 1900 (in the war)", true, false},
         {"Tuesday, the 12th", true, false},
-        {"44 B.C.", true, false},
         {"31 FEB 1900", true, false},
         {"BET 1900", true, false},
         // A range or qualifier word with nothing after it.
@@ -256,6 +255,25 @@ TEST(GedcomImportTest, EachDateLeftOutIsTold) {
         {"TO", true, false},
         {"AFT", true, false},
         {"BEF", true, false},
+        // GEDCOM has no year 0, which some programs write for a year not
+        // known, nor signed years; a year before 1 is written with B.C.
+        {"20 OCT 0", true, false},
+        {"7 NOV 0", true, false},
+        {"22 MAY 0", true, false},
+        {"0", true, false},
+        {"0000", true, false},
+        {"ABT 0", true, false},
+        {"0 B.C.", true, false},
+        {"-43", true, false},
+        {"12 MAR -43", true, false},
+        {"+1900", true, false},
+        {"44 BC", true, false},
+        {"44 BCE", true, false},
+        {"44 b.c.", true, false},
+        {"B.C.", true, false},
+        {"MAR B.C.", true, false},
+        {"@#DFRENCH R@ 0", true, false},
+        {"@#DFRENCH R@ 1 B.C.", true, false},
         {"BET 1900 AND soon", true, true},
         {"FROM 1900 TO @#DHEBREW@ 5760", true, true},
         {"14/11/1931", true, false},
@@ -284,6 +302,10 @@ TEST(GedcomImportTest, EachDateLeftOutIsTold) {
         {"FROM 1900", false, true},
         {"1725/26", false, true},
         {"ABT. 1886", false, true},
+        {"44 B.C.", false, true},
+        {"15 MAR 44 B.C.", false, true},
+        {"@#DJULIAN@ AFT MAR 1 B.C.", false, true},
+        {"0044", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date);
