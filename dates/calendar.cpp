@@ -116,7 +116,7 @@ int ZuvCalendar::getMonthLength(int year, int month) const {
     if (!isMonthOfYear(month)) {
         return 0;
     }
-    const bool leap = month == 2 && year != ZuvUnsetYear && isLeapYear(year);
+    const bool leap = month == 2 && isLeapYear(year);
     return kMonthLengths[leap ? 1 : 0][month - 1];
 }
 
@@ -128,7 +128,7 @@ int ZuvCalendar::getDaysThroughMonth(int year, int month) const {
     if (!isMonthOfYear(month)) {
         return 0;
     }
-    const bool leap = year != ZuvUnsetYear && isLeapYear(year);
+    const bool leap = isLeapYear(year);
     return kCumulativeDays[leap ? 1 : 0][month - 1];
 }
 

@@ -7,9 +7,6 @@
 #include <list>
 #include <string>
 
-// The unset year of the date parser; the month tables read it as a common year.
-constexpr int ZuvUnsetYear = 9999999;
-
 constexpr int ZuvSecondsPerDay = 86400;
 
 // A day as a calendar numbers it: the year as the calendar shows it (no year

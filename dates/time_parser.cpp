@@ -4,14 +4,9 @@
 #include "dates/calendar.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 namespace {
-
-constexpr int kUnset = ZuvUnsetYear;
-constexpr std::array<std::string_view, 12> kMonthWords = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 // The Roman numeral at the start of a word ("XX" of "XXe"), with its sign;
 // empty when the word starts with none.
@@ -46,8 +41,7 @@ bool ZuvReadsZeroAsYear(ZuvFormatToken token, const ZuvCalendar& calendar) {
            (token == ZuvFormatToken::ADYYYY && calendar.countsYearZero());
 }
 
-ZuvTimeParser::ZuvTimeParser(std::string_view text, ZuvTime* target)
-    : input(text), target(target), year(kUnset), century(kUnset) {
+ZuvTimeParser::ZuvTimeParser(std::string_view text, ZuvTime* target) : input(text), target(target) {
     resetTarget();
     input.skipWhiteSpace();
 }
@@ -85,7 +79,7 @@ void ZuvTimeParser::onEnd() { buildDate(); }
 
 bool ZuvTimeParser::readCentury(int factor) {
     std::string_view word;
-    if (year != kUnset || !input.readWord(word)) {
+    if (year.has_value() || !input.readWord(word)) {
         return refuse();
     }
     const int number = ZuvSignedRomanNumber(leadingRomanNumeral(word));
@@ -100,8 +94,8 @@ bool ZuvTimeParser::readCentury(int factor) {
 bool ZuvTimeParser::readMonthAbbreviation() {
     std::string_view word;
     if (input.readWord(word)) {
-        for (size_t index = 0; index < kMonthWords.size(); ++index) {
-            if (word == kMonthWords[index]) {
+        for (size_t index = 0; index < kZuvMonthWords.size(); ++index) {
+            if (word == kZuvMonthWords[index]) {
                 month = static_cast<int>(index) + 1;
                 return true;
             }
@@ -198,10 +192,10 @@ void ZuvTimeParser::resetTarget() {
 }
 
 void ZuvTimeParser::buildDate() {
-    if (year == kUnset) {
-        if (century != kUnset) {
+    if (!year.has_value()) {
+        if (century.has_value()) {
             target->dtype = ZuvTimePrecision::DATE_CENTURY;
-            target->n = century;
+            target->n = *century;
             target->m = 0;
         } else if (target->getPrecision() == ZuvTimePrecision::NONE) {
             resetTarget();
@@ -214,16 +208,16 @@ void ZuvTimeParser::buildDate() {
         return;
     }
     // A date that starts before the calendar's first day cannot be written back in it.
-    const ZuvDayDate firstDay = {year, month == 0 ? 1 : month, day == 0 ? 1 : day};
+    const ZuvDayDate firstDay = {*year, month == 0 ? 1 : month, day == 0 ? 1 : day};
     if (calendar.isBeforeFirstDay(calendar.dayNumberOf(firstDay))) {
         beforeFirstDay = true;
         resetTarget();
         return;
     }
-    target->n = year;
+    target->n = *year;
     target->m = 0;
     target->dtype = ZuvTimePrecision::DATE_YEAR;
-    const int secondsBeforeDay = calendar.getSecondsBeforeDay(year, month, day);
+    const int secondsBeforeDay = calendar.getSecondsBeforeDay(*year, month, day);
     const int hourSeconds = hour != -1 ? 3600 * hour : 0;
     const int minuteSeconds = minute != -1 ? 60 * minute : 0;
     if (second != -1) {
@@ -240,7 +234,7 @@ void ZuvTimeParser::buildDate() {
         target->m = secondsBeforeDay;
     } else if (month != 0) {
         target->dtype = ZuvTimePrecision::DATE_MONTH;
-        target->m = calendar.getSecondsBeforeMonth(year, month);
+        target->m = calendar.getSecondsBeforeMonth(*year, month);
     }
 }
 
@@ -249,7 +243,7 @@ bool ZuvTimeParser::fieldsFitCalendar(const ZuvCalendar& calendar) const {
     if (day == 0) {
         return true;
     }
-    const int lastDay = month != 0 ? calendar.getMonthLength(year, month)
-                                   : calendar.getDaysThroughMonth(year, calendar.getMonthCount());
+    const int lastDay = month != 0 ? calendar.getMonthLength(*year, month)
+                                   : calendar.getDaysThroughMonth(*year, calendar.getMonthCount());
     return day <= lastDay;
 }

@@ -4,7 +4,13 @@
 #include "dates/time_format.h"
 #include "dates/time_value.h"
 
+#include <array>
+#include <optional>
 #include <string_view>
+
+// The words of the months that the "SM" token reads, January first.
+inline constexpr std::array<std::string_view, 12> kZuvMonthWords = {
+    "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 // The number that a Roman numeral names, negative after a leading "-"; 0 when
 // the text names none (or none within the integers).
@@ -52,12 +58,13 @@ class ZuvTimeParser : public ZuvTimeFormatHandler {
 
     ZuvDateTextReader input;
     ZuvTime* target;
-    int year;
+    // Empty until read: no number that a text names stands for a field not read.
+    std::optional<int> year;
     int month = 0;
     int day = 0;
     int hour = -1;
     int minute = -1;
     int second = -1;
-    int century;
+    std::optional<int> century;
     bool beforeFirstDay = false;
 };

@@ -45,6 +45,11 @@ TEST(ConverterTest, OneDateLayouts) {
          "JDN(julian): 2455205"},
         // More characters than the format reads are accepted.
         {{"-input", "2009-01-01xyz", "-no-format", "-no-copyright"}, "2008-12-19"},
+        // Any year is read, by the numbers of a day and by the date parser alike.
+        {{"-input", "9999999-12-31", "-no-format", "-no-copyright"}, "9999794-08-31"},
+        {{"-input", "9999999-12-31 10", "-input-format", "ADYYYY-MM-DD HH24", "-no-format",
+          "-no-copyright"},
+         "9999794-08-31"},
         // A later option overrides an earlier one.
         {{"-input", "1900-01-01", "-input", "2010-01-08", "-no-format", "-no-copyright"},
          "2009-12-26"},

@@ -58,6 +58,9 @@ TEST(TimeParserTest, ReadsDatesOfEveryPrecision) {
         {"2009-01-01 23:59:59", "ADYYYY-MM-DD HH24:MI:SS", ZuvTimePrecision::DATE_TIME, 2009,
          86399},
         {"2008-02-29", "ADYYYY-MM-DD", ZuvTimePrecision::DATE, 2008, 59 * 86400},
+        // No year stands for a year not read.
+        {"9999999-12-31", "ADYYYY-MM-DD", ZuvTimePrecision::DATE, 9999999, 364 * 86400},
+        {"9999999", "YYYY", ZuvTimePrecision::DATE_YEAR, 9999999, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " / " << c.format);
@@ -70,6 +73,13 @@ TEST(TimeParserTest, ReadsDatesOfEveryPrecision) {
         EXPECT_EQ(date.getSeconds(), c.m);
         EXPECT_EQ(date.getCalendar(), gregorian());
     }
+}
+
+// No century stands for a century not read either: the numeral of 9999999.
+TEST(TimeParserTest, ReadsTheLargestCenturies) {
+    const ZuvTime date = read(std::string(9999, 'M') + "CMXCIX", "CC");
+    EXPECT_EQ(date.getPrecision(), ZuvTimePrecision::DATE_CENTURY);
+    EXPECT_EQ(date.getCentury(), 9999999);
 }
 
 TEST(TimeParserTest, RefusesTextsThatDoNotFit) {

@@ -1,5 +1,6 @@
 #include "timeline/storage/gedcom_date_text.h"
 
+#include "dates/time_codes.h"
 #include "timeline/storage/gedcom_lines.h"
 #include "timeline/storage/gedcom_words.h"
 
@@ -184,5 +185,7 @@ bool ZuvGedcomDateText::read(std::string_view value) {
     }
     calendar = escape ? escape->calendar : nullptr;
     endCalendar = range && endEscape ? endEscape->calendar : nullptr;
-    return true;
+    // A range word with nothing after it ("FROM 1900 TO", "BET 1900 AND
+    // @#DJULIAN@") names no range, and its start alone would lose the word.
+    return !range || (!start.empty() && !end.empty());
 }

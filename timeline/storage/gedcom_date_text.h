@@ -1,7 +1,5 @@
 #pragma once
 
-#include "dates/time_codes.h"
-
 #include <string>
 #include <string_view>
 
@@ -12,7 +10,8 @@
 class ZuvGedcomDateText {
   public:
     // Splits the trimmed value; false for one whose parts name no date, a
-    // BET without its AND, which still gives its qualifier. A date with a
+    // BET without its AND or a range without one of its dates, which still
+    // gives its qualifier. A date with a
     // dual year ("16 JAN 1725/26") is given by the year that keeps all it
     // may mean: a start by the earliest, an end by the latest, and a date
     // that stands by itself as the range of both.
@@ -27,9 +26,6 @@ class ZuvGedcomDateText {
     const wchar_t* endCalendar = nullptr;
 
   private:
-    // The start and the end that a dual year gives.
-    bool readDualYears(ZuvTimeModifier modifier, bool startTakesDualYears, bool endTakesDualYears);
-
     std::string earliest;
     std::string latest;
     std::string startBuffer;

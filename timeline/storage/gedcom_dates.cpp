@@ -73,16 +73,20 @@ bool isFrenchYear(const ZuvTime& date) {
            isIn(date, ZuvCalendarType::French) && date.getYear() >= 1;
 }
 
-// The year counted with a year 0, as the reader takes it back; that year (1
-// BC) takes four digits, since a lone "0" is no year to the reader. A year of
-// the French republican calendar is its own number.
+// The year as GEDCOM counts it, with no year 0: a year before 1 by its
+// number and "B.C." ("44 B.C."), after its day and month as any year, so that
+// the day reads back. A year of the French republican calendar is its own
+// number, never before 1.
 void appendYear(const ZuvTime& date, std::wstring& text) {
-    if (isFrenchYear(date)) {
-        text += std::to_wstring(date.getYear());
+    static const std::wstring kBeforeChrist = L' ' + widened(kZuvGedcomBeforeChrist);
+    const int64_t year = isFrenchYear(date) ? date.getYear() : date.getAstronomicalYear();
+    if (year > 0) {
+        text += std::to_wstring(year);
         return;
     }
-    const int64_t year = date.getAstronomicalYear();
-    text += year == 0 ? L"0000" : std::to_wstring(year);
+    // Counted with a year 0, 1 B.C. is the year 0.
+    text += std::to_wstring(1 - year);
+    text += kBeforeChrist;
 }
 
 bool hasMinutes(ZuvTimePrecision precision) {

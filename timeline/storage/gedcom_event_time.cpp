@@ -58,8 +58,62 @@ void readWhole(ZuvTime& date, std::string_view text, const Pattern& pattern,
     }
 }
 
-// A date of a calendar that is not converted is kept without precision.
-ZuvTime parseDate(const std::wstring& text, ZuvTimeModifier modifier, const ZuvCalendar* calendar) {
+bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// The text without the blanks at its end.
+std::wstring_view withoutEndBlanks(std::wstring_view text) {
+    while (!text.empty() && ZuvIsGedcomBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The text before GEDCOM's word for a year before 1, after a blank, and
+// without that blank; the text itself when it does not end in the word.
+std::wstring_view beforeEra(std::wstring_view text) {
+    const std::string_view era = kZuvGedcomBeforeChrist;
+    if (text.size() <= era.size() || !ZuvIsGedcomBlank(text[text.size() - era.size() - 1]) ||
+        !std::equal(era.begin(), era.end(), text.end() - static_cast<std::ptrdiff_t>(era.size()))) {
+        return text;
+    }
+    return withoutEndBlanks(text.substr(0, text.size() - era.size()));
+}
+
+// The number of the digits, or -1 past the ten digits of any year a date holds.
+int64_t yearNumber(std::wstring_view digits) {
+    constexpr std::size_t kLongestYear = 10;
+    digits.remove_prefix(std::min(digits.find_first_not_of(L'0'), digits.size()));
+    if (digits.size() > kLongestYear) return -1;
+    int64_t number = 0;
+    for (const wchar_t digit : digits) number = number * 10 + (digit - L'0');
+    return number;
+}
+
+// GEDCOM counts its years from 1, in digits alone, and writes a year before
+// it with "B.C." after the year ("44 B.C."); the date patterns count years
+// with a year 0, in which 44 B.C. is -43. The text as they read it: the text
+// itself, or `counted` for a year before 1. Null where the year is none of
+// GEDCOM's: one with a sign or other characters, or 0, which some programs
+// write for a year they do not know ("20 OCT 0").
+const std::wstring* yearCountedFromZero(const std::wstring& text, std::wstring& counted) {
+    const std::wstring_view whole = withoutEndBlanks(text);
+    const std::wstring_view date = beforeEra(whole);
+    std::size_t yearStart = date.size();
+    bool zero = true;
+    for (; yearStart > 0 && isDigit(date[yearStart - 1]); --yearStart) {
+        zero = zero && date[yearStart - 1] == L'0';
+    }
+    if (zero || (yearStart > 0 && !ZuvIsGedcomBlank(date[yearStart - 1]))) return nullptr;
+    if (date.size() == whole.size()) return &text;
+    const int64_t number = yearNumber(date.substr(yearStart));
+    if (number < 0) return nullptr;
+    counted.assign(date.substr(0, yearStart));
+    counted += std::to_wstring(1 - number);
+    return &counted;
+}
+
+// Reads a date text whose year is counted with a year 0. A date of a
+// calendar that is not converted is kept without precision.
+ZuvTime parseCountedDate(const std::wstring& text, ZuvTimeModifier modifier,
+                         const ZuvCalendar* calendar) {
     // Compiled once: a file holds a date for nearly every event.
     static const ZuvCompiledFormat kYear("YYYY");
     static const ZuvCompiledFormat kMonth("SM YYYY");
@@ -90,28 +144,6 @@ const ZuvCalendar* calendarOf(const ZuvGedcomProperties& props, int key) {
     return name.empty() ? ZuvCalendar::find("gregorian")
                         : ZuvCalendar::find(VwWideToLocal(name), nullptr);
 }
-
-// The end of a range, read in the calendar that it names. A day is given as
-// the same day in the calendar of the start, as the export writes it, when
-// that calendar holds it; a month or a year keeps its calendar, since its
-// first day would end the range too soon.
-ZuvTime endIn(const ZuvCalendar* startCalendar, const ZuvGedcomProperties& props,
-              ZuvTimeModifier modifier) {
-    const ZuvCalendar* calendar = calendarOf(props, ZuvGedcomKey::kEndCalendar);
-    ZuvTime end = parseDate(props.text(ZuvGedcomKey::kEndDate), modifier, calendar);
-    const bool day = end.getPrecision() != ZuvTimePrecision::NONE &&
-                     ZuvGetUnitRank(end.getPrecision()) <= ZuvGetUnitRank(ZuvTimeUnit::DAY);
-    if (calendar == startCalendar || startCalendar == nullptr || !day) return end;
-    // A day before the start's calendar begins (a republican range that
-    // ends before the Republic) stays in its own.
-    ZuvTime converted = end;
-    converted.setCalendar(startCalendar, true);
-    if (!converted.isValid()) return end;
-    converted.setModifier(modifier);
-    return converted;
-}
-
-bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 bool isClockStop(wchar_t c) { return c == L'.'; }
 bool isMeridiem(wchar_t c) { return c == L'm' || c == L'M'; }
@@ -174,23 +206,62 @@ bool toTwentyFourHourClock(std::wstring_view time, std::wstring& clock) {
     return true;
 }
 
-// A day date with its TIME: "HH:MM" or "HH:MM:SS", on the 24-hour clock or
-// with the word of the 12-hour one. A time with any other text (a time zone,
-// "10:00 PM EST") is dropped, as the clock of that text is not known.
+// Takes from a time with seconds GEDCOM's fraction of a second, "14:00:00.25"
+// ("hh:mm:ss.fs"): a date holds whole seconds, and the time is kept to its
+// second rather than dropped.
+void dropFraction(std::wstring& clockTime) {
+    const std::size_t stop = clockTime.rfind(L'.');
+    if (stop == std::wstring::npos || stop + 1 == clockTime.size() ||
+        !std::all_of(clockTime.begin() + static_cast<std::ptrdiff_t>(stop) + 1, clockTime.end(),
+                     isDigit)) {
+        return;
+    }
+    clockTime.resize(stop);
+}
+
+// A date, and a day's TIME where the time is not empty: "HH:MM", "HH:MM:SS"
+// or "HH:MM:SS.fs", on the 24-hour clock or with the word of the 12-hour one.
+// A date whose year is no GEDCOM year is kept without precision. A time with
+// any other text (a time zone, "10:00 PM EST") is dropped, as the clock of
+// that text is not known.
 ZuvTime parseDateTime(const std::wstring& text, const std::wstring& time, ZuvTimeModifier modifier,
                       const ZuvCalendar* calendar) {
-    const ZuvTime date = parseDate(text, modifier, calendar);
+    std::wstring counted;
+    const std::wstring* readable = yearCountedFromZero(text, counted);
+    if (readable == nullptr) return ZuvTime(0, 0, ZuvTimePrecision::NONE, modifier, calendar);
+    const ZuvTime date = parseCountedDate(*readable, modifier, calendar);
     if (time.empty() || date.getPrecision() != ZuvTimePrecision::DATE) return date;
     std::wstring clockTime;
     if (!toTwentyFourHourClock(time, clockTime)) return date;
     const bool seconds = std::count(clockTime.begin(), clockTime.end(), L':') > 1;
-    std::string withTimeText = VwWideToLocal(text + L" " + clockTime);
-    std::string pattern = ZuvGedcomDateFormat(text) + (seconds ? " HH24:MI:SS" : " HH24:MI");
+    if (seconds) dropFraction(clockTime);
+    std::string withTimeText = VwWideToLocal(*readable + L" " + clockTime);
+    std::string pattern = ZuvGedcomDateFormat(*readable) + (seconds ? " HH24:MI:SS" : " HH24:MI");
     // The day was read, so a republican one names a month of its calendar.
     if (isRepublican(*calendar)) numberRepublicanMonth(withTimeText, pattern);
     ZuvTime withTime;
     readWhole(withTime, withTimeText, pattern, modifier, calendar);
     return withTime.isValid() ? withTime : date;
+}
+
+// The end of a range, read in the calendar that it names. A day is given as
+// the same day in the calendar of the start, as the export writes it, when
+// that calendar holds it; a month or a year keeps its calendar, since its
+// first day would end the range too soon.
+ZuvTime endIn(const ZuvCalendar* startCalendar, const ZuvGedcomProperties& props,
+              ZuvTimeModifier modifier) {
+    const ZuvCalendar* calendar = calendarOf(props, ZuvGedcomKey::kEndCalendar);
+    ZuvTime end = parseDateTime(props.text(ZuvGedcomKey::kEndDate), {}, modifier, calendar);
+    const bool day = end.getPrecision() != ZuvTimePrecision::NONE &&
+                     ZuvGetUnitRank(end.getPrecision()) <= ZuvGetUnitRank(ZuvTimeUnit::DAY);
+    if (calendar == startCalendar || startCalendar == nullptr || !day) return end;
+    // A day before the start's calendar begins (a republican range that
+    // ends before the Republic) stays in its own.
+    ZuvTime converted = end;
+    converted.setCalendar(startCalendar, true);
+    if (!converted.isValid()) return end;
+    converted.setModifier(modifier);
+    return converted;
 }
 
 bool isDate(const ZuvTime& time) { return time.getPrecision() != ZuvTimePrecision::NONE; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dates/time_codes.h"
+#include "dates/time_parser.h"
 #include "timeline/model/person.h"
 
 #include <cstdint>
@@ -37,9 +38,12 @@ inline constexpr ZuvGedcomCalendarEscape kZuvGedcomCalendarEscapes[] = {
 // The escape of the calendar of the key name; null for the Gregorian one.
 const ZuvGedcomCalendarEscape* ZuvGedcomEscapeOf(std::wstring_view calendar);
 
-// The months of the Gregorian and the Julian calendar.
-inline constexpr std::string_view kZuvGedcomMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+// The months of the Gregorian and the Julian calendar: the words that the
+// date parser reads, so that it reads GEDCOM's dates.
+inline constexpr const auto& kZuvGedcomMonths = kZuvMonthWords;
+// The word after a year before the year 1 ("44 B.C.", "15 MAR 44 B.C."):
+// GEDCOM counts no year 0.
+inline constexpr std::string_view kZuvGedcomBeforeChrist = "B.C.";
 // The months of the French republican calendar, in its order: the
 // complementary days are its thirteenth month.
 inline constexpr std::string_view kZuvGedcomRepublicanMonths[] = {

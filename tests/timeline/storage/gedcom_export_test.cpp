@@ -888,11 +888,13 @@ TEST(GedcomDateTest, DateTexts) {
     } kCases[] = {
         {ZuvTime(1900, ZuvTimeModifier::MOD_NONE), "1900", ""},
         {ZuvTime(1900, ZuvTimeModifier::MOD_BEFORE), "BEF 1900", ""},
-        // Years counted with a year 0, as the reader takes them back.
-        {ZuvTime(-1, ZuvTimeModifier::MOD_NONE), "0000", ""},
-        {ZuvTime("12/03/0000", "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, nullptr), "12 MAR 0000",
+        // GEDCOM has no year 0: a year before 1 is its number and B.C.
+        {ZuvTime(-1, ZuvTimeModifier::MOD_NONE), "1 B.C.", ""},
+        {ZuvTime("12/03/0000", "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, nullptr), "12 MAR 1 B.C.",
          ""},
-        {ZuvTime(-44, ZuvTimeModifier::MOD_AFTER), "AFT -43", ""},
+        {ZuvTime(-44, ZuvTimeModifier::MOD_AFTER), "AFT 44 B.C.", ""},
+        {ZuvTime("15/03/-43", "DD/MM/YYYY", ZuvTimeModifier::MOD_NONE, julian),
+         "@#DJULIAN@ 15 MAR 44 B.C.", ""},
         {ZuvTime("03/1700", "MM/YYYY", ZuvTimeModifier::MOD_AFTER, nullptr), "AFT MAR 1700", ""},
         // The calendar escape is part of the date, which the qualifier precedes.
         {ZuvTime("12/03/1700", "DD/MM/YYYY", ZuvTimeModifier::MOD_AROUND, julian),

@@ -54,14 +54,16 @@ bool isGedcomDate(const std::string& text) {
         const std::string month = "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)";
         const std::string republicanMonth =
             "(VEND|BRUM|FRIM|NIVO|PLUV|VENT|GERM|FLOR|PRAI|MESS|THER|FRUC|COMP)";
-        const std::string year = "[0-9]+";
+        const std::string year = "0*[1-9][0-9]*";
+        const std::string beforeChrist = " B\\.C\\.";
         const auto calendarDate = [&](const std::string& months, const std::string& years) {
             return "(" + years + "|" + months + " " + years + "|" + day + " " + months + " " +
                    years + ")";
         };
-        const std::string date = "((@#DGREGORIAN@ )?" + calendarDate(month, year + "(/[0-9]{2})?") +
-                                 "|@#DJULIAN@ " + calendarDate(month, year) + "|@#DFRENCH R@ " +
-                                 calendarDate(republicanMonth, year) + ")";
+        const std::string date =
+            "((@#DGREGORIAN@ )?" + calendarDate(month, year + "(/[0-9]{2}|" + beforeChrist + ")?") +
+            "|@#DJULIAN@ " + calendarDate(month, year + "(" + beforeChrist + ")?") +
+            "|@#DFRENCH R@ " + calendarDate(republicanMonth, year) + ")";
         return std::regex(date + "|(ABT|CAL|EST|BEF|AFT|FROM|TO) " + date + "|FROM " + date +
                           " TO " + date + "|BET " + date + " AND " + date);
     }();

@@ -63,7 +63,8 @@ std::string propertyOf(const ZuvObject& object, const std::string& name);
 // French republican calendar after its escape, alone, after a qualifier
 // (ABT, CAL, EST, BEF, AFT, FROM, TO), or as FROM ... TO ... and BET ... AND
 // .... The escape is part of the date, after the qualifier; only a Gregorian
-// year may be dual ("1725/26"); years B.C. are not among the forms.
+// year may be dual ("1725/26"); no year is 0, and a Gregorian or Julian year
+// before 1 is its number and B.C., after a day and a month too.
 bool isGedcomDate(const std::string& text);
 std::string narrow(const std::wstring& text);
 

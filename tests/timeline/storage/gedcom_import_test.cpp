@@ -243,9 +243,37 @@ TEST(GedcomImportTest, EachDateLeftOutIsTold) {
         {"@#DMAYAN@ 1900", true, false},
         {"INT 1900 (in the war)", true, false},
         {"Tuesday, the 12th", true, false},
-        {"44 B.C.", true, false},
         {"31 FEB 1900", true, false},
         {"BET 1900", true, false},
+        // A range or qualifier word with nothing after it.
+        {"BET 1900 AND", true, false},
+        {"FROM 1900 TO", true, false},
+        {"BET 1900 AND @#DJULIAN@", true, false},
+        {"FROM @#DJULIAN@ TO 1900", true, false},
+        {"BET AND 1900", true, false},
+        {"FROM", true, false},
+        {"TO", true, false},
+        {"AFT", true, false},
+        {"BEF", true, false},
+        // GEDCOM has no year 0, which some programs write for a year not
+        // known, nor signed years; a year before 1 is written with B.C.
+        {"20 OCT 0", true, false},
+        {"7 NOV 0", true, false},
+        {"22 MAY 0", true, false},
+        {"0", true, false},
+        {"0000", true, false},
+        {"ABT 0", true, false},
+        {"0 B.C.", true, false},
+        {"-43", true, false},
+        {"12 MAR -43", true, false},
+        {"+1900", true, false},
+        {"44 BC", true, false},
+        {"44 BCE", true, false},
+        {"44 b.c.", true, false},
+        {"B.C.", true, false},
+        {"MAR B.C.", true, false},
+        {"@#DFRENCH R@ 0", true, false},
+        {"@#DFRENCH R@ 1 B.C.", true, false},
         {"BET 1900 AND soon", true, true},
         {"FROM 1900 TO @#DHEBREW@ 5760", true, true},
         {"14/11/1931", true, false},
@@ -274,6 +302,10 @@ TEST(GedcomImportTest, EachDateLeftOutIsTold) {
         {"FROM 1900", false, true},
         {"1725/26", false, true},
         {"ABT. 1886", false, true},
+        {"44 B.C.", false, true},
+        {"15 MAR 44 B.C.", false, true},
+        {"@#DJULIAN@ AFT MAR 1 B.C.", false, true},
+        {"0044", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date);
@@ -408,6 +440,39 @@ TEST(GedcomImportTest, ATimeOnA12HourClockIsReadOnThe24HourClock) {
             line == std::string::npos ? ""
                                       : exported.substr(start, exported.find('\n', start) - start);
         EXPECT_EQ(written, c.exported);
+    }
+}
+
+// GEDCOM's TIME may end in a fraction of a second ("hh:mm:ss.fs"), which a
+// date cannot hold: the time is kept to its second. A full stop with no
+// digits after it, or a fraction after the minutes, is no such form.
+TEST(GedcomImportTest, AFractionOfASecondLeavesTheTimeToItsSecond) {
+    struct Case {
+        const char* time;
+        int hour, minute, second;  // -1 where the time is dropped
+    };
+    const Case cases[] = {
+        {"14:00:00.25", 14, 0, 0},     {"10:15:30.5", 10, 15, 30},   {"23:59:59.999", 23, 59, 59},
+        {"9:48:12.3 A.M.", 9, 48, 12}, {"9:48:12.3 pm", 21, 48, 12}, {"10:15:30", 10, 15, 30},
+        {"14:00:00.", -1, -1, -1},     {"14:00.5", -1, -1, -1},      {"14:00:00.2x", -1, -1, -1},
+        {"14:00:00,25", -1, -1, -1},   {"14:00:60.5", -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        GedcomDatabase db;
+        ASSERT_TRUE(db.import("0 @I1@ INDI\n1 NAME Ann\n1 BIRT\n2 DATE 5 JUN 1950\n3 TIME " +
+                              std::string(c.time) + "\n0 TRLR\n"));
+        const ZuvTime birth = db.events(db.person(L"Ann")).at(0)->getWhen().getTime();
+        EXPECT_EQ(birth.getDay(), 5);
+        EXPECT_EQ(birth.getPrecision(),
+                  c.hour == -1 ? ZuvTimePrecision::DATE : ZuvTimePrecision::DATE_TIME);
+        int hour = -1;
+        int minute = -1;
+        int second = -1;
+        if (c.hour != -1) birth.getTime(hour, minute, second);
+        EXPECT_EQ(hour, c.hour);
+        EXPECT_EQ(minute, c.minute);
+        EXPECT_EQ(second, c.second);
     }
 }
 

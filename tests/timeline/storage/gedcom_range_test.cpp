@@ -3,6 +3,7 @@
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
 #include "gedcom_fixture.h"
+#include "support/capturing_sink.h"
 #include "timeline/model/object.h"
 #include "timeline/support/gedcom_round_trip.h"
 
@@ -114,7 +115,7 @@ TEST(GedcomRangeTest, EachDateOfARangeIsReadInItsOwnCalendar) {
         {"BET @#DJULIAN@ 1700 AND 5 MAR 1710", "BET @#DJULIAN@ 1700 AND @#DJULIAN@ 22 FEB 1710"},
         {"BET @#DFRENCH R@ 10 AND @#DJULIAN@ 1 JAN 1810", "BET @#DFRENCH R@ 10 AND 13 JAN 1810"},
         // A day the start's calendar cannot hold stays in its own.
-        {"BET @#DFRENCH R@ 144 AND 29 DEC -180", "BET @#DFRENCH R@ 144 AND 29 DEC -180"},
+        {"BET @#DFRENCH R@ 144 AND 29 DEC 181 B.C.", "BET @#DFRENCH R@ 144 AND 29 DEC 181 B.C."},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.date);
@@ -163,6 +164,73 @@ TEST(GedcomRangeTest, DualYearsExportAsTheYearsTheyName) {
     EXPECT_EQ(about.getBound(0).getYear(), 1725);
     EXPECT_EQ(about.getBound(1).getYear(), 1726);
     EXPECT_EQ(about.getBound(1).getModifier(), ZuvTimeModifier::MOD_AROUND);
+}
+
+// GEDCOM has no year 0: it writes a year before 1 by its number and B.C.
+// Dates before the year 1 of the calendars that the export writes them in,
+// the Gregorian and the Julian, read back to their day, period or range;
+// the French republican calendar holds no day before its year 1.
+TEST(GedcomRangeTest, DatesBeforeTheYear1ReadBackToTheirDay) {
+    const ZuvCalendar* gregorian = ZuvCalendar::find("gregorian");
+    const ZuvCalendar* julian = ZuvCalendar::find("julian");
+    const auto date = [](const char* text, const char* pattern, const ZuvCalendar* calendar,
+                         ZuvTimeModifier modifier = ZuvTimeModifier::MOD_NONE) {
+        const ZuvTime read(text, pattern, modifier, calendar);
+        EXPECT_TRUE(read.isValid()) << text;
+        return read;
+    };
+    const ZuvTime lastDayBeforeTheEra = date("31/12/-1", "DD/MM/ADYYYY", gregorian);
+    const ZuvTime firstDayOfTheEra = date("01/01/1", "DD/MM/ADYYYY", gregorian);
+    const struct {
+        EventTime when;
+        const char* text;
+        const char* time;
+    } kCases[] = {
+        {EventTime(ZuvTime(-1, ZuvTimeModifier::MOD_NONE)), "1 B.C.", ""},
+        {EventTime(ZuvTime(-44, ZuvTimeModifier::MOD_AROUND)), "ABT 44 B.C.", ""},
+        {EventTime(date("03/-44", "MM/ADYYYY", gregorian)), "MAR 44 B.C.", ""},
+        {EventTime(lastDayBeforeTheEra), "31 DEC 1 B.C.", ""},
+        {EventTime(date("29/02/-5", "DD/MM/ADYYYY", gregorian)), "29 FEB 5 B.C.", ""},
+        {EventTime(date("01/01/-9999", "DD/MM/ADYYYY", gregorian, ZuvTimeModifier::MOD_BEFORE)),
+         "BEF 01 JAN 9999 B.C.", ""},
+        {EventTime(date("15/03/-44", "DD/MM/ADYYYY", julian)), "@#DJULIAN@ 15 MAR 44 B.C.", ""},
+        {EventTime(date("29/02/-1", "DD/MM/ADYYYY", julian)), "@#DJULIAN@ 29 FEB 1 B.C.", ""},
+        {EventTime(date("01/01/-4713", "DD/MM/ADYYYY", julian, ZuvTimeModifier::MOD_FROM)),
+         "FROM @#DJULIAN@ 01 JAN 4713 B.C.", ""},
+        {EventTime(date("12/-753", "MM/ADYYYY", julian, ZuvTimeModifier::MOD_TO)),
+         "TO @#DJULIAN@ DEC 753 B.C.", ""},
+        {EventTime(date("15/03/-44 12:30", "DD/MM/ADYYYY HH24:MI", julian)),
+         "@#DJULIAN@ 15 MAR 44 B.C.", "12:30"},
+        {EventTime(ZuvTimeRange(ZuvTime(-44, ZuvTimeModifier::MOD_NONE),
+                                ZuvTime(-1, ZuvTimeModifier::MOD_NONE))),
+         "BET 44 B.C. AND 1 B.C.", ""},
+        {EventTime(ZuvTimeRange(lastDayBeforeTheEra, firstDayOfTheEra)),
+         "BET 31 DEC 1 B.C. AND 01 JAN 1", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        std::wstring text;
+        std::wstring time;
+        ZuvGedcomEventDate(c.when, text, time);
+        EXPECT_EQ(narrow(text), c.text);
+        EXPECT_EQ(narrow(time), c.time);
+        EXPECT_TRUE(isGedcomDate(narrow(text)));
+        GedcomDatabase gedcom;
+        urdal::test::CapturingSink sink;
+        const std::string timeLine = *c.time ? "3 TIME " + std::string(c.time) + "\n" : "";
+        ASSERT_TRUE(gedcom.import("0 @I1@ INDI\n1 NAME Ann\n1 BIRT\n2 DATE " + narrow(text) + "\n" +
+                                  timeLine + "0 TRLR\n"));
+        EXPECT_EQ(sink.warnings, std::vector<std::string>{});
+        const EventTime read = gedcom.events(gedcom.person(L"Ann")).at(0)->getWhen();
+        EXPECT_EQ(read, c.when);
+        EXPECT_EQ(read.getModifier(), c.when.getModifier());
+    }
+    // The French republican calendar holds no year before 1 that a date could name.
+    EXPECT_FALSE(
+        ZuvTime("01/01/0", "DD/MM/ADYYYY", ZuvTimeModifier::MOD_NONE, ZuvCalendar::find("french"))
+            .isValid());
+    EXPECT_FALSE(
+        ZuvTime("-1", "ADYYYY", ZuvTimeModifier::MOD_NONE, ZuvCalendar::find("french")).isValid());
 }
 
 // A date of a calendar that is not converted here has no Gregorian year: it
