@@ -3,54 +3,80 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace {
 
-// Whether a write may follow the link, found with its status: the kernel's
-// rule for links in shared folders (fs.protected_symlinks), kept by the
-// library itself as it follows links on its own, where the kernel never
-// looks and which many machines leave off. In a folder that every user may
-// write into and only an entry's owner may rename from (a sticky one, as
-// /tmp), a link that neither this user nor the folder's owner made may have
-// been planted by another user, to turn a write to a file of their choice.
-bool mayFollowForWrite(const std::filesystem::path& link, const struct stat& status) {
+// The folder that holds an entry, given as the text of the path before the
+// entry's name: "." for none.
+std::string folderText(std::string_view before) {
+    return before.empty() ? std::string(".") : std::string(before);
+}
+
+// Whether a write may follow the link, found with its status in the folder
+// that `folder` names: the kernel's rule for links in shared folders
+// (fs.protected_symlinks), kept by the library itself as it follows links on
+// its own, where the kernel never looks and which many machines leave off.
+// In a folder that every user may write into and only an entry's owner may
+// rename from (a sticky one, as /tmp), a link that neither this user nor the
+// folder's owner made may have been planted by another user, to turn a write
+// to a file of their choice.
+bool mayFollowForWrite(const std::string& folder, const struct stat& status) {
     if (status.st_uid == geteuid()) return true;
-    const std::filesystem::path parent = link.parent_path();
-    struct stat folder {};
-    if (stat(parent.empty() ? "." : parent.c_str(), &folder) != 0) return false;
+    struct stat holder {};
+    if (stat(folder.c_str(), &holder) != 0) return false;
     constexpr mode_t kShared = S_ISVTX | S_IWOTH;
-    return (folder.st_mode & kShared) != kShared || folder.st_uid == status.st_uid;
+    return (holder.st_mode & kShared) != kShared || holder.st_uid == status.st_uid;
+}
+
+// Where the link leads, into `target`, unless it may not be followed: 0, or
+// why not as an errno value.
+int readLink(const std::string& link, bool allowed, std::filesystem::path& target) {
+    if (!allowed) return EACCES;
+    std::error_code error;
+    target = std::filesystem::read_symlink(link, error);
+    return error.value();
 }
 
 // Follows the path's links as VwResolveLinks does, where `mayFollow`
-// answers true for each link.
+// answers true for each link. The path is walked name by name, from its
+// start: a link met on the way, as a folder's name or as the last name, is
+// replaced in the text by what it names, and the walk goes on through that.
+// Until a link is met the text is the path's own, and what stands before a
+// name has no link left, so that a relative link is read from the folder
+// that the text before it names.
 template <typename MayFollow>
 bool followLinks(const std::string& path, std::string& file, const MayFollow& mayFollow) {
     // As many links as the system itself follows for one path.
     constexpr int kMostLinks = 40;
-    std::filesystem::path current = path;
-    for (int followed = 0; followed <= kMostLinks; ++followed) {
-        file = current.string();
+    file = path;
+    int followed = 0;
+    for (std::size_t end = 0;;) {
+        const std::size_t start = file.find_first_not_of('/', end);
+        if (start == std::string::npos) return true;
+        end = std::min(file.find('/', start), file.size());
+        const std::string entry = file.substr(0, end);
         struct stat status {};
-        // A path that cannot be looked at is written as it is, and fails there.
-        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return true;
-        if (!mayFollow(current, status)) {
-            errno = EACCES;
+        // What cannot be looked at is written as it is, and fails there.
+        if (lstat(entry.c_str(), &status) != 0) return true;
+        if (!S_ISLNK(status.st_mode)) continue;
+        const bool allowed = mayFollow(folderText(std::string_view(file).substr(0, start)), status);
+        std::filesystem::path target;
+        const int refusal = followed++ == kMostLinks ? ELOOP : readLink(entry, allowed, target);
+        if (refusal != 0) {
+            file = entry;
+            errno = refusal;
             return false;
         }
-        std::error_code error;
-        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
-        if (error) {
-            errno = error.value();
-            return false;
-        }
-        current = target.is_absolute() ? target : current.parent_path() / target;
+        const std::string rest = file.substr(end);
+        file =
+            (target.is_absolute() ? std::string() : file.substr(0, start)) + target.string() + rest;
+        end = target.is_absolute() ? 0 : start;
     }
-    errno = ELOOP;
-    return false;
 }
 
 }  // namespace
@@ -61,8 +87,7 @@ bool VwResolveLinks(const std::string& path, std::string& file) {
 
 std::string VwWhereLinksLead(const std::string& path) {
     std::string file;
-    return followLinks(path, file,
-                       [](const std::filesystem::path&, const struct stat&) { return true; })
+    return followLinks(path, file, [](const std::string&, const struct stat&) { return true; })
                ? file
                : path;
 }

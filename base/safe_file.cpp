@@ -1,27 +1,17 @@
 #include "base/safe_file.h"
 
-#include "base/file_links.h"
 #include "base/file_utils.h"
 #include "base/message_sink.h"
 
-#include <cerrno>
+#include <utility>
 
-VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwTargetName name,
-                                   const std::string& modeOf)
-    : path_(path), name_(name) {
-    if (name == VwTargetName::followed && !VwResolveLinks(path, path_)) {
-        VwReportUnfollowedLink(path_);
-        return;
-    }
-    // The look at the saves' own name refuses whatever no save left there.
-    if (name == VwTargetName::followed && !VwCheckReplaceable(path_)) return;
-    VwRemoveLeftoversOf(path_);
-    if (name == VwTargetName::savesOwn) {
-        const VwSavesName found = VwLookAtSavesName(path_, earlier_);
-        if (found == VwSavesName::refused) return;
-        hasEarlier_ = found == VwSavesName::leftover;
-    }
-    file_ = std::make_unique<VwNewFile>(path_, modeOf.empty() ? path_ : modeOf);
+VwSafeFileWriter::VwSafeFileWriter(const std::string& path)
+    : VwSafeFileWriter(VwWriteTarget::followed(path)) {}
+
+VwSafeFileWriter::VwSafeFileWriter(VwWriteTarget target) : target_(std::move(target)) {
+    if (!target_.isGood()) return;
+    VwRemoveLeftoversOf(target_.file());
+    file_ = std::make_unique<VwNewFile>(target_.file(), target_.modeOf());
     if (!file_->isOpen()) fail("create");
 }
 
@@ -36,11 +26,12 @@ bool VwSafeFileWriter::commit() {
     if (!isGood()) return false;
     if (!file_->sync()) return fail("write");
     // A folder that cannot be synced fails the save while the old file stands.
-    const VwFolderSync folder(VwFolderOf(path_));
+    const std::string& path = target_.file();
+    const VwFolderSync folder(VwFolderOf(path));
     if (!folder.isPossible()) return fail("sync");
-    const VwFileIdentity written = VwFileIdentity::ofOpened(path_, file_->descriptor());
+    const VwFileIdentity written = VwFileIdentity::ofOpened(path, file_->descriptor());
     if (!putInPlace()) return false;
-    placed_ = VwPlacedFile(written, path_, std::move(file_));
+    placed_ = VwPlacedFile(written, path, std::move(file_));
     // The new name is durable, as the content is, once the folder is synced.
     return folder.sync(placed_.descriptor()) || fail("sync");
 }
@@ -49,12 +40,14 @@ bool VwSafeFileWriter::commit() {
 // as the write began, an earlier save's, which stays until then: a file that
 // another program puts there meanwhile is never replaced.
 bool VwSafeFileWriter::putInPlace() {
-    if (name_ == VwTargetName::followed) return file_->renameOverTarget() || fail("rename");
-    const VwReplaced replaced = file_->replace(path_, hasEarlier_ ? &earlier_ : nullptr);
+    if (target_.name() == VwTargetName::followed) {
+        return file_->renameOverTarget() || fail("rename");
+    }
+    const VwReplaced replaced = file_->replace(target_.file(), target_.earlier());
     if (replaced == VwReplaced::failed) return fail("rename");
     if (replaced == VwReplaced::done) return true;
     file_.reset();
-    VwGetMessageSink()->error("Cannot write \"" + path_ +
+    VwGetMessageSink()->error("Cannot write \"" + target_.file() +
                                   "\": another program put a file of its own there while the save "
                                   "ran, and the save does not replace it",
                               0);
@@ -63,7 +56,7 @@ bool VwSafeFileWriter::putInPlace() {
 
 // Reports the step's failure and gives the new file up.
 bool VwSafeFileWriter::fail(const char* step) {
-    VwReportFailedWrite(path_, step);
+    VwReportFailedWrite(target_.file(), step);
     file_.reset();
     return false;
 }

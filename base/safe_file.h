@@ -2,26 +2,12 @@
 
 #include "base/file_identity.h"
 #include "base/new_file.h"
+#include "base/write_target.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-
-// What kind of name a write is given.
-enum class VwTargetName {
-    // A name that a user gave: a link there is followed, and the file that it
-    // names is written, as editors do (the link stays); whatever file stands
-    // there is replaced.
-    followed,
-    // The name that only the program's own saves give a file beside the one
-    // that they save: what an earlier save left there (a link, whatever it
-    // names, or a file that no running save holds) stays, whole, until the
-    // commit puts the new file in its place; anything else there refuses the
-    // write as it begins, and a file that another program puts there while
-    // the write runs is never replaced: the commit fails and says so.
-    savesOwn,
-};
 
 // The file that a safe write renamed into place, known by the descriptor that
 // wrote it, held open as long as this lives: no other file takes its device
@@ -71,20 +57,21 @@ struct VwWriteOutcome {
 // A file written to a new file beside the path, flushed to disk and only then
 // renamed over the path by commit(), so that a failure at any step, or a
 // writer that ends without committing, leaves the previous file as it was.
-// A path that is a symbolic link is written where the link leads (see
-// VwResolveLinks), unless told otherwise: the new file, the leftovers and the
-// folder's sync are those of the file that the link names. A path that names
-// anything but a regular file (a device, a pipe, a folder) is refused. What
-// killed saves of the path left beside it is removed first, unless a batch is
-// pending in the folder (a later save removes it then). The new file has the
-// mode of the file that it replaces from its first byte (see VwNewFile), or
-// that of `modeOf` where one is given: the file whose saves a save's own name
-// serves. Failures are reported to the user-message sink once, and every
-// later call then answers false.
+// The file written is the target's (see VwWriteTarget): a path that is a
+// symbolic link, or has one as a folder's name, is written where the links
+// lead, and the new file, the leftovers and the folder's sync are those of
+// that file. What killed saves of the file left beside it is removed first,
+// unless a batch is pending in the folder (a later save removes it then). The
+// new file has the mode of the file that it replaces from its first byte (see
+// VwNewFile), or that of the file whose saves a save's own name serves.
+// Failures are reported to the user-message sink once, and every later call
+// then answers false.
 class VwSafeFileWriter {
   public:
-    explicit VwSafeFileWriter(const std::string& path, VwTargetName name = VwTargetName::followed,
-                              const std::string& modeOf = {});
+    // A name that a user gave (VwWriteTarget::followed).
+    explicit VwSafeFileWriter(const std::string& path);
+    // Writes nothing for a target that refused the write.
+    explicit VwSafeFileWriter(VwWriteTarget target);
     // Removes the new file unless it was committed.
     ~VwSafeFileWriter();
     VwSafeFileWriter(const VwSafeFileWriter&) = delete;
@@ -104,11 +91,7 @@ class VwSafeFileWriter {
     bool putInPlace();
     bool fail(const char* step);
 
-    std::string path_;  // the file written, its links resolved
-    VwTargetName name_;
-    // For the saves' own name: what an earlier save left there, if anything.
-    struct stat earlier_ {};
-    bool hasEarlier_ = false;
+    VwWriteTarget target_;
     std::unique_ptr<VwNewFile> file_;
     VwPlacedFile placed_;
 };

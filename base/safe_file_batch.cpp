@@ -2,6 +2,7 @@
 
 #include "base/file_links.h"
 #include "base/file_utils.h"
+#include "base/write_target.h"
 
 #include <cerrno>
 #include <set>
@@ -15,12 +16,9 @@ VwSafeFileBatch::~VwSafeFileBatch() = default;
 
 bool VwSafeFileBatch::write(const std::string& path, std::string_view content) {
     if (!good_) return false;
-    std::string target;
-    if (!VwResolveLinks(path, target)) {
-        VwReportUnfollowedLink(target);
-        return giveUp();
-    }
-    if (!VwCheckReplaceable(target)) return giveUp();
+    const VwWriteTarget checked = VwWriteTarget::followed(path);
+    if (!checked.isGood()) return giveUp();
+    const std::string& target = checked.file();
     const VwPathParts parts = VwSplitPath(target);
     FileKey key;
     if (!keyOf(parts, key) || !lockFolderOf(parts.folder, key)) return fail(target, "folder");

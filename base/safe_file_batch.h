@@ -33,8 +33,8 @@ class VwSafeFileBatch {
 
     bool isGood() const { return good_; }
     // Writes the path's new content, for the file that it names through its
-    // links (see VwResolveLinks): a file written again, by whatever name,
-    // keeps the last.
+    // links (see VwWriteTarget::followed): a file written again, by whatever
+    // name, keeps the last.
     bool write(const std::string& path, std::string_view content);
     // The file that holds the path's new content until the commit: the path
     // itself when the batch holds none for it.

@@ -88,8 +88,9 @@ std::filesystem::path deepFolder(const std::filesystem::path& root, int depth) {
 }
 
 // A write of a path goes where its links lead: each relative link read from
-// its own folder, along a chain, deep in long-named folders, to a file that
-// may not exist yet. Links that never end in a file are refused.
+// its own folder, along a chain, deep in long-named folders, as a folder's
+// name (a ".." after it leaves the folder that it names, not the link's), to
+// a file that may not exist yet. Links that never end in a file are refused.
 TEST(FileUtilsTest, LinksAreResolvedToTheFileThatAWriteWrites) {
     namespace fs = std::filesystem;
     urdal::test::TempDir folder;
@@ -104,6 +105,10 @@ TEST(FileUtilsTest, LinksAreResolvedToTheFileThatAWriteWrites) {
     fs::create_symlink("loop2", root / "e" / "loop");
     fs::create_symlink("loop", root / "e" / "loop2");
     fs::create_symlink("self", root / "e" / "self");
+    fs::create_symlink("e", root / "f");
+    fs::create_directories(root / "x" / "y");
+    fs::create_symlink("x/y", root / "h");
+    fs::create_symlink("g/sub", root / "g");
     const int depth = 14;
     const fs::path deep = deepFolder(root / "long", depth);
     std::string up;
@@ -121,8 +126,13 @@ TEST(FileUtilsTest, LinksAreResolvedToTheFileThatAWriteWrites) {
         {root / "top", "d/family.udx"},
         {root / "e" / "dangling", "d/new.udx"},
         {deep / "link", "d/family.udx"},
+        {root / "f" / "relative", "d/family.udx"},
+        {root / "f" / "chain", "d/family.udx"},
+        {root / "h" / ".." / "family.udx", "x/family.udx"},
+        {root / "f" / "missing" / "new.udx", "e/missing/new.udx"},
         {root / "e" / "loop", nullptr},
         {root / "e" / "self", nullptr},
+        {root / "g" / "family.udx", nullptr},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.path.string().substr(root.string().size()));
@@ -142,9 +152,10 @@ TEST(FileUtilsTest, LinksAreResolvedToTheFileThatAWriteWrites) {
 // A write follows no link that another user may have planted in a shared
 // folder: one in a sticky folder that every user may write into, owned by
 // neither this user nor the folder's owner, as the kernel's rule for such
-// links has it; the link is named. Every other link is followed: one of this
-// user, one of the folder's owner, one in a folder that is not sticky or that
-// not every user may write into.
+// links has it, wherever the link stands in the path (its last name, a
+// folder's name, reached through another link); the link is named. Every
+// other link is followed: one of this user, one of the folder's owner, one in
+// a folder that is not sticky or that not every user may write into.
 TEST(FileUtilsTest, AWriteFollowsNoLinkThatAnotherUserMayHavePlantedInASharedFolder) {
     namespace fs = std::filesystem;
     if (::geteuid() != 0) GTEST_SKIP() << "only root can make a link of another user";
@@ -173,16 +184,33 @@ TEST(FileUtilsTest, AWriteFollowsNoLinkThatAnotherUserMayHavePlantedInASharedFol
         fs::create_directory(shared);
         ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, -1), 0);
         ASSERT_EQ(::chmod(shared.c_str(), c.mode), 0);
+        const fs::path home = root.path() / "home";
         const fs::path link = shared / "family.udx";
+        const fs::path folderLink = shared / "dir";
         fs::create_symlink(precious, link);
-        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, -1), 0);
-        // Through a chain, from a link of this user's own folder.
-        fs::create_symlink(link, root.path() / "home" / "chain");
-        for (const fs::path& path : {link, root.path() / "home" / "chain"}) {
+        fs::create_symlink(home, folderLink);
+        for (const fs::path& planted : {link, folderLink}) {
+            ASSERT_EQ(::lchown(planted.c_str(), c.linkOwner, -1), 0);
+        }
+        // Links of this user's own folder, to the links of the shared folder.
+        fs::create_symlink(link, home / "chain");
+        fs::create_symlink(shared, home / "up");
+        fs::create_symlink(folderLink, home / "via");
+        const struct {
+            fs::path path;
+            const fs::path& stop;  // the link that is not followed
+        } kPaths[] = {
+            {link, link},
+            {home / "chain", link},
+            {home / "up" / "family.udx", link},
+            {folderLink / "precious.txt", folderLink},
+            {home / "via" / "precious.txt", folderLink},
+        };
+        for (const auto& p : kPaths) {
             std::string resolved;
             errno = 0;
-            EXPECT_EQ(VwResolveLinks(path.string(), resolved), c.followed) << path;
-            EXPECT_EQ(resolved, c.followed ? precious.string() : link.string());
+            EXPECT_EQ(VwResolveLinks(p.path.string(), resolved), c.followed) << p.path;
+            EXPECT_EQ(resolved, c.followed ? precious.string() : p.stop.string());
             EXPECT_EQ(errno, c.followed ? 0 : EACCES);
         }
     }

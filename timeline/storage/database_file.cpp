@@ -79,8 +79,10 @@ std::string ZuvFileToWrite(const ZuvDatabaseInstance& database, const std::strin
     return file;
 }
 
-std::string ZuvCheckedFileToWrite(const ZuvDatabaseInstance& database, const std::string& path) {
-    return ZuvCheckSaveTarget(database, path) ? ZuvFileToWrite(database, path) : std::string();
+VwWriteTarget ZuvCheckedFileToWrite(const ZuvDatabaseInstance& database, const std::string& path) {
+    if (!ZuvCheckSaveTarget(database, path)) return {};
+    const std::string file = ZuvFileToWrite(database, path);
+    return file.empty() ? VwWriteTarget() : VwWriteTarget::followed(file);
 }
 
 // The file that the path names is looked at once, whatever the number of

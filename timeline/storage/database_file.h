@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/file_identity.h"
+#include "base/write_target.h"
 
 #include <string>
 
@@ -32,9 +33,13 @@ std::string ZuvOwnFileOf(const ZuvDatabaseInstance& database);
 // (ZuvLocalFileOf); empty, reported to the user-message sink, for a URL of no
 // local file, which no save can write.
 std::string ZuvFileToWrite(const ZuvDatabaseInstance& database, const std::string& path);
-// The same once ZuvCheckSaveTarget let the save go on; empty, reported, when
-// it did not: the one step of every writer before it writes.
-std::string ZuvCheckedFileToWrite(const ZuvDatabaseInstance& database, const std::string& path);
+// The file that a save of the database to the path writes, asked about once
+// as the save begins: ZuvFileToWrite's, once ZuvCheckSaveTarget let the save
+// go on, taken as a name that a user gave (VwWriteTarget::followed). A target
+// that refuses the save, reported, when any of them refuses it. The step of
+// every save to a path before it writes; the database's own saves, which
+// write names of their own beside its file, ask about those themselves.
+VwWriteTarget ZuvCheckedFileToWrite(const ZuvDatabaseInstance& database, const std::string& path);
 
 // The database of the group, other than `self`, that holds the file that the
 // path names from the working folder: the file that last held it (see

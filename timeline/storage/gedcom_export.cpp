@@ -427,9 +427,9 @@ bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path) {
 }
 
 VwWriteOutcome ZuvExportGedcomFile(ZuvDatabaseInstance& database, const std::string& path) {
-    const std::string target = ZuvCheckedFileToWrite(database, path);
-    if (target.empty()) return {};
-    ZuvGedcomWriter writer(target);
+    VwWriteTarget target = ZuvCheckedFileToWrite(database, path);
+    if (!target.isGood()) return {};
+    ZuvGedcomWriter writer(std::move(target));
     ZuvWriteGedcom(database, writer);
     const bool written = writer.close();
     return {written, writer.takePlacedFile()};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -39,8 +40,8 @@ std::size_t cutPosition(std::string_view text, std::size_t limit) {
 
 }  // namespace
 
-ZuvGedcomWriter::ZuvGedcomWriter(const std::string& path)
-    : file(std::make_unique<VwSafeFileWriter>(path)) {}
+ZuvGedcomWriter::ZuvGedcomWriter(VwWriteTarget target)
+    : file(std::make_unique<VwSafeFileWriter>(std::move(target))) {}
 
 bool ZuvGedcomWriter::close() {
     if (namesSubmitter) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 // Collects a GEDCOM 5.5 lineage-linked file in UTF-8 with LF line ends and
-// writes it safely over the path when closed. Texts are escaped ("@" doubled)
+// writes it safely over its file when closed. Texts are escaped ("@" doubled)
 // and split into CONT and CONC lines so that no line exceeds the length that
 // GEDCOM allows.
 class ZuvGedcomWriter {
@@ -19,9 +19,9 @@ class ZuvGedcomWriter {
     // Longest line, its line end not counted.
     static constexpr std::size_t kMaxLineLength = 254;
 
-    // Writes the file at the path as it goes, in pieces, so that a large
-    // export neither holds nor copies the whole text.
-    explicit ZuvGedcomWriter(const std::string& path);
+    // Writes the target's file as it goes, in pieces, so that a large export
+    // neither holds nor copies the whole text.
+    explicit ZuvGedcomWriter(VwWriteTarget target);
     // Keeps the whole text in memory (see getText).
     ZuvGedcomWriter() = default;
     ZuvGedcomWriter(const ZuvGedcomWriter&) = delete;

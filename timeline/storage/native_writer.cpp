@@ -215,11 +215,12 @@ void reportDomFailure(const DOMException& failure) {
 
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                       const std::string& path) {
-    return ZuvWriteDatabase(database, archiveInterface, path, VwTargetName::followed).written;
+    return ZuvWriteDatabase(database, archiveInterface, ZuvCheckedFileToWrite(database, path))
+        .written;
 }
 
 VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
-                                const std::string& path, VwTargetName name) {
+                                const VwWriteTarget& target) {
     try {
         const VwXmlDocument holder(ZuvUdx::kNamespace, "database");
         if (holder.getDocument() == nullptr) {
@@ -230,16 +231,7 @@ VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiv
             VwGetMessageSink()->error("Saving on CArchive itf is not supported", 0);
             throw 0;
         }
-        // The save that gives a file the saves' own name has asked about it.
-        const std::string target = name == VwTargetName::savesOwn
-                                       ? ZuvFileToWrite(database, path)
-                                       : ZuvCheckedFileToWrite(database, path);
-        if (target.empty()) return {};
-        // The files of the database's own saves, beside its file, have its
-        // mode.
-        const std::string modeOf =
-            name == VwTargetName::savesOwn ? ZuvOwnFileOf(database) : std::string();
-        VwSafeFileWriter file(target, name, modeOf);
+        VwSafeFileWriter file(target);
         if (!file.isGood()) return {};
         DocumentWriter writer(database, holder, file);
         writer.write();

@@ -18,7 +18,7 @@ class ZuvDatabaseInstance;
 // reported failure.
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                       const std::string& path);
-// The same, the path taken as `name` says (see VwTargetName), answering the
-// file that the save renamed into place as well.
+// The same to a target already asked about (see ZuvCheckedFileToWrite),
+// answering the file that the save renamed into place as well.
 VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
-                                const std::string& path, VwTargetName name);
+                                const VwWriteTarget& target);

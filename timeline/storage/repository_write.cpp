@@ -2,11 +2,11 @@
 // successor is complete on disk, and the previous content is kept beside it
 // as the ".bck" file; a GEDCOM export replaces its file only once complete.
 
-#include "base/file_links.h"
 #include "base/folder_handle.h"
 #include "base/message_sink.h"
 #include "base/new_file.h"
 #include "base/safe_file.h"
+#include "base/write_target.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/database_instance.h"
 #include "timeline/storage/database_file.h"
@@ -195,16 +195,13 @@ VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile writte
 }
 
 // The file that the database's own saves write: the one its path names,
-// through its links; empty, reported, when there is none.
+// taken as a name that a user gave (VwWriteTarget::followed); empty,
+// reported, when there is none.
 std::string ownFileOf(const ZuvDatabaseInstance& database) {
     const std::string named = ZuvFileToWrite(database, "");
-    std::string file;
-    if (named.empty()) return file;
-    if (!VwResolveLinks(named, file)) {
-        VwReportUnfollowedLink(file);
-        file.clear();
-    }
-    return file;
+    if (named.empty()) return named;
+    const VwWriteTarget own = VwWriteTarget::followed(named);
+    return own.isGood() ? own.file() : std::string();
 }
 
 // The own save asks about the database's file, as every save does, then
@@ -236,9 +233,20 @@ bool checkOwnSave(const ZuvDatabaseInstance& database, const std::string& own) {
 // the new file's name, the saves' own (see VwTargetName).
 VwWriteOutcome writeOwnNative(ZuvDatabaseInstance& database, bool archive, const std::string& own) {
     VwWriteOutcome fresh =
-        ZuvWriteDatabase(database, archive, own + kNewSuffix, VwTargetName::savesOwn);
+        ZuvWriteDatabase(database, archive, VwWriteTarget::savesOwn(own + kNewSuffix, own));
     if (!fresh.written) return {};
     return replaceKeepingBackup(own, std::move(fresh.placed));
+}
+
+// The file that a native save to the path writes: the autosave's name beside
+// the database's file as the saves' own name, which the save has asked
+// whether a database holds; any other as every save to a path asks about it.
+VwWriteTarget nativeTarget(const ZuvDatabaseInstance& database, const std::string& path,
+                           VwTargetName name) {
+    if (name == VwTargetName::savesOwn) {
+        return VwWriteTarget::savesOwn(path, ZuvOwnFileOf(database));
+    }
+    return ZuvCheckedFileToWrite(database, path);
 }
 
 // An export keeps only what GEDCOM carries: a database that was not made
@@ -286,7 +294,7 @@ bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, boo
     if (ownNative) {
         outcome = writeOwnNative(database, archive, own);
     } else if (native) {
-        outcome = ZuvWriteDatabase(database, archive, path, name);
+        outcome = ZuvWriteDatabase(database, archive, nativeTarget(database, path, name));
     } else if (gedcom) {
         outcome = writeGedcom(database, path);
     }

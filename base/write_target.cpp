@@ -1,0 +1,25 @@
+#include "base/write_target.h"
+
+#include "base/file_links.h"
+#include "base/new_file.h"
+
+VwWriteTarget VwWriteTarget::followed(const std::string& path) {
+    VwWriteTarget target;
+    if (!VwResolveLinks(path, target.file_)) {
+        VwReportUnfollowedLink(target.file_);
+        return {};
+    }
+    target.good_ = VwCheckReplaceable(target.file_);
+    return target;
+}
+
+VwWriteTarget VwWriteTarget::savesOwn(const std::string& name, const std::string& own) {
+    VwWriteTarget target;
+    target.file_ = name;
+    target.name_ = VwTargetName::savesOwn;
+    target.modeOf_ = own;
+    const VwSavesName found = VwLookAtSavesName(name, target.earlier_);
+    target.good_ = found != VwSavesName::refused;
+    target.hasEarlier_ = found == VwSavesName::leftover;
+    return target;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include <sys/stat.h>
+
+// What kind of name a write is given.
+enum class VwTargetName {
+    // A name that a user gave: a link there is followed, and the file that it
+    // names is written, as editors do (the link stays); whatever file stands
+    // there is replaced.
+    followed,
+    // The name that only the program's own saves give a file beside the one
+    // that they save: what an earlier save left there (a link, whatever it
+    // names, or a file that no running save holds) stays, whole, until the
+    // commit puts the new file in its place; anything else there refuses the
+    // write as it begins, and a file that another program puts there while
+    // the write runs is never replaced: the commit fails and says so.
+    savesOwn,
+};
+
+// The file that a safe write takes, asked about once, as the write begins:
+// the one step of every safe write before it writes (see VwSafeFileWriter and
+// VwSafeFileBatch). A target that refuses the write has reported why to the
+// user-message sink; a write given it writes nothing.
+class VwWriteTarget {
+  public:
+    // Refuses the write, reported already.
+    VwWriteTarget() = default;
+    // A name that a user gave: the file where its links lead, each link of
+    // the path followed under the rule of VwResolveLinks, and only where it
+    // names a regular file or nothing (VwCheckReplaceable).
+    static VwWriteTarget followed(const std::string& path);
+    // The saves' own name beside `own`, the file whose saves it serves and
+    // whose mode their new files take: the name as it is, never followed,
+    // where VwLookAtSavesName lets a save write it.
+    static VwWriteTarget savesOwn(const std::string& name, const std::string& own);
+
+    bool isGood() const { return good_; }
+    const std::string& file() const { return file_; }
+    VwTargetName name() const { return name_; }
+    // The file whose mode the new file takes: the file itself, or `own`.
+    const std::string& modeOf() const { return modeOf_.empty() ? file_ : modeOf_; }
+    // For the saves' own name: what an earlier save left there, to be
+    // replaced, found as the write began; nullptr for nothing.
+    const struct stat* earlier() const { return hasEarlier_ ? &earlier_ : nullptr; }
+
+  private:
+    bool good_ = false;
+    std::string file_;
+    VwTargetName name_ = VwTargetName::followed;
+    std::string modeOf_;
+    struct stat earlier_ {};
+    bool hasEarlier_ = false;
+};
