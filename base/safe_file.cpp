@@ -7,7 +7,7 @@
 #include <cerrno>
 
 VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwTargetName name,
-                                   const std::string& modeOf)
+                                   const std::string& accessOf)
     : path_(path), name_(name) {
     if (name == VwTargetName::followed && !VwResolveLinks(path, path_)) {
         VwReportUnfollowedLink(path_);
@@ -21,7 +21,7 @@ VwSafeFileWriter::VwSafeFileWriter(const std::string& path, VwTargetName name,
         if (found == VwSavesName::refused) return;
         hasEarlier_ = found == VwSavesName::leftover;
     }
-    file_ = std::make_unique<VwNewFile>(path_, modeOf.empty() ? path_ : modeOf);
+    file_ = std::make_unique<VwNewFile>(path_, accessOf.empty() ? path_ : accessOf);
     if (!file_->isOpen()) fail("create");
 }
 

@@ -77,14 +77,14 @@ struct VwWriteOutcome {
 // anything but a regular file (a device, a pipe, a folder) is refused. What
 // killed saves of the path left beside it is removed first, unless a batch is
 // pending in the folder (a later save removes it then). The new file has the
-// mode of the file that it replaces from its first byte (see VwNewFile), or
-// that of `modeOf` where one is given: the file whose saves a save's own name
-// serves. Failures are reported to the user-message sink once, and every
-// later call then answers false.
+// access of the file that it replaces from its first byte (its mode, group,
+// ACL and owner: see VwNewFile), or that of `accessOf` where one is given:
+// the file whose saves a save's own name serves. Failures are reported to the
+// user-message sink once, and every later call then answers false.
 class VwSafeFileWriter {
   public:
     explicit VwSafeFileWriter(const std::string& path, VwTargetName name = VwTargetName::followed,
-                              const std::string& modeOf = {});
+                              const std::string& accessOf = {});
     // Removes the new file unless it was committed.
     ~VwSafeFileWriter();
     VwSafeFileWriter(const VwSafeFileWriter&) = delete;

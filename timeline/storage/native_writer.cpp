@@ -236,10 +236,10 @@ VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiv
                                        : ZuvCheckedFileToWrite(database, path);
         if (target.empty()) return {};
         // The files of the database's own saves, beside its file, have its
-        // mode.
-        const std::string modeOf =
+        // access: its mode, group, ACL and owner.
+        const std::string accessOf =
             name == VwTargetName::savesOwn ? ZuvOwnFileOf(database) : std::string();
-        VwSafeFileWriter file(target, name, modeOf);
+        VwSafeFileWriter file(target, name, accessOf);
         if (!file.isGood()) return {};
         DocumentWriter writer(database, holder, file);
         writer.write();
