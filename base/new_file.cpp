@@ -1,5 +1,6 @@
 #include "base/new_file.h"
 
+#include "base/file_access.h"
 #include "base/file_renames.h"
 #include "base/file_utils.h"
 #include "base/message_sink.h"
@@ -36,36 +37,16 @@ bool randomSuffix(std::string& suffix) {
     return true;
 }
 
-// The mode that a new file has from its first byte to its last: that of the
-// regular file that it takes the place of (or whose saves it serves; through
-// a link, of the file the link names, never a folder's), else what the umask
-// leaves of 0666. The umask is left to the kernel, which applies it as it
-// creates the file (or the folder's default ACL in its place): a process can
-// read its own umask only by setting it, which races with every other thread
-// that creates a file meanwhile, and a reading of /proc would cost each save a
-// file's read. `replaced` is false where the kernel's cut is the mode.
-struct CreationMode {
-    mode_t mode = 0666;
-    bool replaced = false;
-};
-
-CreationMode creationModeFor(const std::string& modeOf) {
-    struct stat status {};
-    if (::stat(modeOf.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
-    return {static_cast<mode_t>(status.st_mode & 07777), true};
-}
-
-// The kernel cuts the mode asked for by the umask, never widens it: the mode
-// of a file replaced is given back whole before anything is written.
-bool giveMode(int descriptor, const CreationMode& wanted) {
-    if (!wanted.replaced) return true;
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) return false;
-    return (status.st_mode & 07777) == wanted.mode || ::fchmod(descriptor, wanted.mode) == 0;
-}
-
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether a save of this process can have made a file of the owner: its own
+// saves' files are this user's, but root's take the owner of the file that
+// they replace (see VwFileAccess).
+bool mayBeThisUsersSave(uid_t owner) {
+    const uid_t self = ::geteuid();
+    return owner == self || self == 0;
 }
 
 // Whether the open file is a dead save's: a regular file of this user with
@@ -73,7 +54,7 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 // descriptor.
 bool isDeadSavesFile(int descriptor, struct stat& opened) {
     return ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
-           opened.st_uid == ::geteuid() && opened.st_nlink == 1 &&
+           mayBeThisUsersSave(opened.st_uid) && opened.st_nlink == 1 &&
            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
 }
 
@@ -127,15 +108,15 @@ void reportNoLeftover(const std::string& name, const std::string& aside) {
 
 VwNewFile::VwNewFile(const std::string& target) : VwNewFile(target, target) {}
 
-VwNewFile::VwNewFile(const std::string& target, const std::string& modeOf) : target_(target) {
-    const CreationMode mode = creationModeFor(modeOf);
+VwNewFile::VwNewFile(const std::string& target, const std::string& accessOf) : target_(target) {
+    const VwFileAccess access = VwFileAccess::of(accessOf);
     std::string suffix;
     for (int attempt = 0; attempt < kAttempts && !isOpen(); ++attempt) {
         if (!randomSuffix(suffix)) break;
         path_ = target + suffix;
-        if (!createLocked(mode.mode) && errno != EEXIST) break;
+        if (!createLocked(access.creationMode()) && errno != EEXIST) break;
     }
-    if (isOpen() && giveMode(descriptor_, mode)) return;
+    if (isOpen() && access.giveTo(descriptor_, accessOf)) return;
     const int reason = errno;
     if (isOpen()) {
         close();

@@ -26,21 +26,22 @@ enum class VwReplaced {
 // target. Its name is the target's, then ".new-" and twelve random letters and
 // digits: no one can plant a file or a link under it in advance, and what a
 // killed save leaves is known by its name alone. It is created exclusively,
-// with its final mode from its first byte (the mode of the file that it
-// replaces, else what the umask leaves of 0666: no one reads it while it is
-// written who could not read it once in place), and locked until it is
-// closed, so that a later save takes only a dead save's file for a leftover.
-// A cleanup may take the file in the moment between its creation and its
-// lock: the file is used only once its lock is held and it still has its
-// name, else a new name is drawn.
+// and before its first byte gets the access of the file that it replaces
+// (its mode, group, ACL and, where the process may, owner: see VwFileAccess),
+// else what the umask leaves of 0666: no one reads it while it is written who
+// could not read it once in place. It is locked until it is closed, so that
+// a later save takes only a dead save's file for a leftover. A cleanup may
+// take the file in the moment between its creation and its lock: the file is
+// used only once its lock is held and it still has its name, else a new name
+// is drawn.
 class VwNewFile {
   public:
     // Check isOpen(); on failure errno tells why.
     explicit VwNewFile(const std::string& target);
-    // The same with the mode of `modeOf`, the file whose saves the target's
-    // name serves (a database's, for the name that its saves write beside
-    // it), in place of the target's.
-    VwNewFile(const std::string& target, const std::string& modeOf);
+    // The same with the access of `accessOf`, the file whose saves the
+    // target's name serves (a database's, for the name that its saves write
+    // beside it), in place of the target's.
+    VwNewFile(const std::string& target, const std::string& accessOf);
     // Closes the file and removes it unless it was renamed over the target.
     ~VwNewFile();
     VwNewFile(const VwNewFile&) = delete;
@@ -92,10 +93,12 @@ std::string VwNewFileTarget(std::string_view entryName);
 
 // What killed saves left in one folder, found by one reading of the folder and
 // removed target by target. An entry is removed only when it is certainly such
-// a leftover: its name has the pattern, it is a regular file of this user with
-// no other link, and no open save holds its lock. The folder's lock is held
-// exclusive from the reading to the end: while a batch holds new files in the
-// folder, closed until its commit, nothing is found at all.
+// a leftover: its name has the pattern, it is a regular file of this user
+// (for root, of any user: its saves give a file the owner of the file that it
+// replaces) with no other link, and no open save holds its lock. The
+// folder's lock is held exclusive from the reading to the end: while a batch
+// holds new files in the folder, closed until its commit, nothing is found at
+// all.
 class VwSaveLeftovers {
   public:
     explicit VwSaveLeftovers(const std::string& folder);
@@ -114,8 +117,8 @@ void VwRemoveLeftoversOf(const std::string& target);
 enum class VwSavesName {
     vacant,
     // What an earlier save left there: a link, whatever it names, or a file on
-    // the terms of VwSaveLeftovers (a regular file of this user with no other
-    // link that no running save holds).
+    // the terms of VwSaveLeftovers (a regular file of this user, for root of
+    // any user, with no other link that no running save holds).
     leftover,
     // Anything else, which stays, or a name that cannot be looked at:
     // reported to the user-message sink.

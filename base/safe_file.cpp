@@ -11,7 +11,7 @@ VwSafeFileWriter::VwSafeFileWriter(const std::string& path)
 VwSafeFileWriter::VwSafeFileWriter(VwWriteTarget target) : target_(std::move(target)) {
     if (!target_.isGood()) return;
     VwRemoveLeftoversOf(target_.file());
-    file_ = std::make_unique<VwNewFile>(target_.file(), target_.modeOf());
+    file_ = std::make_unique<VwNewFile>(target_.file(), target_.accessOf());
     if (!file_->isOpen()) fail("create");
 }
 

@@ -62,8 +62,9 @@ struct VwWriteOutcome {
 // lead, and the new file, the leftovers and the folder's sync are those of
 // that file. What killed saves of the file left beside it is removed first,
 // unless a batch is pending in the folder (a later save removes it then). The
-// new file has the mode of the file that it replaces from its first byte (see
-// VwNewFile), or that of the file whose saves a save's own name serves.
+// new file has the access of the file that it replaces from its first byte
+// (its mode, group, ACL and owner: see VwNewFile), or that of the file whose
+// saves a save's own name serves.
 // Failures are reported to the user-message sink once, and every later call
 // then answers false.
 class VwSafeFileWriter {

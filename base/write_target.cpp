@@ -17,7 +17,7 @@ VwWriteTarget VwWriteTarget::savesOwn(const std::string& name, const std::string
     VwWriteTarget target;
     target.file_ = name;
     target.name_ = VwTargetName::savesOwn;
-    target.modeOf_ = own;
+    target.accessOf_ = own;
     const VwSavesName found = VwLookAtSavesName(name, target.earlier_);
     target.good_ = found != VwSavesName::refused;
     target.hasEarlier_ = found == VwSavesName::leftover;

@@ -32,15 +32,15 @@ class VwWriteTarget {
     // names a regular file or nothing (VwCheckReplaceable).
     static VwWriteTarget followed(const std::string& path);
     // The saves' own name beside `own`, the file whose saves it serves and
-    // whose mode their new files take: the name as it is, never followed,
-    // where VwLookAtSavesName lets a save write it.
+    // whose access (mode, group, ACL, owner) their new files take: the name as it is, never
+    // followed, where VwLookAtSavesName lets a save write it.
     static VwWriteTarget savesOwn(const std::string& name, const std::string& own);
 
     bool isGood() const { return good_; }
     const std::string& file() const { return file_; }
     VwTargetName name() const { return name_; }
-    // The file whose mode the new file takes: the file itself, or `own`.
-    const std::string& modeOf() const { return modeOf_.empty() ? file_ : modeOf_; }
+    // The file whose access the new file takes: the file itself, or `own`.
+    const std::string& accessOf() const { return accessOf_.empty() ? file_ : accessOf_; }
     // For the saves' own name: what an earlier save left there, to be
     // replaced, found as the write began; nullptr for nothing.
     const struct stat* earlier() const { return hasEarlier_ ? &earlier_ : nullptr; }
@@ -49,7 +49,7 @@ class VwWriteTarget {
     bool good_ = false;
     std::string file_;
     VwTargetName name_ = VwTargetName::followed;
-    std::string modeOf_;
+    std::string accessOf_;
     struct stat earlier_ {};
     bool hasEarlier_ = false;
 };

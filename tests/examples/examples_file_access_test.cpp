@@ -1,9 +1,13 @@
+#include "support/replaced_file_access.h"
 #include "support/run_program.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +74,96 @@ TEST(ExamplesFileAccessTest, AnExampleFollowsNoLinkThatAnotherUserPlantedInItsOu
             << result.err;
         EXPECT_EQ(dir.read("home/precious.txt"), "precious");
     }
+}
+
+// The output folder of an example, owned by the user, with a file of the
+// case at the place of each of the example's outputs; answers who could read
+// them, in the order of kExampleOutputs (empty for other examples' outputs).
+std::vector<std::string> prepareOutputs(const fs::path& output, const char* example,
+                                        const ReplacedFile& replaced) {
+    std::vector<std::string> before;
+    for (const ExampleOutput& c : kExampleOutputs) {
+        before.emplace_back();
+        if (std::string_view(c.example) != example) continue;
+        const fs::path file = output / c.file;
+        fs::create_directories(file.parent_path());
+        for (fs::path folder = file.parent_path(); folder != output.parent_path();
+             folder = folder.parent_path()) {
+            EXPECT_EQ(::chown(folder.c_str(), kUser.uid, kUser.gid), 0);
+        }
+        std::ofstream(file) << "old";
+        makeReplaced(file, replaced);
+        before.back() = readersOf(file);
+    }
+    return before;
+}
+
+// An example run by the writer of the case, under the umask, over files of
+// the case at its outputs' places: each file that it puts there keeps who may
+// read the one that it replaces, or is narrower and the example says so.
+void expectExampleKeepsAccess(const char* example, const char* sample, mode_t umask,
+                              const ReplacedFile& replaced) {
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const fs::path output = dir.path() / "out";
+    const std::vector<std::string> before = prepareOutputs(output, example, replaced);
+    const mode_t previous = ::umask(umask);
+    const ProgramResult result =
+        runProgramAs(*replaced.writer, example,
+                     {sourcePath(std::string("examples/") + sample), output.string()});
+    ::umask(previous);
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i].empty()) continue;
+        const fs::path file = output / kExampleOutputs[i].file;
+        SCOPED_TRACE(file.string());
+        struct stat status {};
+        ASSERT_EQ(::stat(file.c_str(), &status), 0);
+        const std::string inPlace = readersOf(file);
+        if (replaced.lacking != nullptr) {
+            EXPECT_TRUE(isNoWider(inPlace, before[i])) << inPlace << " over " << before[i];
+            EXPECT_NE(inPlace, before[i]);
+            EXPECT_NE(
+                result.err.find("\"" + file.string() + "\": the new file " + replaced.lacking),
+                std::string::npos)
+                << result.err;
+            continue;
+        }
+        EXPECT_EQ(inPlace, before[i]);
+        EXPECT_EQ(status.st_uid, replaced.owner);
+        EXPECT_EQ(status.st_gid, replaced.group);
+        EXPECT_EQ(status.st_mode & 07777, replaced.mode);
+        EXPECT_EQ(aclOf(file), replaced.refusesNobody ? aclRefusingNobody(replaced.mode) : "");
+    }
+}
+
+void expectExamplesKeepAccess(bool withAcl) {
+    const struct {
+        const char* example;
+        const char* sample;
+    } kExamples[] = {{URDAL_OPEN_AND_SAVE, "family.ged"}, {URDAL_SITE_AND_PICTURE, "history.udx"}};
+    for (const ReplacedFile& replaced : kReplacedFiles) {
+        if (replaced.refusesNobody != withAcl) continue;
+        for (const auto& run : kExamples) {
+            for (const mode_t umask : {mode_t{022}, mode_t{077}}) {
+                SCOPED_TRACE(std::string(run.example) + " under umask " +
+                             (umask == 022 ? "022" : "077") + " over " + replaced.name);
+                expectExampleKeepsAccess(run.example, run.sample, umask, replaced);
+            }
+        }
+    }
+}
+
+TEST(ExamplesFileAccessTest, AnExampleKeepsTheGroupAndTheOwnerOfTheFileItReplaces) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can act as the users and groups of the cases";
+    expectExamplesKeepAccess(false);
+}
+
+TEST(ExamplesFileAccessTest, AnExampleKeepsTheAccessAclOfTheFileItReplaces) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can act as the users and groups of the cases";
+    const TempDir probe;
+    if (!takesAcls(probe.path())) GTEST_SKIP() << "the file system refuses access ACLs";
+    expectExamplesKeepAccess(true);
 }
 
 }  // namespace

@@ -58,6 +58,35 @@ void pump(int inFd, const std::string& input, int outFd, int errFd, ProgramResul
     closeIfOpen(inFd);
 }
 
+std::vector<char*> argumentsOf(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Feeds and drains the started program (`started`: whether it was), then
+// waits for it.
+ProgramResult finish(pid_t pid, bool started, Pipe& in, Pipe& out, Pipe& err,
+                     const std::string& input) {
+    closeIfOpen(in.read);
+    closeIfOpen(out.write);
+    closeIfOpen(err.write);
+    ProgramResult result;
+    if (!started) {
+        closeIfOpen(in.write);
+        closeIfOpen(out.read);
+        closeIfOpen(err.read);
+        result.err = "spawn failed";
+        return result;
+    }
+    pump(in.write, input, out.read, err.read, result);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
 }  // namespace
 
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
@@ -71,29 +100,31 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     if (!workingDirectory.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
     }
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
+    std::vector<char*> argv = argumentsOf(program, args);
     pid_t pid = 0;
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    closeIfOpen(in.read);
-    closeIfOpen(out.write);
-    closeIfOpen(err.write);
-    ProgramResult result;
-    if (rc != 0) {
-        closeIfOpen(in.write);
-        closeIfOpen(out.read);
-        closeIfOpen(err.read);
-        result.err = "spawn failed";
-        return result;
+    return finish(pid, rc == 0, in, out, err, input);
+}
+
+// The child becomes the user for good before it starts the program: a
+// process whose real user is root and effective user another is one that
+// the kernel keeps debuggers out of, LeakSanitizer's thread among them.
+ProgramResult runProgramAs(const FileUser& user, const std::string& program,
+                           const std::vector<std::string>& args) {
+    Pipe in, out, err;
+    std::vector<char*> argv = argumentsOf(program, args);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool became = ::dup2(in.read, 0) == 0 && ::dup2(out.write, 1) == 1 &&
+                            ::dup2(err.write, 2) == 2 &&
+                            ::setgroups(user.groups.size(), user.groups.data()) == 0 &&
+                            ::setresgid(user.gid, user.gid, user.gid) == 0 &&
+                            ::setresuid(user.uid, user.uid, user.uid) == 0;
+        if (became) ::execve(program.c_str(), argv.data(), environ);
+        ::_exit(127);
     }
-    pump(in.write, input, out.read, err.read, result);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
+    return finish(pid, pid > 0, in, out, err, {});
 }
 
 std::string converterPath() { return URDAL_CALENDAR_BINARY; }

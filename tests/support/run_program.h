@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/acting_user.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +19,11 @@ struct ProgramResult {
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input = {},
                          const std::filesystem::path& workingDirectory = {});
+
+// The same, run as the user (by root only), with nothing on its standard
+// input.
+ProgramResult runProgramAs(const FileUser& user, const std::string& program,
+                           const std::vector<std::string>& args);
 
 // The built converter, and a file of the source tree by its path from the root.
 std::string converterPath();

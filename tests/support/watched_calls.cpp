@@ -73,6 +73,17 @@ extern "C" int fchmod(int descriptor, mode_t mode) {
     return static_cast<int>(::syscall(SYS_fchmod, descriptor, mode));
 }
 
+extern "C" int fchown(int descriptor, uid_t owner, gid_t group) {
+    if (watch({"fchown", descriptor}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_fchown, descriptor, owner, group));
+}
+
+extern "C" int fsetxattr(int descriptor, const char* name, const void* value, size_t size,
+                         int flags) {
+    if (watch({"fsetxattr", descriptor}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_fsetxattr, descriptor, name, value, size, flags));
+}
+
 extern "C" int link(const char* from, const char* to) {
     if (watch({"link"}) != 0) return -1;
     return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));

@@ -75,14 +75,8 @@ class PreviousFile {
 
     // Nothing where there was no file.
     const struct stat* status() const { return existed_ ? &status_ : nullptr; }
-    // Each answers false, with errno set, when it fails.
+    // False, with errno set, when it fails.
     bool keep() const { return !existed_ || keepCopy(path_, pending()); }
-    // Its permissions, given to the file written.
-    bool giveModeTo(const VwPlacedFile& written) const {
-        if (!existed_ || ::fchmod(written.descriptor(), status_.st_mode & 07777) == 0) return true;
-        drop();
-        return false;
-    }
     // The pending backup removed, errno kept for the report of what failed.
     void drop() const {
         if (!existed_) return;
@@ -153,9 +147,12 @@ VwWriteOutcome settle(const std::string& path, VwPlacedFile written, const Previ
 // they were, and a step that fails leaves the written file under the new
 // file's name (see failKeepingNewFile). The written file is held by its
 // descriptor to the end, and taken back from the new file's name first: the
-// save sets the permissions of that file only, puts only that file in place,
-// and replaces only the file that it found at the path, whatever another
-// program renames to either name meanwhile. The renames are durable once the
+// save puts only that file in place, and replaces only the file that it found
+// at the path, whatever another program renames to either name meanwhile. The
+// written file has had the access of the database's file (mode, group, ACL,
+// owner) since its creation (see VwNewFile): given again here, it would
+// undo the narrowing of what could not be given then, and come too late for
+// a reader who opened the file before. The renames are durable once the
 // folder, opened before them, is synced after them.
 VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile written) {
     std::string aside;
@@ -167,9 +164,6 @@ VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile writte
     if (!folder.isPossible()) return failKeepingNewFile(written, "Cannot sync the folder of", path);
     PreviousFile previous(path);
     if (!previous.keep()) return failKeepingNewFile(written, "Cannot keep a backup of", path);
-    if (!previous.giveModeTo(written)) {
-        return failKeepingNewFile(written, "Cannot give the saved file the permissions of", path);
-    }
     const VwReplaced replaced = written.replace(path, previous.status());
     if (replaced == VwReplaced::failed) {
         previous.drop();

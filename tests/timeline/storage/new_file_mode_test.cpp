@@ -1,11 +1,14 @@
 #include "file_writers.h"
 
 #include "support/nobodys_file_access.h"
+#include "support/replaced_file_access.h"
 #include "support/watched_calls.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -146,6 +149,159 @@ TEST(NewFileModeTest, AnotherUserReadsNoFileBeingWrittenThatTheyMayNotReadInPlac
             }
         }
     }
+}
+
+// Who could read the files that a save made over a file of other access,
+// while it ran (at each of its watched calls) and once in place, in the
+// words of readersOf, with the file's owner, group, mode and ACL.
+struct Replace {
+    std::string before;
+    std::set<std::string> whileWritten;
+    std::string inPlace;
+    struct stat status {};
+    std::string acl;
+    std::vector<std::string> warnings;
+    bool written = false;
+};
+
+Replace watchReplace(const FileWriter& writer, mode_t umask, const ReplacedFile& replaced) {
+    SavedDatabase saved;
+    const fs::path folder = saved.folder.path();
+    ::chmod(folder.c_str(), 0755);
+    static_cast<void>(::chown(folder.c_str(), kUser.uid, kUser.gid));
+    const std::string name = std::string("db") + writer.extension;
+    const fs::path target = folder / name;
+    saved.folder.write(name, "old");
+    makeReplaced(target, replaced);
+    Replace seen;
+    seen.before = readersOf(target);
+    {
+        const ActingUser acting(*replaced.writer);
+        const Umask mask(umask);
+        bool looking = false;
+        const CallWatcher watching([&](const WatchedCall&) {
+            if (looking) return;
+            looking = true;
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                if (!entry.is_regular_file() || !isMadeBySave(entry.path().filename().string()))
+                    continue;
+                seen.whileWritten.insert(readersOf(entry.path()));
+            }
+            looking = false;
+        });
+        seen.written = writer.run(saved, target.string());
+    }
+    const fs::path written = target.string() + writer.suffix;
+    ::stat(written.c_str(), &seen.status);
+    seen.inPlace = readersOf(written);
+    seen.acl = aclOf(written);
+    seen.warnings = saved.sink.warnings;
+    EXPECT_EQ(saved.sink.errors, std::vector<std::string>{});
+    for (const std::string& warning : seen.warnings) {
+        EXPECT_TRUE(warning.find("\"" + target.string() + "\"") != std::string::npos) << warning;
+    }
+    return seen;
+}
+
+// A save over a file keeps who may read it: the file's group, its ACL and
+// (where the process may) its owner, as well as its mode. Where one of them
+// cannot be kept, the file made is narrower, and the save says so. At no
+// step of the save does anyone read its file whom the file replaced refused.
+void expectAccessKept(const ReplacedFile& replaced) {
+    for (const FileWriter& writer : kFileWriters) {
+        for (const mode_t umask : {mode_t{022}, mode_t{077}}) {
+            SCOPED_TRACE(std::string(writer.name) + " under umask " +
+                         (umask == 022 ? "022" : "077") + " over " + replaced.name);
+            const Replace seen = watchReplace(writer, umask, replaced);
+            ASSERT_TRUE(seen.written);
+            // Some may read the file replaced and some may not.
+            ASSERT_NE(seen.before.find('r'), std::string::npos) << seen.before;
+            ASSERT_NE(seen.before.find('-'), std::string::npos) << seen.before;
+            ASSERT_FALSE(seen.whileWritten.empty()) << "no file made was seen";
+            for (const std::string& readers : seen.whileWritten) {
+                EXPECT_TRUE(isNoWider(readers, seen.before)) << readers << " over " << seen.before;
+            }
+            if (replaced.lacking != nullptr) {
+                EXPECT_TRUE(isNoWider(seen.inPlace, seen.before)) << seen.inPlace;
+                EXPECT_NE(seen.inPlace, seen.before);
+                ASSERT_EQ(seen.warnings.size(), 1u);
+                EXPECT_NE(seen.warnings[0].find(replaced.lacking), std::string::npos)
+                    << seen.warnings[0];
+                continue;
+            }
+            EXPECT_EQ(seen.inPlace, seen.before);
+            EXPECT_EQ(seen.status.st_uid, replaced.owner);
+            EXPECT_EQ(seen.status.st_gid, replaced.group);
+            EXPECT_EQ(seen.status.st_mode & 07777, replaced.mode);
+            EXPECT_EQ(seen.acl, replaced.refusesNobody ? aclRefusingNobody(replaced.mode) : "");
+            EXPECT_EQ(seen.warnings, std::vector<std::string>{});
+        }
+    }
+}
+
+TEST(NewFileModeTest, AReplaceKeepsTheGroupAndTheOwnerOfTheFileItReplaces) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can act as the users and groups of the cases";
+    for (const ReplacedFile& replaced : kReplacedFiles) {
+        if (!replaced.refusesNobody) expectAccessKept(replaced);
+    }
+}
+
+TEST(NewFileModeTest, AReplaceKeepsTheAccessAclOfTheFileItReplaces) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can act as the users and groups of the cases";
+    const TempDir probe;
+    if (!takesAcls(probe.path())) GTEST_SKIP() << "the file system refuses access ACLs";
+    for (const ReplacedFile& replaced : kReplacedFiles) {
+        if (replaced.refusesNobody) expectAccessKept(replaced);
+    }
+}
+
+// An ACL that cannot be given leaves the new file its owner's bits only: the
+// ACL's entries may refuse named users what "others" allows.
+TEST(NewFileModeTest, AnAclThatCannotBeGivenLeavesTheOwnersBitsOnly) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can try a read as another user";
+    TempDir dir;
+    if (!takesAcls(dir.path())) GTEST_SKIP() << "the file system refuses access ACLs";
+    ::chmod(dir.path().c_str(), 0755);
+    const fs::path path = dir.write("data.xml", "old");
+    makeReplaced(path, {"root's 0644 file refusing nobody", &kRoot, 0, 0, 0644, true, nullptr});
+    const std::string before = readersOf(path);
+    ASSERT_EQ(before, "rrrr-");
+    CapturingSink sink;
+    {
+        const CallCutter refusing(
+            [](const WatchedCall& call) { return call.name == "fsetxattr" ? EOPNOTSUPP : 0; });
+        ASSERT_TRUE(VwWriteFileSafely(path.string(), "new"));
+    }
+    EXPECT_EQ(readersOf(path), "-----");
+    EXPECT_EQ(permissionsOf(path), 0600u);
+    EXPECT_EQ(sink.warnings,
+              std::vector<std::string>{"Saving \"" + path.string() +
+                                       "\": the new file cannot keep the access ACL (" +
+                                       std::strerror(EOPNOTSUPP) +
+                                       ") of the file that it replaces, and gets the mode 0600, so "
+                                       "that no one reads it whom that file refused"});
+}
+
+// Root's autosave of a user's database gives the user the ".new" file, as it
+// gives the database's file: root's next own save takes it for an earlier
+// save's, as it would take its own.
+TEST(NewFileModeTest, RootsSaveTakesTheAutosaveThatItGaveAUserForItsOwn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+    SavedDatabase saved;
+    ASSERT_TRUE(saved.save());
+    ASSERT_EQ(::chown(saved.path().c_str(), kUser.uid, kUser.gid), 0);
+    saved.rename(L"second");
+    saved.database().setNew(false);
+    ASSERT_TRUE(autosave(saved));
+    struct stat status {};
+    ASSERT_EQ(::stat((saved.path() + ".new").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kUser.uid);
+    saved.rename(L"third");
+    EXPECT_TRUE(saved.save());
+    EXPECT_EQ(saved.sink.errors, std::vector<std::string>{});
+    EXPECT_TRUE(contains(saved.content(), "val=\"third\""));
+    ASSERT_EQ(::stat(saved.path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kUser.uid);
 }
 
 }  // namespace

@@ -286,7 +286,6 @@ TEST(RepositoryWriteTest, AStepThatFailsAfterTheTakeBackLeavesTheSavedFileAtTheN
          [](const WatchedCall& call) {
              return call.name == "link" || (call.name == "open" && call.path.ends_with(".bck.new"));
          }},
-        {"the permissions", EPERM, [](const WatchedCall& call) { return call.name == "fchmod"; }},
         {"the replace", EIO,
          [](const WatchedCall& call) {
              return call.name == "rename" && call.operation == RENAME_EXCHANGE;
@@ -337,9 +336,10 @@ TEST(RepositoryWriteTest, AFileThatAnotherProgramPutsAtTheNewNameStaysWhereTheSa
     bool written = true;
     {
         const CallCutter cutting([&newName](const WatchedCall& call) {
-            if (call.name != "fchmod" || fs::exists(newName)) return 0;
+            if (call.name != "rename" || call.operation != RENAME_EXCHANGE || fs::exists(newName))
+                return 0;
             fs::create_symlink("another program's", newName);
-            return EPERM;
+            return EIO;
         });
         written = saved.save();
     }
@@ -386,9 +386,9 @@ TEST(RepositoryWriteTest, AControlCharacterIsSavedAsTheReplacementCharacterWithA
                   "event 1"});
 }
 
-// The file saved takes the permissions of the file that it replaces, or the
-// save fails and the file and its backup stay: never a file whose owner's
-// choice of who may read it is lost untold.
+// The file saved takes the permissions of the file that it replaces as it is
+// made, or the save fails before it writes and the file and its backup stay:
+// never a file whose owner's choice of who may read it is lost untold.
 TEST(RepositoryWriteTest, AFileThatCannotTakeThePermissionsOfTheFileItReplacesIsNoSave) {
     SavedDatabase saved;
     saved.saveTwice();
@@ -403,13 +403,14 @@ TEST(RepositoryWriteTest, AFileThatCannotTakeThePermissionsOfTheFileItReplacesIs
     }
     EXPECT_FALSE(written);
     saved.expectUntouched();
-    EXPECT_TRUE(contains(saved.content(".new"), "val=\"third\""));
+    EXPECT_FALSE(saved.exists(".new"));
     EXPECT_FALSE(saved.exists(".bck.new"));
     struct stat status {};
     ASSERT_EQ(::stat(saved.path().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, kMode);
-    ASSERT_EQ(saved.sink.errors.size(), 1u);
-    EXPECT_TRUE(contains(saved.sink.errors[0], "permissions of \"")) << saved.sink.errors[0];
+    ASSERT_EQ(saved.sink.errors,
+              std::vector<std::string>{"Cannot write \"" + saved.path() +
+                                       ".new\" (create): " + std::strerror(EPERM)});
 }
 
 TEST(RepositoryWriteTest, AFileThatCannotBeReplacedStaysWithItsBackup) {

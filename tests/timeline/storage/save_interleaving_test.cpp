@@ -171,9 +171,10 @@ const OwnSaveCase kOwnSaveCases[] = {
 // it did not find there when it began, nor one that another program renamed
 // to the database's file after the save made its backup; it answers true only
 // when the database's file holds what it wrote at the end, and otherwise says
-// what happened and leaves the database modified. It gives its own file the
-// permissions of the file it replaces, never another program's file. The same
-// where the file system refuses the steps that it takes first.
+// what happened and leaves the database modified. Its own file has the
+// permissions of the database's file as the save began, whatever file it
+// replaces, and another program's file keeps its own. The same where the
+// file system refuses the steps that it takes first.
 TEST(SaveInterleavingTest, TheOwnSaveReplacesOnlyTheFilesItFound) {
     for (const OwnSaveCase& c : kOwnSaveCases) {
         SCOPED_TRACE(std::string(c.fileSystem->name) + ": another program renaming to db.udx" +
@@ -197,10 +198,8 @@ TEST(SaveInterleavingTest, TheOwnSaveReplacesOnlyTheFilesItFound) {
             if (whatHolds(saved, suffix) != "theirs") continue;
             EXPECT_EQ(modeOf(saved.path() + suffix), kTheirMode) << suffix;
         }
-        // The file saved takes the permissions of the file that it replaced.
         if (whatHolds(saved, "") == "saved") {
-            EXPECT_EQ(modeOf(saved.path()),
-                      c.backup == std::string("theirs") ? kTheirMode : kFileMode);
+            EXPECT_EQ(modeOf(saved.path()), kFileMode);
         }
         if (c.told == nullptr) {
             EXPECT_EQ(saved.sink.errors, std::vector<std::string>{});
