@@ -21,21 +21,24 @@ const std::string& emptyParameter() {
 
 // A URL's head cut by the one rule of every reader: its scheme
 // (KyxUrlScheme); after "//", a host up to the next "/"; the rest its path.
-// Without a scheme the whole head is a path.
+// Without a scheme the whole head is a path. Rooted: what follows the
+// scheme's colon, or the path without a scheme, begins with "/".
 struct UrlHead {
     std::string_view scheme;
     std::string_view host;
     std::string_view path;
+    bool rooted = false;
 };
 
 UrlHead splitHead(std::string_view head) {
     const size_t schemeLength = KyxUrlScheme(head).size();
-    if (schemeLength == 0) return {{}, {}, head};
+    if (schemeLength == 0) return {{}, {}, head, head.starts_with('/')};
+    const std::string_view scheme = head.substr(0, schemeLength);
     std::string_view rest = head.substr(schemeLength + 1);
-    if (!rest.starts_with("//")) return {head.substr(0, schemeLength), {}, rest};
+    if (!rest.starts_with("//")) return {scheme, {}, rest, rest.starts_with('/')};
     rest.remove_prefix(2);
     const size_t slash = std::min(rest.find('/'), rest.size());
-    return {head.substr(0, schemeLength), rest.substr(0, slash), rest.substr(slash)};
+    return {scheme, rest.substr(0, slash), rest.substr(slash), true};
 }
 
 // Schemes and host names are read in any case.
@@ -75,6 +78,8 @@ std::string percentDecoded(std::string_view coded) {
 }
 
 const char kNoLocalFile[] = "it names no local file";
+const char kRelativeFileUrl[] =
+    "its path does not begin with \"/\", as the path of a file URL must";
 
 // Why a decoded name is no file name: it holds a "/" or the NUL byte, which
 // only a code can have put there (or a NUL byte of the text itself).
@@ -103,7 +108,9 @@ void removeDotNames(std::vector<std::string>& names) {
 }
 
 // The path of a URL's path text with every name decoded, written with "/".
-// Empty names are no names, as "//" is one separator to the file system.
+// Empty names are no names, as "//" is one separator to the file system. A
+// relative path begins with "." or "..", as KyxPath writes it: a lone name
+// would read as a name under the root.
 KyxLocalPath localPathOf(std::string_view pathText, bool absolute) {
     std::vector<std::string> names;
     for (size_t start = 0; start <= pathText.size();) {
@@ -115,7 +122,11 @@ KyxLocalPath localPathOf(std::string_view pathText, bool absolute) {
         if (!name.empty()) names.push_back(std::move(name));
         start = slash + 1;
     }
-    if (absolute) removeDotNames(names);
+    if (absolute) {
+        removeDotNames(names);
+    } else if (names.front() != "." && names.front() != "..") {
+        names.insert(names.begin(), ".");
+    }
     std::string text = absolute ? "/" : "";
     for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : "/") + names[i];
     return {text, {}};
@@ -303,20 +314,24 @@ std::string KyxPathToUrl(const std::string& pathText, char separator) {
 
 std::string KyxUrlScheme(std::string_view text) {
     const size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon < 2 || text.substr(colon + 1, 1) != "/") return {};
-    const std::string_view scheme = text.substr(0, colon);
+    if (colon == std::string_view::npos || colon < 2) return {};
+    const std::string scheme(text.substr(0, colon));
     const bool valid =
         ((scheme[0] >= 'a' && scheme[0] <= 'z') || (scheme[0] >= 'A' && scheme[0] <= 'Z')) &&
         std::all_of(scheme.begin(), scheme.end(), isSchemeCharacter);
-    return valid ? std::string(scheme) : std::string();
+    // "file:" names a file URL whatever follows, so that one of a relative
+    // path is refused as such rather than read as a path under the working
+    // folder whose first name holds a colon.
+    const bool url = text.substr(colon + 1, 1) == "/" || VwToLower(scheme) == "file";
+    return valid && url ? scheme : std::string();
 }
 
 KyxLocalPath KyxLocalPathOfUrl(const std::string& urlText, char separator) {
     if (urlText.empty()) return {std::nullopt, kNoLocalFile};
     const UrlHead parts = splitHead(urlText);
     if (!namesFileHere(parts.scheme, parts.host)) return {std::nullopt, kNoLocalFile};
-    const bool absolute = !parts.scheme.empty() || parts.path.starts_with('/');
-    KyxLocalPath local = localPathOf(parts.path, absolute);
+    if (!parts.scheme.empty() && !parts.rooted) return {std::nullopt, kRelativeFileUrl};
+    KyxLocalPath local = localPathOf(parts.path, parts.rooted);
     if (!local.path) return local;
     const char written = separator ? separator : KyxEnviron::getPathSeparator()[0];
     local.path = KyxPath(*local.path, '/').toString(written, false);

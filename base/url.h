@@ -90,8 +90,9 @@ std::string KyxPercentDecode(const char* text);
 std::string KyxPathToUrl(const std::string& pathText, char separator);
 // The scheme of a URL, as written: a letter, then letters, digits, "+", "-"
 // or ".", two characters at least, before a ":" that a "/" follows ("http" of
-// "http://h/x", "file" of "file:/x"). Empty for a path, even one that holds a
-// colon ("C:/x", "a:b", "./x://y"). The one rule of every reader of URLs.
+// "http://h/x", "file" of "file:/x"), or "file" in any case before any ":"
+// ("file:x"). Empty for a path, even one that holds a colon ("C:/x", "a:b",
+// "./x://y"). The one rule of every reader of URLs.
 std::string KyxUrlScheme(std::string_view text);
 
 // What a URL says of a file of this machine: its path, or why it names none.
@@ -101,13 +102,16 @@ struct KyxLocalPath {
     std::string refusal;
 };
 // The file of this machine that the URL names, written with the separator (0:
-// native); none for an empty text. Such a URL is relative (no scheme), or of
-// the scheme "file" whose host is none or "localhost" (KyxUrl::isFile). Every
-// code of its path is decoded (KyxPercentDecode), and a raw "#" or "?" is
-// part of the path: a file has neither query nor fragment. An absolute path
-// loses its "." names, and each ".." name takes away the name before it,
-// never going above the root. A code of "/" or of the NUL byte is refused by
-// name: no file name holds either.
+// native); none for an empty text. Such a URL has no scheme, or is of the
+// scheme "file" whose host is none or "localhost" (KyxUrl::isFile) and whose
+// path begins with "/": a file URL of a relative path is refused by name.
+// Every code of its path is decoded (KyxPercentDecode), and a raw "#" or "?"
+// is part of the path: a file has neither query nor fragment. An absolute
+// path loses its "." names, and each ".." name takes away the name before
+// it, never going above the root. A relative reference (no scheme, no
+// leading "/") gives a relative path that begins with "." or "..", as
+// "./photo.jpg" of "photo.jpg". A code of "/" or of the NUL byte is refused
+// by name: no file name holds either.
 KyxLocalPath KyxLocalPathOfUrl(const std::string& urlText, char separator);
 // The path of KyxLocalPathOfUrl, or the text unchanged when it names none.
 std::string KyxUrlToPath(const std::string& urlText, char separator);

@@ -7,8 +7,7 @@
 // it would lose the rest.
 //
 //   open_and_save FILE OUTPUT
-#include "examples/input_file.h"
-#include "examples/output_folder.h"
+#include "examples/path_argument.h"
 
 #include "base/string_utils.h"
 #include "base/text_transcoding.h"
@@ -73,10 +72,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE OUTPUT\n", argv[0]);
         return 2;
     }
-    const InputFile input(argv[1]);
+    const PathArgument input(argv[1]);
     const fs::path& file = input.path();
-    const OutputFolder output(argv[2]);
-    if (!input.isLocal() || !output.make()) return 1;
+    const PathArgument output(argv[2]);
+    if (!input.isLocal("read") || !output.makeFolder()) return 1;
     const std::string native = (output.path() / file.stem()).string() + ".udx";
     const std::string gedcom = (output.path() / file.stem()).string() + ".ged";
     if (!input.isNot(native) || !input.isNot(gedcom)) return 1;

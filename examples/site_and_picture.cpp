@@ -17,8 +17,7 @@
 #include "dates/calendar.h"
 #include "dates/dictionary_repository.h"
 #include "dates/multi_lang_label.h"
-#include "examples/input_file.h"
-#include "examples/output_folder.h"
+#include "examples/path_argument.h"
 #include "timeline/devices/cairo_device.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
@@ -304,7 +303,7 @@ bool drawPage(const ViewRows& rows, const ZuvOVCache& cache, const Page& page,
 }
 
 // Draws one page into the file and says so, with what the page holds.
-bool drawPicture(const InputFile& input, const ViewRows& rows, const ZuvOVCache& cache,
+bool drawPicture(const PathArgument& input, const ViewRows& rows, const ZuvOVCache& cache,
                  const Page& page, const fs::path& file, const std::string& holding) {
     if (!input.isNot(file)) return false;
     if (!drawPage(rows, cache, page, file.string())) {
@@ -318,7 +317,7 @@ bool drawPicture(const InputFile& input, const ViewRows& rows, const ZuvOVCache&
 // Draws the event view into OUTPUT/events.png; a view larger than the device
 // can draw goes on pages, OUTPUT/events-1.png and on, and the user is told
 // why and what each page holds.
-bool drawEventView(const InputFile& input, ZuvDatabaseInstance& database, const YearSpan& span,
+bool drawEventView(const PathArgument& input, ZuvDatabaseInstance& database, const YearSpan& span,
                    const fs::path& output) {
     const ZuvOVCache cache(ZuvViewKey("example", 1));
     const ZuvEventTree events(database);
@@ -372,7 +371,7 @@ std::vector<ZuvUIdent> linkedPages(const std::string& page) {
 // no link is new. The pages replace those of an earlier export all at once,
 // with one disk sync, unless one of them is the input; false after a
 // reported failure.
-bool writePages(const InputFile& input, int dbid) {
+bool writePages(const PathArgument& input, int dbid) {
     ZuvHtmlLinkList links;
     ZuvHtmlMapper mapper;
     VwSafeFileBatch batch;
@@ -394,7 +393,7 @@ bool writePages(const InputFile& input, int dbid) {
 }
 
 // False, having said so, when the file cannot be written.
-bool writeFile(const InputFile& input, const fs::path& path, const std::string& text) {
+bool writeFile(const PathArgument& input, const fs::path& path, const std::string& text) {
     if (!input.isNot(path)) return false;
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
@@ -406,7 +405,7 @@ bool writeFile(const InputFile& input, const fs::path& path, const std::string& 
 }
 
 // A header or footer frame: a page of its own, in the site's style.
-bool writeFrame(const InputFile& input, const fs::path& path, const std::string& body) {
+bool writeFrame(const PathArgument& input, const fs::path& path, const std::string& body) {
     return writeFile(input, path,
                      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
                      "<link rel=\"stylesheet\" type=\"text/css\" "
@@ -416,7 +415,7 @@ bool writeFrame(const InputFile& input, const fs::path& path, const std::string&
 
 // What the pages expect around them: the style sheet and the header and
 // footer frames, beside the folder of the pages.
-bool writeSiteFrame(const InputFile& input, const std::string& title) {
+bool writeSiteFrame(const PathArgument& input, const std::string& title) {
     const fs::path web = ZuvHtmlWebFolder();
     return writeFile(input, web / "common" / "commonstyle.css",
                      "body { font-family: sans-serif; margin: 1em 3em; }\n"
@@ -436,9 +435,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE OUTPUT\n", argv[0]);
         return 2;
     }
-    const InputFile input(argv[1]);
-    const OutputFolder output(argv[2]);
-    if (!input.isLocal() || !output.make()) return 1;
+    const PathArgument input(argv[1]);
+    const PathArgument output(argv[2]);
+    if (!input.isLocal("read") || !output.makeFolder()) return 1;
     setUpEnglish(output.path());
     GTimeUnit::createUnits();
 

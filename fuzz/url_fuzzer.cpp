@@ -45,28 +45,37 @@ std::string everyByteCoded(std::string_view path, bool lowerCase) {
 // Every spelling of a file URL of this machine names the path again: the
 // writer's, another case of the host, codes of every byte in either case,
 // the one-slash form, "." and ".." names above the root; with another host,
-// whatever it begins with, no file here.
+// whatever it begins with, no file here. Without its first "/", the path is
+// a relative reference to the same names under ".", with or without "./",
+// and no file URL.
 bool everySpellingNamesThePath(const std::string& path, bool lowerCase) {
     const std::string url = KyxPathToUrl(path, '/');
     const std::string coded = url.substr(std::string_view("file:///").size());
+    const std::string relative = coded.substr(1);
     return KyxUrlToPath(url, '/') == path &&
            KyxUrlToPath("file://LocalHost" + coded, '/') == path &&
            KyxUrlToPath("file://" + everyByteCoded(path, lowerCase), '/') == path &&
            KyxUrlToPath("file:" + coded, '/') == path &&
            KyxUrlToPath("FILE:///./../" + coded, '/') == path &&
            !KyxLocalPathOfUrl("file://elsewhere" + coded, '/').path &&
-           !KyxLocalPathOfUrl("file://.elsewhere" + coded, '/').path;
+           !KyxLocalPathOfUrl("file://.elsewhere" + coded, '/').path &&
+           KyxUrlToPath(relative, '/') == "." + path &&
+           KyxUrlToPath("./" + relative, '/') == "." + path &&
+           !KyxLocalPathOfUrl("file:" + relative, '/').path;
 }
 
-// A URL names a path with no NUL byte, or names none and says why; a file
-// URL's path is absolute (from the root, or from a drive as paths write it)
-// with no "." or ".." name.
+// A URL names a path with no NUL byte, or names none and says why; a
+// relative reference gives a relative path; a file URL's path is absolute
+// (from the root, or from a drive as paths write it) with no "." or ".."
+// name.
 bool namesAPathOrSaysWhy(const std::string& text) {
     const KyxLocalPath local = KyxLocalPathOfUrl(text, '/');
     if (!local.path) return !local.refusal.empty();
     const std::string& path = *local.path;
     if (!local.refusal.empty() || path.find('\0') != std::string::npos) return false;
-    if (KyxUrlScheme(text).empty()) return true;
+    if (KyxUrlScheme(text).empty()) {
+        return text.front() == '/' || !KyxPath(path, '/').isAbsolute();
+    }
     const std::string names = "/" + path + "/";
     const bool absolute =
         path.front() == '/' || KyxIsDriveName(path.substr(0, path.find('/')).c_str());

@@ -64,12 +64,19 @@ TEST(UrlTest, ParsesItsParts) {
 
 // One rule says what a scheme is, for every reader: KyxUrl's parse and
 // the readers of file URLs and of databases' paths.
-TEST(UrlTest, ASchemeIsTwoCharactersOrMoreBeforeAColonAndASlash) {
+TEST(UrlTest, ASchemeIsTwoCharactersOrMoreBeforeAColonAndASlashOrIsFile) {
     const std::pair<const char*, const char*> kCases[] = {
         {"http://h/x", "http"},
         {"file:/x", "file"},
         {"FILE:///x", "FILE"},
         {"a+b.c-1://x", "a+b.c-1"},
+        // "file" is a scheme before any colon, so that a file URL with a
+        // relative path is refused as such.
+        {"file:in/x", "file"},
+        {"FILE:x", "FILE"},
+        {"file:", "file"},
+        {"files:x", ""},
+        {"./file:x", ""},
         {"C:/x", ""},
         {"C://x", ""},
         {"a:b", ""},
@@ -320,6 +327,60 @@ TEST(UrlTest, AFileUrlIsReadWhole) {
         EXPECT_EQ(local.path.value_or("(none)"), path);
         EXPECT_EQ(local.refusal, "");
     }
+}
+
+// A reference without a scheme that does not begin with "/" names a file
+// from a folder (the working folder, or the folder of the database that
+// holds it): its path is relative, written from "." or "..", whatever its
+// number of names.
+TEST(UrlTest, ARelativeReferenceGivesARelativePath) {
+    struct Case {
+        const char* url;
+        char separator;
+        const char* path;
+    };
+    const Case kCases[] = {
+        {"photo.jpg", '/', "./photo.jpg"},
+        {"pics/photo.jpg", '/', "./pics/photo.jpg"},
+        {"pics/2020/photo.jpg", '/', "./pics/2020/photo.jpg"},
+        {"./photo.jpg", '/', "./photo.jpg"},
+        {"./pics/photo.jpg", '/', "./pics/photo.jpg"},
+        {"../photo.jpg", '/', "../photo.jpg"},
+        {"../../pics/photo.jpg", '/', "../../pics/photo.jpg"},
+        {"pics/../photo.jpg", '/', "./pics/../photo.jpg"},
+        {"%2E%2E/photo.jpg", '/', "../photo.jpg"},
+        {"my%20photo.jpg", '/', "./my photo.jpg"},
+        {".hidden", '/', "./.hidden"},
+        {"a:b.jpg", '/', "./a:b.jpg"},
+        {"C:/photo.jpg", '/', "./C:/photo.jpg"},
+        {"photo#1.jpg", '/', "./photo#1.jpg"},
+        {"photo.jpg", '\\', ".\\photo.jpg"},
+        {"pics/photo.jpg", '\\', ".\\pics\\photo.jpg"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.url);
+        const KyxLocalPath local = KyxLocalPathOfUrl(c.url, c.separator);
+        EXPECT_EQ(local.path.value_or("(none)"), c.path);
+        EXPECT_EQ(local.refusal, "");
+    }
+}
+
+// RFC 8089 gives a file URL an absolute path only: "file:" before a relative
+// one is no URL of a file here, and no path under the working folder that
+// begins with "file:" either (a file so named is "./file:x"). It is refused,
+// saying why.
+TEST(UrlTest, AFileUrlWhosePathIsNotAbsoluteIsRefusedByName) {
+    for (const char* url : {"file:in/family.ged", "FILE:family.ged", "File:./x", "file:../x",
+                            "file:%2Fx", "file:", "file:?/x"}) {
+        SCOPED_TRACE(url);
+        const KyxLocalPath local = KyxLocalPathOfUrl(url, '/');
+        EXPECT_FALSE(local.path.has_value());
+        EXPECT_EQ(local.refusal,
+                  "its path does not begin with \"/\", as the path of a file URL must");
+        EXPECT_EQ(KyxUrlToPath(url, '/'), url);
+    }
+    EXPECT_EQ(KyxUrlToPath("./file:in/family.ged", '/'), "./file:in/family.ged");
+    EXPECT_EQ(KyxUrlToPath("files:x", '/'), "./files:x");
 }
 
 // A code of "/" would make two names of one, and the NUL byte would end the

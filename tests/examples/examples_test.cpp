@@ -302,20 +302,27 @@ TEST(ExamplesTest, AnOutputFolderGivenAsAUrlIsTheFolderItNames) {
     }
 }
 
-// A URL of a file that only a fetch could give, or of another host's file,
-// is refused by name with status 1 before the output folder is made.
+// A URL of a file that only a fetch could give, of another host's file, or
+// a file URL of a relative path, is refused by name with status 1 before the
+// output folder is made.
 TEST(ExamplesTest, AnInputThatNamesNoLocalFileIsRefusedBeforeAnyOutput) {
-    const std::string kUrls[] = {"http://example.org/x.ged", "https://example.org/x.udx",
-                                 "ftp://example.org/x.ged",
-                                 "file://otherhost" + sourcePath("examples/family.ged"),
-                                 "file://.elsewhere.example" + sourcePath("examples/family.ged")};
+    const std::string kNoLocalFile = "it names no local file";
+    const std::pair<std::string, std::string> kUrls[] = {
+        {"http://example.org/x.ged", kNoLocalFile},
+        {"https://example.org/x.udx", kNoLocalFile},
+        {"ftp://example.org/x.ged", kNoLocalFile},
+        {"file://otherhost" + sourcePath("examples/family.ged"), kNoLocalFile},
+        {"file://.elsewhere.example" + sourcePath("examples/family.ged"), kNoLocalFile},
+        {"file:examples/family.ged",
+         "its path does not begin with \"/\", as the path of a file URL must"}};
     for (const char* example : {URDAL_OPEN_AND_SAVE, URDAL_SITE_AND_PICTURE}) {
-        for (const std::string& url : kUrls) {
+        for (const auto& [url, why] : kUrls) {
             SCOPED_TRACE(std::string(example) + " " + url);
             TempDir dir;
-            const ProgramResult result = runProgram(example, {url, (dir.path() / "out").string()});
+            const ProgramResult result =
+                runProgram(example, {url, (dir.path() / "out").string()}, "", sourcePath(""));
             EXPECT_EQ(result.status, 1) << result.err;
-            EXPECT_EQ(result.err, "Cannot read " + url + ": it names no local file\n");
+            EXPECT_EQ(result.err, "Cannot read " + url + ": " + why + "\n");
             EXPECT_EQ(result.out, "");
             EXPECT_FALSE(fs::exists(dir.path() / "out"));
         }

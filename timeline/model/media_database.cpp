@@ -7,32 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Either letter case; a "%" without two hexadecimal digits stays as it is.
-std::string percentDecoded(std::string_view coded) {
-    std::string decoded;
-    for (size_t i = 0; i < coded.size(); ++i) {
-        const int high = coded[i] == '%' && i + 2 < coded.size() ? hexValue(coded[i + 1]) : -1;
-        const int low = high >= 0 ? hexValue(coded[i + 2]) : -1;
-        if (low < 0) {
-            decoded += coded[i];
-            continue;
-        }
-        decoded += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return decoded;
-}
 
 bool isPlainFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
@@ -58,7 +34,7 @@ bool staysInside(const KyxPath& folder, const KyxPath& target) {
 }  // namespace
 
 std::string ZuvDownloadFileName(const KyxUrl& url, int id) {
-    std::string name = percentDecoded(url.getPath().getLastComponent());
+    std::string name = KyxPercentDecode(url.getPath().getLastComponent().c_str());
     name.erase(0, name.find_last_of("/\\") + 1);
     if (isPlainFileName(name)) return name;
     const std::string extension = url.getPath().getExtension();
@@ -138,7 +114,7 @@ void MObjectDatabase::rebase(const std::string& oldBase, const std::string& newB
     const KyxUrl from(oldBase);
     const KyxUrl to(newBase);
     for (auto& [id, object] : objects_) {
-        KyxUrl url(object->path(false));
+        KyxUrl url = object->getUrl();
         if (!url.isFile() || url.getPath().isEmpty()) continue;
         const std::string before = url.toString(false, true, false);
         if (!url.changeBase(from, to)) continue;

@@ -8,6 +8,7 @@
 #include "timeline/model/application.h"
 #include "timeline/views/internet_session.h"
 
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -28,6 +29,10 @@ bool onSameServer(const KyxUrl& url, const KyxUrl& other) {
     return url.getScheme() == other.getScheme() && url.getHost() == other.getHost();
 }
 
+bool isRelativeReference(const std::string& url) {
+    return !url.empty() && url.front() != '/' && KyxUrlScheme(url).empty();
+}
+
 std::string printed(const MObject& object) {
     std::ostringstream text;
     text << "[id=" << object.getId() << ",url=" << object.path(false) << "]";
@@ -40,38 +45,43 @@ MObject::MObject(int id, int dbid, const std::string& url)
     : ZuvObject(id, ZuvUIdent(dbid, id, ZUV_PICTURE)), url_(KyxPathToUrl(url, 0)) {}
 
 std::string MObject::path(bool absolute) const {
-    if (!absolute || !KyxIsRelativePath(url_)) return url_;
+    if (!absolute || !isRelativeReference(url_)) return url_;
     if (getOId().getDbid() == 0) {
         reportMissingDatabase();
         return url_;
     }
-    KyxUrl resolved(url_);
+    KyxUrl resolved = getUrl();
     resolved.resolve(databaseOf(*this).getBaseUrl());
     return resolved.toString(false, true, false);
 }
 
+KyxUrl MObject::getUrl() const {
+    const bool fromDot = url_.starts_with("./") || url_.starts_with("../");
+    return KyxUrl(isRelativeReference(url_) && !fromDot ? "./" + url_ : url_);
+}
+
+// Every relative reference, "photo.jpg" as well as "./photo.jpg", names a
+// file beside the database: another program writes the bare name.
 std::string MObject::getLocalPath(bool local) const {
     if (local && !isLocalFile()) {
         return ZuvApplication::getInstance(0)->getInternetSession()->fetch(path(true), "", 0);
     }
-    if (KyxIsRelativePath(url_)) {
-        KyxPath file(KyxUrlToPath(url_, nativeSeparator()), nativeSeparator());
-        if (!file.isAbsolute()) {
-            if (getOId().getDbid() != 0) {
-                const KyxPath folder =
-                    KyxPath(databaseOf(*this).getPath(), nativeSeparator()).getParent();
-                return file.resolve(folder).toString(nativeSeparator());
-            }
-            reportMissingDatabase();
-        }
+    const std::optional<std::string> named = KyxLocalPathOfUrl(url_, nativeSeparator()).path;
+    if (!named) return url_;
+    KyxPath file(*named, nativeSeparator());
+    if (file.isAbsolute()) return *named;
+    if (getOId().getDbid() == 0) {
+        reportMissingDatabase();
+        return *named;
     }
-    return KyxUrlToPath(url_, nativeSeparator());
+    const KyxPath folder = KyxPath(databaseOf(*this).getPath(), nativeSeparator()).getParent();
+    return file.resolve(folder).toString(nativeSeparator());
 }
 
 void MObject::setPath(const std::string& url, bool rebase) {
     url_ = url;
     if (!rebase) return;
-    KyxUrl stored(url_);
+    KyxUrl stored = getUrl();
     const KyxUrl folder = KyxUrl(databaseOf(*this).getUrl()).getParent();
     // A folder that the database URL does not give, or a resource on another
     // server, has nothing to be relative to.

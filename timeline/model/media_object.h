@@ -5,11 +5,13 @@
 #include <ostream>
 #include <string>
 
+class KyxUrl;
 class VwOstream;
 
 // A picture or another media file of a database. Its URL is kept as the
-// database file gives it: one that begins with "." is relative to the folder
-// of the database file, so that a database and its pictures move together.
+// database file gives it: a relative reference (no scheme, no leading "/":
+// "photo.jpg", "./pics/a.png", "../a.png") is relative to the folder of the
+// database file, so that a database and its pictures move together.
 class MObject : public ZuvObject {
   public:
     MObject() = default;
@@ -24,6 +26,10 @@ class MObject : public ZuvObject {
     // With `absolute`, a relative URL resolved against the folder of the
     // database file. Throws the integer 0 when that database is not open.
     std::string path(bool absolute) const;
+    // The URL as KyxUrl reads it, a relative reference as relative:
+    // "photo.jpg" as "./photo.jpg", where KyxUrl alone would take the lone
+    // name for a name under the root.
+    KyxUrl getUrl() const;
     // A file name for the object; with `local`, a remote resource is fetched
     // through the internet session first.
     std::string getLocalPath(bool local) const;

@@ -8,7 +8,6 @@
 #include "timeline/storage/html_page_names.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace ZuvHtmlText {
 
@@ -49,6 +48,12 @@ std::string when(const ZuvObject& object) {
     return object.getWhen().isValid() ? VwEscapeMarkupText(object.getWhen().toString()) : "";
 }
 
+// The scheme is the one a browser reads, not KyxUrlScheme's: a link is safe
+// by what the browser runs. A browser takes a scheme before a ":" that no "/"
+// follows ("javascript:x", which KyxUrlScheme leaves to paths) and drops tabs
+// and line feeds inside it ("java\tscript:x"). So the text before the first
+// ":", unless a "/" comes first, is the scheme here, and only the schemes
+// named below pass.
 std::string safeUrl(const std::string& url) {
     const std::size_t colon = url.find(':');
     const std::size_t slash = url.find('/');
@@ -56,9 +61,7 @@ std::string safeUrl(const std::string& url) {
     if (colon == std::string::npos || (slash != std::string::npos && slash < colon)) {
         return VwEscapeMarkupAttribute(url);
     }
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string scheme = VwToLower(url.substr(0, colon));
     const bool allowed = scheme == "http" || scheme == "https" || scheme == "file";
     return allowed ? VwEscapeMarkupAttribute(url) : "#";
 }

@@ -126,6 +126,27 @@ TEST_F(MediaTest, RelativeUrlsResolveAgainstTheFolderOfTheDatabaseFile) {
     EXPECT_THROW(closed.getLocalPath(false), int);
 }
 
+// Other programs write a relative reference without "./": a bare name is
+// beside the database file too, never a name under the root, whether it is
+// read as a URL or as a file.
+TEST_F(MediaTest, EveryRelativeReferenceIsRelativeToTheFolderOfTheDatabaseFile) {
+    const std::pair<const char*, const char*> kCases[] = {
+        {"photo.jpg", "/data/db/photo.jpg"},
+        {"pics/photo.jpg", "/data/db/pics/photo.jpg"},
+        {"./pics/photo.jpg", "/data/db/pics/photo.jpg"},
+        {"../photo.jpg", "/data/photo.jpg"},
+        {".hidden.jpg", "/data/db/.hidden.jpg"},
+    };
+    for (const auto& [url, file] : kCases) {
+        SCOPED_TRACE(url);
+        MObject& object = add("");
+        object.setPath(url, false);
+        EXPECT_EQ(object.path(true), std::string("file://") + file);
+        EXPECT_TRUE(object.isLocalFile());
+        EXPECT_EQ(object.getLocalPath(true), file);
+    }
+}
+
 TEST_F(MediaTest, SetPathWithRebaseStoresUrlsBelowTheDatabaseFolderRelatively) {
     struct Case {
         const char* url;
@@ -337,11 +358,15 @@ TEST_F(MediaTest, MovingTheDatabaseKeepsEveryUrlPointingAtItsFile) {
     const Case kCases[] = {
         {"./img/a.png", "./db/img/a.png", "/data/db/img/a.png"},
         {"../pics/b.png", "./pics/b.png", "/data/pics/b.png"},
+        // As other programs write them.
+        {"photo.jpg", "./db/photo.jpg", "/data/db/photo.jpg"},
+        {"pics/photo.jpg", "./db/pics/photo.jpg", "/data/db/pics/photo.jpg"},
         {"http://h/data/img/p.png", "http://h/data/img/p.png", "http://h/data/img/p.png"},
         {"file:///elsewhere/x.png", "file:///elsewhere/x.png", "file:///elsewhere/x.png"},
         {"", "", ""},
     };
-    for (const Case& c : kCases) add(c.url);
+    // Stored as the native reader stores them.
+    for (const Case& c : kCases) add("").setPath(c.url, false);
     media().clearModified();
 
     database().setPath("/data/base.xml");

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace urdal::test {
 namespace {
@@ -433,6 +436,35 @@ TEST(NativeReader, IdsAtTheEdgeOfTheIntegerRangeLeaveRoomForNewObjects) {
                 EXPECT_EQ(countObjects(r.database(), kind), count + 1);  // nothing displaced
             }
         }
+    }
+}
+
+// Another program writes a picture beside the database as its bare name:
+// that file is beside the database, as one in a folder beside it is, never
+// one at the root or under the working folder.
+TEST(NativeReader, ARelativeMediaUrlNamesAFileBesideTheDatabase) {
+    NativeRead r;
+    const std::filesystem::path folder = r.folder.path();
+    const std::pair<std::string, std::filesystem::path> kMedia[] = {
+        {"photo.jpg", folder / "photo.jpg"},
+        {"pics/photo.jpg", folder / "pics/photo.jpg"},
+        {"./pics/my%20photo.jpg", folder / "pics/my photo.jpg"},
+        {"../photo.jpg", folder.parent_path() / "photo.jpg"},
+        {"file:///elsewhere/photo.jpg", "/elsewhere/photo.jpg"},
+    };
+    std::string media;
+    for (size_t i = 0; i < std::size(kMedia); ++i) {
+        media += "<object url=\"" + kMedia[i].first + "\" pic=\"true\" id=\"" +
+                 std::to_string(i + 1) + "\"><dating/></object>";
+    }
+    ASSERT_TRUE(r.read(udx(group("mobject", media))));
+    for (size_t i = 0; i < std::size(kMedia); ++i) {
+        SCOPED_TRACE(kMedia[i].first);
+        const auto* object =
+            dynamic_cast<const MObject*>(r.object(static_cast<int>(i + 1), ZUV_PICTURE));
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->path(false), kMedia[i].first);
+        EXPECT_EQ(object->getLocalPath(false), kMedia[i].second.string());
     }
 }
 

@@ -304,8 +304,8 @@ TEST(Repository, ADatabaseReadThroughAFileUrlIsSavedToTheFileItNames) {
 // and with no host or "localhost", either in any case; the file of another
 // host, whatever its name begins with, is neither read nor saved, least of
 // all as a path under the working folder that starts with the host's name;
-// nor is a file whose name would hold a coded "/" or NUL byte, and the
-// refusal names the code.
+// nor is a file whose name would hold a coded "/" or NUL byte, nor a file
+// URL of a relative path, and the refusal says why.
 TEST(Repository, AFileUrlNamesTheFileOfThisMachineOnly) {
     NativeRead r;
     const fs::path file = r.folder.write("my tree.udx", nativeEvents(1));
@@ -335,6 +335,10 @@ TEST(Repository, AFileUrlNamesTheFileOfThisMachineOnly) {
         {"file://" + folder + "/my%2Ftree.udx", kCodedSlash},
         {"file://" + folder + "/my%00tree.udx",
          "its path holds a NUL byte (%00), which no file name can hold"},
+        // Not the file of that name in the working folder, nor a new file
+        // "file:my%20tree.udx" there.
+        {"file:my%20tree.udx",
+         "its path does not begin with \"/\", as the path of a file URL must"},
     };
     const auto entries = [&r] {
         std::set<fs::path> names;
