@@ -9,6 +9,7 @@
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/storage/native_writer.h"
 #include "timeline/storage/repository.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/support/one_file_check.h"
 #include "timeline/support/waiting_edits_check.h"
 
@@ -291,20 +292,36 @@ class StepAtWarningSink : public CapturingSink {
     std::function<void()> step_;
 };
 
-// A save warns that it replaced characters that a file cannot hold; a file
-// that a front end opens as its user reads that warning is never one that
-// the save goes on to replace: the database opened holds its file, in its
-// place, or the place of none.
+// A family tie of the database's one person to a person of another
+// database, which a GEDCOM export leaves out, saying so.
+void tieToAnotherDatabase(ZuvDatabaseInstance& database, const ZuvUIdent& child) {
+    ZuvReference tie(child, ZUV_LINK);
+    database.addReference(ZuvUIdent(database.getDbid(), 1, ZUV_PERSON).getLocalIdent(), tie, false);
+    ZuvObject& relation =
+        *database.findObject(ZuvUIdent(database.getDbid(), tie.getRelid(), ZUV_RELATION));
+    for (const auto& [name, text] : {std::pair{"class", "genealogy"}, {"sub-class", "child"}}) {
+        relation.getProperties().set(name, ZuvPropertyValue(VwValue(text), false, true, false),
+                                     true);
+    }
+}
+
+// A save warns of what it could not write as it was (characters that the
+// file cannot hold, ties that a GEDCOM file leaves out); a file that a front
+// end opens as its user reads that warning is never one that the save goes
+// on to replace: the database opened holds its file, in its place, or the
+// place of none.
 TEST_F(OneFileOneDatabaseTest, AFileOpenedFromTheWarningOfASaveIsNotWrittenOver) {
     struct Case {
         const char* save;
         const char* openedAtWarning;
+        const char* format;   // nullptr: the GEDCOM export
         const char* savedTo;  // nullptr: the own save
     };
     const Case kCases[] = {
-        {"the own save", "d/fam.udx.bck", nullptr},
-        {"the own save", "d/fam.udx.new", nullptr},
-        {"a save to a path", "b/fam.udx", "b/fam.udx"},
+        {"the own save", "d/fam.udx.bck", "UDX", nullptr},
+        {"the own save", "d/fam.udx.new", "UDX", nullptr},
+        {"a save to a path", "b/fam.udx", "UDX", "b/fam.udx"},
+        {"the GEDCOM export", "b/fam.ged", nullptr, "b/fam.ged"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.save) + ", " + c.openedAtWarning + " opened");
@@ -313,12 +330,16 @@ TEST_F(OneFileOneDatabaseTest, AFileOpenedFromTheWarningOfASaveIsNotWrittenOver)
         files.write("d/fam.udx.new", personsFile("autosaved", 1));
         const int saving = open(path("d/fam.udx"));
         ASSERT_NE(saving, 0);
+        FixtureDatabase other("other");
+        tieToAnotherDatabase(database(saving), other.addPerson(L"Child"));
         database(saving).setName(application->getCurrentLanguage(), L"bad \x1 name");
         database(saving).setModified();
         int opened = 0;
         const StepAtWarningSink warned([&] { opened = open(path(c.openedAtWarning)); });
         const std::string target = c.savedTo == nullptr ? "" : path(c.savedTo);
-        EXPECT_TRUE(ZuvRepository::getInstance()->write(database(saving), "UDX", false, target));
+        EXPECT_TRUE(c.format == nullptr ? ZuvExportGedcom(database(saving), target)
+                                        : ZuvRepository::getInstance()->write(
+                                              database(saving), c.format, false, target));
         ASSERT_NE(opened, 0) << "the save warned";
         // Where the save's new file was, nothing is left to be read, nor
         // anything written over.
