@@ -47,6 +47,21 @@ void reportRefusedSave(const ZuvDatabaseInstance& database, const std::string& a
                               0);
 }
 
+// The file that last held the database, while it still stands at its place
+// or is found there.
+bool holdsFile(const ZuvDatabaseInstance& database, const VwFileIdentity& file) {
+    const VwFileIdentity& held = database.getHeldFile();
+    return held.isSamePlace(file) ||
+           (held.isSameFile(file) && held.isSameFile(VwFileIdentity::of(held.absolutePath())));
+}
+
+// The database holds the file, and the file is not `own`, the one that its
+// own save replaces.
+bool holdsBesideItsOwn(const ZuvDatabaseInstance& database, const VwFileIdentity& file,
+                       const VwFileIdentity& own) {
+    return !file.isSamePlace(own) && !file.isSameFile(own) && holdsFile(database, file);
+}
+
 }  // namespace
 
 std::string ZuvLocalFileOf(const std::string& path) {
@@ -104,14 +119,18 @@ const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
 const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
                                               const VwFileIdentity& file,
                                               const ZuvDatabaseInstance* self) {
-    const auto holds = [&file](const VwFileIdentity& held) {
-        return held.isSamePlace(file) ||
-               (held.isSameFile(file) && held.isSameFile(VwFileIdentity::of(held.absolutePath())));
-    };
     for (const auto& [dbid, database] : group.getDatabases()) {
-        if (&database != self && holds(database.getHeldFile())) return &database;
+        if (&database != self && holdsFile(database, file)) return &database;
     }
     return nullptr;
+}
+
+const ZuvDatabaseInstance* ZuvDatabaseHoldingTarget(const ZuvDatabaseGroup& group,
+                                                    const VwFileIdentity& target,
+                                                    const ZuvDatabaseInstance& saving,
+                                                    const VwFileIdentity& own) {
+    if (const ZuvDatabaseInstance* other = ZuvDatabaseHolding(group, target, &saving)) return other;
+    return holdsBesideItsOwn(saving, target, own) ? &saving : nullptr;
 }
 
 void ZuvReportAlreadyOpen(const std::string& path) {
@@ -161,11 +180,21 @@ bool ZuvCheckUnloadedAutosave(const ZuvDatabaseInstance& database, const std::st
     return false;
 }
 
+// The refusal of an unloaded database names the file that it held, which
+// says more than that the file is open.
 bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& path) {
-    const std::string target = path.empty() ? ZuvOwnFileOf(database) : path;
+    const std::string own = ZuvOwnFileOf(database);
+    const std::string target = path.empty() ? own : path;
     if (!target.empty() && ZuvDatabaseHolding(ZuvGetDatabaseGroup(), target, &database)) {
         ZuvReportAlreadyOpen(path.empty() ? database.getPath() : path);
         return false;
     }
-    return ZuvCheckUnloadedSaveTarget(database, path);
+    if (!ZuvCheckUnloadedSaveTarget(database, path)) return false;
+    const std::string local = ZuvLocalFileOf(path);
+    if (local.empty() ||
+        !holdsBesideItsOwn(database, VwFileIdentity::of(local), VwFileIdentity::of(own))) {
+        return true;
+    }
+    ZuvReportAlreadyOpen(path);
+    return false;
 }

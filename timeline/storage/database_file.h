@@ -57,6 +57,17 @@ const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
 const ZuvDatabaseInstance* ZuvDatabaseHolding(const ZuvDatabaseGroup& group,
                                               const VwFileIdentity& file,
                                               const ZuvDatabaseInstance* self);
+// The database that holds the file that a save of `saving` is about to write
+// or remove beside its own file `own`, the one that its own save replaces:
+// another database of the group (ZuvDatabaseHolding), or `saving` itself
+// where the file is one that it holds and not `own` (it was read from its
+// own autosave or pending backup, and its path set since): a save writes
+// over no file that an open database holds, its own included. Null when none
+// does.
+const ZuvDatabaseInstance* ZuvDatabaseHoldingTarget(const ZuvDatabaseGroup& group,
+                                                    const VwFileIdentity& target,
+                                                    const ZuvDatabaseInstance& saving,
+                                                    const VwFileIdentity& own);
 // Tells the user that the file that the path names is refused, as a database
 // holds it.
 void ZuvReportAlreadyOpen(const std::string& path);
@@ -93,5 +104,7 @@ bool ZuvCheckUnloadedAutosave(const ZuvDatabaseInstance& database, const std::st
 // The check of every save of a database: false, reported to the user-message
 // sink, when the path (empty for the database's own file) names a file that
 // another database of the application's group holds (ZuvDatabaseHolding), as
-// an open of it is refused, or when ZuvCheckUnloadedSaveTarget refuses it.
+// an open of it is refused, when ZuvCheckUnloadedSaveTarget refuses it, or
+// when it names a file other than its own that the database itself holds
+// (ZuvDatabaseHoldingTarget).
 bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& path);

@@ -305,9 +305,9 @@ void reportTiesLeftOut(int count) {
 }
 
 // The marriages, engagements and child relations that the persons hold;
-// the user is told of those into other databases, left out.
-void collectFamilies(const ZuvGedcomExportIndex& index, std::span<const PersonFacts> facts,
-                     ZuvGedcomFamilies& families) {
+// answers how many of them, into other databases, are left out.
+int collectFamilies(const ZuvGedcomExportIndex& index, std::span<const PersonFacts> facts,
+                    ZuvGedcomFamilies& families) {
     const ZuvLocalIdTable& persons = index.persons();
     std::vector<FamilyLink> links;
     int leftOut = 0;
@@ -327,7 +327,7 @@ void collectFamilies(const ZuvGedcomExportIndex& index, std::span<const PersonFa
             }
         }
     });
-    reportTiesLeftOut(leftOut);
+    return leftOut;
 }
 
 // What writePerson reads of the person, asked for ahead: a fact that the one
@@ -384,7 +384,11 @@ void ZuvGedcomPlace(ZuvDatabaseInstance& database, const ZuvObject* object, std:
                 .of(ZuvGedcomLocationAmong(database.getReferences(object->getLocalOId()), resolve));
 }
 
-void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
+namespace {
+
+// ZuvWriteGedcom, answering the number of family ties left out, which the
+// caller tells once its file is in place.
+int writeGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
     ZuvPropertyValue modified;
     database.getProperties().get("last modification date", modified);
     std::wstring date;
@@ -403,7 +407,7 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
     const ZuvLocalIdTable& persons = index.persons();
     const std::vector<PersonFacts> facts = factsOf(database, persons);
     ZuvGedcomFamilies families;
-    collectFamilies(index, facts, families);
+    const int leftOut = collectFamilies(index, facts, families);
     families.feed(writer);
     ZuvGedcomPlaceTexts places(database,
                                [&index](const ZuvReference& reference) -> const ZuvObject* {
@@ -420,6 +424,13 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
         }
     });
     writer.writeFamilies();
+    return leftOut;
+}
+
+}  // namespace
+
+void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer) {
+    reportTiesLeftOut(writeGedcom(database, writer));
 }
 
 bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path) {
@@ -430,7 +441,11 @@ VwWriteOutcome ZuvExportGedcomFile(ZuvDatabaseInstance& database, const std::str
     VwWriteTarget target = ZuvCheckedFileToWrite(database, path);
     if (!target.isGood()) return {};
     ZuvGedcomWriter writer(std::move(target));
-    ZuvWriteGedcom(database, writer);
+    const int leftOut = writeGedcom(database, writer);
     const bool written = writer.close();
+    // Told once the file is in place: a front end may open a file as its
+    // user reads the message, and a database opened then on the file that
+    // the export replaces would lose it.
+    reportTiesLeftOut(leftOut);
     return {written, writer.takePlacedFile()};
 }

@@ -18,8 +18,9 @@ void ZuvGedcomPlace(ZuvDatabaseInstance& database, const ZuvObject* object, std:
 // persons: the user is told how many family ties into other databases are
 // left out.
 void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer);
-// The same as a file at the path; false when it could not be written, or is
-// the file that the database, not loaded, was read from.
+// The same as a file at the path, the user told of the ties left out once
+// the file is in place; false when it could not be written, or is the file
+// that the database, not loaded, was read from.
 bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path);
 // The same, answering the file that the export renamed into place as well.
 VwWriteOutcome ZuvExportGedcomFile(ZuvDatabaseInstance& database, const std::string& path);

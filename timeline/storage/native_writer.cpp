@@ -221,6 +221,14 @@ bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface
 
 VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                                 const VwWriteTarget& target) {
+    std::string warning;
+    VwWriteOutcome outcome = ZuvWriteDatabase(database, archiveInterface, target, warning);
+    if (!warning.empty()) VwGetMessageSink()->warning(warning, 0);
+    return outcome;
+}
+
+VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
+                                const VwWriteTarget& target, std::string& warning) {
     try {
         const VwXmlDocument holder(ZuvUdx::kNamespace, "database");
         if (holder.getDocument() == nullptr) {
@@ -236,9 +244,8 @@ VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiv
         DocumentWriter writer(database, holder, file);
         writer.write();
         if (!writer.getTouched().empty()) {
-            VwGetMessageSink()->warning(
-                VwReplacedCharactersWarning("database " + database.getUri(), writer.getTouched()),
-                0);
+            warning =
+                VwReplacedCharactersWarning("database " + database.getUri(), writer.getTouched());
         }
         const bool committed = file.commit();
         return {committed, file.takePlacedFile()};

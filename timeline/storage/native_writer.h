@@ -19,6 +19,13 @@ class ZuvDatabaseInstance;
 bool ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                       const std::string& path);
 // The same to a target already asked about (see ZuvCheckedFileToWrite),
-// answering the file that the save renamed into place as well.
+// answering the file that the save renamed into place as well. The warning of
+// replaced characters comes after the commit, whatever its outcome: a front end
+// may open a file as its user reads a message, and a database opened then on
+// the file that the save is about to replace would lose it.
 VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
                                 const VwWriteTarget& target);
+// The same, the warning of replaced characters (empty when none) left in
+// `warning` for the caller to give once the last step of its save is done.
+VwWriteOutcome ZuvWriteDatabase(const ZuvDatabaseInstance& database, bool archiveInterface,
+                                const VwWriteTarget& target, std::string& warning);

@@ -199,15 +199,19 @@ std::string ownFileOf(const ZuvDatabaseInstance& database) {
 }
 
 // The own save asks about the database's file, as every save does, then
-// about the names that it writes beside it, its new file's and its
-// backup's: a database open on the backup, as a user opens it to look back,
-// or on an autosave, holds it. The file is looked at once, each name beside
-// it once. The pending backup's name then follows the rule of the saves' own
-// names (VwRemoveSavesLeftoverAt): a second name of the file, which a killed
+// about the names that it writes beside it, its backup's, its pending
+// backup's and its new file's: a database open on the backup, as a user opens
+// it to look back, or on an autosave, holds it, the saving database too where
+// it was read from one of them. The file is looked at once, each name beside
+// it once, and the new file's name is looked at as the writer will: every
+// question that can refuse the save is asked before the pending backup's
+// name is cleared by the rule of the saves' own names
+// (VwRemoveSavesLeftoverAt), where a second name of the file, which a killed
 // save leaves there, loses nothing of it.
 bool checkOwnSave(const ZuvDatabaseInstance& database, const std::string& own) {
+    const ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     const VwFileIdentity file = VwFileIdentity::of(own);
-    if (ZuvDatabaseHolding(ZuvGetDatabaseGroup(), file, &database) != nullptr) {
+    if (ZuvDatabaseHolding(group, file, &database) != nullptr) {
         ZuvReportAlreadyOpen(database.getPath());
         return false;
     }
@@ -215,19 +219,23 @@ bool checkOwnSave(const ZuvDatabaseInstance& database, const std::string& own) {
     const std::string pending = std::string(kBackupSuffix) + kNewSuffix;
     for (const std::string& suffix :
          {std::string(kBackupSuffix), pending, std::string(kNewSuffix)}) {
-        if (ZuvDatabaseHolding(ZuvGetDatabaseGroup(), file.beside(suffix), &database) != nullptr) {
+        if (ZuvDatabaseHoldingTarget(group, file.beside(suffix), database, file) != nullptr) {
             ZuvReportAlreadyOpen(own + suffix);
             return false;
         }
     }
+    struct stat found {};
+    if (VwLookAtSavesName(own + kNewSuffix, found) == VwSavesName::refused) return false;
     return VwRemoveSavesLeftoverAt(own + pending, own);
 }
 
 // The own save of a native database, to `own`, its file, checked: through
-// the new file's name, the saves' own (see VwTargetName).
-VwWriteOutcome writeOwnNative(ZuvDatabaseInstance& database, bool archive, const std::string& own) {
-    VwWriteOutcome fresh =
-        ZuvWriteDatabase(database, archive, VwWriteTarget::savesOwn(own + kNewSuffix, own));
+// the new file's name, the saves' own (see VwTargetName). The warning of
+// replaced characters is left for the caller.
+VwWriteOutcome writeOwnNative(ZuvDatabaseInstance& database, bool archive, const std::string& own,
+                              std::string& warning) {
+    const VwWriteTarget target = VwWriteTarget::savesOwn(own + kNewSuffix, own);
+    VwWriteOutcome fresh = ZuvWriteDatabase(database, archive, target, warning);
     if (!fresh.written) return {};
     return replaceKeepingBackup(own, std::move(fresh.placed));
 }
@@ -267,6 +275,17 @@ void lookAfterRename(VwWriteOutcome& outcome) {
     outcome.written = false;
 }
 
+// A save to the database's own file leaves it saved in the format, or
+// still modified.
+void recordOwnSave(ZuvDatabaseInstance& database, const std::string& format, bool written) {
+    if (written) {
+        database.setFormat(format);
+        database.setSaved();
+    } else {
+        database.setModified();
+    }
+}
+
 bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, bool archive,
                    const std::string& path, VwTargetName name) {
     if (database.getPath().empty()) {
@@ -284,11 +303,14 @@ bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, boo
         return false;
     }
     database.updateModificationDate();
+    // Given once the save is over: a database that a front end opens from
+    // the warning may hold a file that the save has yet to replace.
+    std::string warning;
     VwWriteOutcome outcome;
     if (ownNative) {
-        outcome = writeOwnNative(database, archive, own);
+        outcome = writeOwnNative(database, archive, own, warning);
     } else if (native) {
-        outcome = ZuvWriteDatabase(database, archive, nativeTarget(database, path, name));
+        outcome = ZuvWriteDatabase(database, archive, nativeTarget(database, path, name), warning);
     } else if (gedcom) {
         outcome = writeGedcom(database, path);
     }
@@ -300,13 +322,8 @@ bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, boo
     if (!ownNative && (ownFile || name == VwTargetName::savesOwn)) lookAfterRename(outcome);
     const bool written = outcome.written;
     // A copy written elsewhere leaves the database's own state alone.
-    if ((native || gedcom) && !path.empty()) return written;
-    if (written) {
-        database.setFormat(format);
-        database.setSaved();
-    } else {
-        database.setModified();
-    }
+    if (!(native || gedcom) || path.empty()) recordOwnSave(database, format, written);
+    if (!warning.empty()) VwGetMessageSink()->warning(warning, 0);
     return written;
 }
 
@@ -318,11 +335,11 @@ bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& form
 }
 
 bool ZuvRepository::saveToNewFile(ZuvDatabaseInstance& database) {
-    if (!database.isModified() || database.isNew() || !startsWith(database.getFormat(), "UDX")) {
-        return false;
-    }
-    // Refused as the own save is, whatever an earlier autosave left.
+    if (!database.isModified()) return false;
+    // Refused as the own save is, whatever an earlier autosave left; before
+    // the format is asked for, which the unload of a database took away.
     if (!ZuvCheckUnloadedAutosave(database, database.getPath() + kNewSuffix)) return false;
+    if (database.isNew() || !startsWith(database.getFormat(), "UDX")) return false;
     if (database.isTmpSaved()) return true;
     if (database.getPath().empty()) return false;
     const std::string own = ownFileOf(database);

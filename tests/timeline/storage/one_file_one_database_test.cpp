@@ -1,3 +1,4 @@
+#include "base/file_identity.h"
 #include "base/url.h"
 #include "filemanager/descriptor_limits.h"
 #include "support/capturing_sink.h"
@@ -8,6 +9,7 @@
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/storage/native_writer.h"
 #include "timeline/storage/repository.h"
+#include "timeline/support/fixture_database.h"
 #include "timeline/support/one_file_check.h"
 #include "timeline/support/waiting_edits_check.h"
 
@@ -22,7 +24,10 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace urdal::test {
 namespace {
@@ -199,6 +204,148 @@ TEST_F(OneFileOneDatabaseTest, EveryDoorToAFileThatADatabaseHoldsIsRefused) {
         EXPECT_EQ(application->getDatabaseGroup().getDatabaseCount(), 2);
         EXPECT_FALSE(database(holder).isModified());
         sink.errors.clear();
+    }
+}
+
+// A save neither writes over nor removes as a leftover a file that an open
+// database holds, the saving database's own included where that file is not
+// the one that its own save replaces, and it asks every question that can
+// refuse it before it removes anything: database 1 opens its file, database 2
+// another, another program may step in, and database 1's path is set; its
+// save is refused, tells one of the reasons, and every file is as it was.
+TEST_F(OneFileOneDatabaseTest, NoSaveWritesOverOrRemovesAFileThatAnOpenDatabaseHolds) {
+    const auto secondNameOfAnother = [this] {
+        ASSERT_EQ(::link(path("b/fam.udx").c_str(), path("d/fam.udx.new").c_str()), 0);
+    };
+    const std::string newFileTaken =
+        "Cannot write \"" + path("d/fam.udx.new") +
+        "\": a file stands there that no save of this program left, and the save does not "
+        "replace it";
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;  // nullptr: no database 2
+        std::function<void()> anotherProgram;
+        bool autosave;  // else the own save
+        // What the refusal may tell: that `held` is open (nullptr: never), or
+        // that the new file's name holds a file that no save left.
+        const char* held;
+        bool newFileTaken;
+    };
+    const Case kCases[] = {
+        {"the autosave, over the autosave that it was read from", "d/fam.udx.new", "d/fam.udx",
+         nullptr, true, "d/fam.udx.new", false},
+        {"the own save, through the autosave that it was read from", "d/fam.udx.new", nullptr,
+         nullptr, false, "d/fam.udx.new", false},
+        {"the own save, over the pending backup that it was read from", "d/fam.udx.bck.new",
+         nullptr, nullptr, false, "d/fam.udx.bck.new", false},
+        {"the own save, the pending backup held, the new file's name another file's", "a/fam.udx",
+         "d/fam.udx.bck.new", secondNameOfAnother, false, "d/fam.udx.bck.new", true},
+        {"the own save, its pending backup a leftover, the new file's name another file's",
+         "a/fam.udx", nullptr, secondNameOfAnother, false, nullptr, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ZuvApplication::releaseInstances();
+        application = ZuvApplication::getInstance(0);
+        fs::remove(path("d/fam.udx.new"));
+        files.write("d/fam.udx.new", personsFile("autosaved", 1));
+        files.write("d/fam.udx.bck.new", personsFile("pending", 1));
+        const int saving = open(path(c.first));
+        ASSERT_NE(saving, 0);
+        if (c.second != nullptr) {
+            ASSERT_NE(open(path(c.second)), 0);
+        }
+        if (c.anotherProgram) {
+            fs::remove(path("d/fam.udx.new"));
+            c.anotherProgram();
+        }
+        database(saving).setPath(path("d/fam.udx"));
+        ASSERT_EQ(sink.errors, std::vector<std::string>{});
+        const std::map<fs::path, std::string> before = everyFile();
+        ZuvRepository& repository = *ZuvRepository::getInstance();
+        EXPECT_FALSE(c.autosave ? repository.saveToNewFile(database(saving))
+                                : repository.write(database(saving), "", false, ""));
+        EXPECT_EQ(sink.errors.size(), 1u);
+        const std::string told = sink.errors.empty() ? "" : sink.errors.front();
+        const bool heldTold =
+            c.held != nullptr && told == "Database (" + path(c.held) + ") is already open.";
+        const bool newFileTold = c.newFileTaken && told == newFileTaken;
+        EXPECT_TRUE(heldTold || newFileTold) << told;
+        EXPECT_EQ(everyFile(), before) << "nothing is written or removed";
+        sink.errors.clear();
+    }
+}
+
+// Says yes to every question and, at the first warning, runs a step: a front
+// end that opens a file as its user reads the warning.
+class StepAtWarningSink : public CapturingSink {
+  public:
+    explicit StepAtWarningSink(std::function<void()> step)
+        : CapturingSink(true), step_(std::move(step)) {}
+    void warning(const std::string& message, int code) override {
+        CapturingSink::warning(message, code);
+        if (step_) std::exchange(step_, nullptr)();
+    }
+
+  private:
+    std::function<void()> step_;
+};
+
+// A family tie of the database's one person to a person of another
+// database, which a GEDCOM export leaves out, saying so.
+void tieToAnotherDatabase(ZuvDatabaseInstance& database, const ZuvUIdent& child) {
+    ZuvReference tie(child, ZUV_LINK);
+    database.addReference(ZuvUIdent(database.getDbid(), 1, ZUV_PERSON).getLocalIdent(), tie, false);
+    ZuvObject& relation =
+        *database.findObject(ZuvUIdent(database.getDbid(), tie.getRelid(), ZUV_RELATION));
+    for (const auto& [name, text] : {std::pair{"class", "genealogy"}, {"sub-class", "child"}}) {
+        relation.getProperties().set(name, ZuvPropertyValue(VwValue(text), false, true, false),
+                                     true);
+    }
+}
+
+// A save warns of what it could not write as it was (characters that the
+// file cannot hold, ties that a GEDCOM file leaves out); a file that a front
+// end opens as its user reads that warning is never one that the save goes
+// on to replace: the database opened holds its file, in its place, or the
+// place of none.
+TEST_F(OneFileOneDatabaseTest, AFileOpenedFromTheWarningOfASaveIsNotWrittenOver) {
+    struct Case {
+        const char* save;
+        const char* openedAtWarning;
+        const char* format;   // nullptr: the GEDCOM export
+        const char* savedTo;  // nullptr: the own save
+    };
+    const Case kCases[] = {
+        {"the own save", "d/fam.udx.bck", "UDX", nullptr},
+        {"the own save", "d/fam.udx.new", "UDX", nullptr},
+        {"a save to a path", "b/fam.udx", "UDX", "b/fam.udx"},
+        {"the GEDCOM export", "b/fam.ged", nullptr, "b/fam.ged"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.save) + ", " + c.openedAtWarning + " opened");
+        ZuvApplication::releaseInstances();
+        application = ZuvApplication::getInstance(0);
+        files.write("d/fam.udx.new", personsFile("autosaved", 1));
+        const int saving = open(path("d/fam.udx"));
+        ASSERT_NE(saving, 0);
+        FixtureDatabase other("other");
+        tieToAnotherDatabase(database(saving), other.addPerson(L"Child"));
+        database(saving).setName(application->getCurrentLanguage(), L"bad \x1 name");
+        database(saving).setModified();
+        int opened = 0;
+        const StepAtWarningSink warned([&] { opened = open(path(c.openedAtWarning)); });
+        const std::string target = c.savedTo == nullptr ? "" : path(c.savedTo);
+        EXPECT_TRUE(c.format == nullptr ? ZuvExportGedcom(database(saving), target)
+                                        : ZuvRepository::getInstance()->write(
+                                              database(saving), c.format, false, target));
+        ASSERT_NE(opened, 0) << "the save warned";
+        // Where the save's new file was, nothing is left to be read, nor
+        // anything written over.
+        const VwFileIdentity& held = database(opened).getHeldFile();
+        EXPECT_TRUE(held == VwFileIdentity::of(held.absolutePath()))
+            << held.absolutePath() << " is another file now";
     }
 }
 

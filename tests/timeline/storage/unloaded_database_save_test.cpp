@@ -471,55 +471,59 @@ TEST(UnloadedDatabaseSaveTest, AFileThatAnotherProgramRenamesInPlaceDuringASaveI
     }
 }
 
-// A database opened unloaded holds nothing of its file: its own save and its
-// autosave are refused, with its path as it was opened or set since to
-// another file, write nothing, and name the file that each was asked to
-// write.
+// A database that holds nothing of its file, opened unloaded or unloaded
+// after its read (which takes its format away), has its own save and its
+// autosave refused, with its path as it was opened or set since to another
+// file: each writes nothing and names the file that it was asked to write.
 TEST(UnloadedDatabaseSaveTest, TheOwnSaveAndTheAutosaveOfAnUnloadedDatabaseWriteNothing) {
-    struct Case {
-        const char* save;
+    struct Save {
+        const char* name;
         bool (*run)(ZuvDatabaseInstance& database);
-        const char* pathSet;  // nullptr: the path as opened
-        const char* asked;    // the file named, nullptr for the one that held it
+        bool autosave;
     };
-    const Case kCases[] = {
+    const Save kSaves[] = {
         {"the own save", [](ZuvDatabaseInstance& db) { return kSavesToItsOwnPath[0].save(db, ""); },
-         nullptr, nullptr},
-        {"the own save", [](ZuvDatabaseInstance& db) { return kSavesToItsOwnPath[0].save(db, ""); },
-         "g.udx", "g.udx"},
+         false},
         {"the autosave",
          [](ZuvDatabaseInstance& db) { return ZuvRepository::getInstance()->saveToNewFile(db); },
-         nullptr, "f.udx.new"},
-        {"the autosave",
-         [](ZuvDatabaseInstance& db) { return ZuvRepository::getInstance()->saveToNewFile(db); },
-         "g.udx", "g.udx.new"},
+         true},
     };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(std::string(c.save) + (c.pathSet != nullptr ? ", its path set" : ""));
-        ZuvApplication::releaseInstances();
-        TempDir folder;
-        folder.write("f.udx", oneEvent());
-        const fs::path file = folder.path() / "f.udx";
-        const int dbid = ZuvApplication::getInstance(0)->openDatabase(file, nullptr, 0, true);
-        ASSERT_NE(dbid, 0);
-        ZuvDatabaseInstance& database = ZuvGetDatabaseGroup().findDatabase(dbid);
-        ASSERT_TRUE(database.isUnloaded());
-        if (c.pathSet != nullptr) database.setPath((folder.path() / c.pathSet).string());
-        database.setNew(false);
-        database.setModified();
-        CapturingSink sink(true);
-        EXPECT_FALSE(c.run(database));
-        EXPECT_EQ(entriesIn(folder.path()), 1);
-        EXPECT_EQ(folder.read("f.udx"), oneEvent());
-        ASSERT_EQ(sink.errors.size(), 1u);
-        const std::string held = (fs::canonical(folder.path()) / "f.udx").string();
-        const std::string told =
-            c.asked == nullptr
-                ? "a save would replace " + held + ", the last file that held it,"
-                : "a save to " + (folder.path() / c.asked).string() + " would write it empty; " +
-                      held + " is the last file that held it.";
-        EXPECT_NE(sink.errors[0].find(told), std::string::npos) << sink.errors[0];
-        ZuvApplication::releaseInstances();
+    const char* const kPathsSet[] = {nullptr, "g.udx"};  // nullptr: the path as opened
+    for (const Save& save : kSaves) {
+        for (const char* pathSet : kPathsSet) {
+            for (const bool readFirst : {false, true}) {
+                SCOPED_TRACE(std::string(save.name) + (pathSet != nullptr ? ", its path set" : "") +
+                             (readFirst ? ", unloaded after its read" : ", opened unloaded"));
+                ZuvApplication::releaseInstances();
+                TempDir folder;
+                folder.write("f.udx", oneEvent());
+                const fs::path file = folder.path() / "f.udx";
+                const int dbid =
+                    ZuvApplication::getInstance(0)->openDatabase(file, nullptr, 0, !readFirst);
+                ASSERT_NE(dbid, 0);
+                if (readFirst) ZuvGetDatabaseGroup().removeDatabase(dbid, true);
+                ZuvDatabaseInstance& database = ZuvGetDatabaseGroup().findDatabase(dbid);
+                ASSERT_TRUE(database.isUnloaded());
+                if (pathSet != nullptr) database.setPath((folder.path() / pathSet).string());
+                database.setModified();
+                CapturingSink sink(true);
+                EXPECT_FALSE(save.run(database));
+                EXPECT_EQ(entriesIn(folder.path()), 1);
+                EXPECT_EQ(folder.read("f.udx"), oneEvent());
+                EXPECT_EQ(sink.errors.size(), 1u);
+                const std::string message = sink.errors.empty() ? "" : sink.errors.front();
+                const std::string held = (fs::canonical(folder.path()) / "f.udx").string();
+                const std::string stem = pathSet != nullptr ? pathSet : "f.udx";
+                const std::string told =
+                    !save.autosave && pathSet == nullptr
+                        ? "a save would replace " + held + ", the last file that held it,"
+                        : "a save to " + (folder.path() / stem).string() +
+                              (save.autosave ? ".new" : "") + " would write it empty; " + held +
+                              " is the last file that held it.";
+                EXPECT_NE(message.find(told), std::string::npos) << message;
+                ZuvApplication::releaseInstances();
+            }
+        }
     }
 }
 

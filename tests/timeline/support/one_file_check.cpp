@@ -68,6 +68,40 @@ struct ModelDatabase {
 // The ways to write a database to a file named.
 enum class Writer { repositoryNative, repositoryGedcom, nativeWriter, gedcomExport };
 
+// The reasons that a save must be refused for: the file that each names
+// is held, or the database is not loaded.
+class Refusals {
+  public:
+    // Named as given, or by any name of the file from the working folder.
+    void heldAt(const fs::path& file, const std::string& name = "") {
+        held_.push_back({file, name});
+    }
+    void notLoaded() { notLoaded_ = true; }
+    bool empty() const { return held_.empty() && !notLoaded_; }
+
+    // Whether the message tells one of the reasons.
+    bool tell(const std::string& told, const fs::path& cwd) const {
+        if (notLoaded_ && told.find("\" is not loaded: a save") != std::string::npos) {
+            return true;
+        }
+        const std::string prefix = "Database (";
+        const std::string suffix = ") is already open.";
+        if (!told.starts_with(prefix) || !told.ends_with(suffix)) return false;
+        const std::string named =
+            told.substr(prefix.size(), told.size() - prefix.size() - suffix.size());
+        for (const auto& [file, name] : held_) {
+            if (name.empty() ? fs::weakly_canonical(cwd / named) == file : named == name) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    std::vector<std::pair<fs::path, std::string>> held_;
+    bool notLoaded_ = false;
+};
+
 class OneFileRun {
   public:
     OneFileRun(uint64_t seed, const fs::path& folder)
@@ -85,6 +119,10 @@ class OneFileRun {
             names_[native] = std::string(name) + " 1";
             names_[gedcom] = std::string("Ged ") + name;
         }
+        // What saves left beside two files, as a user may open them to
+        // recover: an autosave, and the pending backup of a killed save.
+        leaveSavesName(root_ / kFolders[1] / "fam.udx.bck.new", "pending");
+        leaveSavesName(root_ / kFolders[2] / "fam.udx.new", "autosaved");
     }
 
     OneFileCheck run() {
@@ -103,6 +141,12 @@ class OneFileRun {
     }
 
   private:
+    void leaveSavesName(const fs::path& file, const std::string& name) {
+        std::ofstream(file) << personsFile(name, 1);
+        files_[file] = contentOf(file);
+        names_[file] = name + " 1";
+    }
+
     void takeStep() {
         sink_.errors.clear();
         const int kind = draw_.below(100);
@@ -176,6 +220,14 @@ class OneFileRun {
         return 0;
     }
 
+    // The database that holds a file that a save of `saving` would write or
+    // remove: another, or the saving one where the file is not its own.
+    int holderOfTarget(const fs::path& file, int saving) const {
+        const ModelDatabase& model = databases_.at(saving);
+        if (file != model.own && model.held == file) return saving;
+        return holderOf(file, saving);
+    }
+
     // Any file that the model knows, backups and autosaves included, read or
     // opened unloaded.
     void open() {
@@ -187,8 +239,9 @@ class OneFileRun {
         log_.push_back(std::string(unloaded ? "open unloaded " : "open ") + name);
         const int dbid = application().openDatabase(name, nullptr, 0, unloaded);
         if (holderOf(file) != 0) {
-            expectRefused(dbid == 0, name);
-            return;
+            Refusals refusals;
+            refusals.heldAt(file, name);
+            return expectRefused(dbid != 0, refusals, {});
         }
         if (dbid == 0 || !sink_.errors.empty()) return fault("the open was refused");
         databases_[dbid] = ModelDatabase{name, file, file, isGedcom(file), unloaded};
@@ -197,21 +250,24 @@ class OneFileRun {
     }
 
     // The own save writes, beside the database's own file, its new file and
-    // the backup: each is refused where another database holds it.
+    // the backup: each is refused where a database holds it, the saving one
+    // included. Every reason to refuse is expected, whichever the save names.
     void saveOwn(int dbid) {
         ModelDatabase& model = databases_[dbid];
         log_.push_back("own save of " + std::to_string(dbid));
         const std::string stamp = edit(dbid);
         const bool written = ZuvRepository::getInstance()->write(database(dbid), "", false, "");
-        if (holderOf(model.own, dbid) != 0) return expectRefused(!written, model.path);
-        if (model.unloaded) return expectNotLoaded(written, model.own);
         const fs::path backup = model.own.string() + ".bck";
         const fs::path fresh = model.own.string() + ".new";
         const fs::path pending = backup.string() + ".new";
         const bool native = !model.gedcom;
+        Refusals refusals;
+        if (holderOf(model.own, dbid) != 0) refusals.heldAt(model.own, model.path);
+        if (model.unloaded) refusals.notLoaded();
         for (const fs::path& name : {backup, pending, fresh}) {
-            if (native && holderOf(name, dbid) != 0) return expectRefusedAt(written, name);
+            if (native && holderOfTarget(name, dbid) != 0) refusals.heldAt(name);
         }
+        if (!refusals.empty()) return expectRefused(written, refusals, {model.own, backup, fresh});
         const auto previous = files_.find(model.own);
         if (native && previous != files_.end()) {
             files_[backup] = previous->second;
@@ -227,7 +283,7 @@ class OneFileRun {
     }
 
     // The autosave of a native database writes its own file's new file, and
-    // no other file: refused where another database holds it, or where the
+    // no other file: refused where a database holds it, or where the
     // database holds nothing of its file.
     void autosave(int dbid) {
         ModelDatabase& model = databases_[dbid];
@@ -236,8 +292,10 @@ class OneFileRun {
         const std::string stamp = edit(dbid);
         const bool written = ZuvRepository::getInstance()->saveToNewFile(database(dbid));
         const fs::path fresh = model.own.string() + ".new";
-        if (model.unloaded) return expectNotLoaded(written, fresh);
-        if (holderOf(fresh, dbid) != 0) return expectRefusedAt(written, fresh);
+        Refusals refusals;
+        if (model.unloaded) refusals.notLoaded();
+        if (holderOfTarget(fresh, dbid) != 0) refusals.heldAt(fresh);
+        if (!refusals.empty()) return expectRefused(written, refusals, {fresh});
         expectWritten(written, fresh, stamp);
     }
 
@@ -245,13 +303,25 @@ class OneFileRun {
     // folder now, unless it is the path's own text again.
     void saveAs(int dbid) {
         ModelDatabase& model = databases_[dbid];
-        const fs::path file = pickFile(model.gedcom);
+        const fs::path savedBy = fileSavedBy(model.held);
+        const fs::path file =
+            !savedBy.empty() && draw_.chance(50) ? savedBy : pickFile(model.gedcom);
         const std::string name = nameOf(file);
         log_.push_back("path of " + std::to_string(dbid) + " set to " + name);
         database(dbid).setPath(name);
         if (name != model.path) model.own = file;
         model.path = name;
         saveOwn(dbid);
+    }
+
+    // The file whose own saves give the name: a backup's, a pending backup's
+    // or a new file's; empty for any other name.
+    static fs::path fileSavedBy(const fs::path& name) {
+        for (const std::string suffix : {".bck.new", ".new", ".bck"}) {
+            const std::string text = name.string();
+            if (text.ends_with(suffix)) return text.substr(0, text.size() - suffix.size());
+        }
+        return {};
     }
 
     void writeNamed(int dbid) {
@@ -267,7 +337,11 @@ class OneFileRun {
                        std::to_string(static_cast<int>(writer)) + " to " + name);
         const std::string stamp = edit(dbid);
         const bool written = write(writer, database(dbid), name);
-        if (holderOf(file, dbid) != 0) return expectRefused(!written, name);
+        if (holderOfTarget(file, dbid) != 0) {
+            Refusals refusals;
+            refusals.heldAt(file, name);
+            return expectRefused(written, refusals, {file});
+        }
         expectWritten(written, file, stamp);
         const bool recorded =
             writer == Writer::repositoryNative || writer == Writer::repositoryGedcom;
@@ -322,36 +396,17 @@ class OneFileRun {
         return stamp;
     }
 
-    void expectRefused(bool refused, const std::string& name) {
-        const std::vector<std::string> told{"Database (" + name + ") is already open."};
-        if (!refused || sink_.errors != told) return fault("not refused as already open");
-        ++result_.refused;
-    }
-
-    // Refused as already open, naming a name of the file, which another
-    // database holds, from the working folder.
-    void expectRefusedAt(bool written, const fs::path& file) {
-        const std::string prefix = "Database (";
-        const std::string suffix = ") is already open.";
+    // Refused, with one message that tells one of the reasons, whichever the
+    // save asked first, and nothing written: the files that the save writes
+    // are as the model has them (compared once the step is over).
+    void expectRefused(bool wentThrough, const Refusals& refusals,
+                       std::initializer_list<fs::path> writes) {
         const std::string told = sink_.errors.size() == 1 ? sink_.errors.front() : "";
-        const bool shaped = told.starts_with(prefix) && told.ends_with(suffix);
-        const std::string named =
-            shaped ? told.substr(prefix.size(), told.size() - prefix.size() - suffix.size()) : "";
-        if (written || named.empty() || fs::weakly_canonical(cwd_ / named) != file) {
-            return fault("not refused as " + file.string() + " is held");
-        }
-        ++result_.refused;
-    }
-
-    // Refused as the database is not loaded, with nothing written: the file
-    // that the save was asked to write is as the model has it.
-    void expectNotLoaded(bool written, const fs::path& asked) {
-        const bool told =
-            sink_.errors.size() == 1 &&
-            sink_.errors.front().find("\" is not loaded: a save") != std::string::npos;
-        if (written || !told) return fault("the save of an unloaded database was not refused");
-        if (fs::exists(asked) != files_.contains(asked)) {
-            return fault("the save of an unloaded database wrote " + asked.string());
+        if (wentThrough || !refusals.tell(told, cwd_)) return fault("not refused as it must be");
+        for (const fs::path& file : writes) {
+            if (fs::exists(file) != files_.contains(file)) {
+                return fault("the refused save wrote " + file.string());
+            }
         }
         ++result_.refused;
     }

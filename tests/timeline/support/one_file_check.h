@@ -9,23 +9,28 @@ namespace urdal::test {
 // Opens, saves and working-folder changes that the seed draws, against a
 // model of which file each open database holds. Native and GEDCOM files of
 // one person stand in three folders, one of them with a blank in its name,
-// beside a link to the first; the working folder moves among them and the
-// link. Each file is named as a user, a front end or another program may
+// beside a link to the first, with what saves left beside two of them (an
+// autosave, a killed save's pending backup); the working folder moves among
+// them and the link. Each file is named as a user, a front end or another program may
 // name it: its absolute path, through the link, relative to the working
 // folder, or as a "file" URL (with "%20" for the blank, with and without the
 // host "localhost" in either case). The steps: open a file (a backup or an
 // autosave among them), read or unloaded; save a database to its own file,
 // or to a path set first (a save-as); autosave it; write it through the
 // repository, the native writer or the GEDCOM export to a file named; reload
-// it; close it. The model: a database holds the file it was read from or
-// last saved to as its own, and its own file is where its path named it when
-// the path was set; no door reaches a file that another database holds
-// ("Database (NAME) is already open."), the own save's backup and new file
-// included; no save of an unloaded database writes anything ("... is not
-// loaded: ..."); every other step goes through, the file written holding the
-// database's last edit, the backup the previous file, and every other file
-// as it was. After each step the files are compared with the model, and no
-// two databases' held files may be one.
+// it; close it. A save-as of a database that holds a backup, a pending
+// backup or an autosave often names the file that they stand beside. The
+// model: a database holds the file it was read from or last saved to as its
+// own, and its own file is where its path named it when the path was set; no
+// door reaches a file that another database holds ("Database (NAME) is
+// already open."), the own save's backup, pending backup and new file
+// included, nor a file other than its own file that the saving database
+// holds; no save of an unloaded database writes anything ("... is not
+// loaded: ..."). A step refused for several reasons tells one of them,
+// whichever the code asks first. Every other step goes through, the file
+// written holding the database's last edit, the backup the previous file,
+// and every other file as it was. After each step the files are compared
+// with the model, and no two databases' held files may be one.
 // The application object of key 0 is made afresh for the call and released
 // after it; the files are written into the folder, which the working folder
 // leaves again at the end.
