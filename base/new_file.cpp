@@ -20,6 +20,9 @@
 namespace {
 
 constexpr std::string_view kMark = ".new-";
+// The mark of a name that no cleanup takes for a leftover, given to another
+// program's file that a save could not put back where it found it.
+constexpr std::string_view kOtherMark = ".other-";
 constexpr std::size_t kRandomLength = 12;
 constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -27,11 +30,11 @@ constexpr std::string_view kAlphabet =
 // folder is not sane.
 constexpr int kAttempts = 100;
 
-bool randomSuffix(std::string& suffix) {
+bool randomSuffix(std::string& suffix, std::string_view mark = kMark) {
     std::array<unsigned char, kRandomLength> bytes{};
     if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
         return false;
-    suffix.assign(kMark);
+    suffix.assign(mark);
     for (unsigned char byte : bytes) suffix += kAlphabet[byte % kAlphabet.size()];
     return true;
 }
@@ -90,6 +93,16 @@ bool removeIfDead(const std::string& path) {
     return dead;
 }
 
+// Whether a running save holds the lock of the file at the path, as it does
+// from the new file's creation to its end.
+bool isHeldBySave(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    const bool held = ::flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return held;
+}
+
 // Moves what the name holds aside, under a name drawn for it, where only the
 // program looks: a file that another program renames to the name meanwhile
 // is never taken for it. What `keep` refuses goes back under the name, and
@@ -146,8 +159,9 @@ VwNewFile::VwNewFile(const std::string& target, const std::string& modeOf) : tar
 }
 
 // Creates the file under path_ and takes its lock. A cleanup that took the
-// file first removed it under that lock: the file is then given up, with
-// EEXIST, so that a new name is drawn.
+// file first removed it under that lock, and the name holds nothing of it:
+// the file is then given up, with EEXIST, so that a new name is drawn. A
+// step that fails removes the file that it made.
 bool VwNewFile::createLocked(mode_t mode) {
     descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (descriptor_ < 0) return false;
@@ -155,19 +169,25 @@ bool VwNewFile::createLocked(mode_t mode) {
     do {
         locked = ::flock(descriptor_, LOCK_EX);
     } while (locked != 0 && errno == EINTR);
-    if (locked == 0 && isAt(path_)) return true;
-    const int reason = locked == 0 ? EEXIST : errno;
+    struct stat named {};
+    const int looked = locked == 0 ? ::lstat(path_.c_str(), &named) : -1;
+    if (looked == 0 && isThis(named)) return true;
+    const bool lost = looked == 0 || (locked == 0 && errno == ENOENT);
+    const int reason = lost ? EEXIST : errno;
     close();
-    if (locked != 0) ::unlink(path_.c_str());
+    if (!lost) ::unlink(path_.c_str());
     errno = reason;
     return false;
 }
 
 bool VwNewFile::isAt(const std::string& name) const {
-    struct stat opened {};
     struct stat named {};
-    return ::fstat(descriptor_, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
-           sameFile(opened, named);
+    return ::lstat(name.c_str(), &named) == 0 && isThis(named);
+}
+
+bool VwNewFile::isThis(const struct stat& named) const {
+    struct stat opened {};
+    return ::fstat(descriptor_, &opened) == 0 && sameFile(opened, named);
 }
 
 VwNewFile::~VwNewFile() {
@@ -221,7 +241,9 @@ bool VwNewFile::returnToTarget() {
     return true;
 }
 
-VwReplaced VwNewFile::replace(const std::string& path, const struct stat* expected) {
+VwReplaced VwNewFile::replace(const std::string& path, const struct stat* expected,
+                              std::string& aside) {
+    aside.clear();
     if (expected == nullptr) return moveToVacant(path);
     if (!VwExchangeNames(path_, path)) {
         // The file found there has gone since: the place is free.
@@ -238,10 +260,22 @@ VwReplaced VwNewFile::replace(const std::string& path, const struct stat* expect
         path_.clear();
         return VwReplaced::done;
     }
-    // Back where each stood; a file other than this one under its own name,
-    // should a third program's step come in between, is not removed with it.
-    if (!VwExchangeNames(path_, path) || !isAt(path_)) path_.clear();
+    // Back where each stood. Should that fail, or a third program's step come
+    // in between, the file under this one's own name is another program's.
+    if (!VwExchangeNames(path_, path) || !isAt(path_)) setAsideAnothers(path, aside);
     return VwReplaced::byAnother;
+}
+
+// The file under this one's own name, another program's, goes where no
+// cleanup takes it for a save's leftover, by a rename that replaces nothing;
+// `aside` names where it stays, if anywhere.
+void VwNewFile::setAsideAnothers(const std::string& path, std::string& aside) {
+    std::string suffix;
+    const bool moved = randomSuffix(suffix, kOtherMark) && VwRenameNoReplace(path_, path + suffix);
+    aside = moved ? path + suffix : path_;
+    path_.clear();
+    struct stat status {};
+    if (::lstat(aside.c_str(), &status) != 0) aside.clear();
 }
 
 VwReplaced VwNewFile::moveToVacant(const std::string& path) {
@@ -285,6 +319,19 @@ void VwSaveLeftovers::removeFor(const std::string& targetName) {
     byTarget_.erase(found);
 }
 
+bool VwSaveLeftovers::removeSecondNameFor(const std::string& targetName, const struct stat& file) {
+    const auto found = byTarget_.find(targetName);
+    if (found == byTarget_.end()) return false;
+    for (const std::string& name : found->second) {
+        const std::string path = folder_ + "/" + name;
+        struct stat named {};
+        if (::lstat(path.c_str(), &named) == 0 && sameFile(named, file)) {
+            return ::unlink(path.c_str()) == 0;
+        }
+    }
+    return false;
+}
+
 std::string VwFolderOf(const std::string& path) { return VwSplitPath(path).folder; }
 
 bool VwCheckReplaceable(const std::string& path) {
@@ -299,6 +346,17 @@ bool VwCheckReplaceable(const std::string& path) {
 void VwRemoveLeftoversOf(const std::string& target) {
     const VwPathParts parts = VwSplitPath(target);
     VwSaveLeftovers(parts.folder).removeFor(parts.name);
+}
+
+bool VwRemoveReplacedFilesName(const std::string& newFilesTarget, const std::string& kept,
+                               const std::string& placedAt) {
+    struct stat file {};
+    if (::lstat(kept.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_nlink != 2 ||
+        file.st_uid != ::geteuid() || isHeldBySave(placedAt)) {
+        return false;
+    }
+    const VwPathParts parts = VwSplitPath(newFilesTarget);
+    return VwSaveLeftovers(parts.folder).removeSecondNameFor(parts.name, file);
 }
 
 VwSavesName VwLookAtSavesName(const std::string& name, struct stat& found) {

@@ -50,14 +50,17 @@ bool VwSafeFileWriter::commit() {
 // another program puts there meanwhile is never replaced.
 bool VwSafeFileWriter::putInPlace() {
     if (name_ == VwTargetName::followed) return file_->renameOverTarget() || fail("rename");
-    const VwReplaced replaced = file_->replace(path_, hasEarlier_ ? &earlier_ : nullptr);
+    std::string aside;
+    const VwReplaced replaced = file_->replace(path_, hasEarlier_ ? &earlier_ : nullptr, aside);
     if (replaced == VwReplaced::failed) return fail("rename");
     if (replaced == VwReplaced::done) return true;
     file_.reset();
-    VwGetMessageSink()->error("Cannot write \"" + path_ +
-                                  "\": another program put a file of its own there while the save "
-                                  "ran, and the save does not replace it",
-                              0);
+    std::string told = "Cannot write \"" + path_ +
+                       "\": another program put a file of its own there while the save ran";
+    told += aside.empty() ? ", and the save does not replace it"
+                          : "; that file could not be put back, and is now \"" + aside +
+                                "\", with the save's file in its place";
+    VwGetMessageSink()->error(told, 0);
     return false;
 }
 

@@ -44,6 +44,9 @@ bool keepCopy(const std::string& path, const std::string& copy) {
     std::error_code failure;
     std::filesystem::copy_file(path, copy, failure);
     if (!failure) return true;
+    // A copy that failed on the way leaves what a killed save would: it goes
+    // as that does.
+    if (failure != std::errc::file_exists) VwRemoveSavesLeftoverAt(copy, path);
     errno = failure.value();
     return false;
 }
@@ -170,18 +173,20 @@ VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile writte
     if (!previous.giveModeTo(written)) {
         return failKeepingNewFile(written, "Cannot give the saved file the permissions of", path);
     }
-    const VwReplaced replaced = written.replace(path, previous.status());
+    std::string displaced;
+    const VwReplaced replaced = written.replace(path, previous.status(), displaced);
     if (replaced == VwReplaced::failed) {
         previous.drop();
         return failKeepingNewFile(written, "Cannot replace", path);
     }
     const bool backedUp = previous.becomeBackup();
     if (replaced == VwReplaced::byAnother) {
-        VwGetMessageSink()->error("Cannot replace \"" + path +
-                                      "\": another program renamed a file of its own to it while "
-                                      "the save ran, and that file stays in its place" +
-                                      previous.note(),
-                                  0);
+        std::string told = "Cannot replace \"" + path +
+                           "\": another program renamed a file of its own to it while the save ran";
+        told += displaced.empty() ? ", and that file stays in its place"
+                                  : "; that file could not be put back, and is now \"" + displaced +
+                                        "\", with the saved file in its place";
+        VwGetMessageSink()->error(told + previous.note(), 0);
         return {};
     }
     if (!backedUp) {
@@ -207,13 +212,26 @@ std::string ownFileOf(const ZuvDatabaseInstance& database) {
     return file;
 }
 
+// A save killed after it put its file in place, before it removed the
+// previous file's other name, left that file under the pending backup's name
+// and its new file's (see VwRemoveReplacedFilesName): the file becomes the
+// backup, as that save would have made it. Should the rename fail, the file
+// under the pending backup's name goes as a killed save's leftover does, and
+// this save makes the backup in its place.
+void keepKilledSavesBackup(const std::string& own, const std::string& pending) {
+    if (VwRemoveReplacedFilesName(own + kNewSuffix, pending, own)) {
+        std::rename(pending.c_str(), (own + kBackupSuffix).c_str());
+    }
+}
+
 // The own save asks about the database's file, as every save does, then
 // about the names that it writes beside it, its new file's and its
 // backup's: a database open on the backup, as a user opens it to look back,
 // or on an autosave, holds it. The file is looked at once, each name beside
 // it once. The pending backup's name then follows the rule of the saves' own
 // names (VwRemoveSavesLeftoverAt): a second name of the file, which a killed
-// save leaves there, loses nothing of it.
+// save leaves there, loses nothing of it; the previous file that a killed
+// save left there becomes the backup first.
 bool checkOwnSave(const ZuvDatabaseInstance& database, const std::string& own) {
     const VwFileIdentity file = VwFileIdentity::of(own);
     if (ZuvDatabaseHolding(ZuvGetDatabaseGroup(), file, &database) != nullptr) {
@@ -229,6 +247,7 @@ bool checkOwnSave(const ZuvDatabaseInstance& database, const std::string& own) {
             return false;
         }
     }
+    keepKilledSavesBackup(own, own + pending);
     return VwRemoveSavesLeftoverAt(own + pending, own);
 }
 
