@@ -71,24 +71,34 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether the open file has no name but the one it was opened by, or one
+// other at `target`: what a dead save's rename onto the target leaves where
+// the file system can only link, then unlink (see VwRenameNoReplace).
+bool hasNoOtherName(const struct stat& opened, const std::string& target) {
+    struct stat kept {};
+    return opened.st_nlink == 1 || (opened.st_nlink == 2 && !target.empty() &&
+                                    ::lstat(target.c_str(), &kept) == 0 && sameFile(opened, kept));
+}
+
 // Whether the open file is a dead save's: a regular file of this user with
-// one link whose lock no open save holds. The lock, taken, goes with the
-// descriptor.
-bool isDeadSavesFile(int descriptor, struct stat& opened) {
+// one link (or a second at `target`) whose lock no open save holds. The
+// lock, taken, goes with the descriptor.
+bool isDeadSavesFile(int descriptor, struct stat& opened, const std::string& target = {}) {
     return ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
-           opened.st_uid == ::geteuid() && opened.st_nlink == 1 &&
+           opened.st_uid == ::geteuid() && hasNoOtherName(opened, target) &&
            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
 }
 
-// Removes the entry only if it is a dead save's file, still under its name.
-// True when it did.
-bool removeIfDead(const std::string& path) {
+// Removes the entry only if it is a dead save's file, still under its name,
+// its second name at `target` left. True when it did.
+bool removeIfDead(const std::string& path, const std::string& target = {}) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return false;
     struct stat opened {};
     struct stat named {};
-    const bool dead = isDeadSavesFile(descriptor, opened) && ::lstat(path.c_str(), &named) == 0 &&
-                      sameFile(opened, named) && ::unlink(path.c_str()) == 0;
+    const bool dead = isDeadSavesFile(descriptor, opened, target) &&
+                      ::lstat(path.c_str(), &named) == 0 && sameFile(opened, named) &&
+                      ::unlink(path.c_str()) == 0;
     ::close(descriptor);
     return dead;
 }
@@ -315,7 +325,9 @@ VwSaveLeftovers::VwSaveLeftovers(const std::string& folder) : folder_(folder), h
 void VwSaveLeftovers::removeFor(const std::string& targetName) {
     const auto found = byTarget_.find(targetName);
     if (found == byTarget_.end()) return;
-    for (const std::string& name : found->second) removeIfDead(folder_ + "/" + name);
+    for (const std::string& name : found->second) {
+        removeIfDead(folder_ + "/" + name, folder_ + "/" + targetName);
+    }
     byTarget_.erase(found);
 }
 

@@ -99,7 +99,9 @@ std::string VwNewFileTarget(std::string_view entryName);
 // What killed saves left in one folder, found by one reading of the folder and
 // removed target by target. An entry is removed only when it is certainly such
 // a leftover: its name has the pattern, it is a regular file of this user with
-// no other link, and no open save holds its lock. The folder's lock is held
+// no other link (but one at its target's name, which a save's rename leaves
+// where the file system can only link, then unlink), and no open save holds
+// its lock. The folder's lock is held
 // exclusive from the reading to the end: while a batch holds new files in the
 // folder, closed until its commit, nothing is found at all.
 class VwSaveLeftovers {

@@ -83,6 +83,11 @@ extern "C" int lstat(const char* path, struct stat* status) {
     return static_cast<int>(::syscall(SYS_newfstatat, AT_FDCWD, path, status, AT_SYMLINK_NOFOLLOW));
 }
 
+extern "C" int unlink(const char* path) {
+    if (watch({"unlink", -1, 0, 0, path}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
+}
+
 extern "C" int open(const char* path, int flags, ...) {
     mode_t mode = 0;
     if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {

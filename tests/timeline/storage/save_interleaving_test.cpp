@@ -405,11 +405,12 @@ int stepsOf(const SweptSave& sweep, const FileSystem& fileSystem,
 // names remains: a file renamed to the database's file between the backup's
 // link and the save's rename.
 TEST(SaveInterleavingTest, AFileThatAnotherProgramRenamesAtAnyStepOfASaveIsKept) {
-    // The looks at a name are left out: the save's last one, at the links of
-    // its file's place, comes after its last look at its file, where nothing
-    // that it answers can tell of a rename.
+    // The looks at a name and the removals are left out: the save's last
+    // look, at the links of its file's place, comes after its last look at
+    // its file, where nothing that it answers can tell of a rename; the
+    // removals are swept for a save killed before them.
     const auto isAChange = [](const WatchedCall& call) {
-        return isAStep(call) && call.name != "lstat";
+        return isAStep(call) && call.name != "lstat" && call.name != "unlink";
     };
     for (const FileSystem* fileSystem : {&kEveryCall, &kNoRenameFlags}) {
         for (const SweptSave& sweep : kSweptSaves) {
@@ -497,24 +498,31 @@ bool killedAt(SavedDatabase& saved, bool (*run)(SavedDatabase&),
 // keeps as the backup the previous file or, where the killed save had put
 // its own in place, that one. Nothing is left beside them.
 TEST(SaveInterleavingTest, WhatASaveKilledAtAnyStepLeftNeverBlocksTheNext) {
-    for (const SweptSave& sweep : kSweptSaves) {
-        const int steps = stepsOf(sweep, kEveryCall);
-        ASSERT_GT(steps, 3);
-        for (int step = 0; step < steps; ++step) {
-            SCOPED_TRACE(std::string(sweep.name) + " killed at step " + std::to_string(step) +
-                         " of " + std::to_string(steps));
-            SavedDatabase saved;
-            saved.saveTwice();
-            saved.database().setNew(false);
-            int seen = 0;
-            ASSERT_TRUE(killedAt(saved, sweep.run,
-                                 [&seen, step](const WatchedCall&) { return seen++ == step; }));
-            EXPECT_TRUE(saved.save());
-            EXPECT_EQ(whatHolds(saved, ""), "saved");
-            const std::string backup = whatHolds(saved, ".bck");
-            EXPECT_TRUE(backup == "old" || backup == "saved") << backup;
-            EXPECT_EQ(saved.sink.errors, std::vector<std::string>{});
-            EXPECT_EQ(namesIn(saved), (std::set<std::string>{"db.udx", "db.udx.bck"}));
+    for (const FileSystem* fileSystem : {&kEveryCall, &kNoRenameFlags}) {
+        for (const SweptSave& sweep : kSweptSaves) {
+            const int steps = stepsOf(sweep, *fileSystem);
+            ASSERT_GT(steps, 3);
+            for (int step = 0; step < steps; ++step) {
+                SCOPED_TRACE(std::string(fileSystem->name) + ", " + sweep.name +
+                             " killed at step " + std::to_string(step) + " of " +
+                             std::to_string(steps));
+                SavedDatabase saved;
+                saved.saveTwice();
+                saved.database().setNew(false);
+                int seen = 0;
+                {
+                    const CallCutter refusing(fileSystem->refuses);
+                    ASSERT_TRUE(killedAt(saved, sweep.run, [&seen, step](const WatchedCall&) {
+                        return seen++ == step;
+                    }));
+                    EXPECT_TRUE(saved.save());
+                }
+                EXPECT_EQ(whatHolds(saved, ""), "saved");
+                const std::string backup = whatHolds(saved, ".bck");
+                EXPECT_TRUE(backup == "old" || backup == "saved") << backup;
+                EXPECT_EQ(saved.sink.errors, std::vector<std::string>{});
+                EXPECT_EQ(namesIn(saved), (std::set<std::string>{"db.udx", "db.udx.bck"}));
+            }
         }
     }
 }
