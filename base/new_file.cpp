@@ -21,6 +21,9 @@
 namespace {
 
 constexpr std::string_view kMark = ".new-";
+// The mark of a name that no cleanup takes for a leftover, given to another
+// program's file that a save could not put back where it found it.
+constexpr std::string_view kOtherMark = ".other-";
 constexpr std::size_t kRandomLength = 12;
 constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -28,11 +31,11 @@ constexpr std::string_view kAlphabet =
 // folder is not sane.
 constexpr int kAttempts = 100;
 
-bool randomSuffix(std::string& suffix) {
+bool randomSuffix(std::string& suffix, std::string_view mark = kMark) {
     std::array<unsigned char, kRandomLength> bytes{};
     if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
         return false;
-    suffix.assign(kMark);
+    suffix.assign(mark);
     for (unsigned char byte : bytes) suffix += kAlphabet[byte % kAlphabet.size()];
     return true;
 }
@@ -49,26 +52,46 @@ bool mayBeThisUsersSave(uid_t owner) {
     return owner == self || self == 0;
 }
 
+// Whether the open file has no name but the one it was opened by, or one
+// other at `target`: what a dead save's rename onto the target leaves where
+// the file system can only link, then unlink (see VwRenameNoReplace).
+bool hasNoOtherName(const struct stat& opened, const std::string& target) {
+    struct stat kept {};
+    return opened.st_nlink == 1 || (opened.st_nlink == 2 && !target.empty() &&
+                                    ::lstat(target.c_str(), &kept) == 0 && sameFile(opened, kept));
+}
+
 // Whether the open file is a dead save's: a regular file of this user with
-// one link whose lock no open save holds. The lock, taken, goes with the
-// descriptor.
-bool isDeadSavesFile(int descriptor, struct stat& opened) {
+// one link (or a second at `target`) whose lock no open save holds. The
+// lock, taken, goes with the descriptor.
+bool isDeadSavesFile(int descriptor, struct stat& opened, const std::string& target = {}) {
     return ::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
-           mayBeThisUsersSave(opened.st_uid) && opened.st_nlink == 1 &&
+           mayBeThisUsersSave(opened.st_uid) && hasNoOtherName(opened, target) &&
            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
 }
 
-// Removes the entry only if it is a dead save's file, still under its name.
-// True when it did.
-bool removeIfDead(const std::string& path) {
+// Removes the entry only if it is a dead save's file, still under its name,
+// its second name at `target` left. True when it did.
+bool removeIfDead(const std::string& path, const std::string& target = {}) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return false;
     struct stat opened {};
     struct stat named {};
-    const bool dead = isDeadSavesFile(descriptor, opened) && ::lstat(path.c_str(), &named) == 0 &&
-                      sameFile(opened, named) && ::unlink(path.c_str()) == 0;
+    const bool dead = isDeadSavesFile(descriptor, opened, target) &&
+                      ::lstat(path.c_str(), &named) == 0 && sameFile(opened, named) &&
+                      ::unlink(path.c_str()) == 0;
     ::close(descriptor);
     return dead;
+}
+
+// Whether a running save holds the lock of the file at the path, as it does
+// from the new file's creation to its end.
+bool isHeldBySave(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    const bool held = ::flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return held;
 }
 
 // Moves what the name holds aside, under a name drawn for it, where only the
@@ -127,8 +150,9 @@ VwNewFile::VwNewFile(const std::string& target, const std::string& accessOf) : t
 }
 
 // Creates the file under path_ and takes its lock. A cleanup that took the
-// file first removed it under that lock: the file is then given up, with
-// EEXIST, so that a new name is drawn.
+// file first removed it under that lock, and the name holds nothing of it:
+// the file is then given up, with EEXIST, so that a new name is drawn. A
+// step that fails removes the file that it made.
 bool VwNewFile::createLocked(mode_t mode) {
     descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (descriptor_ < 0) return false;
@@ -136,19 +160,25 @@ bool VwNewFile::createLocked(mode_t mode) {
     do {
         locked = ::flock(descriptor_, LOCK_EX);
     } while (locked != 0 && errno == EINTR);
-    if (locked == 0 && isAt(path_)) return true;
-    const int reason = locked == 0 ? EEXIST : errno;
+    struct stat named {};
+    const int looked = locked == 0 ? ::lstat(path_.c_str(), &named) : -1;
+    if (looked == 0 && isThis(named)) return true;
+    const bool lost = looked == 0 || (locked == 0 && errno == ENOENT);
+    const int reason = lost ? EEXIST : errno;
     close();
-    if (locked != 0) ::unlink(path_.c_str());
+    if (!lost) ::unlink(path_.c_str());
     errno = reason;
     return false;
 }
 
 bool VwNewFile::isAt(const std::string& name) const {
-    struct stat opened {};
     struct stat named {};
-    return ::fstat(descriptor_, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
-           sameFile(opened, named);
+    return ::lstat(name.c_str(), &named) == 0 && isThis(named);
+}
+
+bool VwNewFile::isThis(const struct stat& named) const {
+    struct stat opened {};
+    return ::fstat(descriptor_, &opened) == 0 && sameFile(opened, named);
 }
 
 VwNewFile::~VwNewFile() {
@@ -202,7 +232,9 @@ bool VwNewFile::returnToTarget() {
     return true;
 }
 
-VwReplaced VwNewFile::replace(const std::string& path, const struct stat* expected) {
+VwReplaced VwNewFile::replace(const std::string& path, const struct stat* expected,
+                              std::string& aside) {
+    aside.clear();
     if (expected == nullptr) return moveToVacant(path);
     if (!VwExchangeNames(path_, path)) {
         // The file found there has gone since: the place is free.
@@ -219,10 +251,22 @@ VwReplaced VwNewFile::replace(const std::string& path, const struct stat* expect
         path_.clear();
         return VwReplaced::done;
     }
-    // Back where each stood; a file other than this one under its own name,
-    // should a third program's step come in between, is not removed with it.
-    if (!VwExchangeNames(path_, path) || !isAt(path_)) path_.clear();
+    // Back where each stood. Should that fail, or a third program's step come
+    // in between, the file under this one's own name is another program's.
+    if (!VwExchangeNames(path_, path) || !isAt(path_)) setAsideAnothers(path, aside);
     return VwReplaced::byAnother;
+}
+
+// The file under this one's own name, another program's, goes where no
+// cleanup takes it for a save's leftover, by a rename that replaces nothing;
+// `aside` names where it stays, if anywhere.
+void VwNewFile::setAsideAnothers(const std::string& path, std::string& aside) {
+    std::string suffix;
+    const bool moved = randomSuffix(suffix, kOtherMark) && VwRenameNoReplace(path_, path + suffix);
+    aside = moved ? path + suffix : path_;
+    path_.clear();
+    struct stat status {};
+    if (::lstat(aside.c_str(), &status) != 0) aside.clear();
 }
 
 VwReplaced VwNewFile::moveToVacant(const std::string& path) {
@@ -262,8 +306,23 @@ VwSaveLeftovers::VwSaveLeftovers(const std::string& folder) : folder_(folder), h
 void VwSaveLeftovers::removeFor(const std::string& targetName) {
     const auto found = byTarget_.find(targetName);
     if (found == byTarget_.end()) return;
-    for (const std::string& name : found->second) removeIfDead(folder_ + "/" + name);
+    for (const std::string& name : found->second) {
+        removeIfDead(folder_ + "/" + name, folder_ + "/" + targetName);
+    }
     byTarget_.erase(found);
+}
+
+bool VwSaveLeftovers::removeSecondNameFor(const std::string& targetName, const struct stat& file) {
+    const auto found = byTarget_.find(targetName);
+    if (found == byTarget_.end()) return false;
+    for (const std::string& name : found->second) {
+        const std::string path = folder_ + "/" + name;
+        struct stat named {};
+        if (::lstat(path.c_str(), &named) == 0 && sameFile(named, file)) {
+            return ::unlink(path.c_str()) == 0;
+        }
+    }
+    return false;
 }
 
 std::string VwFolderOf(const std::string& path) { return VwSplitPath(path).folder; }
@@ -280,6 +339,17 @@ bool VwCheckReplaceable(const std::string& path) {
 void VwRemoveLeftoversOf(const std::string& target) {
     const VwPathParts parts = VwSplitPath(target);
     VwSaveLeftovers(parts.folder).removeFor(parts.name);
+}
+
+bool VwRemoveReplacedFilesName(const std::string& newFilesTarget, const std::string& kept,
+                               const std::string& placedAt) {
+    struct stat file {};
+    if (::lstat(kept.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_nlink != 2 ||
+        file.st_uid != ::geteuid() || isHeldBySave(placedAt)) {
+        return false;
+    }
+    const VwPathParts parts = VwSplitPath(newFilesTarget);
+    return VwSaveLeftovers(parts.folder).removeSecondNameFor(parts.name, file);
 }
 
 VwSavesName VwLookAtSavesName(const std::string& name, struct stat& found) {

@@ -16,7 +16,7 @@ enum class VwReplaced {
     done,
     // Another program renamed a file of its own to the path after the save
     // looked at what stood there: that file stays, and the new file does not
-    // move.
+    // move (unless that file cannot go back, see VwNewFile::replace).
     byAnother,
     // The move failed, errno tells why; nothing moved.
     failed,
@@ -75,12 +75,18 @@ class VwNewFile {
     // place of `expected`, the file that the save found there (nullptr: none).
     // Where the file system can exchange two names, the file that stood there
     // is known once it is out of the way: another program's, renamed there
-    // since, is put back. Else a plain rename replaces whatever stands there.
-    VwReplaced replace(const std::string& path, const struct stat* expected);
+    // since, is put back. Where it cannot go back, this file stays at the
+    // path, and that one is moved to a name that no save removes, the path's
+    // followed by ".other-" and twelve random letters and digits, which
+    // `aside` then holds (else it is empty). Else a plain rename replaces
+    // whatever stands there.
+    VwReplaced replace(const std::string& path, const struct stat* expected, std::string& aside);
 
   private:
     bool createLocked(mode_t mode);
+    bool isThis(const struct stat& named) const;
     VwReplaced moveToVacant(const std::string& path);
+    void setAsideAnothers(const std::string& path, std::string& aside);
 
     std::string target_;
     std::string path_;
@@ -95,14 +101,18 @@ std::string VwNewFileTarget(std::string_view entryName);
 // removed target by target. An entry is removed only when it is certainly such
 // a leftover: its name has the pattern, it is a regular file of this user
 // (for root, of any user: its saves give a file the owner of the file that it
-// replaces) with no other link, and no open save holds its lock. The
-// folder's lock is held exclusive from the reading to the end: while a batch
-// holds new files in the folder, closed until its commit, nothing is found at
-// all.
+// replaces) with no other link (but one at its target's name, which a save's
+// rename leaves where the file system can only link, then unlink), and no open
+// save holds its lock. The folder's lock is held exclusive from the reading to
+// the end: while a batch holds new files in the folder, closed until its
+// commit, nothing is found at all.
 class VwSaveLeftovers {
   public:
     explicit VwSaveLeftovers(const std::string& folder);
     void removeFor(const std::string& targetName);
+    // Removes the target's entry that is a second name of the file, whatever
+    // its lock; true when there was one.
+    bool removeSecondNameFor(const std::string& targetName, const struct stat& file);
 
   private:
     std::string folder_;
@@ -112,6 +122,16 @@ class VwSaveLeftovers {
 
 // Removes what earlier saves of the file left beside it.
 void VwRemoveLeftoversOf(const std::string& target);
+
+// A save killed in VwNewFile::replace after its exchange, before it removed
+// the file that it replaced, left that file under its new file's name, one
+// of `newFilesTarget`. Where the save kept that file under a second name,
+// `kept`, and it has no other, the new file's name is removed: nothing of
+// the file is lost. Nothing is removed while a save holds the file at
+// `placedAt`, where such a save, still running, has put its own. True when
+// the name was removed.
+bool VwRemoveReplacedFilesName(const std::string& newFilesTarget, const std::string& kept,
+                               const std::string& placedAt);
 
 // What stands at a name that only the program's saves give a file.
 enum class VwSavesName {

@@ -43,14 +43,17 @@ bool VwSafeFileWriter::putInPlace() {
     if (target_.name() == VwTargetName::followed) {
         return file_->renameOverTarget() || fail("rename");
     }
-    const VwReplaced replaced = file_->replace(target_.file(), target_.earlier());
+    std::string aside;
+    const VwReplaced replaced = file_->replace(target_.file(), target_.earlier(), aside);
     if (replaced == VwReplaced::failed) return fail("rename");
     if (replaced == VwReplaced::done) return true;
     file_.reset();
-    VwGetMessageSink()->error("Cannot write \"" + target_.file() +
-                                  "\": another program put a file of its own there while the save "
-                                  "ran, and the save does not replace it",
-                              0);
+    std::string told = "Cannot write \"" + target_.file() +
+                       "\": another program put a file of its own there while the save ran";
+    told += aside.empty() ? ", and the save does not replace it"
+                          : "; that file could not be put back, and is now \"" + aside +
+                                "\", with the save's file in its place";
+    VwGetMessageSink()->error(told, 0);
     return false;
 }
 

@@ -34,8 +34,8 @@ class VwPlacedFile {
     // VwNewFile::replace.
     bool takeBack(std::string& aside) { return file_ && file_->takeBackFromTarget(aside); }
     bool putBack() { return file_ && file_->returnToTarget(); }
-    VwReplaced replace(const std::string& path, const struct stat* expected) {
-        return file_ ? file_->replace(path, expected) : VwReplaced::failed;
+    VwReplaced replace(const std::string& path, const struct stat* expected, std::string& aside) {
+        return file_ ? file_->replace(path, expected, aside) : VwReplaced::failed;
     }
     // The same file, still held, where a rename to the path put it.
     VwPlacedFile movedTo(const std::string& path) &&;

@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <set>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -253,6 +255,42 @@ TEST(SafeFileTest, FailureIsReportedAndLeavesNoTrace) {
     EXPECT_EQ(sink.errors.size(), 2u);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "taken"));
     EXPECT_EQ(entryCount(dir.path()), 1u);
+}
+
+// A step of the new file's creation that fails after the file is made, its
+// lock or the look that it still has its name, removes it again.
+TEST(SafeFileTest, ACreationThatFailsLeavesNoNewFile) {
+    struct Case {
+        const char* step;
+        int error;
+    } const kCases[] = {{"flock", ENOLCK}, {"lstat", EIO}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.step);
+        TempDir dir;
+        CapturingSink sink;
+        const std::string path = (dir.path() / "data.xml").string();
+        ASSERT_TRUE(VwWriteFileSafely(path, "old"));
+        bool created = false;
+        bool failed = false;
+        bool written = true;
+        {
+            const urdal::test::CallCutter cutting([&](const WatchedCall& call) {
+                created = created || (call.name == "open" && (call.operation & O_CREAT) != 0);
+                if (!created || failed || call.name != c.step) return 0;
+                failed = true;
+                return c.error;
+            });
+            written = VwWriteFileSafely(path, "new");
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(entryNames(dir.path()), std::set<std::string>{"data.xml"});
+        EXPECT_EQ(dir.read("data.xml"), "old");
+        ASSERT_EQ(sink.errors.size(), 1u);
+        EXPECT_NE(sink.errors[0].find(std::string("(create): ") + std::strerror(c.error)),
+                  std::string::npos)
+            << sink.errors[0];
+    }
 }
 
 // A writer that stops part way (an exception while the content is made)

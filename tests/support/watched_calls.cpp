@@ -89,6 +89,16 @@ extern "C" int link(const char* from, const char* to) {
     return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
 }
 
+extern "C" int lstat(const char* path, struct stat* status) {
+    if (watch({"lstat", -1, 0, 0, path}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_newfstatat, AT_FDCWD, path, status, AT_SYMLINK_NOFOLLOW));
+}
+
+extern "C" int unlink(const char* path) {
+    if (watch({"unlink", -1, 0, 0, path}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
+}
+
 extern "C" int open(const char* path, int flags, ...) {
     mode_t mode = 0;
     if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {

@@ -12,8 +12,8 @@ namespace urdal::test {
 // descriptor, "flock" of the descriptor with the operation, "pread" of the
 // descriptor at the offset, "rename" (with renameat2's flags as the
 // operation), "link" (a hard link), "fchmod" of the descriptor with the mode
-// as the operation, "fchown" or "fsetxattr" of the descriptor, or "open" of
-// the path with its flags as the operation.
+// as the operation, "fchown" or "fsetxattr" of the descriptor, "lstat" or
+// "unlink" of the path, or "open" of the path with its flags as the operation.
 struct WatchedCall {
     std::string_view name;
     int descriptor = -1;

@@ -44,6 +44,9 @@ bool keepCopy(const std::string& path, const std::string& copy) {
     std::error_code failure;
     std::filesystem::copy_file(path, copy, failure);
     if (!failure) return true;
+    // A copy that failed on the way leaves what a killed save would: it goes
+    // as that does.
+    if (failure != std::errc::file_exists) VwRemoveSavesLeftoverAt(copy, path);
     errno = failure.value();
     return false;
 }
@@ -164,18 +167,20 @@ VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile writte
     if (!folder.isPossible()) return failKeepingNewFile(written, "Cannot sync the folder of", path);
     PreviousFile previous(path);
     if (!previous.keep()) return failKeepingNewFile(written, "Cannot keep a backup of", path);
-    const VwReplaced replaced = written.replace(path, previous.status());
+    std::string displaced;
+    const VwReplaced replaced = written.replace(path, previous.status(), displaced);
     if (replaced == VwReplaced::failed) {
         previous.drop();
         return failKeepingNewFile(written, "Cannot replace", path);
     }
     const bool backedUp = previous.becomeBackup();
     if (replaced == VwReplaced::byAnother) {
-        VwGetMessageSink()->error("Cannot replace \"" + path +
-                                      "\": another program renamed a file of its own to it while "
-                                      "the save ran, and that file stays in its place" +
-                                      previous.note(),
-                                  0);
+        std::string told = "Cannot replace \"" + path +
+                           "\": another program renamed a file of its own to it while the save ran";
+        told += displaced.empty() ? ", and that file stays in its place"
+                                  : "; that file could not be put back, and is now \"" + displaced +
+                                        "\", with the saved file in its place";
+        VwGetMessageSink()->error(told + previous.note(), 0);
         return {};
     }
     if (!backedUp) {
@@ -198,6 +203,18 @@ std::string ownFileOf(const ZuvDatabaseInstance& database) {
     return own.isGood() ? own.file() : std::string();
 }
 
+// A save killed after it put its file in place, before it removed the
+// previous file's other name, left that file under the pending backup's name
+// and its new file's (see VwRemoveReplacedFilesName): the file becomes the
+// backup, as that save would have made it. Should the rename fail, the file
+// under the pending backup's name goes as a killed save's leftover does, and
+// this save makes the backup in its place.
+void keepKilledSavesBackup(const std::string& own, const std::string& pending) {
+    if (VwRemoveReplacedFilesName(own + kNewSuffix, pending, own)) {
+        std::rename(pending.c_str(), (own + kBackupSuffix).c_str());
+    }
+}
+
 // The own save asks about the database's file, as every save does, then
 // about the names that it writes beside it, its backup's, its pending
 // backup's and its new file's: a database open on the backup, as a user opens
@@ -207,7 +224,8 @@ std::string ownFileOf(const ZuvDatabaseInstance& database) {
 // question that can refuse the save is asked before the pending backup's
 // name is cleared by the rule of the saves' own names
 // (VwRemoveSavesLeftoverAt), where a second name of the file, which a killed
-// save leaves there, loses nothing of it.
+// save leaves there, loses nothing of it; the previous file that a killed save
+// left under that name and its new file's becomes the backup first.
 bool checkOwnSave(const ZuvDatabaseInstance& database, const std::string& own) {
     const ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     const VwFileIdentity file = VwFileIdentity::of(own);
@@ -226,6 +244,7 @@ bool checkOwnSave(const ZuvDatabaseInstance& database, const std::string& own) {
     }
     struct stat found {};
     if (VwLookAtSavesName(own + kNewSuffix, found) == VwSavesName::refused) return false;
+    keepKilledSavesBackup(own, own + pending);
     return VwRemoveSavesLeftoverAt(own + pending, own);
 }
 

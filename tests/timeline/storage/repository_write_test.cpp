@@ -286,6 +286,9 @@ TEST(RepositoryWriteTest, AStepThatFailsAfterTheTakeBackLeavesTheSavedFileAtTheN
          [](const WatchedCall& call) {
              return call.name == "link" || (call.name == "open" && call.path.ends_with(".bck.new"));
          }},
+        // The copy is made, empty, before it fails.
+        {"the backup's copy", EPERM,
+         [](const WatchedCall& call) { return call.name == "link" || call.name == "fchmod"; }},
         {"the replace", EIO,
          [](const WatchedCall& call) {
              return call.name == "rename" && call.operation == RENAME_EXCHANGE;

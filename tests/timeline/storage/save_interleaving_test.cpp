@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -15,6 +16,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace urdal::test {
 namespace {
@@ -376,14 +379,17 @@ struct SweptSave {
 
 const SweptSave kSweptSaves[] = {{"the own save", ownSave, ""}, {"the autosave", autosave, ".new"}};
 
-// The steps of the save, counted as it runs with no other program.
-int stepsOf(const SweptSave& sweep, const FileSystem& fileSystem) {
+// The steps of the save that `counts`, counted as it runs with no other
+// program.
+int stepsOf(const SweptSave& sweep, const FileSystem& fileSystem,
+            bool (*counts)(const WatchedCall& call) = isAStep) {
     SavedDatabase saved;
     saved.saveTwice();
     saved.database().setNew(false);
     int steps = 0;
     const CallCutter refusing(fileSystem.refuses);
-    const CallWatcher counting([&steps](const WatchedCall& call) { steps += isAStep(call); });
+    const CallWatcher counting(
+        [&steps, counts](const WatchedCall& call) { steps += counts(call); });
     EXPECT_TRUE(sweep.run(saved));
     return steps;
 }
@@ -398,9 +404,16 @@ int stepsOf(const SweptSave& sweep, const FileSystem& fileSystem) {
 // names remains: a file renamed to the database's file between the backup's
 // link and the save's rename.
 TEST(SaveInterleavingTest, AFileThatAnotherProgramRenamesAtAnyStepOfASaveIsKept) {
+    // The looks at a name and the removals are left out: the save's last
+    // look, at the links of its file's place, comes after its last look at
+    // its file, where nothing that it answers can tell of a rename; the
+    // removals are swept for a save killed before them.
+    const auto isAChange = [](const WatchedCall& call) {
+        return isAStep(call) && call.name != "lstat" && call.name != "unlink";
+    };
     for (const FileSystem* fileSystem : {&kEveryCall, &kNoRenameFlags}) {
         for (const SweptSave& sweep : kSweptSaves) {
-            const int steps = stepsOf(sweep, *fileSystem);
+            const int steps = stepsOf(sweep, *fileSystem, isAChange);
             ASSERT_GT(steps, 3);
             for (int step = 0; step < steps; ++step) {
                 for (const char* suffix : {"", ".new"}) {
@@ -417,6 +430,7 @@ TEST(SaveInterleavingTest, AFileThatAnotherProgramRenamesAtAnyStepOfASaveIsKept)
                     {
                         const CallCutter refusing(fileSystem->refuses);
                         const auto isTheStep = [&](const WatchedCall& call) {
+                            if (!isAChange(call)) return false;
                             writing =
                                 writing || (call.name == "flock" && call.operation == LOCK_EX);
                             inTheWindow = saved.exists(".bck.new");
@@ -447,6 +461,201 @@ TEST(SaveInterleavingTest, AFileThatAnotherProgramRenamesAtAnyStepOfASaveIsKept)
                 }
             }
         }
+    }
+}
+
+// The names in the database's folder.
+std::set<std::string> namesIn(const SavedDatabase& saved) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(saved.folder.path()))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+constexpr int kKilled = 86;
+
+// Runs the save in a child process that ends, as a killed program does, just
+// before the step of the save's own for which `isTheStep` first answers true;
+// the parent's database stays modified. Answers whether the child got there.
+bool killedAt(SavedDatabase& saved, bool (*run)(SavedDatabase&),
+              const std::function<bool(const WatchedCall&)>& isTheStep) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const CallWatcher killing([&isTheStep](const WatchedCall& call) {
+            if (isAStep(call) && isTheStep(call)) ::_exit(kKilled);
+        });
+        run(saved);
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == kKilled;
+}
+
+// A save killed at any of its steps, the own save or the autosave, leaves
+// nothing that blocks the next own save: it succeeds, with no message, and
+// keeps as the backup the previous file or, where the killed save had put
+// its own in place, that one. Nothing is left beside them.
+TEST(SaveInterleavingTest, WhatASaveKilledAtAnyStepLeftNeverBlocksTheNext) {
+    for (const FileSystem* fileSystem : {&kEveryCall, &kNoRenameFlags}) {
+        for (const SweptSave& sweep : kSweptSaves) {
+            const int steps = stepsOf(sweep, *fileSystem);
+            ASSERT_GT(steps, 3);
+            for (int step = 0; step < steps; ++step) {
+                SCOPED_TRACE(std::string(fileSystem->name) + ", " + sweep.name +
+                             " killed at step " + std::to_string(step) + " of " +
+                             std::to_string(steps));
+                SavedDatabase saved;
+                saved.saveTwice();
+                saved.database().setNew(false);
+                int seen = 0;
+                {
+                    const CallCutter refusing(fileSystem->refuses);
+                    ASSERT_TRUE(killedAt(saved, sweep.run, [&seen, step](const WatchedCall&) {
+                        return seen++ == step;
+                    }));
+                    EXPECT_TRUE(saved.save());
+                }
+                EXPECT_EQ(whatHolds(saved, ""), "saved");
+                const std::string backup = whatHolds(saved, ".bck");
+                EXPECT_TRUE(backup == "old" || backup == "saved") << backup;
+                EXPECT_EQ(saved.sink.errors, std::vector<std::string>{});
+                EXPECT_EQ(namesIn(saved), (std::set<std::string>{"db.udx", "db.udx.bck"}));
+            }
+        }
+    }
+}
+
+// The own save killed once its file is in place, before it removed the other
+// name of the file that it replaced, left that file under two names: the
+// next save keeps it as the backup, as the killed save would have, where
+// that save then fails, and makes its own backup where it succeeds.
+TEST(SaveInterleavingTest, TheFileThatAKilledSaveReplacedBecomesTheBackup) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    ASSERT_TRUE(killedAt(saved, ownSave, [&saved](const WatchedCall& call) {
+        return call.name == "lstat" && kOnceItsFileIsInPlace.is(call, saved);
+    }));
+    ASSERT_EQ(whatHolds(saved, ".bck.new"), "old");
+    EXPECT_EQ(namesIn(saved).size(), 4u);
+    saved.rename(L"fourth");
+    {
+        const CallCutter failing([](const WatchedCall& call) {
+            return call.name == "rename" && call.operation == RENAME_EXCHANGE ? EIO : 0;
+        });
+        EXPECT_FALSE(saved.save());
+    }
+    EXPECT_EQ(whatHolds(saved, ""), "saved");
+    EXPECT_EQ(whatHolds(saved, ".bck"), "old");
+    EXPECT_EQ(namesIn(saved), (std::set<std::string>{"db.udx", "db.udx.bck", "db.udx.new"}));
+    expectToldOnce(saved, std::strerror(EIO));
+    EXPECT_TRUE(saved.save());
+    EXPECT_TRUE(contains(saved.content(), "val=\"fourth\""));
+    EXPECT_EQ(whatHolds(saved, ".bck"), "saved");
+    EXPECT_EQ(namesIn(saved), (std::set<std::string>{"db.udx", "db.udx.bck"}));
+}
+
+// A save in that same step, still running, holds the lock of the file that
+// it put in place: the next save, of another process, takes nothing of it
+// for a leftover, and the running save ends as it would have.
+TEST(SaveInterleavingTest, ASaveStillRunningAfterItsFileIsInPlaceLeavesNoLeftover) {
+    SavedDatabase saved;
+    saved.saveTwice();
+    int paused[2] = {-1, -1};
+    int resumed[2] = {-1, -1};
+    ASSERT_EQ(::pipe(paused), 0);
+    ASSERT_EQ(::pipe(resumed), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool waited = false;
+        const CallWatcher pausing([&](const WatchedCall& call) {
+            if (waited || !isAStep(call) || call.name != "lstat" ||
+                !kOnceItsFileIsInPlace.is(call, saved)) {
+                return;
+            }
+            waited = true;
+            char byte = 0;
+            if (::write(paused[1], &byte, 1) != 1 || ::read(resumed[0], &byte, 1) != 1) ::_exit(2);
+        });
+        ::_exit(saved.save() ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(paused[0], &byte, 1), 1);
+    EXPECT_EQ(whatHolds(saved, ".bck.new"), "old");
+    EXPECT_FALSE(saved.save());
+    EXPECT_EQ(whatHolds(saved, ".bck.new"), "old");
+    EXPECT_EQ(namesIn(saved).size(), 4u);
+    ASSERT_EQ(::write(resumed[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the running save failed";
+    for (const int end : {paused[0], paused[1], resumed[0], resumed[1]}) ::close(end);
+    EXPECT_EQ(whatHolds(saved, ""), "saved");
+    EXPECT_EQ(whatHolds(saved, ".bck"), "old");
+    EXPECT_EQ(namesIn(saved), (std::set<std::string>{"db.udx", "db.udx.bck"}));
+}
+
+// The name that the message gives after `is now "`, or an empty one.
+std::string namedInMessage(const SavedDatabase& saved) {
+    const std::string told = saved.sink.errors.empty() ? "" : saved.sink.errors.front();
+    const std::size_t start = told.find("is now \"");
+    if (start == std::string::npos) return {};
+    const std::size_t from = start + std::strlen("is now \"");
+    return told.substr(from, told.find('"', from) - from);
+}
+
+// Where the exchange that puts another program's file back where the save
+// found it fails, the save's file stays in its place, and that file goes to
+// a name that the message gives and no later save removes.
+TEST(SaveInterleavingTest, AFileThatTheExchangeCannotPutBackIsNamedAndKept) {
+    struct Case {
+        const char* save;
+        bool (*run)(SavedDatabase& saved);
+        const Moment* moment;
+        const char* renamedTo;
+        const char* told;
+    };
+    const Case kCases[] = {
+        {"the own save", ownSave, &kOnceTheBackupIsLinked, "",
+         "db.udx\": another program renamed a file of its own to it while the save ran; that file "
+         "could not be put back, and is now \""},
+        {"the autosave", autosave, &kAsItWritesItsFile, ".new",
+         "db.udx.new\": another program put a file of its own there while the save ran; that file "
+         "could not be put back, and is now \""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.save);
+        SavedDatabase saved;
+        saved.saveTwice();
+        saved.database().setNew(false);
+        // An earlier autosave's file, which the autosave replaces by an exchange.
+        saved.folder.write("db.udx.new", "earlier");
+        const fs::path theirs = saved.folder.path() / "theirs";
+        int exchanges = 0;
+        bool answer = true;
+        {
+            const CallCutter failing([&](const WatchedCall& call) {
+                if (call.name != "rename" || call.operation != RENAME_EXCHANGE ||
+                    fs::exists(theirs))
+                    return 0;
+                return ++exchanges == 2 ? EIO : 0;
+            });
+            answer = saveWhileAnotherProgramRenames(saved, atThe(c.moment, saved), c.renamedTo,
+                                                    [&saved, &c] { return c.run(saved); });
+        }
+        EXPECT_FALSE(answer);
+        EXPECT_EQ(exchanges, 2);
+        EXPECT_EQ(whatHolds(saved, c.renamedTo), "saved");
+        expectToldOnce(saved, c.told);
+        const std::string aside = namedInMessage(saved);
+        EXPECT_TRUE(aside.starts_with(saved.path() + c.renamedTo + ".other-")) << aside;
+        ASSERT_TRUE(fs::exists(aside));
+        EXPECT_EQ(modeOf(aside), kTheirMode);
+        saved.rename(L"fourth");
+        EXPECT_TRUE(saved.save());
+        EXPECT_TRUE(contains(saved.content(), "val=\"fourth\""));
+        EXPECT_EQ(saved.folder.read(fs::path(aside).filename().string()), kTheirs);
     }
 }
 
