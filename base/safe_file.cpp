@@ -10,7 +10,8 @@ VwSafeFileWriter::VwSafeFileWriter(const std::string& path)
 
 VwSafeFileWriter::VwSafeFileWriter(VwWriteTarget target) : target_(std::move(target)) {
     if (!target_.isGood()) return;
-    VwRemoveLeftoversOf(target_.file());
+    // The saves' own name was cleared as its target was taken.
+    if (target_.name() == VwTargetName::followed) VwRemoveLeftoversOf(target_.file());
     file_ = std::make_unique<VwNewFile>(target_.file(), target_.accessOf());
     if (!file_->isOpen()) fail("create");
 }

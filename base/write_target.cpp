@@ -18,6 +18,9 @@ VwWriteTarget VwWriteTarget::savesOwn(const std::string& name, const std::string
     target.file_ = name;
     target.name_ = VwTargetName::savesOwn;
     target.accessOf_ = own;
+    // A save killed as it renamed its file to the name leaves a second name of
+    // that file beside it, which would make it look like another program's.
+    VwRemoveLeftoversOf(name);
     const VwSavesName found = VwLookAtSavesName(name, target.earlier_);
     target.good_ = found != VwSavesName::refused;
     target.hasEarlier_ = found == VwSavesName::leftover;

@@ -32,8 +32,9 @@ class VwWriteTarget {
     // names a regular file or nothing (VwCheckReplaceable).
     static VwWriteTarget followed(const std::string& path);
     // The saves' own name beside `own`, the file whose saves it serves and
-    // whose access (mode, group, ACL, owner) their new files take: the name as it is, never
-    // followed, where VwLookAtSavesName lets a save write it.
+    // whose access (mode, group, ACL, owner) their new files take: the name
+    // as it is, never followed, where VwLookAtSavesName lets a save write it
+    // once what killed saves of the name left beside it is removed.
     static VwWriteTarget savesOwn(const std::string& name, const std::string& own);
 
     bool isGood() const { return good_; }

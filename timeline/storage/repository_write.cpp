@@ -242,8 +242,7 @@ bool checkOwnSave(const ZuvDatabaseInstance& database, const std::string& own) {
             return false;
         }
     }
-    struct stat found {};
-    if (VwLookAtSavesName(own + kNewSuffix, found) == VwSavesName::refused) return false;
+    if (!VwWriteTarget::savesOwn(own + kNewSuffix, own).isGood()) return false;
     keepKilledSavesBackup(own, own + pending);
     return VwRemoveSavesLeftoverAt(own + pending, own);
 }
