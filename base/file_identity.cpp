@@ -102,8 +102,11 @@ bool VwIsSameFile(const std::string& first, const std::string& second) {
     const bool firstExists = stat(first.c_str(), &firstStatus) == 0;
     const bool secondExists = stat(second.c_str(), &secondStatus) == 0;
     if (firstExists || secondExists) {
-        return firstExists && secondExists && firstStatus.st_dev == secondStatus.st_dev &&
-               firstStatus.st_ino == secondStatus.st_ino;
+        return firstExists && secondExists && VwIsSameFile(firstStatus, secondStatus);
     }
     return normalPath(first) == normalPath(second);
+}
+
+bool VwIsSameFile(const struct stat& first, const struct stat& second) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }

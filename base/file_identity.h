@@ -10,6 +10,9 @@
 // same path once made absolute and normal.
 bool VwIsSameFile(const std::string& first, const std::string& second);
 
+// Whether the two statuses are of one file: the same device and inode.
+bool VwIsSameFile(const struct stat& first, const struct stat& second);
+
 // A file as it stood when it was looked at: its device and inode, where it
 // existed, and its place. A place is built by one rule, from the name that
 // holds the file: the name made absolute, its folder's links and "." and ".."

@@ -45,6 +45,8 @@ VwPathParts VwSplitPath(const std::string& path) {
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+std::string VwFolderOf(const std::string& path) { return VwSplitPath(path).folder; }
+
 long VwFindInFile(const std::string& text, const std::string& path, std::pair<long, int>& found,
                   long start) {
     constexpr std::streamsize kLineBuffer = 256;

@@ -23,6 +23,9 @@ struct VwPathParts {
 };
 VwPathParts VwSplitPath(const std::string& path);
 
+// The folder that holds the path: "." for a bare name.
+std::string VwFolderOf(const std::string& path);
+
 // The file offset of the first line at or after `start` (-1: from the
 // beginning, counting lines from 0) that holds the text, or -1. `found` gets
 // that offset and the running line count.

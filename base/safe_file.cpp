@@ -2,6 +2,8 @@
 
 #include "base/file_utils.h"
 #include "base/message_sink.h"
+#include "base/save_leftovers.h"
+#include "base/write_reports.h"
 
 #include <utility>
 

@@ -2,6 +2,8 @@
 
 #include "base/file_links.h"
 #include "base/file_utils.h"
+#include "base/save_leftovers.h"
+#include "base/write_reports.h"
 #include "base/write_target.h"
 
 #include <cerrno>

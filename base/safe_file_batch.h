@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/file_utils.h"
+#include "base/folder_handle.h"
 #include "base/new_file.h"
 
 #include <map>

@@ -1,7 +1,8 @@
 #include "base/write_target.h"
 
 #include "base/file_links.h"
-#include "base/new_file.h"
+#include "base/save_leftovers.h"
+#include "base/write_reports.h"
 
 VwWriteTarget VwWriteTarget::followed(const std::string& path) {
     VwWriteTarget target;

@@ -1,6 +1,8 @@
 #include "base/safe_file.h"
 
+#include "base/new_file_name.h"
 #include "base/safe_file_batch.h"
+#include "base/save_leftovers.h"
 #include "support/capturing_sink.h"
 #include "support/nobodys_file_access.h"
 #include "support/run_program.h"

@@ -2,10 +2,12 @@
 // successor is complete on disk, and the previous content is kept beside it
 // as the ".bck" file; a GEDCOM export replaces its file only once complete.
 
+#include "base/file_utils.h"
 #include "base/folder_handle.h"
 #include "base/message_sink.h"
 #include "base/new_file.h"
 #include "base/safe_file.h"
+#include "base/save_leftovers.h"
 #include "base/write_target.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/database_instance.h"

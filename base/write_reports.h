@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// False, reported to the user-message sink, when the path names anything but a
+// regular file: renaming over a device, a pipe or a folder would replace it,
+// not write to it. A path that names nothing may be written. The path's own
+// name is looked at, not followed: a link there is what the rename replaces,
+// whatever it names.
+bool VwCheckReplaceable(const std::string& path);
+
+// Reports to the user-message sink that a step of writing the path failed,
+// with errno's reason; answers false.
+bool VwReportFailedWrite(const std::string& path, const char* step);
+
+// Reports to the user-message sink why a write's links were not followed
+// past the link where VwResolveLinks stopped, with errno as it left it;
+// answers false.
+bool VwReportUnfollowedLink(const std::string& link);
