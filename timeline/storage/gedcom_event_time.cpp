@@ -240,13 +240,16 @@ void dropFraction(std::wstring& clockTime) {
 
 // A date, and a day's TIME where the time is not empty: "HH:MM", "HH:MM:SS"
 // or "HH:MM:SS.fs", on the 24-hour clock or with the word of the 12-hour one.
-// A date whose year is no GEDCOM year is kept without precision. A time with
-// any other text (a time zone, "10:00 PM EST") is dropped, as the clock of
-// that text is not known.
+// A month's word is read in any case ("11 Mar 585 BC", as programs write
+// it). A date whose year is no GEDCOM year is kept without precision. A time
+// with any other text (a time zone, "10:00 PM EST") is dropped, as the clock
+// of that text is not known.
 ZuvTime parseDateTime(const std::wstring& text, const std::wstring& time, ZuvTimeModifier modifier,
                       const ZuvCalendar* calendar) {
-    const std::optional<std::wstring> readable = yearCountedFromZero(text);
+    std::optional<std::wstring> readable = yearCountedFromZero(text);
     if (!readable) return ZuvTime(0, 0, ZuvTimePrecision::NONE, modifier, calendar);
+    // The patterns read GEDCOM's words, in capitals.
+    std::transform(readable->begin(), readable->end(), readable->begin(), asciiUpper);
     const ZuvTime date = parseCountedDate(*readable, modifier, calendar);
     if (time.empty() || date.getPrecision() != ZuvTimePrecision::DATE) return date;
     std::wstring clockTime;

@@ -306,6 +306,11 @@ TEST(GedcomImportTest, EachDateLeftOutIsTold) {
         {"FROM 1920 TO 1931-11-14", true, true},
         {"@#DFRENCH R@ 18 BRUM 8 soir", true, false},
         {"14 NOV 1931", false, true},
+        // A month's word in any case, as some programs write it.
+        {"14 Nov 1931", false, true},
+        {"ABT nov 1931", false, true},
+        {"@#DFRENCH R@ 18 Brum 8", false, true},
+        {"14 November 1931", true, false},
         {"NOV 1931", false, true},
         {"1931", false, true},
         {"  14 \t NOV  1931  ", false, true},

@@ -250,6 +250,7 @@ TEST(GedcomRangeTest, OtherSpellingsOfBeforeChristReadAsGedcomsOwn) {
         {"{c}MAR 585 {bc}", "{c}MAR 585 B.C."},
         {"{c}11 MAR 585 {bc}", "{c}11 MAR 585 B.C."},
         {"{c}11 MAR 585{bc}", "{c}11 MAR 585 B.C."},
+        {"{c}11 Mar 585 {bc}", "{c}11 MAR 585 B.C."},
         {"{c}1 {bc}  ", "{c}1 B.C."},
         {"ABT {c}0190 {bc}", "ABT {c}190 B.C."},
         {"CAL {c}190 {bc}", "ABT {c}190 B.C."},
@@ -284,7 +285,7 @@ TEST(GedcomRangeTest, OtherSpellingsOfBeforeChristReadAsGedcomsOwn) {
     }
     // The day itself, as the patterns that count no year 0 name it.
     const ZuvCalendar* julian = ZuvCalendar::find("julian");
-    EXPECT_EQ(readDate("@#DJULIAN@ 11 MAR 585 BC"),
+    EXPECT_EQ(readDate("@#DJULIAN@ 11 Mar 585 BC"),
               EventTime(ZuvTime("11/03/-585", "DD/MM/ADYYYY", ZuvTimeModifier::MOD_NONE, julian)));
     EXPECT_EQ(readDate("ABT 0190 BC"), EventTime(ZuvTime(-190, ZuvTimeModifier::MOD_AROUND)));
 }
