@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -66,15 +67,32 @@ std::wstring_view withoutEndBlanks(std::wstring_view text) {
     return text;
 }
 
-// The text before GEDCOM's word for a year before 1, after a blank, and
-// without that blank; the text itself when it does not end in the word.
+wchar_t asciiUpper(wchar_t c) {
+    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
+// Whether the text ends in the spelling, whose letters are capitals, in any case.
+bool endsInSpelling(std::wstring_view text, std::string_view spelling) {
+    return text.size() >= spelling.size() &&
+           std::equal(spelling.begin(), spelling.end(),
+                      text.end() - static_cast<std::ptrdiff_t>(spelling.size()),
+                      [](char letter, wchar_t c) { return asciiUpper(c) == letter; });
+}
+
+// The text before a word for a year before 1 that ends it, without the
+// blanks before the word; the text itself when it ends in none. The word may
+// follow the year's last digit ("44BC", which means nothing else); after other
+// letters ("1900 ABC") it leaves no year at the end.
 std::wstring_view beforeEra(std::wstring_view text) {
-    const std::string_view era = kZuvGedcomBeforeChrist;
-    if (text.size() <= era.size() || !ZuvIsGedcomBlank(text[text.size() - era.size() - 1]) ||
-        !std::equal(era.begin(), era.end(), text.end() - static_cast<std::ptrdiff_t>(era.size()))) {
-        return text;
+    // Nearly every date ends in a digit of its year, which ends no spelling,
+    // and a file holds a date for nearly every event.
+    if (text.empty() || isDigit(text.back())) return text;
+    for (const std::string_view spelling : kZuvGedcomBeforeChristSpellings) {
+        if (endsInSpelling(text, spelling)) {
+            return withoutEndBlanks(text.substr(0, text.size() - spelling.size()));
+        }
     }
-    return withoutEndBlanks(text.substr(0, text.size() - era.size()));
+    return text;
 }
 
 // The number of the digits, or -1 past the ten digits of any year a date holds.
@@ -88,12 +106,13 @@ int64_t yearNumber(std::wstring_view digits) {
 }
 
 // GEDCOM counts its years from 1, in digits alone, and writes a year before
-// it with "B.C." after the year ("44 B.C."); the date patterns count years
-// with a year 0, in which 44 B.C. is -43. The text as they read it: the text
-// itself, or `counted` for a year before 1. Null where the year is none of
-// GEDCOM's: one with a sign or other characters, or 0, which some programs
-// write for a year they do not know ("20 OCT 0").
-const std::wstring* yearCountedFromZero(const std::wstring& text, std::wstring& counted) {
+// it with "B.C." after the year ("44 B.C."), as other programs do with "BC"
+// and its other spellings; the date patterns count years with a year 0, in
+// which 44 B.C. is -43. The text as they read it: the text itself, or the
+// text with its year so counted for a year before 1. Nothing where the year
+// is none of GEDCOM's: one with a sign or other characters, or 0, which some
+// programs write for a year they do not know ("20 OCT 0").
+std::optional<std::wstring> yearCountedFromZero(const std::wstring& text) {
     const std::wstring_view whole = withoutEndBlanks(text);
     const std::wstring_view date = beforeEra(whole);
     std::size_t yearStart = date.size();
@@ -101,13 +120,13 @@ const std::wstring* yearCountedFromZero(const std::wstring& text, std::wstring& 
     for (; yearStart > 0 && isDigit(date[yearStart - 1]); --yearStart) {
         zero = zero && date[yearStart - 1] == L'0';
     }
-    if (zero || (yearStart > 0 && !ZuvIsGedcomBlank(date[yearStart - 1]))) return nullptr;
-    if (date.size() == whole.size()) return &text;
+    if (zero || (yearStart > 0 && !ZuvIsGedcomBlank(date[yearStart - 1]))) return std::nullopt;
+    if (date.size() == whole.size()) return text;
     const int64_t number = yearNumber(date.substr(yearStart));
-    if (number < 0) return nullptr;
-    counted.assign(date.substr(0, yearStart));
+    if (number < 0) return std::nullopt;
+    std::wstring counted(date.substr(0, yearStart));
     counted += std::to_wstring(1 - number);
-    return &counted;
+    return counted;
 }
 
 // Reads a date text whose year is counted with a year 0. A date of a
@@ -221,14 +240,16 @@ void dropFraction(std::wstring& clockTime) {
 
 // A date, and a day's TIME where the time is not empty: "HH:MM", "HH:MM:SS"
 // or "HH:MM:SS.fs", on the 24-hour clock or with the word of the 12-hour one.
-// A date whose year is no GEDCOM year is kept without precision. A time with
-// any other text (a time zone, "10:00 PM EST") is dropped, as the clock of
-// that text is not known.
+// A month's word is read in any case ("11 Mar 585 BC", as programs write
+// it). A date whose year is no GEDCOM year is kept without precision. A time
+// with any other text (a time zone, "10:00 PM EST") is dropped, as the clock
+// of that text is not known.
 ZuvTime parseDateTime(const std::wstring& text, const std::wstring& time, ZuvTimeModifier modifier,
                       const ZuvCalendar* calendar) {
-    std::wstring counted;
-    const std::wstring* readable = yearCountedFromZero(text, counted);
-    if (readable == nullptr) return ZuvTime(0, 0, ZuvTimePrecision::NONE, modifier, calendar);
+    std::optional<std::wstring> readable = yearCountedFromZero(text);
+    if (!readable) return ZuvTime(0, 0, ZuvTimePrecision::NONE, modifier, calendar);
+    // The patterns read GEDCOM's words, in capitals.
+    std::transform(readable->begin(), readable->end(), readable->begin(), asciiUpper);
     const ZuvTime date = parseCountedDate(*readable, modifier, calendar);
     if (time.empty() || date.getPrecision() != ZuvTimePrecision::DATE) return date;
     std::wstring clockTime;

@@ -44,6 +44,11 @@ inline constexpr const auto& kZuvGedcomMonths = kZuvMonthWords;
 // The word after a year before the year 1 ("44 B.C.", "15 MAR 44 B.C."):
 // GEDCOM counts no year 0.
 inline constexpr std::string_view kZuvGedcomBeforeChrist = "B.C.";
+// The spellings of that word that the import reads, in any case: GEDCOM's
+// own, which the export writes, and those of other programs ("0201 BC",
+// "11 MAR 585 BCE").
+inline constexpr std::string_view kZuvGedcomBeforeChristSpellings[] = {
+    kZuvGedcomBeforeChrist, "B.C", "BC", "BCE", "B.C.E."};
 // The months of the French republican calendar, in its order: the
 // complementary days are its thirteenth month.
 inline constexpr std::string_view kZuvGedcomRepublicanMonths[] = {

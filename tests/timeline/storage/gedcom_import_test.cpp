@@ -256,7 +256,9 @@ TEST(GedcomImportTest, EachDateLeftOutIsTold) {
         {"AFT", true, false},
         {"BEF", true, false},
         // GEDCOM has no year 0, which some programs write for a year not
-        // known, nor signed years; a year before 1 is written with B.C.
+        // known, nor signed years; a year before 1 is written with B.C., or
+        // a spelling of it, never with a word that only begins or ends like
+        // one.
         {"20 OCT 0", true, false},
         {"7 NOV 0", true, false},
         {"22 MAY 0", true, false},
@@ -267,13 +269,25 @@ TEST(GedcomImportTest, EachDateLeftOutIsTold) {
         {"-43", true, false},
         {"12 MAR -43", true, false},
         {"+1900", true, false},
-        {"44 BC", true, false},
-        {"44 BCE", true, false},
-        {"44 b.c.", true, false},
+        {"0 BC", true, false},
+        {"ABT 000 bce", true, false},
+        {"-44 BC", true, false},
+        {"+44 BC", true, false},
+        {"44 BCD", true, false},
+        {"44 BCE.", true, false},
+        {"44 B.C.D.", true, false},
+        {"44 ABC", true, false},
+        {"44 B C", true, false},
+        {"44 BC BC", true, false},
+        {"MAR44BC", true, false},
         {"B.C.", true, false},
+        {"BC", true, false},
         {"MAR B.C.", true, false},
+        {"MAR BCE", true, false},
         {"@#DFRENCH R@ 0", true, false},
         {"@#DFRENCH R@ 1 B.C.", true, false},
+        {"@#DFRENCH R@ 1 BC", true, false},
+        {"@#DFRENCH R@ 2 bce", true, false},
         {"BET 1900 AND soon", true, true},
         {"FROM 1900 TO @#DHEBREW@ 5760", true, true},
         {"14/11/1931", true, false},
@@ -292,6 +306,11 @@ TEST(GedcomImportTest, EachDateLeftOutIsTold) {
         {"FROM 1920 TO 1931-11-14", true, true},
         {"@#DFRENCH R@ 18 BRUM 8 soir", true, false},
         {"14 NOV 1931", false, true},
+        // A month's word in any case, as some programs write it.
+        {"14 Nov 1931", false, true},
+        {"ABT nov 1931", false, true},
+        {"@#DFRENCH R@ 18 Brum 8", false, true},
+        {"14 November 1931", true, false},
         {"NOV 1931", false, true},
         {"1931", false, true},
         {"  14 \t NOV  1931  ", false, true},
@@ -305,6 +324,9 @@ TEST(GedcomImportTest, EachDateLeftOutIsTold) {
         {"44 B.C.", false, true},
         {"15 MAR 44 B.C.", false, true},
         {"@#DJULIAN@ AFT MAR 1 B.C.", false, true},
+        {"44 BC", false, true},
+        {"44BC", false, true},
+        {"2 JAN 0201 b.c.e.", false, true},
         {"0044", false, true},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include "timeline/storage/gedcom_export.h"
 
+#include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
 #include "gedcom_fixture.h"
@@ -231,6 +232,62 @@ TEST(GedcomRangeTest, DatesBeforeTheYear1ReadBackToTheirDay) {
             .isValid());
     EXPECT_FALSE(
         ZuvTime("-1", "ADYYYY", ZuvTimeModifier::MOD_NONE, ZuvCalendar::find("french")).isValid());
+}
+
+// Other programs write a year before 1 with "BC" or another spelling of
+// "B.C." ("0201 BC", "ABT 0190 BC"), in any case, and some with no blank
+// before it: in every form and either calendar that has such years it is
+// read as the same date as with "B.C.", which the export writes.
+TEST(GedcomRangeTest, OtherSpellingsOfBeforeChristReadAsGedcomsOwn) {
+    const char* const kSpellings[] = {"B.C.", "BC",  "B.C",  "BCE", "B.C.E.",
+                                      "bc",   "b.c", "b.c.", "Bce", "b.C.e."};
+    // {c} stands for the calendar escape, {bc} for the spelling.
+    const struct {
+        const char* form;
+        const char* exported;
+    } kForms[] = {
+        {"{c}0201 {bc}", "{c}201 B.C."},
+        {"{c}MAR 585 {bc}", "{c}MAR 585 B.C."},
+        {"{c}11 MAR 585 {bc}", "{c}11 MAR 585 B.C."},
+        {"{c}11 MAR 585{bc}", "{c}11 MAR 585 B.C."},
+        {"{c}11 Mar 585 {bc}", "{c}11 MAR 585 B.C."},
+        {"{c}1 {bc}  ", "{c}1 B.C."},
+        {"ABT {c}0190 {bc}", "ABT {c}190 B.C."},
+        {"CAL {c}190 {bc}", "ABT {c}190 B.C."},
+        {"EST {c}190 {bc}", "ABT {c}190 B.C."},
+        {"BEF {c}15 MAR 44 {bc}", "BEF {c}15 MAR 44 B.C."},
+        {"AFT {c}MAR 44 {bc}", "AFT {c}MAR 44 B.C."},
+        {"FROM {c}44 {bc}", "FROM {c}44 B.C."},
+        {"TO {c}44 {bc}", "TO {c}44 B.C."},
+        {"BET {c}44 {bc} AND {c}10 {bc}", "BET {c}44 B.C. AND {c}10 B.C."},
+        {"BET {c}44 {bc} AND {c}10", "BET {c}44 B.C. AND {c}10"},
+        {"BET {c}31 DEC 1 {bc} AND {c}1 JAN 1", "BET {c}31 DEC 1 B.C. AND {c}01 JAN 1"},
+        {"FROM {c}753 {bc} TO {c}MAR 44 {bc}", "BET {c}753 B.C. AND {c}MAR 44 B.C."},
+    };
+    const auto fill = [](const char* form, const std::string& calendar,
+                         const std::string& spelling) {
+        return VwReplaceAll(VwReplaceAll(form, "{c}", calendar), "{bc}", spelling);
+    };
+    for (const std::string calendar : {"", "@#DJULIAN@ "}) {
+        for (const auto& form : kForms) {
+            const std::string expected = fill(form.exported, calendar, "");
+            SCOPED_TRACE(expected);
+            const EventTime own = readDate(fill(form.form, calendar, "B.C."));
+            ASSERT_TRUE(own.isValid());
+            EXPECT_EQ(exported(own), expected);
+            for (const char* spelling : kSpellings) {
+                SCOPED_TRACE(spelling);
+                const EventTime read = readDate(fill(form.form, calendar, spelling));
+                EXPECT_EQ(read, own);
+                EXPECT_EQ(exported(read), expected);
+            }
+        }
+    }
+    // The day itself, as the patterns that count no year 0 name it.
+    const ZuvCalendar* julian = ZuvCalendar::find("julian");
+    EXPECT_EQ(readDate("@#DJULIAN@ 11 Mar 585 BC"),
+              EventTime(ZuvTime("11/03/-585", "DD/MM/ADYYYY", ZuvTimeModifier::MOD_NONE, julian)));
+    EXPECT_EQ(readDate("ABT 0190 BC"), EventTime(ZuvTime(-190, ZuvTimeModifier::MOD_AROUND)));
 }
 
 // A date of a calendar that is not converted here has no Gregorian year: it
