@@ -222,40 +222,43 @@ void keepKilledSavesBackup(const std::string& own, const std::string& pending) {
 // backup's and its new file's: a database open on the backup, as a user opens
 // it to look back, or on an autosave, holds it, the saving database too where
 // it was read from one of them. The file is looked at once, each name beside
-// it once, and the new file's name is looked at as the writer will: every
-// question that can refuse the save is asked before the pending backup's
-// name is cleared by the rule of the saves' own names
-// (VwRemoveSavesLeftoverAt), where a second name of the file, which a killed
-// save leaves there, loses nothing of it; the previous file that a killed save
-// left under that name and its new file's becomes the backup first.
-bool checkOwnSave(const ZuvDatabaseInstance& database, const std::string& own) {
+// it once, the new file's name for the writer too: it answers that name as
+// the target that the save writes (one that refuses the write where a
+// question refused the save). Every question that can refuse the save is
+// asked before the pending backup's name is cleared by the rule of the saves'
+// own names (VwRemoveSavesLeftoverAt), where a second name of the file, which
+// a killed save leaves there, loses nothing of it; the previous file that a
+// killed save left under that name and its new file's becomes the backup
+// first.
+VwWriteTarget checkOwnSave(const ZuvDatabaseInstance& database, const std::string& own) {
     const ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     const VwFileIdentity file = VwFileIdentity::of(own);
     if (ZuvDatabaseHolding(group, file, &database) != nullptr) {
         ZuvReportAlreadyOpen(database.getPath());
-        return false;
+        return {};
     }
-    if (!ZuvCheckUnloadedSaveTarget(database, "")) return false;
+    if (!ZuvCheckUnloadedSaveTarget(database, "")) return {};
     const std::string pending = std::string(kBackupSuffix) + kNewSuffix;
     for (const std::string& suffix :
          {std::string(kBackupSuffix), pending, std::string(kNewSuffix)}) {
         if (ZuvDatabaseHoldingTarget(group, file.beside(suffix), database, file) != nullptr) {
             ZuvReportAlreadyOpen(own + suffix);
-            return false;
+            return {};
         }
     }
-    if (!VwWriteTarget::savesOwn(own + kNewSuffix, own).isGood()) return false;
+    VwWriteTarget newFile = VwWriteTarget::savesOwn(own + kNewSuffix, own);
+    if (!newFile.isGood()) return {};
     keepKilledSavesBackup(own, own + pending);
-    return VwRemoveSavesLeftoverAt(own + pending, own);
+    if (!VwRemoveSavesLeftoverAt(own + pending, own)) return {};
+    return newFile;
 }
 
 // The own save of a native database, to `own`, its file, checked: through
-// the new file's name, the saves' own (see VwTargetName). The warning of
-// replaced characters is left for the caller.
+// `newFile`, the new file's name beside it, the saves' own (see
+// VwTargetName). The warning of replaced characters is left for the caller.
 VwWriteOutcome writeOwnNative(ZuvDatabaseInstance& database, bool archive, const std::string& own,
-                              std::string& warning) {
-    const VwWriteTarget target = VwWriteTarget::savesOwn(own + kNewSuffix, own);
-    VwWriteOutcome fresh = ZuvWriteDatabase(database, archive, target, warning);
+                              const VwWriteTarget& newFile, std::string& warning) {
+    VwWriteOutcome fresh = ZuvWriteDatabase(database, archive, newFile, warning);
     if (!fresh.written) return {};
     return replaceKeepingBackup(own, std::move(fresh.placed));
 }
@@ -318,17 +321,15 @@ bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, boo
                                     (format.empty() && startsWith(database.getFormat(), "GEDCOM")));
     const bool ownNative = native && path.empty();
     const std::string own = ownNative ? ownFileOf(database) : std::string();
-    if (ownNative ? own.empty() || !checkOwnSave(database, own)
-                  : !ZuvCheckSaveTarget(database, path)) {
-        return false;
-    }
+    const VwWriteTarget ownNewFile = own.empty() ? VwWriteTarget() : checkOwnSave(database, own);
+    if (ownNative ? !ownNewFile.isGood() : !ZuvCheckSaveTarget(database, path)) return false;
     database.updateModificationDate();
     // Given once the save is over: a database that a front end opens from
     // the warning may hold a file that the save has yet to replace.
     std::string warning;
     VwWriteOutcome outcome;
     if (ownNative) {
-        outcome = writeOwnNative(database, archive, own, warning);
+        outcome = writeOwnNative(database, archive, own, ownNewFile, warning);
     } else if (native) {
         outcome = ZuvWriteDatabase(database, archive, nativeTarget(database, path, name), warning);
     } else if (gedcom) {
