@@ -72,9 +72,10 @@ enum class Writer { repositoryNative, repositoryGedcom, nativeWriter, gedcomExpo
 // is held, or the database is not loaded.
 class Refusals {
   public:
-    // Named as given, or by any name of the file from the working folder.
-    void heldAt(const fs::path& file, const std::string& name = "") {
-        held_.push_back({file, name});
+    // Named as given, or by any name of the file from the working folder;
+    // by the saving database itself, the file that it was read from.
+    void heldAt(const fs::path& file, const std::string& name = "", bool bySaving = false) {
+        held_.push_back({file, name, bySaving});
     }
     void notLoaded() { notLoaded_ = true; }
     bool empty() const { return held_.empty() && !notLoaded_; }
@@ -85,12 +86,15 @@ class Refusals {
             return true;
         }
         const std::string prefix = "Database (";
-        const std::string suffix = ") is already open.";
-        if (!told.starts_with(prefix) || !told.ends_with(suffix)) return false;
-        const std::string named =
-            told.substr(prefix.size(), told.size() - prefix.size() - suffix.size());
-        for (const auto& [file, name] : held_) {
-            if (name.empty() ? fs::weakly_canonical(cwd / named) == file : named == name) {
+        for (const Held& held : held_) {
+            const std::string suffix =
+                held.bySaving ? ") is already open: it is the file this database was read from."
+                              : ") is already open.";
+            if (!told.starts_with(prefix) || !told.ends_with(suffix)) continue;
+            const std::string named =
+                told.substr(prefix.size(), told.size() - prefix.size() - suffix.size());
+            if (held.name.empty() ? fs::weakly_canonical(cwd / named) == held.file
+                                  : named == held.name) {
                 return true;
             }
         }
@@ -98,7 +102,12 @@ class Refusals {
     }
 
   private:
-    std::vector<std::pair<fs::path, std::string>> held_;
+    struct Held {
+        fs::path file;
+        std::string name;
+        bool bySaving;
+    };
+    std::vector<Held> held_;
     bool notLoaded_ = false;
 };
 
@@ -265,7 +274,8 @@ class OneFileRun {
         if (holderOf(model.own, dbid) != 0) refusals.heldAt(model.own, model.path);
         if (model.unloaded) refusals.notLoaded();
         for (const fs::path& name : {backup, pending, fresh}) {
-            if (native && holderOfTarget(name, dbid) != 0) refusals.heldAt(name);
+            const int holder = native ? holderOfTarget(name, dbid) : 0;
+            if (holder != 0) refusals.heldAt(name, "", holder == dbid);
         }
         if (!refusals.empty()) return expectRefused(written, refusals, {model.own, backup, fresh});
         const auto previous = files_.find(model.own);
@@ -283,8 +293,9 @@ class OneFileRun {
     }
 
     // The autosave of a native database writes its own file's new file, and
-    // no other file: refused where a database holds it, or where the
-    // database holds nothing of its file.
+    // no other file: refused where a database holds it, where another holds
+    // the database's own file (as the own save is), or where the database
+    // holds nothing of its file.
     void autosave(int dbid) {
         ModelDatabase& model = databases_[dbid];
         if (model.gedcom) return;
@@ -294,7 +305,9 @@ class OneFileRun {
         const fs::path fresh = model.own.string() + ".new";
         Refusals refusals;
         if (model.unloaded) refusals.notLoaded();
-        if (holderOfTarget(fresh, dbid) != 0) refusals.heldAt(fresh);
+        if (holderOf(model.own, dbid) != 0) refusals.heldAt(model.own, model.path);
+        const int holder = holderOfTarget(fresh, dbid);
+        if (holder != 0) refusals.heldAt(fresh, "", holder == dbid);
         if (!refusals.empty()) return expectRefused(written, refusals, {fresh});
         expectWritten(written, fresh, stamp);
     }
@@ -337,9 +350,10 @@ class OneFileRun {
                        std::to_string(static_cast<int>(writer)) + " to " + name);
         const std::string stamp = edit(dbid);
         const bool written = write(writer, database(dbid), name);
-        if (holderOfTarget(file, dbid) != 0) {
+        const int holder = holderOfTarget(file, dbid);
+        if (holder != 0) {
             Refusals refusals;
-            refusals.heldAt(file, name);
+            refusals.heldAt(file, name, holder == dbid);
             return expectRefused(written, refusals, {file});
         }
         expectWritten(written, file, stamp);
