@@ -22,6 +22,8 @@
 #include <sstream>
 #include <vector>
 
+#include <unistd.h>
+
 namespace urdal::test {
 namespace {
 
@@ -32,6 +34,8 @@ constexpr int kSteps = 40;
 constexpr std::array<const char*, 3> kFolders = {"a", "b", "my d"};
 constexpr std::array<const char*, 2> kStems = {"fam", "x"};
 constexpr char kLink[] = "l";
+// The owner of a file that another user's save left.
+constexpr uid_t kAnotherUser = 61010;
 
 ZuvApplication& application() { return *ZuvApplication::getInstance(0); }
 
@@ -78,11 +82,16 @@ class Refusals {
         held_.push_back({file, name, bySaving});
     }
     void notLoaded() { notLoaded_ = true; }
-    bool empty() const { return held_.empty() && !notLoaded_; }
+    // The new file's name holds another user's file.
+    void theirs() { theirs_ = true; }
+    bool empty() const { return held_.empty() && !notLoaded_ && !theirs_; }
 
     // Whether the message tells one of the reasons.
     bool tell(const std::string& told, const fs::path& cwd) const {
         if (notLoaded_ && told.find("\" is not loaded: a save") != std::string::npos) {
+            return true;
+        }
+        if (theirs_ && told.find(", which a save of theirs may have left") != std::string::npos) {
             return true;
         }
         const std::string prefix = "Database (";
@@ -109,6 +118,7 @@ class Refusals {
     };
     std::vector<Held> held_;
     bool notLoaded_ = false;
+    bool theirs_ = false;
 };
 
 class OneFileRun {
@@ -132,6 +142,14 @@ class OneFileRun {
         // recover: an autosave, and the pending backup of a killed save.
         leaveSavesName(root_ / kFolders[1] / "fam.udx.bck.new", "pending");
         leaveSavesName(root_ / kFolders[2] / "fam.udx.new", "autosaved");
+        // Where the run is root's, what another user's failed save left at a
+        // new file's name too: root's saves leave it there, and are refused.
+        if (::geteuid() == 0) {
+            theirs_ = root_ / kFolders[0] / "fam.udx.new";
+            leaveSavesName(theirs_, "theirs");
+            fs::permissions(theirs_, fs::perms::owner_read | fs::perms::owner_write);
+            if (::chown(theirs_.c_str(), kAnotherUser, kAnotherUser) != 0) theirs_.clear();
+        }
     }
 
     OneFileCheck run() {
@@ -277,6 +295,7 @@ class OneFileRun {
             const int holder = native ? holderOfTarget(name, dbid) : 0;
             if (holder != 0) refusals.heldAt(name, "", holder == dbid);
         }
+        if (native && fresh == theirs_) refusals.theirs();
         if (!refusals.empty()) return expectRefused(written, refusals, {model.own, backup, fresh});
         const auto previous = files_.find(model.own);
         if (native && previous != files_.end()) {
@@ -308,6 +327,7 @@ class OneFileRun {
         if (holderOf(model.own, dbid) != 0) refusals.heldAt(model.own, model.path);
         const int holder = holderOfTarget(fresh, dbid);
         if (holder != 0) refusals.heldAt(fresh, "", holder == dbid);
+        if (fresh == theirs_) refusals.theirs();
         if (!refusals.empty()) return expectRefused(written, refusals, {fresh});
         expectWritten(written, fresh, stamp);
     }
@@ -440,6 +460,7 @@ class OneFileRun {
         }
         files_[file] = content;
         names_[file] = stamp;
+        if (file == theirs_) theirs_.clear();
         ++result_.written;
     }
 
@@ -490,6 +511,8 @@ class OneFileRun {
     Draw draw_;
     fs::path root_;
     fs::path cwd_;
+    // Another user's file at a new file's name, while it stands there.
+    fs::path theirs_;
     // The files that exist, with their content and their person's name.
     std::map<fs::path, std::string> files_;
     std::map<fs::path, std::string> names_;
