@@ -42,10 +42,17 @@ int openToLook(const std::string& path) {
     if (located < 0) return -1;
     struct stat status {};
     int opened = -1;
-    if (::fstat(located, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
-        setMode(located, (status.st_mode | S_IRUSR) & 07777)) {
-        opened = ::open(path.c_str(), kLookFlags);
-        setMode(located, status.st_mode & 07777);
+    if (::fstat(located, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid()) {
+        const mode_t mode = status.st_mode & 07777;
+        const mode_t readable = mode | S_IRUSR;
+        struct stat now {};
+        if (setMode(located, readable)) {
+            opened = ::open(path.c_str(), kLookFlags);
+            // A mode that a running save gave its file meanwhile stays.
+            if (::fstat(located, &now) == 0 && (now.st_mode & 07777) == readable) {
+                setMode(located, mode);
+            }
+        }
     }
     ::close(located);
     return opened;
