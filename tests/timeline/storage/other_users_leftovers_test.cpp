@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace urdal::test {
@@ -28,19 +30,42 @@ const FileUser kTeamMember{"a member of team", 61010, 61010, {kGroupTeam}};
 constexpr char kTheirEdits[] = "the member's rescued edits";
 constexpr char kDrawnSuffix[] = ".new.new-AbCdEfGh1234";
 
+// The bytes of an access ACL that lets the owner and the group given in, and
+// no one else: a folder that users of private groups share through it.
+std::string aclLettingIn(gid_t group) {
+    struct Entry {
+        std::uint16_t tag;
+        std::uint16_t permissions;
+        std::uint32_t id;
+    };
+    constexpr std::uint32_t kNoId = 0xffffffff;
+    const Entry entries[] = {
+        {0x01, 7, kNoId}, {0x04, 0, kNoId}, {0x08, 7, group}, {0x10, 7, kNoId}, {0x20, 0, kNoId}};
+    const std::uint32_t version = 2;
+    std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
+    acl.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return acl;
+}
+
 // The folders that two users share: one of group team that its members write
-// (setgid), and one that everyone writes, where only a file's owner renames
-// or removes it (sticky).
+// (setgid), one that everyone writes, where only a file's owner renames or
+// removes it (sticky), and one that only an ACL entry of team opens.
 struct FolderOfTwo {
     const char* name;
     mode_t mode;
+    bool throughAcl;
 };
-const FolderOfTwo kFoldersOfTwo[] = {{"a setgid folder of team", 02775},
-                                     {"a sticky folder", 01777}};
+const FolderOfTwo kFoldersOfTwo[] = {{"a setgid folder of team", 02775, false},
+                                     {"a sticky folder", 01777, false},
+                                     {"a folder shared through an ACL", 0700, true}};
 
 void shareFolder(const SavedDatabase& saved, const FolderOfTwo& folder) {
-    ASSERT_EQ(::chown(saved.folder.path().c_str(), 0, kGroupTeam), 0);
-    ASSERT_EQ(::chmod(saved.folder.path().c_str(), folder.mode), 0);
+    const char* path = saved.folder.path().c_str();
+    ASSERT_EQ(::chown(path, 0, folder.throughAcl ? 0 : kGroupTeam), 0);
+    ASSERT_EQ(::chmod(path, folder.mode), 0);
+    if (!folder.throughAcl) return;
+    const std::string acl = aclLettingIn(kGroupTeam);
+    ASSERT_EQ(::setxattr(path, kAclAttribute, acl.data(), acl.size(), 0), 0);
 }
 
 // Writes the file as the user, with the mode.
@@ -75,7 +100,10 @@ TEST(OtherUsersLeftoversTest, AnotherUsersLeftoverStaysAndIsNamedByItsOwner) {
     };
     const Saver kSavers[] = {{"the user, of its own database", &kUser, &kUser},
                              {"root, of the member's database", &kRoot, &kTeamMember}};
+    const TempDir probe;
+    const bool acls = takesAcls(probe.path());
     for (const FolderOfTwo& folder : kFoldersOfTwo) {
+        if (folder.throughAcl && !acls) continue;
         for (const Saver& saver : kSavers) {
             for (const char* suffix : {".new", ".bck.new", kDrawnSuffix}) {
                 SCOPED_TRACE(std::string(folder.name) + ", " + saver.name + ", db.udx" + suffix);
