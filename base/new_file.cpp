@@ -4,6 +4,7 @@
 #include "base/file_identity.h"
 #include "base/file_renames.h"
 #include "base/new_file_name.h"
+#include "base/this_users_saves.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -34,6 +35,7 @@ VwNewFile::VwNewFile(const std::string& target, const std::string& accessOf) : t
     if (isOpen() && access.giveTo(descriptor_, accessOf)) return;
     const int reason = errno;
     if (isOpen()) {
+        VwForgetSavesFile(descriptor_);
         close();
         ::unlink(path_.c_str());
     }
@@ -54,7 +56,10 @@ bool VwNewFile::createLocked(mode_t mode) {
     } while (locked != 0 && errno == EINTR);
     struct stat named {};
     const int looked = locked == 0 ? ::lstat(path_.c_str(), &named) : -1;
-    if (looked == 0 && isThis(named)) return true;
+    if (looked == 0 && isThis(named)) {
+        VwRecordSavesFile(descriptor_);
+        return true;
+    }
     const bool lost = looked == 0 || (locked == 0 && errno == ENOENT);
     const int reason = lost ? EEXIST : errno;
     close();
@@ -74,6 +79,7 @@ bool VwNewFile::isThis(const struct stat& named) const {
 }
 
 VwNewFile::~VwNewFile() {
+    if (descriptor_ >= 0 && !path_.empty()) VwForgetSavesFile(descriptor_);
     if (descriptor_ >= 0) ::close(descriptor_);
     if (!path_.empty()) ::unlink(path_.c_str());
 }

@@ -10,11 +10,12 @@
 
 // What killed saves left in one folder, found by one reading of the folder and
 // removed target by target. An entry is removed only when it is certainly such
-// a leftover: its name has the pattern, it is a regular file of this user
-// (for root, of any user: its saves give a file the owner of the file that it
-// replaces) with no other link (but one at its target's name, which a save's
-// rename leaves where the file system can only link, then unlink), and no open
-// save holds its lock. The folder's lock is held exclusive from the reading to
+// a leftover: its name has the pattern, it is a regular file, whatever its
+// mode, that this user's save may take (VwIsThisUsersSave) with no other link
+// (but one at its target's name, which a save's rename leaves where the file
+// system can only link, then unlink), and no open save holds its lock.
+// Another user's file that no running save holds stays, and is named in a
+// warning. The folder's lock is held exclusive from the reading to
 // the end: while a batch holds new files in the folder, closed until its
 // commit, nothing is found at all.
 class VwSaveLeftovers {
@@ -48,11 +49,11 @@ bool VwRemoveReplacedFilesName(const std::string& newFilesTarget, const std::str
 enum class VwSavesName {
     vacant,
     // What an earlier save left there: a link, whatever it names, or a file on
-    // the terms of VwSaveLeftovers (a regular file of this user, for root of
-    // any user, with no other link that no running save holds).
+    // the terms of VwSaveLeftovers (a regular file that this user's save may
+    // take, with no other link, that no running save holds).
     leftover,
     // Anything else, which stays, or a name that cannot be looked at:
-    // reported to the user-message sink.
+    // reported to the user-message sink, another user's file by its owner.
     refused,
 };
 // Looks once at the name, without touching what stands there; `found` gets

@@ -3,7 +3,8 @@
 # path set first, autosaves, through the repository, the native writer and
 # the GEDCOM export) and working-folder changes, each file named by
 # its path, through a link, relative to the working folder or as a "file"
-# URL, against a model of which file each database holds, over many seeds
+# URL, against a model of which file each database holds (and, run as root,
+# of another user's leftover that no save may take), over many seeds
 # (the suite runs eight): no door may reach a file that another database
 # holds, and every other step writes where the model says. SEEDS, FIRST and
 # JOBS as bench/seed_ranges.sh takes them. Prints every fault, the seeds run,

@@ -137,6 +137,16 @@ void ZuvReportAlreadyOpen(const std::string& path) {
     VwGetMessageSink()->error("Database (" + path + ") is already open.", 0);
 }
 
+void ZuvReportHeldBy(const std::string& path, const ZuvDatabaseInstance& holder,
+                     const ZuvDatabaseInstance& saving) {
+    if (&holder != &saving) {
+        ZuvReportAlreadyOpen(path);
+        return;
+    }
+    VwGetMessageSink()->error(
+        "Database (" + path + ") is already open: it is the file this database was read from.", 0);
+}
+
 void ZuvRecordHeldFile(ZuvDatabaseInstance& database) {
     database.setHeldFile(VwFileIdentity::of(ZuvOwnFileOf(database)));
 }
@@ -195,6 +205,6 @@ bool ZuvCheckSaveTarget(const ZuvDatabaseInstance& database, const std::string& 
         !holdsBesideItsOwn(database, VwFileIdentity::of(local), VwFileIdentity::of(own))) {
         return true;
     }
-    ZuvReportAlreadyOpen(path);
+    ZuvReportHeldBy(path, database, database);
     return false;
 }

@@ -71,6 +71,11 @@ const ZuvDatabaseInstance* ZuvDatabaseHoldingTarget(const ZuvDatabaseGroup& grou
 // Tells the user that the file that the path names is refused, as a database
 // holds it.
 void ZuvReportAlreadyOpen(const std::string& path);
+// The same for a save of `saving` refused as `holder` holds the file
+// (ZuvDatabaseHoldingTarget): where that is the saving database itself, the
+// file is the one that it was read from, which the message says.
+void ZuvReportHeldBy(const std::string& path, const ZuvDatabaseInstance& holder,
+                     const ZuvDatabaseInstance& saving);
 
 // Keeps, in the database, its own file (ZuvOwnFileOf) as the file that holds
 // it, as it is opened unloaded: the file that ZuvCheckSaveTarget keeps

@@ -217,6 +217,16 @@ void keepKilledSavesBackup(const std::string& own, const std::string& pending) {
     }
 }
 
+// Whether another open database holds the database's own file, as it does
+// where a save-as onto that file was refused once the path was set: its own
+// save and its autosave, which would replace that database's file or its
+// autosave, refuse, reported.
+bool isHeldByAnother(const ZuvDatabaseInstance& database, const VwFileIdentity& own) {
+    if (ZuvDatabaseHolding(ZuvGetDatabaseGroup(), own, &database) == nullptr) return false;
+    ZuvReportAlreadyOpen(database.getPath());
+    return true;
+}
+
 // The own save asks about the database's file, as every save does, then
 // about the names that it writes beside it, its backup's, its pending
 // backup's and its new file's: a database open on the backup, as a user opens
@@ -233,16 +243,15 @@ void keepKilledSavesBackup(const std::string& own, const std::string& pending) {
 VwWriteTarget checkOwnSave(const ZuvDatabaseInstance& database, const std::string& own) {
     const ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
     const VwFileIdentity file = VwFileIdentity::of(own);
-    if (ZuvDatabaseHolding(group, file, &database) != nullptr) {
-        ZuvReportAlreadyOpen(database.getPath());
-        return {};
-    }
+    if (isHeldByAnother(database, file)) return {};
     if (!ZuvCheckUnloadedSaveTarget(database, "")) return {};
     const std::string pending = std::string(kBackupSuffix) + kNewSuffix;
     for (const std::string& suffix :
          {std::string(kBackupSuffix), pending, std::string(kNewSuffix)}) {
-        if (ZuvDatabaseHoldingTarget(group, file.beside(suffix), database, file) != nullptr) {
-            ZuvReportAlreadyOpen(own + suffix);
+        const ZuvDatabaseInstance* holder =
+            ZuvDatabaseHoldingTarget(group, file.beside(suffix), database, file);
+        if (holder != nullptr) {
+            ZuvReportHeldBy(own + suffix, *holder, database);
             return {};
         }
     }
@@ -364,7 +373,7 @@ bool ZuvRepository::saveToNewFile(ZuvDatabaseInstance& database) {
     if (database.isTmpSaved()) return true;
     if (database.getPath().empty()) return false;
     const std::string own = ownFileOf(database);
-    if (own.empty()) return false;
+    if (own.empty() || isHeldByAnother(database, VwFileIdentity::of(own))) return false;
     // The ".new" name is the autosave's own, as it is the own save's (see
     // VwTargetName::savesOwn): never written through a link found there.
     if (!writeDatabase(database, "", false, own + kNewSuffix, VwTargetName::savesOwn)) return false;

@@ -227,22 +227,29 @@ TEST_F(OneFileOneDatabaseTest, NoSaveWritesOverOrRemovesAFileThatAnOpenDatabaseH
         const char* second;  // nullptr: no database 2
         std::function<void()> anotherProgram;
         bool autosave;  // else the own save
-        // What the refusal may tell: that `held` is open (nullptr: never), or
+        // What the refusal may tell: that `held` is open (nullptr: never),
+        // and whether as the file that the saving database was read from; or
         // that the new file's name holds a file that no save left.
         const char* held;
+        bool readFrom;
         bool newFileTaken;
     };
     const Case kCases[] = {
-        {"the autosave, over the autosave that it was read from", "d/fam.udx.new", "d/fam.udx",
-         nullptr, true, "d/fam.udx.new", false},
+        {"the autosave, over the autosave that it was read from", "d/fam.udx.new", nullptr, nullptr,
+         true, "d/fam.udx.new", true, false},
+        {"the autosave, its path set to the file that another database holds", "a/fam.udx",
+         "d/fam.udx", nullptr, true, "d/fam.udx", false, false},
+        {"the autosave, over the autosave that it was read from, another database holding the "
+         "file",
+         "d/fam.udx.new", "d/fam.udx", nullptr, true, "d/fam.udx", false, false},
         {"the own save, through the autosave that it was read from", "d/fam.udx.new", nullptr,
-         nullptr, false, "d/fam.udx.new", false},
+         nullptr, false, "d/fam.udx.new", true, false},
         {"the own save, over the pending backup that it was read from", "d/fam.udx.bck.new",
-         nullptr, nullptr, false, "d/fam.udx.bck.new", false},
+         nullptr, nullptr, false, "d/fam.udx.bck.new", true, false},
         {"the own save, the pending backup held, the new file's name another file's", "a/fam.udx",
-         "d/fam.udx.bck.new", secondNameOfAnother, false, "d/fam.udx.bck.new", true},
+         "d/fam.udx.bck.new", secondNameOfAnother, false, "d/fam.udx.bck.new", false, true},
         {"the own save, its pending backup a leftover, the new file's name another file's",
-         "a/fam.udx", nullptr, secondNameOfAnother, false, nullptr, true},
+         "a/fam.udx", nullptr, secondNameOfAnother, false, nullptr, false, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -268,8 +275,9 @@ TEST_F(OneFileOneDatabaseTest, NoSaveWritesOverOrRemovesAFileThatAnOpenDatabaseH
                                 : repository.write(database(saving), "", false, ""));
         EXPECT_EQ(sink.errors.size(), 1u);
         const std::string told = sink.errors.empty() ? "" : sink.errors.front();
+        const std::string held = c.readFrom ? ": it is the file this database was read from." : ".";
         const bool heldTold =
-            c.held != nullptr && told == "Database (" + path(c.held) + ") is already open.";
+            c.held != nullptr && told == "Database (" + path(c.held) + ") is already open" + held;
         const bool newFileTold = c.newFileTaken && told == newFileTaken;
         EXPECT_TRUE(heldTold || newFileTold) << told;
         EXPECT_EQ(everyFile(), before) << "nothing is written or removed";

@@ -555,6 +555,28 @@ TEST(SaveInterleavingTest, TheFileThatAKilledSaveReplacedBecomesTheBackup) {
     EXPECT_EQ(namesIn(saved), (std::set<std::string>{"db.udx", "db.udx.bck"}));
 }
 
+// The same where root saves a user's database: the file that the killed save
+// replaced is the user's, by a name that no process of root's made, and is no
+// less that save's to keep as the backup.
+TEST(SaveInterleavingTest, RootsSaveKilledOnceItsFileIsInPlaceOverAUsersFileBlocksNothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can save a database that a user owns";
+    constexpr uid_t kUser = 61001;
+    SavedDatabase saved;
+    saved.saveTwice();
+    // The user's own file, made afresh: nothing of this process's.
+    fs::copy_file(saved.path(), saved.path() + ".user");
+    fs::rename(saved.path() + ".user", saved.path());
+    ASSERT_EQ(::chown(saved.path().c_str(), kUser, kUser), 0);
+    ASSERT_TRUE(killedAt(saved, ownSave, [&saved](const WatchedCall& call) {
+        return call.name == "lstat" && kOnceItsFileIsInPlace.is(call, saved);
+    }));
+    ASSERT_EQ(whatHolds(saved, ".bck.new"), "old");
+    EXPECT_TRUE(saved.save());
+    EXPECT_EQ(saved.sink.errors, std::vector<std::string>{});
+    EXPECT_EQ(whatHolds(saved, ".bck"), "saved");
+    EXPECT_EQ(namesIn(saved), (std::set<std::string>{"db.udx", "db.udx.bck"}));
+}
+
 // A save in that same step, still running, holds the lock of the file that
 // it put in place: the next save, of another process, takes nothing of it
 // for a leftover, and the running save ends as it would have.

@@ -22,6 +22,8 @@
 #include <sstream>
 #include <vector>
 
+#include <unistd.h>
+
 namespace urdal::test {
 namespace {
 
@@ -32,6 +34,8 @@ constexpr int kSteps = 40;
 constexpr std::array<const char*, 3> kFolders = {"a", "b", "my d"};
 constexpr std::array<const char*, 2> kStems = {"fam", "x"};
 constexpr char kLink[] = "l";
+// The owner of a file that another user's save left.
+constexpr uid_t kAnotherUser = 61010;
 
 ZuvApplication& application() { return *ZuvApplication::getInstance(0); }
 
@@ -72,25 +76,34 @@ enum class Writer { repositoryNative, repositoryGedcom, nativeWriter, gedcomExpo
 // is held, or the database is not loaded.
 class Refusals {
   public:
-    // Named as given, or by any name of the file from the working folder.
-    void heldAt(const fs::path& file, const std::string& name = "") {
-        held_.push_back({file, name});
+    // Named as given, or by any name of the file from the working folder;
+    // by the saving database itself, the file that it was read from.
+    void heldAt(const fs::path& file, const std::string& name = "", bool bySaving = false) {
+        held_.push_back({file, name, bySaving});
     }
     void notLoaded() { notLoaded_ = true; }
-    bool empty() const { return held_.empty() && !notLoaded_; }
+    // The new file's name holds another user's file.
+    void theirs() { theirs_ = true; }
+    bool empty() const { return held_.empty() && !notLoaded_ && !theirs_; }
 
     // Whether the message tells one of the reasons.
     bool tell(const std::string& told, const fs::path& cwd) const {
         if (notLoaded_ && told.find("\" is not loaded: a save") != std::string::npos) {
             return true;
         }
+        if (theirs_ && told.find(", which a save of theirs may have left") != std::string::npos) {
+            return true;
+        }
         const std::string prefix = "Database (";
-        const std::string suffix = ") is already open.";
-        if (!told.starts_with(prefix) || !told.ends_with(suffix)) return false;
-        const std::string named =
-            told.substr(prefix.size(), told.size() - prefix.size() - suffix.size());
-        for (const auto& [file, name] : held_) {
-            if (name.empty() ? fs::weakly_canonical(cwd / named) == file : named == name) {
+        for (const Held& held : held_) {
+            const std::string suffix =
+                held.bySaving ? ") is already open: it is the file this database was read from."
+                              : ") is already open.";
+            if (!told.starts_with(prefix) || !told.ends_with(suffix)) continue;
+            const std::string named =
+                told.substr(prefix.size(), told.size() - prefix.size() - suffix.size());
+            if (held.name.empty() ? fs::weakly_canonical(cwd / named) == held.file
+                                  : named == held.name) {
                 return true;
             }
         }
@@ -98,8 +111,14 @@ class Refusals {
     }
 
   private:
-    std::vector<std::pair<fs::path, std::string>> held_;
+    struct Held {
+        fs::path file;
+        std::string name;
+        bool bySaving;
+    };
+    std::vector<Held> held_;
     bool notLoaded_ = false;
+    bool theirs_ = false;
 };
 
 class OneFileRun {
@@ -123,6 +142,14 @@ class OneFileRun {
         // recover: an autosave, and the pending backup of a killed save.
         leaveSavesName(root_ / kFolders[1] / "fam.udx.bck.new", "pending");
         leaveSavesName(root_ / kFolders[2] / "fam.udx.new", "autosaved");
+        // Where the run is root's, what another user's failed save left at a
+        // new file's name too: root's saves leave it there, and are refused.
+        if (::geteuid() == 0) {
+            theirs_ = root_ / kFolders[0] / "fam.udx.new";
+            leaveSavesName(theirs_, "theirs");
+            fs::permissions(theirs_, fs::perms::owner_read | fs::perms::owner_write);
+            if (::chown(theirs_.c_str(), kAnotherUser, kAnotherUser) != 0) theirs_.clear();
+        }
     }
 
     OneFileCheck run() {
@@ -265,8 +292,10 @@ class OneFileRun {
         if (holderOf(model.own, dbid) != 0) refusals.heldAt(model.own, model.path);
         if (model.unloaded) refusals.notLoaded();
         for (const fs::path& name : {backup, pending, fresh}) {
-            if (native && holderOfTarget(name, dbid) != 0) refusals.heldAt(name);
+            const int holder = native ? holderOfTarget(name, dbid) : 0;
+            if (holder != 0) refusals.heldAt(name, "", holder == dbid);
         }
+        if (native && fresh == theirs_) refusals.theirs();
         if (!refusals.empty()) return expectRefused(written, refusals, {model.own, backup, fresh});
         const auto previous = files_.find(model.own);
         if (native && previous != files_.end()) {
@@ -283,8 +312,9 @@ class OneFileRun {
     }
 
     // The autosave of a native database writes its own file's new file, and
-    // no other file: refused where a database holds it, or where the
-    // database holds nothing of its file.
+    // no other file: refused where a database holds it, where another holds
+    // the database's own file (as the own save is), or where the database
+    // holds nothing of its file.
     void autosave(int dbid) {
         ModelDatabase& model = databases_[dbid];
         if (model.gedcom) return;
@@ -294,7 +324,10 @@ class OneFileRun {
         const fs::path fresh = model.own.string() + ".new";
         Refusals refusals;
         if (model.unloaded) refusals.notLoaded();
-        if (holderOfTarget(fresh, dbid) != 0) refusals.heldAt(fresh);
+        if (holderOf(model.own, dbid) != 0) refusals.heldAt(model.own, model.path);
+        const int holder = holderOfTarget(fresh, dbid);
+        if (holder != 0) refusals.heldAt(fresh, "", holder == dbid);
+        if (fresh == theirs_) refusals.theirs();
         if (!refusals.empty()) return expectRefused(written, refusals, {fresh});
         expectWritten(written, fresh, stamp);
     }
@@ -337,9 +370,10 @@ class OneFileRun {
                        std::to_string(static_cast<int>(writer)) + " to " + name);
         const std::string stamp = edit(dbid);
         const bool written = write(writer, database(dbid), name);
-        if (holderOfTarget(file, dbid) != 0) {
+        const int holder = holderOfTarget(file, dbid);
+        if (holder != 0) {
             Refusals refusals;
-            refusals.heldAt(file, name);
+            refusals.heldAt(file, name, holder == dbid);
             return expectRefused(written, refusals, {file});
         }
         expectWritten(written, file, stamp);
@@ -426,6 +460,7 @@ class OneFileRun {
         }
         files_[file] = content;
         names_[file] = stamp;
+        if (file == theirs_) theirs_.clear();
         ++result_.written;
     }
 
@@ -476,6 +511,8 @@ class OneFileRun {
     Draw draw_;
     fs::path root_;
     fs::path cwd_;
+    // Another user's file at a new file's name, while it stands there.
+    fs::path theirs_;
     // The files that exist, with their content and their person's name.
     std::map<fs::path, std::string> files_;
     std::map<fs::path, std::string> names_;
