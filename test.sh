@@ -5,8 +5,11 @@
 # outside CMake project that it shows, when every test runs; builds the test
 # build (sanitizers, warnings as errors) and runs every test; then runs the
 # thread, lock and singleton tests again under ThreadSanitizer, in a build of
-# those tests only (tests/CMakeLists.txt says which they are). Arguments go to
-# both test runs (`./test.sh -R NAME`).
+# those tests only (tests/CMakeLists.txt says which they are). Run by root, it
+# runs the tests of saves and files once more as a user without root, whom the
+# permission bits refuse what root's capabilities let through. The run of
+# every test ends by saying which tests it skipped, and why. Arguments go to the test
+# runs (`./test.sh -R NAME`).
 # Every build is a unity build: a batch of files compiles as one, so the
 # standard, XML and GoogleTest headers are read once a batch instead of once
 # a file. The sanitizer builds keep line tables only, which is what their
@@ -62,6 +65,14 @@ cmake --build build-test -j"$jobs"
 
 stage "every test, in build-test/"
 (cd build-test && run_tests "$@")
+tools/report_skipped.sh build-test/Testing/Temporary/LastTest.log
+
+if ((EUID == 0)); then
+    stage "the tests of saves and files as a user without root, in build-test/"
+    tools/tests_without_root.sh build-test "$@"
+else
+    stage "the tests of saves and files as a user without root: this run is one already"
+fi
 
 stage "thread tests build, ThreadSanitizer: build-tsan/"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DURDAL_TESTS=ON \

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 converter_packages=(cmake g++ make pkg-config libxerces-c-dev libxalan-c-dev)
-test_packages=(googletest libgtest-dev libcairo2-dev libgoogle-perftools-dev valgrind)
+test_packages=(googletest libgtest-dev libcairo2-dev libgoogle-perftools-dev valgrind acl)
 browser_packages=(chromium chromium-driver)
 case "${1:-}" in
     converter) packages=("${converter_packages[@]}") optional=() ;;
