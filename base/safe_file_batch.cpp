@@ -17,10 +17,11 @@
 
 namespace {
 
-// Whether the process may write the file: asked by opening it, which no
-// other question answers rightly for ACLs and the groups of the moment.
+// Whether the process may write the file in place, which reads it too for
+// its copy: asked by opening it, which no other question answers rightly for
+// ACLs and the groups of the moment.
 bool isWritable(const std::string& file) {
-    const int descriptor = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) return false;
     ::close(descriptor);
     return true;

@@ -242,6 +242,31 @@ TEST(InPlaceSaveTest, AnAutosaveOfAnotherMembersDatabaseNeverBlocksTheOwnSave) {
     EXPECT_EQ(status.st_uid, kOwner.uid);
 }
 
+// Where the link that keeps the previous file as the backup is refused (as
+// fs.protected_hardlinks refuses it), the backup is a copy with the file's
+// group and ACL: no member of the saver's own group reads it who could not
+// read the file.
+TEST(InPlaceSaveTest, ABackupCopiedWhereNoLinkCanBeMadeKeepsTheFilesAccess) {
+    if (skipsWithoutUsers()) GTEST_SKIP() << kWhyNoUsers;
+    SavedDatabase saved;
+    const fs::path folder = saved.folder.path();
+    ASSERT_EQ(::chown(folder.c_str(), kSaver.uid, kSaver.gid), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const fs::path file = saved.folder.write("db.udx", "old");
+    ASSERT_EQ(::chown(file.c_str(), kSaver.uid, kGroupTeam), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const Access before = accessOf(file);
+    {
+        const ActingUser acting(kSaver);
+        const CallCutter noLinks(
+            [](const WatchedCall& call) { return call.name == "link" ? EPERM : 0; });
+        ASSERT_TRUE(saved.save());
+    }
+    EXPECT_EQ(saved.sink.messages, std::vector<std::string>{});
+    EXPECT_EQ(saved.content(".bck"), "old");
+    EXPECT_EQ(accessOf(file.string() + ".bck"), before);
+}
+
 // The writers that the kills and failures go through: the own save, which
 // keeps the copy as its backup, and a plain safe write, whose copy goes.
 const FileWriter* const kSteppedWriters[] = {&kFileWriters[0], &kFileWriters[5]};
