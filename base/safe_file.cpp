@@ -1,5 +1,6 @@
 #include "base/safe_file.h"
 
+#include "base/file_access.h"
 #include "base/file_utils.h"
 #include "base/message_sink.h"
 #include "base/save_leftovers.h"
@@ -14,12 +15,14 @@ VwSafeFileWriter::VwSafeFileWriter(VwWriteTarget target) : target_(std::move(tar
     if (!target_.isGood()) return;
     // The saves' own name was cleared as its target was taken.
     if (target_.name() == VwTargetName::followed) VwRemoveLeftoversOf(target_.file());
-    if (target_.name() == VwTargetName::followed && VwInPlaceFile::isNeeded(target_.file())) {
+    // The access is read once, for the choice and for the new file.
+    const VwFileAccess access = VwFileAccess::of(target_.accessOf());
+    if (target_.name() == VwTargetName::followed && access.keepsOnlyInPlace()) {
         // Refused, and reported, where the process may not write the file.
         inPlace_ = std::make_unique<VwInPlaceFile>(target_.file());
         return;
     }
-    file_ = std::make_unique<VwNewFile>(target_.file(), target_.accessOf());
+    file_ = std::make_unique<VwNewFile>(target_.file(), access, target_.accessOf());
     if (!file_->isOpen()) fail("create");
 }
 
