@@ -268,8 +268,9 @@ TEST(InPlaceSaveTest, ABackupCopiedWhereNoLinkCanBeMadeKeepsTheFilesAccess) {
 }
 
 // The writers that the kills and failures go through: the own save, which
-// keeps the copy as its backup, and a plain safe write, whose copy goes.
-const FileWriter* const kSteppedWriters[] = {&kFileWriters[0], &kFileWriters[5]};
+// keeps the copy as its backup, a plain safe write, whose copy goes, and the
+// pages of a web site, which write into their files as they commit.
+const FileWriter* const kSteppedWriters[] = {&kFileWriters[0], &kFileWriters[5], &kFileWriters[6]};
 
 // How many watched calls a write into the shared file makes.
 int stepsOf(const FileWriter& writer) {
@@ -307,15 +308,16 @@ TEST(InPlaceSaveTest, AWriteIntoTheFileThatFailsAtAnyStepLeavesItsOldContent) {
                     [&](const WatchedCall&) { return seen++ == step ? EIO : 0; });
                 written = save.runAsSaver(*writer);
             }
-            // Where only the backup or the autosave's removal failed, the file is saved
-            // all the same, and the save says so.
+            // Where only the backup, the autosave's removal or a batch's sync of its
+            // folders failed, the file is saved all the same, and the save says so.
             const std::vector<std::string>& errors = save.saved.sink.errors;
             EXPECT_EQ(errors.empty(), written) << testing::PrintToString(errors);
             if (written || save.content() != "old") {
                 EXPECT_NE(save.content(), "old");
                 const bool savedAllTheSame =
                     written || errors.back().find("is saved, but") != std::string::npos ||
-                    errors.back().find(".new\"") != std::string::npos;
+                    errors.back().find(".new\"") != std::string::npos ||
+                    errors.back().find("(sync)") != std::string::npos;
                 EXPECT_TRUE(savedAllTheSame) << testing::PrintToString(errors);
             }
             EXPECT_EQ(accessOf(save.target), save.before);
