@@ -24,8 +24,12 @@ constexpr int kAttempts = 100;
 
 VwNewFile::VwNewFile(const std::string& target) : VwNewFile(target, target) {}
 
-VwNewFile::VwNewFile(const std::string& target, const std::string& accessOf) : target_(target) {
-    const VwFileAccess access = VwFileAccess::of(accessOf);
+VwNewFile::VwNewFile(const std::string& target, const std::string& accessOf)
+    : VwNewFile(target, VwFileAccess::of(accessOf), accessOf) {}
+
+VwNewFile::VwNewFile(const std::string& target, const VwFileAccess& access,
+                     const std::string& accessOf)
+    : target_(target) {
     std::string suffix;
     for (int attempt = 0; attempt < kAttempts && !isOpen(); ++attempt) {
         if (!VwDrawNewFileSuffix(suffix)) break;
@@ -41,6 +45,13 @@ VwNewFile::VwNewFile(const std::string& target, const std::string& accessOf) : t
     }
     path_.clear();
     errno = reason;
+}
+
+std::unique_ptr<VwNewFile> VwNewFile::heldOpen(const std::string& target, int descriptor) {
+    std::unique_ptr<VwNewFile> file(new VwNewFile());
+    file->target_ = target;
+    file->descriptor_ = descriptor;
+    return file;
 }
 
 // Creates the file under path_ and takes its lock. A cleanup that took the
@@ -124,8 +135,10 @@ bool VwNewFile::takeBackFromTarget(std::string& aside) {
     return true;
 }
 
-bool VwNewFile::returnToTarget() {
-    if (!VwRenameNoReplace(path_, target_)) return false;
+bool VwNewFile::returnToTarget() { return moveTo(target_); }
+
+bool VwNewFile::moveTo(const std::string& name) {
+    if (!VwRenameNoReplace(path_, name)) return false;
     path_.clear();
     return true;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include <sys/stat.h>
 #include <sys/types.h>
+
+class VwFileAccess;
 
 // How a move of a new file into the place of another ended.
 enum class VwReplaced {
@@ -38,6 +41,12 @@ class VwNewFile {
     // target's name serves (a database's, for the name that its saves write
     // beside it), in place of the target's.
     VwNewFile(const std::string& target, const std::string& accessOf);
+    // The same with the access given.
+    VwNewFile(const std::string& target, const VwFileAccess& access, const std::string& accessOf);
+    // The file that a save wrote into in place (see VwInPlaceFile), open as
+    // `descriptor`, which it takes: held as a new file is once renamed, and
+    // never removed.
+    static std::unique_ptr<VwNewFile> heldOpen(const std::string& target, int descriptor);
     // Closes the file and removes it unless it was renamed over the target.
     ~VwNewFile();
     VwNewFile(const VwNewFile&) = delete;
@@ -67,6 +76,9 @@ class VwNewFile {
     // file there meanwhile, which stays), where it cannot go: the file is then
     // removed when this ends, as ever.
     bool returnToTarget();
+    // Moves the file to the name, where it replaces nothing; false, with
+    // errno set (EEXIST where the name holds anything), where it cannot go.
+    bool moveTo(const std::string& name);
     // Puts the file, under its own name, at the path in one step, in the
     // place of `expected`, the file that the save found there (nullptr: none).
     // Where the file system can exchange two names, the file that stood there
@@ -79,6 +91,7 @@ class VwNewFile {
     VwReplaced replace(const std::string& path, const struct stat* expected, std::string& aside);
 
   private:
+    VwNewFile() = default;
     bool createLocked(mode_t mode);
     bool isThis(const struct stat& named) const;
     VwReplaced moveToVacant(const std::string& path);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view kMark = ".new-";
 constexpr std::string_view kOtherMark = ".other-";
+constexpr std::string_view kOldCopyMark = ".old-";
 constexpr std::size_t kRandomLength = 12;
 constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -25,20 +26,28 @@ bool drawSuffix(std::string& suffix, std::string_view mark) {
     return true;
 }
 
+std::string targetOf(std::string_view entryName, std::string_view mark) {
+    const std::size_t suffixLength = mark.size() + kRandomLength;
+    if (entryName.size() <= suffixLength) return {};
+    const std::string_view suffix = entryName.substr(entryName.size() - suffixLength);
+    if (!suffix.starts_with(mark) ||
+        suffix.find_first_not_of(kAlphabet, mark.size()) != std::string_view::npos)
+        return {};
+    return std::string(entryName.substr(0, entryName.size() - suffixLength));
+}
+
 }  // namespace
 
 bool VwDrawNewFileSuffix(std::string& suffix) { return drawSuffix(suffix, kMark); }
 
 bool VwDrawOtherFileSuffix(std::string& suffix) { return drawSuffix(suffix, kOtherMark); }
 
-std::string VwNewFileTarget(std::string_view entryName) {
-    const std::size_t suffixLength = kMark.size() + kRandomLength;
-    if (entryName.size() <= suffixLength) return {};
-    const std::string_view suffix = entryName.substr(entryName.size() - suffixLength);
-    if (!suffix.starts_with(kMark) ||
-        suffix.find_first_not_of(kAlphabet, kMark.size()) != std::string_view::npos)
-        return {};
-    return std::string(entryName.substr(0, entryName.size() - suffixLength));
+bool VwDrawOldCopySuffix(std::string& suffix) { return drawSuffix(suffix, kOldCopyMark); }
+
+std::string VwNewFileTarget(std::string_view entryName) { return targetOf(entryName, kMark); }
+
+std::string VwOldCopyTarget(std::string_view entryName) {
+    return targetOf(entryName, kOldCopyMark);
 }
 
 bool VwTakeAside(const std::string& name, const std::function<bool(const std::string&)>& keep,

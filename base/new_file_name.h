@@ -16,9 +16,16 @@ bool VwDrawNewFileSuffix(std::string& suffix);
 // where it found it.
 bool VwDrawOtherFileSuffix(std::string& suffix);
 
+// The same with ".old-", the mark of the whole copy of a file that a save
+// writes into in place (see VwInPlaceFile), which no cleanup takes either:
+// while it stands, it may hold the file's only whole content.
+bool VwDrawOldCopySuffix(std::string& suffix);
+
 // The name of the target that a folder entry is the new file of ("a.htm" for
 // "a.htm.new-Xy3kP0aB9cDe"); empty for every other name.
 std::string VwNewFileTarget(std::string_view entryName);
+// The same for the whole copy of a file written in place.
+std::string VwOldCopyTarget(std::string_view entryName);
 
 // Moves what the name holds aside, under a new file's name drawn for it, where
 // only the program looks: a file that another program renames to the name

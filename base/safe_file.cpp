@@ -1,5 +1,6 @@
 #include "base/safe_file.h"
 
+#include "base/file_access.h"
 #include "base/file_utils.h"
 #include "base/message_sink.h"
 #include "base/save_leftovers.h"
@@ -14,7 +15,14 @@ VwSafeFileWriter::VwSafeFileWriter(VwWriteTarget target) : target_(std::move(tar
     if (!target_.isGood()) return;
     // The saves' own name was cleared as its target was taken.
     if (target_.name() == VwTargetName::followed) VwRemoveLeftoversOf(target_.file());
-    file_ = std::make_unique<VwNewFile>(target_.file(), target_.accessOf());
+    // The access is read once, for the choice and for the new file.
+    const VwFileAccess access = VwFileAccess::of(target_.accessOf());
+    if (target_.name() == VwTargetName::followed && access.keepsOnlyInPlace()) {
+        // Refused, and reported, where the process may not write the file.
+        inPlace_ = std::make_unique<VwInPlaceFile>(target_.file());
+        return;
+    }
+    file_ = std::make_unique<VwNewFile>(target_.file(), access, target_.accessOf());
     if (!file_->isOpen()) fail("create");
 }
 
@@ -22,11 +30,13 @@ VwSafeFileWriter::~VwSafeFileWriter() = default;
 
 bool VwSafeFileWriter::write(std::string_view content) {
     if (!isGood()) return false;
+    if (inPlace_) return inPlace_->write(content) || fail("write");
     return file_->write(content) || fail("write");
 }
 
 bool VwSafeFileWriter::commit() {
     if (!isGood()) return false;
+    if (inPlace_) return commitInPlace();
     if (!file_->sync()) return fail("write");
     // A folder that cannot be synced fails the save while the old file stands.
     const std::string& path = target_.file();
@@ -60,10 +70,29 @@ bool VwSafeFileWriter::putInPlace() {
     return false;
 }
 
-// Reports the step's failure and gives the new file up.
+// The file is whole once cut and synced: its copy goes (or becomes the
+// backup), and the file is known by the descriptor that wrote it, as a new
+// file is once renamed.
+bool VwSafeFileWriter::commitInPlace() {
+    if (!inPlace_->finish()) return fail("write");
+    const std::string& path = target_.file();
+    const VwFileIdentity written = VwFileIdentity::ofOpened(path, inPlace_->descriptor());
+    const bool settled = inPlace_->settleCopy(target_.copyKeptAs());
+    placed_ = VwPlacedFile(written, path, VwNewFile::heldOpen(path, inPlace_->release()));
+    inPlace_.reset();
+    return settled || target_.copyKeptAs().empty();
+}
+
+// Reports the step's failure and gives the new file up; a file written in
+// place gets its old content back.
 bool VwSafeFileWriter::fail(const char* step) {
-    VwReportFailedWrite(target_.file(), step);
+    if (inPlace_) {
+        inPlace_->fail(step);
+    } else {
+        VwReportFailedWrite(target_.file(), step);
+    }
     file_.reset();
+    inPlace_.reset();
     return false;
 }
 

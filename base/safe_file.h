@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/file_identity.h"
+#include "base/in_place_file.h"
 #include "base/new_file.h"
 #include "base/write_target.h"
 
@@ -64,7 +65,11 @@ struct VwWriteOutcome {
 // unless a batch is pending in the folder (a later save removes it then). The
 // new file has the access of the file that it replaces from its first byte
 // (its mode, group, ACL and owner: see VwNewFile), or that of the file whose
-// saves a save's own name serves.
+// saves a save's own name serves. Where the new file could not be given the
+// owner, the group or the ACL of the file at a name that a user gave, the
+// file is written into itself instead (see VwInPlaceFile): commit() cuts and
+// syncs it, and its whole copy goes, or becomes the file that the target
+// keeps it as (VwWriteTarget::copyKeptAs).
 // Failures are reported to the user-message sink once, and every later call
 // then answers false.
 class VwSafeFileWriter {
@@ -79,7 +84,7 @@ class VwSafeFileWriter {
     VwSafeFileWriter& operator=(const VwSafeFileWriter&) = delete;
 
     // False once a step has failed, and once the file is committed.
-    bool isGood() const { return file_ && file_->isOpen(); }
+    bool isGood() const { return (file_ && file_->isOpen()) || (inPlace_ && inPlace_->isOpen()); }
     bool write(std::string_view content);
     // Flushes the new file and renames it over the path, then syncs the
     // folder; the file is let go, with its lock, only after the rename.
@@ -90,10 +95,12 @@ class VwSafeFileWriter {
 
   private:
     bool putInPlace();
+    bool commitInPlace();
     bool fail(const char* step);
 
     VwWriteTarget target_;
     std::unique_ptr<VwNewFile> file_;
+    std::unique_ptr<VwInPlaceFile> inPlace_;
     VwPlacedFile placed_;
 };
 

@@ -1,7 +1,9 @@
 #include "base/safe_file_batch.h"
 
+#include "base/file_access.h"
 #include "base/file_links.h"
 #include "base/file_utils.h"
+#include "base/in_place_file.h"
 #include "base/save_leftovers.h"
 #include "base/write_reports.h"
 #include "base/write_target.h"
@@ -9,8 +11,23 @@
 #include <cerrno>
 #include <set>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Whether the process may write the file in place, which reads it too for
+// its copy: asked by opening it, which no other question answers rightly for
+// ACLs and the groups of the moment.
+bool isWritable(const std::string& file) {
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    ::close(descriptor);
+    return true;
+}
+
+}  // namespace
 
 VwSafeFileBatch::VwSafeFileBatch() = default;
 
@@ -24,11 +41,20 @@ bool VwSafeFileBatch::write(const std::string& path, std::string_view content) {
     const VwPathParts parts = VwSplitPath(target);
     FileKey key;
     if (!keyOf(parts, key) || !lockFolderOf(parts.folder, key)) return fail(target, "folder");
-    auto file = std::make_unique<VwNewFile>(target);
+    const VwFileAccess access = VwFileAccess::of(target);
+    const bool inPlace = access.keepsOnlyInPlace();
+    if (inPlace && !isWritable(target)) return fail(target, "open");
+    auto file = std::make_unique<VwNewFile>(
+        target, inPlace ? VwFileAccess::privateToProcess() : access, target);
     if (!file->isOpen()) return fail(target, "create");
     // Written but not synced: the commit syncs every file at once.
     if (!file->write(content)) return fail(target, "write");
     if (!file->close()) return fail(target, "close");
+    if (inPlace) {
+        inPlace_.insert(key);
+    } else {
+        inPlace_.erase(key);
+    }
     pending_[std::move(key)] = std::move(file);
     return true;
 }
@@ -52,6 +78,7 @@ bool VwSafeFileBatch::commit() {
     const bool committed = good_ && syncFileSystems() && renameAll() && syncFolders();
     const std::map<std::string, std::vector<std::string>> written = namesByFolder();
     pending_.clear();
+    inPlace_.clear();
     folders_.clear();
     if (!committed) return false;
     for (const auto& [folder, names] : written) {
@@ -69,6 +96,7 @@ bool VwSafeFileBatch::fail(const std::string& path, const char* step) {
 
 bool VwSafeFileBatch::giveUp() {
     pending_.clear();
+    inPlace_.clear();
     good_ = false;
     return false;
 }
@@ -107,10 +135,27 @@ bool VwSafeFileBatch::syncFileSystems() {
 bool VwSafeFileBatch::renameAll() {
     bool renamed = true;
     for (const auto& [key, file] : pending_) {
-        if (!file->renameOverTarget()) renamed = VwReportFailedWrite(file->target(), "rename");
+        if (inPlace_.contains(key)) {
+            renamed = writeInPlace(*file) && renamed;
+        } else if (!file->renameOverTarget()) {
+            renamed = VwReportFailedWrite(file->target(), "rename");
+        }
     }
     if (!renamed) good_ = false;
     return renamed;
+}
+
+bool VwSafeFileBatch::writeInPlace(const VwNewFile& pending) {
+    VwInPlaceFile file(pending.target());
+    if (!file.isOpen()) return false;
+    const int content = ::open(pending.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool written = content >= 0 && file.writeFrom(content) && file.finish();
+    const int reason = errno;
+    if (content >= 0) ::close(content);
+    errno = reason;
+    if (!written) return file.fail("write");
+    file.settleCopy();
+    return true;
 }
 
 // The renames are durable once their folders are synced.

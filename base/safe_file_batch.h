@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -22,7 +23,11 @@
 // without committing leaves no new file behind. The new files wait closed
 // until the commit, under the shared lock of their folder, which keeps every
 // cleanup of killed saves out of the folder. What killed saves of the paths
-// left is removed once the batch has committed and let its folders go.
+// left is removed once the batch has committed and let its folders go. A
+// file that a save writes into in place (see VwInPlaceFile) has its content
+// wait in a new file private to the process, and is written into at the
+// commit, where the others are renamed; one that the process may not write
+// refuses the batch as it is written.
 // Failures are reported to the user-message sink once; after one, nothing
 // more is written and commit() answers false.
 class VwSafeFileBatch {
@@ -54,12 +59,16 @@ class VwSafeFileBatch {
     bool lockFolderOf(const std::string& folder, const FileKey& key);
     bool syncFileSystems();
     bool renameAll();
+    // Writes the file in place from the new file that holds its content.
+    static bool writeInPlace(const VwNewFile& pending);
     bool syncFolders();
     // The file names of the pending files, by folder.
     std::map<std::string, std::vector<std::string>> namesByFolder() const;
 
     // By the file that each replaces.
     std::map<FileKey, std::unique_ptr<VwNewFile>> pending_;
+    // Those of them that are written in place.
+    std::set<FileKey> inPlace_;
     // Every folder of a pending file, by its device and inode, opened under
     // the first name that it was given and locked shared until the batch ends.
     struct Folder {

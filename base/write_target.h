@@ -45,6 +45,13 @@ class VwWriteTarget {
     // For the saves' own name: what an earlier save left there, to be
     // replaced, found as the write began; nullptr for nothing.
     const struct stat* earlier() const { return hasEarlier_ ? &earlier_ : nullptr; }
+    // Where a write into the file in place keeps its whole copy of the old
+    // content once done (the own save's backup); empty: the copy goes.
+    const std::string& copyKeptAs() const { return copyKeptAs_; }
+    VwWriteTarget& keepingCopyAs(const std::string& name) {
+        copyKeptAs_ = name;
+        return *this;
+    }
 
   private:
     bool good_ = false;
@@ -53,4 +60,5 @@ class VwWriteTarget {
     std::string accessOf_;
     struct stat earlier_ {};
     bool hasEarlier_ = false;
+    std::string copyKeptAs_;
 };

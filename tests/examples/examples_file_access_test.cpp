@@ -100,7 +100,8 @@ std::vector<std::string> prepareOutputs(const fs::path& output, const char* exam
 
 // An example run by the writer of the case, under the umask, over files of
 // the case at its outputs' places: each file that it puts there keeps who may
-// read the one that it replaces, or is narrower and the example says so.
+// read the one that it replaces, its owner, group, mode and ACL, written into
+// where a new file could not keep them.
 void expectExampleKeepsAccess(const char* example, const char* sample, mode_t umask,
                               const ReplacedFile& replaced) {
     TempDir dir;
@@ -119,17 +120,7 @@ void expectExampleKeepsAccess(const char* example, const char* sample, mode_t um
         SCOPED_TRACE(file.string());
         struct stat status {};
         ASSERT_EQ(::stat(file.c_str(), &status), 0);
-        const std::string inPlace = readersOf(file);
-        if (replaced.lacking != nullptr) {
-            EXPECT_TRUE(isNoWider(inPlace, before[i])) << inPlace << " over " << before[i];
-            EXPECT_NE(inPlace, before[i]);
-            EXPECT_NE(
-                result.err.find("\"" + file.string() + "\": the new file " + replaced.lacking),
-                std::string::npos)
-                << result.err;
-            continue;
-        }
-        EXPECT_EQ(inPlace, before[i]);
+        EXPECT_EQ(readersOf(file), before[i]);
         EXPECT_EQ(status.st_uid, replaced.owner);
         EXPECT_EQ(status.st_gid, replaced.group);
         EXPECT_EQ(status.st_mode & 07777, replaced.mode);

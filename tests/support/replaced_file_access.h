@@ -44,8 +44,11 @@ struct ReplacedFile {
     gid_t group;
     mode_t mode;
     bool refusesNobody;  // by an ACL entry "user:65534:---"
-    // What the save cannot keep, as its warning says; nullptr: all is kept.
-    const char* lacking;
+    // What the autosave cannot keep, as its warning says, where its file, of
+    // a name that only the saves give, is made anew beside the file; nullptr:
+    // all is kept. A save to the file itself keeps all: where a new file
+    // could not, it writes into the file.
+    const char* autosaveLacking;
 };
 
 inline const ReplacedFile kReplacedFiles[] = {
@@ -60,7 +63,7 @@ inline const ReplacedFile kReplacedFiles[] = {
     {"a 0660 file of group team that a member of team owns, saved by the user", &kUser, 61010,
      kGroupTeam, 0660, false,
      "cannot keep the owner (Operation not permitted) of the file that it replaces, and gets "
-     "the mode 0060"},
+     "the mode 0660"},
 };
 
 // The bytes of an access ACL as the kernel stores them: the mode's three

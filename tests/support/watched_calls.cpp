@@ -56,6 +56,16 @@ extern "C" ssize_t pread(int descriptor, void* into, size_t size, off_t offset) 
     return static_cast<ssize_t>(::syscall(SYS_pread64, descriptor, into, size, offset));
 }
 
+extern "C" ssize_t pwrite(int descriptor, const void* from, size_t size, off_t offset) {
+    if (watch({"pwrite", descriptor, 0, offset}) != 0) return -1;
+    return static_cast<ssize_t>(::syscall(SYS_pwrite64, descriptor, from, size, offset));
+}
+
+extern "C" int ftruncate(int descriptor, off_t length) {
+    if (watch({"ftruncate", descriptor, 0, length}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_ftruncate, descriptor, length));
+}
+
 extern "C" int rename(const char* from, const char* to) {
     if (watch({"rename"}) != 0) return -1;
     return static_cast<int>(::syscall(SYS_rename, from, to));
@@ -82,6 +92,16 @@ extern "C" int fsetxattr(int descriptor, const char* name, const void* value, si
                          int flags) {
     if (watch({"fsetxattr", descriptor}) != 0) return -1;
     return static_cast<int>(::syscall(SYS_fsetxattr, descriptor, name, value, size, flags));
+}
+
+extern "C" int fremovexattr(int descriptor, const char* name) {
+    if (watch({"fremovexattr", descriptor}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_fremovexattr, descriptor, name));
+}
+
+extern "C" ssize_t getxattr(const char* path, const char* name, void* value, size_t size) {
+    if (watch({"getxattr", -1, 0, 0, path}) != 0) return -1;
+    return static_cast<ssize_t>(::syscall(SYS_getxattr, path, name, value, size));
 }
 
 extern "C" int link(const char* from, const char* to) {

@@ -10,10 +10,12 @@ namespace urdal::test {
 
 // A call to the system that a test watches: "fsync" or "syncfs" of the
 // descriptor, "flock" of the descriptor with the operation, "pread" of the
-// descriptor at the offset, "rename" (with renameat2's flags as the
-// operation), "link" (a hard link), "fchmod" of the descriptor with the mode
-// as the operation, "fchown" or "fsetxattr" of the descriptor, "lstat" or
-// "unlink" of the path, or "open" of the path with its flags as the operation.
+// descriptor at the offset, "pwrite" of the descriptor at the offset,
+// "ftruncate" of the descriptor to the length (as the offset), "rename" (with
+// renameat2's flags as the operation), "link" (a hard link), "fchmod" of the
+// descriptor with the mode as the operation, "fchown", "fsetxattr" or
+// "fremovexattr" of the descriptor, "getxattr", "lstat" or "unlink" of the
+// path, or "open" of the path with its flags as the operation.
 struct WatchedCall {
     std::string_view name;
     int descriptor = -1;

@@ -1,5 +1,6 @@
 #include "timeline/storage/repository.h"
 
+#include "base/in_place_file.h"
 #include "base/message_sink.h"
 #include "base/opened_file.h"
 #include "base/output_stream.h"
@@ -167,6 +168,7 @@ bool ZuvRepository::read(ZuvDatabaseInstance& database, ZuvProgress* progress) {
     // that holds the database, whatever is renamed over its name meanwhile.
     VwOpenedFile file(localName);
     ZuvRecordHeldFile(database, file);
+    if (local) VwReportOldCopies(localName);
     const bool succeeded =
         local && (file.isOpen() || exists(localName)) &&
         (extensionOf(ownFile, path) == "ged" ? readGedcom(database, file, progress)

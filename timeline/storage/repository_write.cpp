@@ -4,6 +4,7 @@
 
 #include "base/file_utils.h"
 #include "base/folder_handle.h"
+#include "base/in_place_file.h"
 #include "base/message_sink.h"
 #include "base/new_file.h"
 #include "base/safe_file.h"
@@ -19,9 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,18 +38,11 @@ bool reportFailure(const std::string& what, const std::string& path) {
 }
 
 // A second name for the file's current content, made without touching the
-// file: a hard link where the file system has them, a copy elsewhere. Either
-// fails where the name holds a file, which stays.
+// file: a hard link where the file system has them, a copy elsewhere, with
+// the file's access as any file that a save makes. Either fails where the
+// name holds a file, which stays.
 bool keepCopy(const std::string& path, const std::string& copy) {
-    if (::link(path.c_str(), copy.c_str()) == 0) return true;
-    std::error_code failure;
-    std::filesystem::copy_file(path, copy, failure);
-    if (!failure) return true;
-    // A copy that failed on the way leaves what a killed save would: it goes
-    // as that does.
-    if (failure != std::errc::file_exists) VwRemoveSavesLeftoverAt(copy, path);
-    errno = failure.value();
-    return false;
+    return ::link(path.c_str(), copy.c_str()) == 0 || VwCopyWithAccess(path, copy);
 }
 
 // The new file's name no longer held the file that the save wrote when the
@@ -262,11 +254,26 @@ VwWriteTarget checkOwnSave(const ZuvDatabaseInstance& database, const std::strin
     return newFile;
 }
 
+// The own save into the database's file itself; the earlier autosave, which
+// a new file's rename would have replaced, goes once the file is whole: the
+// save answers false, reported, where it cannot.
+VwWriteOutcome writeOwnInPlace(ZuvDatabaseInstance& database, bool archive, const std::string& own,
+                               std::string& warning) {
+    VwWriteTarget inPlace = VwWriteTarget::followed(own);
+    VwWriteOutcome outcome =
+        ZuvWriteDatabase(database, archive, inPlace.keepingCopyAs(own + kBackupSuffix), warning);
+    if (outcome.written) outcome.written = VwRemoveSavesLeftoverAt(own + kNewSuffix, own);
+    return outcome;
+}
+
 // The own save of a native database, to `own`, its file, checked: through
 // `newFile`, the new file's name beside it, the saves' own (see
-// VwTargetName). The warning of replaced characters is left for the caller.
+// VwTargetName), or into the file itself where a new file could not keep
+// its owner, group or ACL, its whole copy becoming the backup (see
+// VwInPlaceFile). The warning of replaced characters is left for the caller.
 VwWriteOutcome writeOwnNative(ZuvDatabaseInstance& database, bool archive, const std::string& own,
                               const VwWriteTarget& newFile, std::string& warning) {
+    if (VwInPlaceFile::isNeeded(own)) return writeOwnInPlace(database, archive, own, warning);
     VwWriteOutcome fresh = ZuvWriteDatabase(database, archive, newFile, warning);
     if (!fresh.written) return {};
     return replaceKeepingBackup(own, std::move(fresh.placed));

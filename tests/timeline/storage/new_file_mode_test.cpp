@@ -72,7 +72,10 @@ struct Seen {
     bool written = false;
 };
 
-bool isMadeBySave(const std::string& name) { return name.find(".new") != std::string::npos; }
+// A new file, or the whole copy of a file that a save writes into.
+bool isMadeBySave(const std::string& name) {
+    return name.find(".new") != std::string::npos || name.find(".old-") != std::string::npos;
+}
 
 void look(const fs::path& folder, Seen& seen) {
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -204,9 +207,11 @@ Replace watchReplace(const FileWriter& writer, mode_t umask, const ReplacedFile&
 }
 
 // A save over a file keeps who may read it: the file's group, its ACL and
-// (where the process may) its owner, as well as its mode. Where one of them
-// cannot be kept, the file made is narrower, and the save says so. At no
-// step of the save does anyone read its file whom the file replaced refused.
+// its owner, as well as its mode, writing into the file where a new file
+// could not keep them. The autosave's file, of a name that only the saves
+// give, is made anew all the same: where it cannot keep one of them, it is
+// narrower, yet its saver reads it, and the save says so. At no step of the
+// save does anyone read its file whom the file replaced refused.
 void expectAccessKept(const ReplacedFile& replaced) {
     for (const FileWriter& writer : kFileWriters) {
         for (const mode_t umask : {mode_t{022}, mode_t{077}}) {
@@ -221,11 +226,13 @@ void expectAccessKept(const ReplacedFile& replaced) {
             for (const std::string& readers : seen.whileWritten) {
                 EXPECT_TRUE(isNoWider(readers, seen.before)) << readers << " over " << seen.before;
             }
-            if (replaced.lacking != nullptr) {
+            const bool madeAnew = *writer.suffix != '\0';
+            if (madeAnew && replaced.autosaveLacking != nullptr) {
                 EXPECT_TRUE(isNoWider(seen.inPlace, seen.before)) << seen.inPlace;
-                EXPECT_NE(seen.inPlace, seen.before);
+                EXPECT_EQ(seen.status.st_uid, replaced.writer->uid);
+                EXPECT_EQ(seen.inPlace[0], 'r') << "its saver, " << kReaders[0].name;
                 ASSERT_EQ(seen.warnings.size(), 1u);
-                EXPECT_NE(seen.warnings[0].find(replaced.lacking), std::string::npos)
+                EXPECT_NE(seen.warnings[0].find(replaced.autosaveLacking), std::string::npos)
                     << seen.warnings[0];
                 continue;
             }
@@ -255,31 +262,95 @@ TEST(NewFileModeTest, AReplaceKeepsTheAccessAclOfTheFileItReplaces) {
     }
 }
 
+// The bytes of a default ACL that lets nobody read and write what the
+// folder's new files allow their group.
+std::string defaultAclGivingNobody() {
+    std::string acl = aclRefusingNobody(0775);
+    constexpr std::size_t kNobodysPermissions = 4 + 8 + 2;
+    acl[kNobodysPermissions] = 6;
+    return acl;
+}
+
 // An ACL that cannot be given leaves the new file its owner's bits only: the
-// ACL's entries may refuse named users what "others" allows.
-TEST(NewFileModeTest, AnAclThatCannotBeGivenLeavesTheOwnersBitsOnly) {
+// ACL's entries may refuse named users what "others" allows. One that the
+// folder's default gave where the file replaced had none, and that cannot be
+// removed, is replaced by the mode's own: no masked entry stays, to let a
+// named user in at a later change of the mode.
+TEST(NewFileModeTest, AnAclThatCannotBeGivenOrRemovedLetsNoOneInWhomTheFileRefused) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can try a read as another user";
+    const TempDir probe;
+    if (!takesAcls(probe.path())) GTEST_SKIP() << "the file system refuses access ACLs";
+    const struct Case {
+        const char* name;
+        const char* refused;
+        int error;
+        bool refusesNobody;
+        bool folderDefault;
+        bool narrowed;
+    } kCases[] = {
+        {"an ACL that cannot be given", "fsetxattr", EOPNOTSUPP, true, false, true},
+        {"a default ACL that cannot be removed", "fremovexattr", EPERM, false, true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ::chmod(dir.path().c_str(), 0755);
+        const std::string folderAcl = defaultAclGivingNobody();
+        if (c.folderDefault) {
+            ASSERT_EQ(::setxattr(dir.path().c_str(), "system.posix_acl_default", folderAcl.data(),
+                                 folderAcl.size(), 0),
+                      0);
+        }
+        const fs::path path = dir.write("data.xml", "old");
+        ::removexattr(path.c_str(), kAclAttribute);
+        makeReplaced(path, {"root's 0640 file", &kRoot, 0, 0, 0640, c.refusesNobody, nullptr});
+        const std::string before = readersOf(path);
+        ASSERT_EQ(before, "-----");
+        CapturingSink sink;
+        {
+            const CallCutter refusing(
+                [&c](const WatchedCall& call) { return call.name == c.refused ? c.error : 0; });
+            ASSERT_TRUE(VwWriteFileSafely(path.string(), "new"));
+        }
+        EXPECT_EQ(permissionsOf(path), c.narrowed ? 0600u : 0640u);
+        EXPECT_EQ(readersOf(path), "-----");
+        // A later change of mode wakes no entry up.
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        EXPECT_EQ(readersOf(path), "-----");
+        if (!c.narrowed) {
+            EXPECT_EQ(aclOf(path), "");
+            EXPECT_EQ(sink.warnings, std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(sink.warnings,
+                  std::vector<std::string>{"Saving \"" + path.string() +
+                                           "\": the new file cannot keep the access ACL (" +
+                                           std::strerror(c.error) +
+                                           ") of the file that it replaces, and gets the mode "
+                                           "0600, so that no one reads it whom that file refused"});
+    }
+}
+
+// Where /proc is missing (a chroot, a sandbox), the access ACL is read all
+// the same, through a descriptor that reads the file: the save keeps it.
+TEST(NewFileModeTest, TheAccessAclIsReadWithoutProc) {
     TempDir dir;
     if (!takesAcls(dir.path())) GTEST_SKIP() << "the file system refuses access ACLs";
-    ::chmod(dir.path().c_str(), 0755);
     const fs::path path = dir.write("data.xml", "old");
-    makeReplaced(path, {"root's 0644 file refusing nobody", &kRoot, 0, 0, 0644, true, nullptr});
-    const std::string before = readersOf(path);
-    ASSERT_EQ(before, "rrrr-");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    const std::string acl = aclRefusingNobody(0644);
+    ASSERT_EQ(::setxattr(path.c_str(), kAclAttribute, acl.data(), acl.size(), 0), 0);
     CapturingSink sink;
     {
-        const CallCutter refusing(
-            [](const WatchedCall& call) { return call.name == "fsetxattr" ? EOPNOTSUPP : 0; });
+        const CallCutter noProc([](const WatchedCall& call) {
+            return call.name == "getxattr" && call.path.starts_with("/proc/") ? ENOENT : 0;
+        });
         ASSERT_TRUE(VwWriteFileSafely(path.string(), "new"));
     }
-    EXPECT_EQ(readersOf(path), "-----");
-    EXPECT_EQ(permissionsOf(path), 0600u);
-    EXPECT_EQ(sink.warnings,
-              std::vector<std::string>{"Saving \"" + path.string() +
-                                       "\": the new file cannot keep the access ACL (" +
-                                       std::strerror(EOPNOTSUPP) +
-                                       ") of the file that it replaces, and gets the mode 0600, so "
-                                       "that no one reads it whom that file refused"});
+    EXPECT_EQ(dir.read("data.xml"), "new");
+    EXPECT_EQ(aclOf(path), acl);
+    EXPECT_EQ(permissionsOf(path), 0644u);
+    EXPECT_EQ(sink.warnings, std::vector<std::string>{});
 }
 
 // Root's autosave of a user's database gives the user the ".new" file, as it
