@@ -9,15 +9,18 @@
 // the next read or the value's end.
 class ZuvGedcomDateText {
   public:
-    // Splits the trimmed value; false for one whose parts name no date, a
-    // BET without its AND or a range without one of its dates, which still
-    // gives its qualifier. A date with a
+    // Splits the trimmed value, whose words are read in any case; false for
+    // one whose parts name no date, a BET without its AND or a range without
+    // one of its dates, which still gives its qualifier. An interpreted date
+    // ("INT 1900 (in the war)") gives the date alone. A date with a
     // dual year ("16 JAN 1725/26") is given by the year that keeps all it
     // may mean: a start by the earliest, an end by the latest, and a date
     // that stands by itself as the range of both.
     bool read(std::string_view value);
 
-    std::string_view qualifier;  // "ABT" ... "AFT", "FROM" or "TO"; empty without
+    // "ABT" ... "AFT", "FROM" or "TO", in capitals as the file's word may not
+    // be; empty without.
+    std::string_view qualifier;
     std::string_view start;
     std::string_view end;  // empty unless the value is a range
     bool range = false;
