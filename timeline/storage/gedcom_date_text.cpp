@@ -132,12 +132,8 @@ bool readDualYear(std::string_view date, std::string& earliest, std::string& lat
 
 }  // namespace
 
-bool ZuvGedcomDateText::read(std::string_view value) {
+bool ZuvGedcomDateText::readWords(std::string_view text, ZuvTimeModifier& modifier) {
     using namespace ZuvGedcomRangeWord;
-    std::string_view text = value;
-    const ZuvGedcomCalendarEscape* escape = takeCalendarEscape(text);
-    qualifier = {};
-    ZuvTimeModifier modifier = ZuvTimeModifier::MOD_NONE;
     for (const ZuvGedcomQualifier& known : kZuvGedcomQualifiers) {
         if (takeWord(text, known.word, true)) {
             qualifier = known.word;
@@ -146,8 +142,6 @@ bool ZuvGedcomDateText::read(std::string_view value) {
         }
     }
     start = text;
-    end = {};
-    range = false;
     if (takeWord(text, kBetween, true)) {
         if (!splitRange(text, kAnd, start, end)) return false;
         range = true;
@@ -165,6 +159,21 @@ bool ZuvGedcomDateText::read(std::string_view value) {
     } else if (takeWord(text, kZuvGedcomInterpreted, true)) {
         start = withoutPhrase(text);
     }
+    return true;
+}
+
+bool ZuvGedcomDateText::read(std::string_view value) {
+    std::string_view text = value;
+    const ZuvGedcomCalendarEscape* escape = takeCalendarEscape(text);
+    qualifier = {};
+    start = text;
+    end = {};
+    range = false;
+    ZuvTimeModifier modifier = ZuvTimeModifier::MOD_NONE;
+    // Nearly every date starts with its day or its year, which no word goes
+    // before: the words are looked for only where a letter starts.
+    const bool digitFirst = !text.empty() && text.front() >= '0' && text.front() <= '9';
+    if (!digitFirst && !readWords(text, modifier)) return false;
     // Each date of a range or a period may name its own calendar, and one
     // that names none is in the default calendar; an escape before the range
     // words names the calendar of both.

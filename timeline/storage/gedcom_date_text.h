@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dates/time_codes.h"
+
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,10 @@ class ZuvGedcomDateText {
     const wchar_t* endCalendar = nullptr;
 
   private:
+    // Reads the qualifier and the range words of the text after its calendar
+    // escape, into the parts and the modifier; false for a BET without its AND.
+    bool readWords(std::string_view text, ZuvTimeModifier& modifier);
+
     std::string earliest;
     std::string latest;
     std::string startBuffer;
