@@ -10,6 +10,7 @@
 
 namespace {
 
+// Whether the text is the word, whose letters are capitals, in any case.
 bool sameLetters(std::string_view text, std::string_view upper) {
     return text.size() == upper.size() &&
            std::equal(text.begin(), text.end(), upper.begin(), [](char a, char b) {
