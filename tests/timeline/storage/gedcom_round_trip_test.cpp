@@ -7,8 +7,6 @@
 
 #include <cstdint>
 #include <iostream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,70 +36,29 @@ TEST(GedcomRoundTripTest, AFamilyTreePastTwoBatchesSurvives) {
     expectRoundTrip(11, urdal::test::gedcomPastTwoBatches());
 }
 
-// The value of a DATE line as other programs write it: each letter in
-// either case, and a full stop after some abbreviations ("Abt. 1880"). A
-// calendar escape ("@#DFRENCH R@") keeps its capitals.
-std::string inOtherProgramsCase(const std::string& value, std::mt19937_64& random) {
-    static const std::vector<std::string> kAbbreviations = {"ABT", "CAL", "EST", "BEF",
-                                                            "AFT", "BET", "INT"};
-    std::istringstream words(value);
-    std::string changed;
-    for (std::string word; words >> word;) {
-        if (!changed.empty()) changed += ' ';
-        const bool abbreviation =
-            std::find(kAbbreviations.begin(), kAbbreviations.end(), word) != kAbbreviations.end();
-        if (word.find('@') == std::string::npos) {
-            for (char& c : word) {
-                if (c >= 'A' && c <= 'Z' && random() % 2 == 0) c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
-        changed += word;
-        if (abbreviation && random() % 2 == 0) changed += '.';
-    }
-    return changed;
-}
-
-// The file with the value of each DATE line so written.
-std::string withDatesInOtherProgramsCase(const std::string& text, std::mt19937_64& random) {
-    std::istringstream lines(text);
-    std::string changed;
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t date = line.find(" DATE ");
-        if (date != std::string::npos) {
-            const std::size_t value = date + 6;
-            line = line.substr(0, value) + inOtherProgramsCase(line.substr(value), random);
-        }
-        changed += line + '\n';
-    }
-    return changed;
-}
-
 // Random databases exported, their dates then written with their words and
 // months in random case as other programs write them: read, they give the
-// same export, and nothing is told.
+// same export, and nothing is told. Every round trip above reads its dates
+// so; here a family tree shows that the dates so written hold the words.
 TEST(GedcomRoundTripTest, DatesWrittenInAnyCaseReadAsTheExportWroteThem) {
-    for (const std::uint64_t seed : {1, 2, 3}) {
-        std::cout << "seed " << seed << "\n";
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        urdal::test::GedcomDatabase original("original");
-        urdal::test::GedcomDatabase readBack("read-back");
-        urdal::test::fillRandomDatabase(original.database(), seed,
-                                        urdal::test::gedcomPastTwoBatches());
-        urdal::test::giveGedcomEvents(original.database(), seed);
-        urdal::test::gedcomImport(readBack.database(),
-                                  urdal::test::gedcomExport(original.database()));
-        const std::string own = urdal::test::gedcomExport(readBack.database());
-        for (const char* word : {" DATE ABT ", " DATE BET ", " AND ", " DATE BEF ", " B.C."}) {
-            EXPECT_NE(own.find(word), std::string::npos) << word;
-        }
-        std::mt19937_64 random(seed);
-        const std::string changed = withDatesInOtherProgramsCase(own, random);
-        ASSERT_NE(changed, own);
-        urdal::test::CapturingSink sink;
-        urdal::test::gedcomImport(readBack.database(), changed);
-        EXPECT_EQ(urdal::test::gedcomExport(readBack.database()), own);
-        EXPECT_EQ(sink.warnings, std::vector<std::string>{});
+    constexpr std::uint64_t kSeed = 1;
+    std::cout << "seed " << kSeed << "\n";
+    urdal::test::GedcomDatabase original("original");
+    urdal::test::GedcomDatabase readBack("read-back");
+    urdal::test::fillRandomDatabase(original.database(), kSeed,
+                                    urdal::test::gedcomPastTwoBatches());
+    urdal::test::giveGedcomEvents(original.database(), kSeed);
+    urdal::test::gedcomImport(readBack.database(), urdal::test::gedcomExport(original.database()));
+    const std::string own = urdal::test::gedcomExport(readBack.database());
+    for (const char* word : {" DATE ABT ", " DATE BET ", " AND ", " DATE BEF ", " B.C."}) {
+        EXPECT_NE(own.find(word), std::string::npos) << word;
     }
+    const std::string changed = urdal::test::gedcomDatesInAnyCase(own, kSeed);
+    ASSERT_NE(changed, own);
+    urdal::test::CapturingSink sink;
+    urdal::test::gedcomImport(readBack.database(), changed);
+    EXPECT_EQ(urdal::test::gedcomExport(readBack.database()), own);
+    EXPECT_EQ(sink.warnings, std::vector<std::string>{});
 }
 
 }  // namespace
