@@ -4,6 +4,7 @@
 #include "base/output_stream.h"
 #include "base/text_transcoding.h"
 #include "base/trace_scope.h"
+#include "dates/time_order.h"
 #include "gis/geometry.h"
 #include "timeline/model/database_group.h"
 #include "timeline/model/event.h"
@@ -287,7 +288,10 @@ void ZuvDatabaseInstance::autoSize() {
     for (const auto& folder : folders_) {
         for (const auto& entry : folder.second.getObjects()) entry.second->autoSize(true, false);
     }
-    // An event that ends with a death ends when its parent ends.
+    // An event that ends with a death ends when its parent ends, unless the
+    // parent ends before the event begins (a person whose last known date is
+    // the birth, before a title's start): the event then keeps its own end,
+    // open until the death not known, rather than run backwards.
     for (const auto& entry : events_) {
         const EventTime& when = std::as_const(*entry.second).getWhen();
         if (when.isPunctual(ZuvTimeUnit::NONE) ||
@@ -296,7 +300,12 @@ void ZuvDatabaseInstance::autoSize() {
         }
         const ZuvObject* parent = entry.second->getParent();
         if (parent == nullptr) continue;
-        entry.second->getWhen().getBound(1) = parent->getWhen().getLast().getTime();
+        const ZuvTime parentEnd = parent->getWhen().getLast().getTime();
+        const ZuvTime& start = when.getBound(0);
+        if (start.getPrecision() != ZuvTimePrecision::NONE && ZuvEndsBefore(parentEnd, start)) {
+            continue;
+        }
+        entry.second->getWhen().getBound(1) = parentEnd;
     }
 }
 

@@ -10,12 +10,21 @@
 
 namespace {
 
-// True when the text starts with the word, followed by its end, a blank or
-// (for abbreviations such as "ABT.") a full stop; the rest follows the blanks.
-bool takeWord(std::string_view& text, std::string_view word, bool allowStop = false) {
-    if (!text.starts_with(word)) return false;
+// Whether the text is the word, whose letters are capitals, in any case.
+bool sameLetters(std::string_view text, std::string_view upper) {
+    return text.size() == upper.size() &&
+           std::equal(text.begin(), text.end(), upper.begin(), [](char a, char b) {
+               return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+           });
+}
+
+// True when the text starts with the word in any case ("ABT", "Abt", "abt"),
+// followed by its end, a blank or, for an abbreviation ("Abt."), a full
+// stop; the rest follows the blanks.
+bool takeWord(std::string_view& text, std::string_view word, bool abbreviation = false) {
+    if (!sameLetters(text.substr(0, word.size()), word)) return false;
     std::string_view rest = text.substr(word.size());
-    if (allowStop && rest.starts_with('.')) rest.remove_prefix(1);
+    if (abbreviation && rest.starts_with('.')) rest.remove_prefix(1);
     if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t') return false;
     text = ZuvGedcomTrim(rest);
     return true;
@@ -25,17 +34,24 @@ bool takeWord(std::string_view& text, std::string_view word, bool allowStop = fa
 // without it.
 bool splitRange(std::string_view text, std::string_view separator, std::string_view& start,
                 std::string_view& end) {
-    for (std::size_t at = text.find(separator, 1); at != std::string_view::npos;
-         at = text.find(separator, at + 1)) {
-        if (text[at - 1] != ' ') continue;
-        std::string_view rest = text.substr(at);
+    for (std::size_t blank = text.find_first_of(" \t"); blank != std::string_view::npos;
+         blank = text.find_first_of(" \t", blank + 1)) {
+        std::string_view rest = text.substr(blank + 1);
         if (takeWord(rest, separator)) {
-            start = ZuvGedcomTrim(text.substr(0, at - 1));
+            start = ZuvGedcomTrim(text.substr(0, blank));
             end = rest;
             return true;
         }
     }
     return false;
+}
+
+// The date of an interpreted date ("1900 (in the war)"), without the phrase
+// in brackets that ends it, which the date stands for.
+std::string_view withoutPhrase(std::string_view text) {
+    const std::size_t open = text.find('(');
+    if (open == std::string_view::npos || !text.ends_with(')')) return text;
+    return ZuvGedcomTrim(text.substr(0, open));
 }
 
 // Takes a calendar escape ("@#DJULIAN@") from the start of the text; null
@@ -57,13 +73,6 @@ bool takesDualYears(const ZuvGedcomCalendarEscape* escape) {
 bool isDigits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool sameLetters(std::string_view text, std::string_view upper) {
-    return text.size() == upper.size() &&
-           std::equal(text.begin(), text.end(), upper.begin(), [](char a, char b) {
-               return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-           });
 }
 
 int numberOf(std::string_view digits) {
@@ -124,12 +133,8 @@ bool readDualYear(std::string_view date, std::string& earliest, std::string& lat
 
 }  // namespace
 
-bool ZuvGedcomDateText::read(std::string_view value) {
+bool ZuvGedcomDateText::readWords(std::string_view text, ZuvTimeModifier& modifier) {
     using namespace ZuvGedcomRangeWord;
-    std::string_view text = value;
-    const ZuvGedcomCalendarEscape* escape = takeCalendarEscape(text);
-    qualifier = {};
-    ZuvTimeModifier modifier = ZuvTimeModifier::MOD_NONE;
     for (const ZuvGedcomQualifier& known : kZuvGedcomQualifiers) {
         if (takeWord(text, known.word, true)) {
             qualifier = known.word;
@@ -138,9 +143,7 @@ bool ZuvGedcomDateText::read(std::string_view value) {
         }
     }
     start = text;
-    end = {};
-    range = false;
-    if (takeWord(text, kBetween)) {
+    if (takeWord(text, kBetween, true)) {
         if (!splitRange(text, kAnd, start, end)) return false;
         range = true;
     } else if (takeWord(text, kFrom)) {
@@ -154,7 +157,24 @@ bool ZuvGedcomDateText::read(std::string_view value) {
         qualifier = kTo;
         modifier = ZuvTimeModifier::MOD_TO;
         start = text;
+    } else if (takeWord(text, kZuvGedcomInterpreted, true)) {
+        start = withoutPhrase(text);
     }
+    return true;
+}
+
+bool ZuvGedcomDateText::read(std::string_view value) {
+    std::string_view text = value;
+    const ZuvGedcomCalendarEscape* escape = takeCalendarEscape(text);
+    qualifier = {};
+    start = text;
+    end = {};
+    range = false;
+    ZuvTimeModifier modifier = ZuvTimeModifier::MOD_NONE;
+    // Nearly every date starts with its day or its year, which no word goes
+    // before: the words are looked for only where a letter starts.
+    const bool digitFirst = !text.empty() && text.front() >= '0' && text.front() <= '9';
+    if (!digitFirst && !readWords(text, modifier)) return false;
     // Each date of a range or a period may name its own calendar, and one
     // that names none is in the default calendar; an escape before the range
     // words names the calendar of both.

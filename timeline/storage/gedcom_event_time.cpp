@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <optional>
 
 namespace {
 
@@ -109,10 +108,10 @@ int64_t yearNumber(std::wstring_view digits) {
 // it with "B.C." after the year ("44 B.C."), as other programs do with "BC"
 // and its other spellings; the date patterns count years with a year 0, in
 // which 44 B.C. is -43. The text as they read it: the text itself, or the
-// text with its year so counted for a year before 1. Nothing where the year
-// is none of GEDCOM's: one with a sign or other characters, or 0, which some
-// programs write for a year they do not know ("20 OCT 0").
-std::optional<std::wstring> yearCountedFromZero(const std::wstring& text) {
+// text with its year so counted for a year before 1, in `counted`. Null where
+// the year is none of GEDCOM's: one with a sign or other characters, or 0,
+// which some programs write for a year they do not know ("20 OCT 0").
+const std::wstring* yearCountedFromZero(const std::wstring& text, std::wstring& counted) {
     const std::wstring_view whole = withoutEndBlanks(text);
     const std::wstring_view date = beforeEra(whole);
     std::size_t yearStart = date.size();
@@ -120,13 +119,25 @@ std::optional<std::wstring> yearCountedFromZero(const std::wstring& text) {
     for (; yearStart > 0 && isDigit(date[yearStart - 1]); --yearStart) {
         zero = zero && date[yearStart - 1] == L'0';
     }
-    if (zero || (yearStart > 0 && !ZuvIsGedcomBlank(date[yearStart - 1]))) return std::nullopt;
-    if (date.size() == whole.size()) return text;
+    if (zero || (yearStart > 0 && !ZuvIsGedcomBlank(date[yearStart - 1]))) return nullptr;
+    if (date.size() == whole.size()) return &text;
     const int64_t number = yearNumber(date.substr(yearStart));
-    if (number < 0) return std::nullopt;
-    std::wstring counted(date.substr(0, yearStart));
+    if (number < 0) return nullptr;
+    counted.assign(date.substr(0, yearStart));
     counted += std::to_wstring(1 - number);
-    return counted;
+    return &counted;
+}
+
+bool isSmallLetter(wchar_t c) { return c >= L'a' && c <= L'z'; }
+
+// The date text in capitals, as the patterns read GEDCOM's words: the text
+// itself where it has no small letter, as nearly every date a file holds,
+// else a copy in `capitals`, which may be the text.
+const std::wstring& inCapitals(const std::wstring& text, std::wstring& capitals) {
+    if (std::none_of(text.begin(), text.end(), isSmallLetter)) return text;
+    if (&text != &capitals) capitals = text;
+    std::transform(capitals.begin(), capitals.end(), capitals.begin(), asciiUpper);
+    return capitals;
 }
 
 // Reads a date text whose year is counted with a year 0. A date of a
@@ -246,18 +257,18 @@ void dropFraction(std::wstring& clockTime) {
 // of that text is not known.
 ZuvTime parseDateTime(const std::wstring& text, const std::wstring& time, ZuvTimeModifier modifier,
                       const ZuvCalendar* calendar) {
-    std::optional<std::wstring> readable = yearCountedFromZero(text);
-    if (!readable) return ZuvTime(0, 0, ZuvTimePrecision::NONE, modifier, calendar);
-    // The patterns read GEDCOM's words, in capitals.
-    std::transform(readable->begin(), readable->end(), readable->begin(), asciiUpper);
-    const ZuvTime date = parseCountedDate(*readable, modifier, calendar);
+    std::wstring changed;
+    const std::wstring* counted = yearCountedFromZero(text, changed);
+    if (!counted) return ZuvTime(0, 0, ZuvTimePrecision::NONE, modifier, calendar);
+    const std::wstring& readable = inCapitals(*counted, changed);
+    const ZuvTime date = parseCountedDate(readable, modifier, calendar);
     if (time.empty() || date.getPrecision() != ZuvTimePrecision::DATE) return date;
     std::wstring clockTime;
     if (!toTwentyFourHourClock(time, clockTime)) return date;
     const bool seconds = std::count(clockTime.begin(), clockTime.end(), L':') > 1;
     if (seconds) dropFraction(clockTime);
-    std::string withTimeText = VwWideToLocal(*readable + L" " + clockTime);
-    std::string pattern = ZuvGedcomDateFormat(*readable) + (seconds ? " HH24:MI:SS" : " HH24:MI");
+    std::string withTimeText = VwWideToLocal(readable + L" " + clockTime);
+    std::string pattern = ZuvGedcomDateFormat(readable) + (seconds ? " HH24:MI:SS" : " HH24:MI");
     // The day was read, so a republican one names a month of its calendar.
     if (isRepublican(*calendar)) numberRepublicanMonth(withTimeText, pattern);
     ZuvTime withTime;

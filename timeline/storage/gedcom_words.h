@@ -62,6 +62,9 @@ struct ZuvGedcomQualifier {
 };
 
 // The qualifiers of a date alone; the first of a modifier is the one written.
+// These words, those of ranges and periods and INT are read in any case, and
+// the abbreviations among them with a full stop ("Abt.", "Bet."), as other
+// programs write them; the export writes them in capitals.
 inline constexpr ZuvGedcomQualifier kZuvGedcomQualifiers[] = {
     {"ABT", ZuvTimeModifier::MOD_AROUND}, {"CAL", ZuvTimeModifier::MOD_AROUND},
     {"EST", ZuvTimeModifier::MOD_AROUND}, {"BEF", ZuvTimeModifier::MOD_BEFORE},
@@ -76,6 +79,9 @@ inline constexpr std::string_view kAnd = "AND";
 inline constexpr std::string_view kFrom = "FROM";
 inline constexpr std::string_view kTo = "TO";
 }  // namespace ZuvGedcomRangeWord
+// The word before an interpreted date, whose phrase in brackets follows it
+// ("INT 1900 (in the war)"); the date is read as the date it stands for.
+inline constexpr std::string_view kZuvGedcomInterpreted = "INT";
 
 // The modifier of a qualifier, FROM and TO included; MOD_NONE for an empty
 // word and MOD_AROUND for one not known.

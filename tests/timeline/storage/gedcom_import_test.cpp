@@ -241,7 +241,15 @@ TEST(GedcomImportTest, EachDateLeftOutIsTold) {
         {"@#DUNKNOWN@ 1900", true, false},
         {"@#DHEBREW@", true, false},
         {"@#DMAYAN@ 1900", true, false},
-        {"INT 1900 (in the war)", true, false},
+        // A date word is read in any case, but a word that only begins like
+        // one is none, nor is a full stop after a word that abbreviates
+        // nothing, and an interpreted date's phrase is closed.
+        {"Abtx 1880", true, false},
+        {"Abt.. 1880", true, false},
+        {"Bet 1900 andx 1910", true, false},
+        {"From. 1900", true, false},
+        {"INT 1900 (in the war", true, false},
+        {"INT (in the war)", true, false},
         {"Tuesday, the 12th", true, false},
         {"31 FEB 1900", true, false},
         {"BET 1900", true, false},
@@ -321,6 +329,9 @@ TEST(GedcomImportTest, EachDateLeftOutIsTold) {
         {"FROM 1900", false, true},
         {"1725/26", false, true},
         {"ABT. 1886", false, true},
+        {"Abt 1880", false, true},
+        {"Bet 1511 and 1512", false, true},
+        {"INT 1900 (in the war)", false, true},
         {"44 B.C.", false, true},
         {"15 MAR 44 B.C.", false, true},
         {"@#DJULIAN@ AFT MAR 1 B.C.", false, true},

@@ -3,8 +3,11 @@
 #include "base/string_utils.h"
 #include "base/text_transcoding.h"
 #include "dates/calendar.h"
+#include "dates/time_order.h"
 #include "gedcom_fixture.h"
 #include "support/capturing_sink.h"
+#include "timeline/model/application.h"
+#include "timeline/model/database_group.h"
 #include "timeline/model/object.h"
 #include "timeline/support/gedcom_round_trip.h"
 
@@ -290,6 +293,47 @@ TEST(GedcomRangeTest, OtherSpellingsOfBeforeChristReadAsGedcomsOwn) {
     EXPECT_EQ(readDate("ABT 0190 BC"), EventTime(ZuvTime(-190, ZuvTimeModifier::MOD_AROUND)));
 }
 
+// Other programs write GEDCOM's date words in any case, the abbreviations
+// with a full stop too ("Abt. 1880", "Bet 1511 and 1512"): each date reads
+// as with the words in capitals, which the export writes.
+TEST(GedcomRangeTest, DateWordsInAnyCaseReadAsGedcomsOwn) {
+    const struct {
+        const char* written;
+        const char* own;
+        const char* exported;
+    } kCases[] = {
+        {"Abt 1880", "ABT 1880", "ABT 1880"},
+        {"abt 1880", "ABT 1880", "ABT 1880"},
+        {"Abt. 1880", "ABT 1880", "ABT 1880"},
+        {"aBt. 12 mar 1880", "ABT 12 MAR 1880", "ABT 12 MAR 1880"},
+        {"Cal 1880", "CAL 1880", "ABT 1880"},
+        {"est. 1880", "EST 1880", "ABT 1880"},
+        {"Bef 23 Jul 1930", "BEF 23 JUL 1930", "BEF 23 JUL 1930"},
+        {"Aft. 1900", "AFT 1900", "AFT 1900"},
+        {"Bet 1511 and 1512", "BET 1511 AND 1512", "BET 1511 AND 1512"},
+        {"bet. 1511  And\t1512", "BET 1511 AND 1512", "BET 1511 AND 1512"},
+        {"From 1900 to 1910", "FROM 1900 TO 1910", "BET 1900 AND 1910"},
+        {"from 1900", "FROM 1900", "FROM 1900"},
+        {"To 1910", "TO 1910", "TO 1910"},
+        {"Int 1880", "INT 1880", "1880"},
+        {"int. 1880 (as told)", "INT 1880 (as told)", "1880"},
+        {"@#DJULIAN@ Abt 1700", "@#DJULIAN@ ABT 1700", "ABT @#DJULIAN@ 1700"},
+        {"From @#DJULIAN@ 1700 to 1710", "FROM @#DJULIAN@ 1700 TO 1710",
+         "BET @#DJULIAN@ 1700 AND 1710"},
+        {"Abt 1725/26", "ABT 1725/26", "ABT 1725/26"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.written);
+        const EventTime own = readDate(c.own);
+        ASSERT_TRUE(own.isValid());
+        EXPECT_EQ(exported(own), c.exported);
+        const EventTime read = readDate(c.written);
+        EXPECT_EQ(read, own);
+        EXPECT_EQ(exported(read), c.exported);
+    }
+    EXPECT_EQ(readDate("INT 1900 (in the war)"), readDate("1900"));
+}
+
 // A date of a calendar that is not converted here has no Gregorian year: it
 // is kept without precision, whatever its precision, and the export writes
 // no date for it rather than one of another era.
@@ -466,6 +510,64 @@ TEST(GedcomRangeTest, ATitleEndsAtItsToDateOrElseAtTheDeath) {
             const std::string second = openedAndExported(first);
             EXPECT_EQ(titleDate(second), titleDate(first));
         }
+    }
+}
+
+// The title "Duke" of the file opened as the application opens it, which
+// auto-sizes the database: as stored, and as its export writes it.
+struct OpenedTitle {
+    EventTime stored;
+    std::string exported;
+};
+
+OpenedTitle titleOfOpenedFile(const std::string& text) {
+    GedcomDatabase definitions;
+    const std::string path = definitions.folder.write("opened.ged", text).string();
+    const int dbid = ZuvApplication::getInstance(0)->openDatabase(path, nullptr, 0, false);
+    if (dbid == 0) throw 0;
+    ZuvDatabaseInstance& database = ZuvGetDatabaseGroup().getDatabase(dbid);
+    OpenedTitle title;
+    for (const auto& [lid, event] : database.getEvents()) {
+        if (event->getName(0) == L"Duke") title.stored = event->getWhen();
+    }
+    const std::string exportPath = (definitions.folder.path() / "exported.ged").string();
+    const bool written = ZuvExportGedcom(database, exportPath);
+    ZuvGetDatabaseGroup().removeDatabase(dbid, false);
+    if (!written) throw 0;
+    title.exported = titleDate(definitions.folder.read("exported.ged"));
+    return title;
+}
+
+// A title that lasts until the death takes the person's end, which is the
+// birth where no death is known: where that end comes before the title
+// begins, the title keeps its own end, open, as it was written, and never
+// ends before it begins. A death that is known ends it.
+TEST(GedcomRangeTest, ATitleOfAPersonWhoseEndComesBeforeItStaysOpen) {
+    const struct {
+        const char* birth;
+        const char* title;
+        const char* death;  // null for none
+        const char* exported;
+    } kCases[] = {
+        {"NOV 1470", "FROM 26 JUN 1471", nullptr, "FROM 26 JUN 1471"},
+        {"1850", "1900", nullptr, "1900"},
+        {"1850", "ABT 1900", nullptr, "ABT 1900"},
+        {"1850", "1900", "1890", "1900"},
+        {"1850", "1900", "1920", "BET 1900 AND 1920"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.title) + (c.death ? ", died " + std::string(c.death) : ""));
+        std::string text = "0 HEAD\n0 @I1@ INDI\n1 NAME Ann\n1 BIRT\n2 DATE " +
+                           std::string(c.birth) + "\n1 TITL Duke\n2 DATE " + c.title + "\n";
+        if (c.death) text += "1 DEAT\n2 DATE " + std::string(c.death) + "\n";
+        const OpenedTitle title = titleOfOpenedFile(text + "0 TRLR\n");
+        ASSERT_TRUE(title.stored.isValid());
+        const ZuvTime& end = title.stored.getBound(1);
+        if (end.getPrecision() != ZuvTimePrecision::NONE) {
+            EXPECT_FALSE(ZuvEndsBefore(end, title.stored.getBound(0)));
+        }
+        EXPECT_EQ(title.exported, c.exported);
+        EXPECT_TRUE(isGedcomDate(title.exported));
     }
 }
 

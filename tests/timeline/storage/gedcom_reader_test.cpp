@@ -194,7 +194,9 @@ TEST(GedcomReaderTest, DateForms) {
         {"ABT. 1886", "{5=1886;8=ABT}"},
         {"ABOUT 1886", "{5=ABOUT 1886}"},
         {"  MAR   1700  ", "{5=MAR   1700}"},
-        {"INT 1900 (in the war)", "{5=INT 1900 (in the war)}"},
+        {"INT 1900 (in the war)", "{5=1900}"},
+        {"abt. 1886", "{5=1886;8=ABT}"},
+        {"Bet. 1900 and 1910", "{5=1900;6=1910}"},
         {"", "{5=}"},
     };
     for (const Case& c : cases) {

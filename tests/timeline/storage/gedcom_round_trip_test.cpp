@@ -1,11 +1,14 @@
 #include "timeline/support/gedcom_round_trip.h"
 
 #include "gedcom_fixture.h"
+#include "support/capturing_sink.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,31 @@ TEST(GedcomRoundTripTest, RandomDatabasesSurviveExportAndImport) {
 // batch edges.
 TEST(GedcomRoundTripTest, AFamilyTreePastTwoBatchesSurvives) {
     expectRoundTrip(11, urdal::test::gedcomPastTwoBatches());
+}
+
+// Random databases exported, their dates then written with their words and
+// months in random case as other programs write them: read, they give the
+// same export, and nothing is told. Every round trip above reads its dates
+// so; here a family tree shows that the dates so written hold the words.
+TEST(GedcomRoundTripTest, DatesWrittenInAnyCaseReadAsTheExportWroteThem) {
+    constexpr std::uint64_t kSeed = 1;
+    std::cout << "seed " << kSeed << "\n";
+    urdal::test::GedcomDatabase original("original");
+    urdal::test::GedcomDatabase readBack("read-back");
+    urdal::test::fillRandomDatabase(original.database(), kSeed,
+                                    urdal::test::gedcomPastTwoBatches());
+    urdal::test::giveGedcomEvents(original.database(), kSeed);
+    urdal::test::gedcomImport(readBack.database(), urdal::test::gedcomExport(original.database()));
+    const std::string own = urdal::test::gedcomExport(readBack.database());
+    for (const char* word : {" DATE ABT ", " DATE BET ", " AND ", " DATE BEF ", " B.C."}) {
+        EXPECT_NE(own.find(word), std::string::npos) << word;
+    }
+    const std::string changed = urdal::test::gedcomDatesInAnyCase(own, kSeed);
+    ASSERT_NE(changed, own);
+    urdal::test::CapturingSink sink;
+    urdal::test::gedcomImport(readBack.database(), changed);
+    EXPECT_EQ(urdal::test::gedcomExport(readBack.database()), own);
+    EXPECT_EQ(sink.warnings, std::vector<std::string>{});
 }
 
 }  // namespace

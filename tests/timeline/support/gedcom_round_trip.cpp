@@ -9,8 +9,8 @@
 #include "timeline/model/person.h"
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/storage/gedcom_import.h"
-#include "timeline/storage/gedcom_reader.h"
 #include "timeline/storage/gedcom_lines.h"
+#include "timeline/storage/gedcom_reader.h"
 #include "timeline/support/random_database.h"
 
 #include <algorithm>
@@ -276,6 +276,48 @@ RandomDatabaseSize gedcomPastTwoBatches() {
     return size;
 }
 
+namespace {
+
+// The value of a DATE line as other programs write it: each letter in
+// either case, and a full stop after some abbreviations ("Abt. 1880"). A
+// calendar escape ("@#DFRENCH R@") keeps its capitals.
+std::string inOtherProgramsCase(const std::string& value, std::mt19937_64& random) {
+    static const std::vector<std::string> kAbbreviations = {"ABT", "CAL", "EST", "BEF",
+                                                            "AFT", "BET", "INT"};
+    std::istringstream words(value);
+    std::string changed;
+    for (std::string word; words >> word;) {
+        if (!changed.empty()) changed += ' ';
+        const bool abbreviation =
+            std::find(kAbbreviations.begin(), kAbbreviations.end(), word) != kAbbreviations.end();
+        if (word.find('@') == std::string::npos) {
+            for (char& c : word) {
+                if (c >= 'A' && c <= 'Z' && random() % 2 == 0) c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        changed += word;
+        if (abbreviation && random() % 2 == 0) changed += '.';
+    }
+    return changed;
+}
+
+}  // namespace
+
+std::string gedcomDatesInAnyCase(const std::string& text, uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::istringstream lines(text);
+    std::string changed;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t date = line.find(" DATE ");
+        if (date != std::string::npos) {
+            const std::size_t value = date + 6;
+            line = line.substr(0, value) + inOtherProgramsCase(line.substr(value), random);
+        }
+        changed += line + '\n';
+    }
+    return changed;
+}
+
 std::vector<std::string> gedcomRoundTripFaults(uint64_t seed, ZuvDatabaseInstance& original,
                                                ZuvDatabaseInstance& readBack,
                                                const RandomDatabaseSize& size) {
@@ -291,11 +333,13 @@ std::vector<std::string> gedcomRoundTripFaults(uint64_t seed, ZuvDatabaseInstanc
     // has it (see asRead and placeOf): from the second export on, every
     // export of the file read back is the same file.
     const std::string second = gedcomExport(readBack);
-    gedcomImport(readBack, second);
+    // Read again as other programs write its dates, it gives the same file.
+    gedcomImport(readBack, gedcomDatesInAnyCase(second, seed));
     for (const std::string& warning : sink.warnings) faults.push_back("told: " + warning);
     const std::string third = gedcomExport(readBack);
     if (third != second) {
-        faults.push_back("the third export differs: " + firstDifference(second, third));
+        faults.push_back("the export of the second in any case differs: " +
+                         firstDifference(second, third));
     }
     return faults;
 }

@@ -29,11 +29,18 @@ std::vector<std::string> gedcomLosses(ZuvDatabaseInstance& original, ZuvDatabase
 // the edge of a batch shows only past the first.
 RandomDatabaseSize gedcomPastTwoBatches();
 
+// The GEDCOM text with the value of each DATE line as other programs write
+// it, as the seed draws it: each letter in either case, and a full stop after
+// some abbreviations ("Abt. 1880"). Calendar escapes keep their capitals.
+std::string gedcomDatesInAnyCase(const std::string& text, uint64_t seed);
+
 // Fills the empty database `original` with the random database of the seed
 // and size, exports it, imports the export into the empty database
-// `readBack` and exports that again: the differences of the two exports and
-// the losses, one line each; empty when the round trip keeps all that it
-// should.
+// `readBack` and exports that again; reads that second export back with its
+// dates written in any case (gedcomDatesInAnyCase) and exports it a third
+// time: the losses of the first import, what the imports told and the
+// differences of the second and third exports, one line each; empty when the
+// round trip keeps all that it should.
 std::vector<std::string> gedcomRoundTripFaults(uint64_t seed, ZuvDatabaseInstance& original,
                                                ZuvDatabaseInstance& readBack,
                                                const RandomDatabaseSize& size = {});
