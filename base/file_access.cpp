@@ -73,9 +73,11 @@ class Narrowing {
 
 }  // namespace
 
-VwFileAccess VwFileAccess::of(const std::string& path) {
+VwFileAccess VwFileAccess::of(const std::string& path) { return of(AT_FDCWD, path); }
+
+VwFileAccess VwFileAccess::of(int folder, const std::string& name) {
     VwFileAccess access;
-    const int descriptor = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    const int descriptor = ::openat(folder, name.c_str(), O_PATH | O_CLOEXEC);
     if (descriptor < 0) return access;
     struct stat status {};
     if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {

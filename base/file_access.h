@@ -15,6 +15,8 @@ class VwFileAccess {
     // The access of the regular file that the path names, through its links;
     // none where it names no regular file.
     static VwFileAccess of(const std::string& path);
+    // The same for the name in the folder open as `folder`.
+    static VwFileAccess of(int folder, const std::string& name);
 
     // The mode to make the new file with: the owner's bits of the file's
     // mode only, so that no one else opens it before giveTo() has given it

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -38,6 +39,12 @@ class VwNewFile {
     // target's name serves (a database's, for the name that its saves write
     // beside it), in place of the target's.
     VwNewFile(const std::string& target, const std::string& accessOf);
+    // The same in the folder open as `folder`, which outlives this file, the
+    // target being a name there: the file is made, looked at, renamed over
+    // its target (renameOverTarget) and removed there, wherever the folder's
+    // path leads by then. Its other moves are for a target given by path.
+    // `shown` names the target in what is told.
+    VwNewFile(int folder, const std::string& target, const std::string& shown);
     // Closes the file and removes it unless it was renamed over the target.
     ~VwNewFile();
     VwNewFile(const VwNewFile&) = delete;
@@ -45,6 +52,7 @@ class VwNewFile {
 
     bool isOpen() const { return descriptor_ >= 0; }
     int descriptor() const { return descriptor_; }
+    // Within the folder, for a file made in a folder open as a descriptor.
     const std::string& path() const { return path_; }
     const std::string& target() const { return target_; }
     // Each answers false, with errno set, when the step fails.
@@ -79,11 +87,13 @@ class VwNewFile {
     VwReplaced replace(const std::string& path, const struct stat* expected, std::string& aside);
 
   private:
+    void create(const std::string& accessOf, const std::string& shown);
     bool createLocked(mode_t mode);
     bool isThis(const struct stat& named) const;
     VwReplaced moveToVacant(const std::string& path);
     void setAsideAnothers(const std::string& path, std::string& aside);
 
+    int folder_ = AT_FDCWD;
     std::string target_;
     std::string path_;
     int descriptor_ = -1;

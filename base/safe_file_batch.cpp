@@ -7,8 +7,10 @@
 #include "base/write_target.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <set>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,40 +20,104 @@ VwSafeFileBatch::~VwSafeFileBatch() = default;
 
 bool VwSafeFileBatch::write(const std::string& path, std::string_view content) {
     if (!good_) return false;
-    const VwWriteTarget checked = VwWriteTarget::followed(path);
-    if (!checked.isGood()) return giveUp();
-    const std::string& target = checked.file();
-    const VwPathParts parts = VwSplitPath(target);
-    FileKey key;
-    if (!keyOf(parts, key) || !lockFolderOf(parts.folder, key)) return fail(target, "folder");
-    auto file = std::make_unique<VwNewFile>(target);
-    if (!file->isOpen()) return fail(target, "create");
+    std::string name;
+    const Folder* folder = placeOf(path, name);
+    if (folder == nullptr) return giveUp();
+    auto file =
+        std::make_unique<VwNewFile>(folder->handle->descriptor(), name, folder->pathOf(name));
+    if (!file->isOpen()) return fail(folder->pathOf(name), "create");
     // Written but not synced: the commit syncs every file at once.
-    if (!file->write(content)) return fail(target, "write");
-    if (!file->close()) return fail(target, "close");
-    pending_[std::move(key)] = std::move(file);
+    if (!file->write(content)) return fail(folder->pathOf(name), "write");
+    if (!file->close()) return fail(folder->pathOf(name), "close");
+    pending_[folder->keyOf(name)] = std::move(file);
     return true;
 }
 
-const std::string& VwSafeFileBatch::pendingFile(const std::string& path) const {
+const VwSafeFileBatch::Folder* VwSafeFileBatch::placeOf(const std::string& path,
+                                                        std::string& name) {
+    VwPathParts parts = VwSplitPath(path);
+    const Folder* folder = folderNamed(parts.folder, path);
+    if (folder == nullptr) return nullptr;
+    struct stat found {};
+    const bool exists = ::fstatat(folder->handle->descriptor(), parts.name.c_str(), &found,
+                                  AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && S_ISLNK(found.st_mode)) {
+        // The file that the link names may lie in another folder.
+        const VwWriteTarget target = VwWriteTarget::followed(path);
+        if (!target.isGood()) return nullptr;
+        parts = VwSplitPath(target.file());
+        folder = folderNamed(parts.folder, path);
+    } else if (!VwCheckReplaceable(path, exists ? &found : nullptr)) {
+        return nullptr;
+    }
+    name = parts.name;
+    return folder;
+}
+
+const VwSafeFileBatch::Folder* VwSafeFileBatch::folderNamed(const std::string& text,
+                                                            const std::string& file) {
+    const auto known = named_.find(text);
+    if (known != named_.end()) return &folders_.at(known->second);
+    const Folder* folder = openFolder(text, file);
+    if (folder != nullptr) named_.emplace(text, folder->key);
+    return folder;
+}
+
+// The lock is taken before the batch's first new file in the folder exists.
+const VwSafeFileBatch::Folder* VwSafeFileBatch::openFolder(const std::string& text,
+                                                           const std::string& file) {
+    Folder folder;
+    if (!VwResolveLinks(text, folder.path)) {
+        VwReportUnfollowedLink(folder.path);
+        return nullptr;
+    }
+    folder.handle = std::make_unique<VwFolderHandle>(folder.path);
+    struct stat status {};
+    if (!folder.handle->isOpen() || ::fstat(folder.handle->descriptor(), &status) != 0) {
+        fail(file, "folder");
+        return nullptr;
+    }
+    folder.key = {status.st_dev, status.st_ino};
+    const auto [entry, added] = folders_.try_emplace(folder.key, std::move(folder));
+    if (added && !entry->second.handle->lockShared()) {
+        const int reason = errno;
+        folders_.erase(entry);
+        errno = reason;
+        fail(file, "folder");
+        return nullptr;
+    }
+    return &entry->second;
+}
+
+std::string VwSafeFileBatch::Folder::pathOf(const std::string& name) const {
+    return (std::filesystem::path(path) / name).string();
+}
+
+const VwSafeFileBatch::Folder& VwSafeFileBatch::folderOf(const FileKey& file) const {
+    return folders_.at({std::get<0>(file), std::get<1>(file)});
+}
+
+std::string VwSafeFileBatch::pendingFile(const std::string& path) const {
+    std::string pending = pendingAt(path);
     std::string target;
-    FileKey key;
-    if (!VwResolveLinks(path, target) || !keyOf(VwSplitPath(target), key)) return path;
-    const auto found = pending_.find(key);
-    return found == pending_.end() ? path : found->second->path();
+    if (pending.empty() && VwResolveLinks(path, target)) pending = pendingAt(target);
+    return pending.empty() ? path : pending;
 }
 
-bool VwSafeFileBatch::keyOf(const VwPathParts& file, FileKey& key) {
-    struct stat folder {};
-    if (::stat(file.folder.c_str(), &folder) != 0) return false;
-    key = {folder.st_dev, folder.st_ino, file.name};
-    return true;
+std::string VwSafeFileBatch::pendingAt(const std::string& path) const {
+    const VwPathParts parts = VwSplitPath(path);
+    const auto known = named_.find(parts.folder);
+    if (known == named_.end()) return {};
+    const Folder& folder = folders_.at(known->second);
+    const auto found = pending_.find(folder.keyOf(parts.name));
+    return found == pending_.end() ? std::string() : folder.pathOf(found->second->path());
 }
 
 bool VwSafeFileBatch::commit() {
     const bool committed = good_ && syncFileSystems() && renameAll() && syncFolders();
     const std::map<std::string, std::vector<std::string>> written = namesByFolder();
     pending_.clear();
+    named_.clear();
     folders_.clear();
     if (!committed) return false;
     for (const auto& [folder, names] : written) {
@@ -73,21 +139,10 @@ bool VwSafeFileBatch::giveUp() {
     return false;
 }
 
-// Taken before the batch's first new file in the folder exists.
-bool VwSafeFileBatch::lockFolderOf(const std::string& folder, const FileKey& key) {
-    const auto [entry, added] = folders_.try_emplace({std::get<0>(key), std::get<1>(key)}, folder);
-    VwFolderHandle& handle = entry->second.handle;
-    if (!added || (handle.isOpen() && handle.lockShared())) return true;
-    const int reason = errno;
-    folders_.erase(entry);
-    errno = reason;
-    return false;
-}
-
 std::map<std::string, std::vector<std::string>> VwSafeFileBatch::namesByFolder() const {
     std::map<std::string, std::vector<std::string>> names;
     for (const auto& [key, file] : pending_) {
-        names[folders_.at({std::get<0>(key), std::get<1>(key)}).path].push_back(std::get<2>(key));
+        names[folderOf(key).path].push_back(std::get<2>(key));
     }
     return names;
 }
@@ -96,7 +151,7 @@ std::map<std::string, std::vector<std::string>> VwSafeFileBatch::namesByFolder()
 bool VwSafeFileBatch::syncFileSystems() {
     std::set<dev_t> synced;
     for (const auto& [identity, folder] : folders_) {
-        if (synced.insert(identity.first).second && ::syncfs(folder.handle.descriptor()) != 0)
+        if (synced.insert(identity.first).second && ::syncfs(folder.handle->descriptor()) != 0)
             return fail(folder.path, "sync");
     }
     return true;
@@ -107,7 +162,9 @@ bool VwSafeFileBatch::syncFileSystems() {
 bool VwSafeFileBatch::renameAll() {
     bool renamed = true;
     for (const auto& [key, file] : pending_) {
-        if (!file->renameOverTarget()) renamed = VwReportFailedWrite(file->target(), "rename");
+        if (!file->renameOverTarget()) {
+            renamed = VwReportFailedWrite(folderOf(key).pathOf(file->target()), "rename");
+        }
     }
     if (!renamed) good_ = false;
     return renamed;
@@ -116,7 +173,7 @@ bool VwSafeFileBatch::renameAll() {
 // The renames are durable once their folders are synced.
 bool VwSafeFileBatch::syncFolders() {
     for (const auto& [identity, folder] : folders_) {
-        if (!folder.handle.sync()) return fail(folder.path, "sync");
+        if (!folder.handle->sync()) return fail(folder.path, "sync");
     }
     return true;
 }

@@ -84,6 +84,11 @@ extern "C" int fsetxattr(int descriptor, const char* name, const void* value, si
     return static_cast<int>(::syscall(SYS_fsetxattr, descriptor, name, value, size, flags));
 }
 
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (watch({"rename"}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, 0));
+}
+
 extern "C" int link(const char* from, const char* to) {
     if (watch({"link"}) != 0) return -1;
     return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
@@ -92,6 +97,17 @@ extern "C" int link(const char* from, const char* to) {
 extern "C" int lstat(const char* path, struct stat* status) {
     if (watch({"lstat", -1, 0, 0, path}) != 0) return -1;
     return static_cast<int>(::syscall(SYS_newfstatat, AT_FDCWD, path, status, AT_SYMLINK_NOFOLLOW));
+}
+
+// A look within a folder, its own name not followed, is watched as lstat.
+extern "C" int fstatat(int folder, const char* path, struct stat* status, int flags) {
+    if ((flags & AT_SYMLINK_NOFOLLOW) != 0 && watch({"lstat", -1, 0, 0, path}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_newfstatat, folder, path, status, flags));
+}
+
+extern "C" int unlinkat(int folder, const char* path, int flags) {
+    if (watch({"unlink", -1, 0, 0, path}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_unlinkat, folder, path, flags));
 }
 
 extern "C" int unlink(const char* path) {
@@ -113,6 +129,21 @@ extern "C" int open(const char* path, int flags, ...) {
     using Open = int (*)(const char*, int, ...);
     static const auto next = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "open"));
     return next(path, flags, mode);
+}
+
+// The same as open, for a name within a folder.
+extern "C" int openat(int folder, const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, unsigned int));
+        va_end(arguments);
+    }
+    if (watch({"open", -1, flags, 0, path}) != 0) return -1;
+    using OpenAt = int (*)(int, const char*, int, ...);
+    static const auto next = reinterpret_cast<OpenAt>(::dlsym(RTLD_NEXT, "openat"));
+    return next(folder, path, flags, mode);
 }
 
 namespace urdal::test {
