@@ -13,15 +13,15 @@ namespace {
 
 bool managesMemory(long call) {
     switch (call) {
-    case SYS_mmap:
-    case SYS_munmap:
-    case SYS_mprotect:
-    case SYS_madvise:
-    case SYS_mremap:
-    case SYS_brk:
-        return true;
-    default:
-        return false;
+        case SYS_mmap:
+        case SYS_munmap:
+        case SYS_mprotect:
+        case SYS_madvise:
+        case SYS_mremap:
+        case SYS_brk:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -62,7 +62,7 @@ TracedCalls traceSystemCalls(const std::function<bool()>& action) {
             signal = WSTOPSIG(status);
             continue;
         }
-        user_regs_struct registers {};
+        user_regs_struct registers{};
         if (entering && ::ptrace(PTRACE_GETREGS, child, nullptr, &registers) == 0) {
             const long call = static_cast<long>(registers.orig_rax);
             if (!managesMemory(call) && call != SYS_exit_group) traced.calls.push_back(call);

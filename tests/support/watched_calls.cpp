@@ -32,6 +32,12 @@ struct stat fileStatus(const std::filesystem::path& file) {
     return status;
 }
 
+// The mode that follows an open's flags, where they make a file.
+mode_t modeOf(int flags, va_list arguments) {
+    const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    return creates ? static_cast<mode_t>(va_arg(arguments, unsigned int)) : 0;
+}
+
 }  // namespace
 
 // These stand in for the C library's, for every caller in a test program that
@@ -116,13 +122,10 @@ extern "C" int unlink(const char* path) {
 }
 
 extern "C" int open(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = static_cast<mode_t>(va_arg(arguments, unsigned int));
-        va_end(arguments);
-    }
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
     if (watch({"open", -1, flags, 0, path}) != 0) return -1;
     // The next one: a sanitizer's, which keeps its track of descriptors, or
     // the C library's.
@@ -133,13 +136,10 @@ extern "C" int open(const char* path, int flags, ...) {
 
 // The same as open, for a name within a folder.
 extern "C" int openat(int folder, const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = static_cast<mode_t>(va_arg(arguments, unsigned int));
-        va_end(arguments);
-    }
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
     if (watch({"open", -1, flags, 0, path}) != 0) return -1;
     using OpenAt = int (*)(int, const char*, int, ...);
     static const auto next = reinterpret_cast<OpenAt>(::dlsym(RTLD_NEXT, "openat"));

@@ -13,7 +13,8 @@ namespace urdal::test {
 // descriptor at the offset, "rename" (with renameat2's flags as the
 // operation), "link" (a hard link), "fchmod" of the descriptor with the mode
 // as the operation, "fchown" or "fsetxattr" of the descriptor, "lstat" or
-// "unlink" of the path, or "open" of the path with its flags as the operation.
+// "unlink" of the path, or "open" of the path with its flags as the operation
+// (the path within a folder for a call given the folder's descriptor).
 struct WatchedCall {
     std::string_view name;
     int descriptor = -1;
