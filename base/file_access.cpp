@@ -42,14 +42,16 @@ int readAclWith(const GetAttribute& get, std::string& acl) {
     return ERANGE;
 }
 
-// The access ACL of the file at the path, whose status is `status`, found
-// through `named`, a descriptor that only names it. It is read through a
-// descriptor that reads the file, where the process may open it for reading
-// and the path still leads to it: that needs no /proc, which a chroot or a
-// sandbox may lack. A file that the process may not read is read through
+// The access ACL of the file at the name in the folder, whose status is
+// `status`, found through `named`, a descriptor that only names it. It is
+// read through a descriptor that reads the file, where the process may open
+// it for reading and the name still leads to it: that needs no /proc, which
+// a chroot or a sandbox may lack. A file that the process may not read is read through
 // the name of `named` under /proc.
-int readAcl(const std::string& path, int named, const struct stat& status, std::string& acl) {
-    const int readable = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+int readAcl(int folder, const std::string& name, int named, const struct stat& status,
+            std::string& acl) {
+    const int readable =
+        ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat opened {};
     if (readable >= 0 && ::fstat(readable, &opened) == 0 && VwIsSameFile(opened, status)) {
         const int reason = readAclWith(
@@ -61,10 +63,10 @@ int readAcl(const std::string& path, int named, const struct stat& status, std::
         return reason;
     }
     if (readable >= 0) ::close(readable);
-    const std::string name = "/proc/self/fd/" + std::to_string(named);
+    const std::string procName = "/proc/self/fd/" + std::to_string(named);
     return readAclWith(
-        [&name](void* into, std::size_t size) {
-            return ::getxattr(name.c_str(), kAclAttribute, into, size);
+        [&procName](void* into, std::size_t size) {
+            return ::getxattr(procName.c_str(), kAclAttribute, into, size);
         },
         acl);
 }
@@ -132,9 +134,11 @@ class Narrowing {
 
 }  // namespace
 
-VwFileAccess VwFileAccess::of(const std::string& path) {
+VwFileAccess VwFileAccess::of(const std::string& path) { return of(AT_FDCWD, path); }
+
+VwFileAccess VwFileAccess::of(int folder, const std::string& name) {
     VwFileAccess access;
-    const int descriptor = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    const int descriptor = ::openat(folder, name.c_str(), O_PATH | O_CLOEXEC);
     if (descriptor < 0) {
         access.unseen_ = errno != ENOENT;
         return access;
@@ -145,7 +149,7 @@ VwFileAccess VwFileAccess::of(const std::string& path) {
         access.mode_ = status.st_mode & 07777;
         access.owner_ = status.st_uid;
         access.group_ = status.st_gid;
-        access.aclUnread_ = readAcl(path, descriptor, status, access.acl_);
+        access.aclUnread_ = readAcl(folder, name, descriptor, status, access.acl_);
     }
     ::close(descriptor);
     return access;

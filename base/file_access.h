@@ -28,6 +28,8 @@ class VwFileAccess {
     // looked at, for another reason than that it holds nothing, may hold
     // such a file: its save is asked of the file itself too.
     bool keepsOnlyInPlace() const;
+    // The same for the name in the folder open as `folder`.
+    static VwFileAccess of(int folder, const std::string& name);
 
     // The mode to make the new file with: the owner's bits of the file's
     // mode only, so that no one else opens it before giveTo() has given it

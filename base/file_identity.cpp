@@ -7,15 +7,25 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
 
+// The path made absolute and normal by its names alone, as the resolution of
+// a path without links gives it (no separator at its end).
+std::filesystem::path lexicallyNormal(const std::filesystem::path& absolute) {
+    const std::filesystem::path normal = absolute.lexically_normal();
+    return normal.has_relative_path() && !normal.has_filename() ? normal.parent_path() : normal;
+}
+
 // The path made absolute, its links and its "." and ".." resolved as far as
-// it exists; the path made normal alone when that fails.
-std::filesystem::path normalPath(const std::string& path) {
+// it exists; the path made normal alone when that fails. A path known to have
+// no links (`followed`), or found to have none, is resolved by its names.
+std::filesystem::path normalPath(const std::string& path, bool followed) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (error) return std::filesystem::path(path).lexically_normal();
+    if (followed || VwHasNoLinks(absolute.string())) return lexicallyNormal(absolute);
     std::filesystem::path normal = std::filesystem::weakly_canonical(absolute, error);
     return error ? absolute.lexically_normal() : normal;
 }
@@ -23,18 +33,18 @@ std::filesystem::path normalPath(const std::string& path) {
 // The place of a name: its folder resolved as normalPath resolves it, and its
 // own name as it is. A name that is no entry of its folder ("", "." or "..")
 // is a folder, resolved whole.
-std::string placeOf(const std::string& name) {
+std::string placeOf(const std::string& name, bool followed = false) {
     const VwPathParts parts = VwSplitPath(name);
     if (parts.name.empty() || parts.name == "." || parts.name == "..") {
-        return normalPath(name).string();
+        return normalPath(name, followed).string();
     }
-    return (normalPath(parts.folder) / parts.name).string();
+    return (normalPath(parts.folder, followed) / parts.name).string();
 }
 
 }  // namespace
 
-VwFileIdentity::VwFileIdentity(const std::string& name, const struct stat* file)
-    : absolutePath_(placeOf(name)),
+VwFileIdentity::VwFileIdentity(std::string place, const struct stat* file)
+    : absolutePath_(std::move(place)),
       existed_(file != nullptr),
       device_(file != nullptr ? file->st_dev : 0),
       inode_(file != nullptr ? file->st_ino : 0) {}
@@ -43,17 +53,21 @@ VwFileIdentity VwFileIdentity::of(const std::string& path) {
     if (path.empty()) return {};
     struct stat status {};
     const bool exists = stat(path.c_str(), &status) == 0;
-    return VwFileIdentity(VwWhereLinksLead(path), exists ? &status : nullptr);
+    return VwFileIdentity(placeOf(VwWhereLinksLead(path)), exists ? &status : nullptr);
+}
+
+VwFileIdentity VwFileIdentity::ofFollowed(const std::string& name, const struct stat* file) {
+    return VwFileIdentity(placeOf(name, true), file);
 }
 
 VwFileIdentity VwFileIdentity::ofOpened(const std::string& name, int descriptor) {
     struct stat status {};
     const bool opened = fstat(descriptor, &status) == 0;
-    return VwFileIdentity(name, opened ? &status : nullptr);
+    return VwFileIdentity(placeOf(name), opened ? &status : nullptr);
 }
 
 VwFileIdentity VwFileIdentity::ofRead(const std::string& path, const struct stat& opened) {
-    return VwFileIdentity(VwWhereLinksLead(path), &opened);
+    return VwFileIdentity(placeOf(VwWhereLinksLead(path)), &opened);
 }
 
 VwFileIdentity VwFileIdentity::movedTo(const std::string& name) const {
@@ -104,7 +118,7 @@ bool VwIsSameFile(const std::string& first, const std::string& second) {
     if (firstExists || secondExists) {
         return firstExists && secondExists && VwIsSameFile(firstStatus, secondStatus);
     }
-    return normalPath(first) == normalPath(second);
+    return normalPath(first, false) == normalPath(second, false);
 }
 
 bool VwIsSameFile(const struct stat& first, const struct stat& second) {

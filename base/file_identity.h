@@ -27,6 +27,10 @@ class VwFileIdentity {
     VwFileIdentity() = default;
     // The file that the path leads to now, through its links.
     static VwFileIdentity of(const std::string& path);
+    // The file of the status (nullptr: none there) at a name whose links a
+    // walk has just followed: placed from the name alone, its folders
+    // looked at no more.
+    static VwFileIdentity ofFollowed(const std::string& name, const struct stat* file);
     // The file open at the descriptor, placed at the name that a rename is
     // about to give it: a save knows the file that it renames into place by
     // its own descriptor, never by what the name holds once another program
@@ -58,8 +62,8 @@ class VwFileIdentity {
     bool operator==(const VwFileIdentity&) const = default;
 
   private:
-    // The file of the status, where there is one, at the name's place.
-    VwFileIdentity(const std::string& name, const struct stat* file);
+    // The file of the status, where there is one, at the place.
+    VwFileIdentity(std::string place, const struct stat* file);
 
     std::string absolutePath_;
     bool existed_ = false;

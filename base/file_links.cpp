@@ -1,6 +1,9 @@
 #include "base/file_links.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +45,27 @@ int readLink(const std::string& link, bool allowed, std::filesystem::path& targe
     return error.value();
 }
 
+// Whether the path, looked at in one call, has no link to follow: the kernel
+// refuses every link on its way (ELOOP), and answers as a walk name by name
+// would where it stops earlier, at a name that is missing or cannot be
+// looked at, past which nothing is a link. A kernel that cannot say (no such
+// call, or a sandbox that refuses it) leaves the walk to find out.
+bool hasNoLinks(const std::string& path) {
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const int before = errno;
+    const long descriptor = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+    if (descriptor >= 0) {
+        ::close(static_cast<int>(descriptor));
+        return true;
+    }
+    const int reason = errno;
+    if (reason == ENOENT || reason == ENOTDIR || reason == EACCES) return true;
+    errno = before;
+    return false;
+}
+
 // Follows the path's links as VwResolveLinks does, where `mayFollow`
 // answers true for each link. The path is walked name by name, from its
 // start: a link met on the way, as a folder's name or as the last name, is
@@ -54,6 +78,9 @@ bool followLinks(const std::string& path, std::string& file, const MayFollow& ma
     // As many links as the system itself follows for one path.
     constexpr int kMostLinks = 40;
     file = path;
+    // Most paths have no link: one look at the whole path spares a look at
+    // each of its folders.
+    if (hasNoLinks(path)) return true;
     int followed = 0;
     for (std::size_t end = 0;;) {
         const std::size_t start = file.find_first_not_of('/', end);
@@ -80,6 +107,8 @@ bool followLinks(const std::string& path, std::string& file, const MayFollow& ma
 }
 
 }  // namespace
+
+bool VwHasNoLinks(const std::string& path) { return !path.empty() && hasNoLinks(path); }
 
 bool VwResolveLinks(const std::string& path, std::string& file) {
     return followLinks(path, file, mayFollowForWrite);

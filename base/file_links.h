@@ -17,6 +17,10 @@
 // whatever the machine says.
 bool VwResolveLinks(const std::string& path, std::string& file);
 
+// Whether no name of the path is a symbolic link, as far as the path exists,
+// known with one look at the whole path: the path then leads where it says.
+bool VwHasNoLinks(const std::string& path);
+
 // The name that the path's links lead to, every link followed, as a look at
 // a file for a read or to know it follows them; the path itself where they
 // cannot be followed.

@@ -30,18 +30,28 @@ VwNewFile::VwNewFile(const std::string& target, const std::string& accessOf)
 VwNewFile::VwNewFile(const std::string& target, const VwFileAccess& access,
                      const std::string& accessOf)
     : target_(target) {
+    create(access, accessOf);
+}
+
+VwNewFile::VwNewFile(int folder, const std::string& target, const VwFileAccess& access,
+                     const std::string& shown)
+    : folder_(folder), target_(target) {
+    create(access, shown);
+}
+
+void VwNewFile::create(const VwFileAccess& access, const std::string& shown) {
     std::string suffix;
     for (int attempt = 0; attempt < kAttempts && !isOpen(); ++attempt) {
         if (!VwDrawNewFileSuffix(suffix)) break;
-        path_ = target + suffix;
+        path_ = target_ + suffix;
         if (!createLocked(access.creationMode()) && errno != EEXIST) break;
     }
-    if (isOpen() && access.giveTo(descriptor_, accessOf)) return;
+    if (isOpen() && access.giveTo(descriptor_, shown)) return;
     const int reason = errno;
     if (isOpen()) {
         VwForgetSavesFile(descriptor_);
         close();
-        ::unlink(path_.c_str());
+        ::unlinkat(folder_, path_.c_str(), 0);
     }
     path_.clear();
     errno = reason;
@@ -59,14 +69,16 @@ std::unique_ptr<VwNewFile> VwNewFile::heldOpen(const std::string& target, int de
 // the file is then given up, with EEXIST, so that a new name is drawn. A
 // step that fails removes the file that it made.
 bool VwNewFile::createLocked(mode_t mode) {
-    descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    descriptor_ = ::openat(folder_, path_.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (descriptor_ < 0) return false;
     int locked = 0;
     do {
         locked = ::flock(descriptor_, LOCK_EX);
     } while (locked != 0 && errno == EINTR);
     struct stat named {};
-    const int looked = locked == 0 ? ::lstat(path_.c_str(), &named) : -1;
+    const int looked =
+        locked == 0 ? ::fstatat(folder_, path_.c_str(), &named, AT_SYMLINK_NOFOLLOW) : -1;
     if (looked == 0 && isThis(named)) {
         VwRecordSavesFile(descriptor_);
         return true;
@@ -74,14 +86,14 @@ bool VwNewFile::createLocked(mode_t mode) {
     const bool lost = looked == 0 || (locked == 0 && errno == ENOENT);
     const int reason = lost ? EEXIST : errno;
     close();
-    if (!lost) ::unlink(path_.c_str());
+    if (!lost) ::unlinkat(folder_, path_.c_str(), 0);
     errno = reason;
     return false;
 }
 
 bool VwNewFile::isAt(const std::string& name) const {
     struct stat named {};
-    return ::lstat(name.c_str(), &named) == 0 && isThis(named);
+    return ::fstatat(folder_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && isThis(named);
 }
 
 bool VwNewFile::isThis(const struct stat& named) const {
@@ -92,7 +104,7 @@ bool VwNewFile::isThis(const struct stat& named) const {
 VwNewFile::~VwNewFile() {
     if (descriptor_ >= 0 && !path_.empty()) VwForgetSavesFile(descriptor_);
     if (descriptor_ >= 0) ::close(descriptor_);
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (!path_.empty()) ::unlinkat(folder_, path_.c_str(), 0);
 }
 
 bool VwNewFile::write(std::string_view content) {
@@ -120,7 +132,7 @@ bool VwNewFile::close() {
 }
 
 bool VwNewFile::renameOverTarget() {
-    if (std::rename(path_.c_str(), target_.c_str()) != 0) return false;
+    if (::renameat(folder_, path_.c_str(), folder_, target_.c_str()) != 0) return false;
     path_.clear();
     return true;
 }

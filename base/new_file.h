@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -43,6 +44,13 @@ class VwNewFile {
     VwNewFile(const std::string& target, const std::string& accessOf);
     // The same with the access given.
     VwNewFile(const std::string& target, const VwFileAccess& access, const std::string& accessOf);
+    // The same with the access given, in the folder open as `folder`, which
+    // outlives this file, the target being a name there: the file is made,
+    // looked at, renamed over its target (renameOverTarget) and removed there,
+    // wherever the folder's path leads by then. Its other moves are for a
+    // target given by path. `shown` names the target in what is told.
+    VwNewFile(int folder, const std::string& target, const VwFileAccess& access,
+              const std::string& shown);
     // The file that a save wrote into in place (see VwInPlaceFile), open as
     // `descriptor`, which it takes: held as a new file is once renamed, and
     // never removed.
@@ -54,6 +62,7 @@ class VwNewFile {
 
     bool isOpen() const { return descriptor_ >= 0; }
     int descriptor() const { return descriptor_; }
+    // Within the folder, for a file made in a folder open as a descriptor.
     const std::string& path() const { return path_; }
     const std::string& target() const { return target_; }
     // Each answers false, with errno set, when the step fails.
@@ -92,11 +101,13 @@ class VwNewFile {
 
   private:
     VwNewFile() = default;
+    void create(const VwFileAccess& access, const std::string& shown);
     bool createLocked(mode_t mode);
     bool isThis(const struct stat& named) const;
     VwReplaced moveToVacant(const std::string& path);
     void setAsideAnothers(const std::string& path, std::string& aside);
 
+    int folder_ = AT_FDCWD;
     std::string target_;
     std::string path_;
     int descriptor_ = -1;

@@ -16,7 +16,11 @@
 #include <sys/types.h>
 
 // Many files replaced together at the cost of one disk sync, not one per
-// file. Each file's content goes to a new file beside it; commit() makes them
+// file. Each folder's path is looked at once, as the batch first writes into
+// it, and the folder is held open from then on: every file of it is made,
+// looked at and renamed within that folder, whatever its path leads to once
+// a folder on the way is swapped for a link, and at the same cost however
+// deep it lies. Each file's content goes to a new file beside it; commit() makes them
 // all durable with one sync of each file system they lie on, then renames each
 // over its path and syncs the folders. A crash leaves each file old or new, a
 // failure before the renames leaves every old file, and a batch that ends
@@ -44,38 +48,58 @@ class VwSafeFileBatch {
     bool write(const std::string& path, std::string_view content);
     // The file that holds the path's new content until the commit: the path
     // itself when the batch holds none for it.
-    const std::string& pendingFile(const std::string& path) const;
+    std::string pendingFile(const std::string& path) const;
     bool commit();
 
   private:
-    // A file known by what it is, whatever names lead to it: its folder's
-    // device and inode, and its name there.
+    // A folder known by what it is, whatever names lead to it: its device
+    // and inode.
+    using FolderKey = std::pair<dev_t, ino_t>;
+    // A file known by its folder and its name there.
     using FileKey = std::tuple<dev_t, ino_t, std::string>;
-    // False, with errno set, when the folder cannot be looked at.
-    static bool keyOf(const VwPathParts& file, FileKey& key);
+    struct Folder;
 
     bool fail(const std::string& path, const char* step);
     bool giveUp();
-    bool lockFolderOf(const std::string& folder, const FileKey& key);
+    // The folder that the text names, its links followed, held open and
+    // locked; nullptr, reported for the file to be written in it, when it
+    // cannot be.
+    const Folder* folderNamed(const std::string& text, const std::string& file);
+    const Folder* openFolder(const std::string& text, const std::string& file);
+    // The file that the path names: its folder, found as folderNamed finds
+    // it, and its name there, a link there followed as any write follows it
+    // (see VwWriteTarget::followed); nullptr, reported, for none.
+    const Folder* placeOf(const std::string& path, std::string& name);
     bool syncFileSystems();
     bool renameAll();
-    // Writes the file in place from the new file that holds its content.
-    static bool writeInPlace(const VwNewFile& pending);
+    // Writes the file in place from the new file in the folder that holds its
+    // content.
+    static bool writeInPlace(const Folder& folder, const VwNewFile& pending);
     bool syncFolders();
+    const Folder& folderOf(const FileKey& file) const;
+    // The file that holds the new content of the path, itself not followed;
+    // empty for none.
+    std::string pendingAt(const std::string& path) const;
     // The file names of the pending files, by folder.
     std::map<std::string, std::vector<std::string>> namesByFolder() const;
 
+    // Every folder of a pending file, by its device and inode, opened under
+    // the first name that it was given, its links followed, and locked
+    // shared until the batch ends; each outlives the new files made in it.
+    struct Folder {
+        FileKey keyOf(const std::string& name) const { return {key.first, key.second, name}; }
+        // The name's path, for what is told.
+        std::string pathOf(const std::string& name) const;
+        std::string path;
+        std::unique_ptr<VwFolderHandle> handle;
+        FolderKey key;
+    };
+    std::map<FolderKey, Folder> folders_;
+    // Each folder's key by the texts that named it.
+    std::map<std::string, FolderKey> named_;
     // By the file that each replaces.
     std::map<FileKey, std::unique_ptr<VwNewFile>> pending_;
     // Those of them that are written in place.
     std::set<FileKey> inPlace_;
-    // Every folder of a pending file, by its device and inode, opened under
-    // the first name that it was given and locked shared until the batch ends.
-    struct Folder {
-        explicit Folder(const std::string& name) : path(name), handle(name) {}
-        std::string path;
-        VwFolderHandle handle;
-    };
-    std::map<std::pair<dev_t, ino_t>, Folder> folders_;
     bool good_ = true;
 };

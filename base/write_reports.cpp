@@ -7,11 +7,8 @@
 
 #include <sys/stat.h>
 
-bool VwCheckReplaceable(const std::string& path) {
-    struct stat target {};
-    if (::lstat(path.c_str(), &target) != 0 || S_ISREG(target.st_mode) || S_ISLNK(target.st_mode)) {
-        return true;
-    }
+bool VwCheckReplaceable(const std::string& path, const struct stat* found) {
+    if (found == nullptr || S_ISREG(found->st_mode) || S_ISLNK(found->st_mode)) return true;
     VwGetMessageSink()->error("Cannot write \"" + path + "\": it is not a regular file", 0);
     return false;
 }

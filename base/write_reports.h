@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 // False, reported to the user-message sink, when the path names anything but a
 // regular file: renaming over a device, a pipe or a folder would replace it,
-// not write to it. A path that names nothing may be written. The path's own
-// name is looked at, not followed: a link there is what the rename replaces,
-// whatever it names.
-bool VwCheckReplaceable(const std::string& path);
+// not write to it. Given what the path's own name holds, not followed (a
+// link there is what the rename replaces, whatever it names): nullptr for
+// nothing, which may be written.
+bool VwCheckReplaceable(const std::string& path, const struct stat* found);
 
 // Reports to the user-message sink that a step of writing the path failed,
 // with errno's reason; answers false.

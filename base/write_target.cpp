@@ -4,14 +4,21 @@
 #include "base/save_leftovers.h"
 #include "base/write_reports.h"
 
+#include <sys/stat.h>
+
 VwWriteTarget VwWriteTarget::followed(const std::string& path) {
     VwWriteTarget target;
     if (!VwResolveLinks(path, target.file_)) {
         VwReportUnfollowedLink(target.file_);
         return {};
     }
-    target.good_ = VwCheckReplaceable(target.file_);
+    target.exists_ = ::lstat(target.file_.c_str(), &target.status_) == 0;
+    target.good_ = VwCheckReplaceable(target.file_, target.found());
     return target;
+}
+
+VwFileIdentity VwWriteTarget::identity() const {
+    return VwFileIdentity::ofFollowed(file_, found());
 }
 
 VwWriteTarget VwWriteTarget::savesOwn(const std::string& name, const std::string& own) {
@@ -22,8 +29,8 @@ VwWriteTarget VwWriteTarget::savesOwn(const std::string& name, const std::string
     // A save killed as it renamed its file to the name leaves a second name of
     // that file beside it, which would make it look like another program's.
     VwRemoveLeftoversOf(name);
-    const VwSavesName found = VwLookAtSavesName(name, target.earlier_);
+    const VwSavesName found = VwLookAtSavesName(name, target.status_);
     target.good_ = found != VwSavesName::refused;
-    target.hasEarlier_ = found == VwSavesName::leftover;
+    target.exists_ = found == VwSavesName::leftover;
     return target;
 }

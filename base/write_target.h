@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/file_identity.h"
+
 #include <string>
 
 #include <sys/stat.h>
@@ -44,7 +46,7 @@ class VwWriteTarget {
     const std::string& accessOf() const { return accessOf_.empty() ? file_ : accessOf_; }
     // For the saves' own name: what an earlier save left there, to be
     // replaced, found as the write began; nullptr for nothing.
-    const struct stat* earlier() const { return hasEarlier_ ? &earlier_ : nullptr; }
+    const struct stat* earlier() const { return found(); }
     // Where a write into the file in place keeps its whole copy of the old
     // content once done (the own save's backup); empty: the copy goes.
     const std::string& copyKeptAs() const { return copyKeptAs_; }
@@ -52,13 +54,20 @@ class VwWriteTarget {
         copyKeptAs_ = name;
         return *this;
     }
+    // For a name that a user gave: the file found where its links lead, as
+    // the write began, known without a second look at its path.
+    VwFileIdentity identity() const;
 
   private:
+    const struct stat* found() const { return exists_ ? &status_ : nullptr; }
+
     bool good_ = false;
     std::string file_;
     VwTargetName name_ = VwTargetName::followed;
     std::string accessOf_;
-    struct stat earlier_ {};
-    bool hasEarlier_ = false;
+    // What the file's name held as the write began, its own name not
+    // followed.
+    struct stat status_ {};
+    bool exists_ = false;
     std::string copyKeptAs_;
 };

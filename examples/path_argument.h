@@ -1,12 +1,14 @@
 #pragma once
 
 #include "base/file_identity.h"
+#include "base/folder_making.h"
 #include "timeline/storage/database_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <utility>
 
 // The file that an example reads, or the folder that it writes into, named
@@ -54,14 +56,9 @@ class PathArgument {
             return false;
         }
         if (!isLocal("write into")) return false;
-        std::error_code error;
-        std::filesystem::create_directories(path_, error);
-        if (!error && !std::filesystem::is_directory(path_, error)) {
-            error = std::make_error_code(std::errc::not_a_directory);
-        }
-        if (!error) return true;
+        if (VwMakeFoldersToWrite(path_.string())) return true;
         std::fprintf(stderr, "cannot use %s as the output folder: %s\n", path_.c_str(),
-                     error.message().c_str());
+                     std::strerror(errno));
         return false;
     }
 

@@ -12,6 +12,7 @@
 // English dictionary and the property definitions in the example's "config"
 // folder. FILE and OUTPUT are paths or file:// URLs of this machine. No
 // output may be FILE itself: it is refused before it is written.
+#include "base/folder_making.h"
 #include "base/safe_file.h"
 #include "base/safe_file_batch.h"
 #include "dates/calendar.h"
@@ -395,11 +396,12 @@ bool writePages(const PathArgument& input, int dbid) {
 // False, having said so, when the file cannot be written.
 bool writeFile(const PathArgument& input, const fs::path& path, const std::string& text) {
     if (!input.isNot(path)) return false;
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    // Written as the library writes: a link that another user planted in a
-    // shared folder is not followed.
-    if (!error && VwWriteFileSafely(path.string(), text)) return true;
+    // Made and written as the library writes: a link that another user
+    // planted in a shared folder is not followed.
+    if (VwMakeFoldersToWrite(path.parent_path().string()) &&
+        VwWriteFileSafely(path.string(), text)) {
+        return true;
+    }
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return false;
 }

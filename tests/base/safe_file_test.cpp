@@ -426,6 +426,41 @@ TEST(SafeFileBatchTest, CommitPutsEveryNewFileInPlaceAndNothingBefore) {
     EXPECT_EQ(entryNames(dir.path() / "b"), (std::set<std::string>{"3"}));
 }
 
+// A folder of the batch swapped for a link once the batch has looked at it,
+// to another folder: the link redirects no page. Each page goes where the
+// batch found its folder, the page that the batch had begun as the swap came
+// and the page written after it, however deep the folder lies.
+TEST(SafeFileBatchTest, AFolderSwappedForALinkAfterTheCheckRedirectsNoPage) {
+    for (const char* pages : {"web/tmp", "web/a/b/c/d/e/tmp"}) {
+        SCOPED_TRACE(pages);
+        TempDir dir;
+        CapturingSink sink;
+        const fs::path folder = dir.path() / pages;
+        const fs::path moved = dir.path() / "moved";
+        fs::create_directories(folder);
+        fs::create_directory(dir.path() / "elsewhere");
+        VwSafeFileBatch batch;
+        ASSERT_TRUE(batch.write((folder / "first.htm").string(), "first"));
+        bool swapped = false;
+        {
+            const CallWatcher watching([&](const WatchedCall& call) {
+                if (swapped || call.name != "open" || (call.operation & O_CREAT) == 0) return;
+                swapped = true;
+                fs::rename(folder, moved);
+                fs::create_directory_symlink(dir.path() / "elsewhere", folder);
+            });
+            ASSERT_TRUE(batch.write((folder / "second.htm").string(), "second"));
+        }
+        ASSERT_TRUE(swapped);
+        ASSERT_TRUE(batch.write((folder / "third.htm").string(), "third"));
+        ASSERT_TRUE(batch.commit());
+        EXPECT_TRUE(fs::is_empty(dir.path() / "elsewhere"));
+        EXPECT_EQ(entryNames(moved),
+                  (std::set<std::string>{"first.htm", "second.htm", "third.htm"}));
+        EXPECT_EQ(readFile(moved / "third.htm"), "third");
+    }
+}
+
 // A batch given up, or one that fails part way, leaves every old file and no
 // new one; its failure is reported once and nothing more is written.
 TEST(SafeFileBatchTest, AFailedOrAbandonedBatchLeavesEveryOldFile) {

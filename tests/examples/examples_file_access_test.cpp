@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,21 +51,22 @@ TEST(ExamplesFileAccessTest, WhatAnExampleWritesUnderUmask077OnlyTheUserMayRead)
 }
 
 // A link that another user planted in a shared folder given as the output
-// folder, under the name of a file that the example writes, is not followed:
-// the example fails, names the link, and the file that the link names stays.
+// folder, under the name of a file that the example writes or of the folder
+// that holds it, is not followed: the example fails, names the link, and
+// what the link names stays as it was, with no folder made in it.
 TEST(ExamplesFileAccessTest, AnExampleFollowsNoLinkThatAnotherUserPlantedInItsOutputFolder) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can make a link of another user";
     constexpr uid_t kNobody = 65534;
     for (const ExampleOutput& c : kExampleOutputs) {
-        if (fs::path(c.file).has_parent_path()) continue;
         SCOPED_TRACE(std::string(c.example) + " " + c.file);
         TempDir dir;
         const fs::path precious = dir.write("home/precious.txt", "precious");
         const fs::path shared = dir.path() / "shared";
         fs::create_directory(shared);
         ::chmod(shared.c_str(), 01777);
-        const fs::path link = shared / c.file;
-        fs::create_symlink(precious, link);
+        const fs::path planted = *fs::path(c.file).begin();
+        const fs::path link = shared / planted;
+        fs::create_symlink(planted == c.file ? precious : dir.path() / "home", link);
         ASSERT_EQ(::lchown(link.c_str(), kNobody, -1), 0);
         const ProgramResult result = runProgram(
             c.example, {sourcePath(std::string("examples/") + c.sample), shared.string()});
@@ -73,6 +75,7 @@ TEST(ExamplesFileAccessTest, AnExampleFollowsNoLinkThatAnotherUserPlantedInItsOu
                   std::string::npos)
             << result.err;
         EXPECT_EQ(dir.read("home/precious.txt"), "precious");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "home"), {}), 1);
     }
 }
 

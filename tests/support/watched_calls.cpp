@@ -32,6 +32,12 @@ struct stat fileStatus(const std::filesystem::path& file) {
     return status;
 }
 
+// The mode that follows an open's flags, where they make a file.
+mode_t modeOf(int flags, va_list arguments) {
+    const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    return creates ? static_cast<mode_t>(va_arg(arguments, unsigned int)) : 0;
+}
+
 }  // namespace
 
 // These stand in for the C library's, for every caller in a test program that
@@ -104,6 +110,11 @@ extern "C" ssize_t getxattr(const char* path, const char* name, void* value, siz
     return static_cast<ssize_t>(::syscall(SYS_getxattr, path, name, value, size));
 }
 
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (watch({"rename"}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, 0));
+}
+
 extern "C" int link(const char* from, const char* to) {
     if (watch({"link"}) != 0) return -1;
     return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
@@ -114,25 +125,45 @@ extern "C" int lstat(const char* path, struct stat* status) {
     return static_cast<int>(::syscall(SYS_newfstatat, AT_FDCWD, path, status, AT_SYMLINK_NOFOLLOW));
 }
 
+// A look within a folder, its own name not followed, is watched as lstat.
+extern "C" int fstatat(int folder, const char* path, struct stat* status, int flags) {
+    if ((flags & AT_SYMLINK_NOFOLLOW) != 0 && watch({"lstat", -1, 0, 0, path}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_newfstatat, folder, path, status, flags));
+}
+
+extern "C" int unlinkat(int folder, const char* path, int flags) {
+    if (watch({"unlink", -1, 0, 0, path}) != 0) return -1;
+    return static_cast<int>(::syscall(SYS_unlinkat, folder, path, flags));
+}
+
 extern "C" int unlink(const char* path) {
     if (watch({"unlink", -1, 0, 0, path}) != 0) return -1;
     return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
 }
 
 extern "C" int open(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = static_cast<mode_t>(va_arg(arguments, unsigned int));
-        va_end(arguments);
-    }
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
     if (watch({"open", -1, flags, 0, path}) != 0) return -1;
     // The next one: a sanitizer's, which keeps its track of descriptors, or
     // the C library's.
     using Open = int (*)(const char*, int, ...);
     static const auto next = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "open"));
     return next(path, flags, mode);
+}
+
+// The same as open, for a name within a folder.
+extern "C" int openat(int folder, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    if (watch({"open", -1, flags, 0, path}) != 0) return -1;
+    using OpenAt = int (*)(int, const char*, int, ...);
+    static const auto next = reinterpret_cast<OpenAt>(::dlsym(RTLD_NEXT, "openat"));
+    return next(folder, path, flags, mode);
 }
 
 namespace urdal::test {

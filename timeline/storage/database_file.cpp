@@ -95,7 +95,10 @@ std::string ZuvFileToWrite(const ZuvDatabaseInstance& database, const std::strin
 }
 
 VwWriteTarget ZuvCheckedFileToWrite(const ZuvDatabaseInstance& database, const std::string& path) {
-    if (!ZuvCheckSaveTarget(database, path)) return {};
+    return ZuvCheckSaveTarget(database, path) ? ZuvTargetToWrite(database, path) : VwWriteTarget();
+}
+
+VwWriteTarget ZuvTargetToWrite(const ZuvDatabaseInstance& database, const std::string& path) {
     const std::string file = ZuvFileToWrite(database, path);
     return file.empty() ? VwWriteTarget() : VwWriteTarget::followed(file);
 }
@@ -163,9 +166,14 @@ void ZuvRecordHeldFile(ZuvDatabaseInstance& database, const VwOpenedFile& read) 
 // The places are compared, not the files: the file at the database's path
 // may be another program's by now.
 bool ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& placed) {
-    const bool own = placed.isSamePlace(VwFileIdentity::of(ZuvOwnFileOf(database)));
-    if (own) database.setHeldFile(placed);
-    return own;
+    return ZuvRecordSavedFile(database, placed, VwFileIdentity::of(ZuvOwnFileOf(database)));
+}
+
+bool ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& placed,
+                        const VwFileIdentity& own) {
+    const bool inPlace = placed.isSamePlace(own);
+    if (inPlace) database.setHeldFile(placed);
+    return inPlace;
 }
 
 bool ZuvCheckUnloadedSaveTarget(const ZuvDatabaseInstance& database, const std::string& path) {

@@ -40,6 +40,9 @@ std::string ZuvFileToWrite(const ZuvDatabaseInstance& database, const std::strin
 // every save to a path before it writes; the database's own saves, which
 // write names of their own beside its file, ask about those themselves.
 VwWriteTarget ZuvCheckedFileToWrite(const ZuvDatabaseInstance& database, const std::string& path);
+// The same for a save that ZuvCheckSaveTarget has let go on already: the
+// file that ZuvFileToWrite names, taken as a name that a user gave.
+VwWriteTarget ZuvTargetToWrite(const ZuvDatabaseInstance& database, const std::string& path);
 
 // The database of the group, other than `self`, that holds the file that the
 // path names from the working folder: the file that last held it (see
@@ -96,6 +99,10 @@ void ZuvRecordHeldFile(ZuvDatabaseInstance& database, const VwOpenedFile& read);
 // file that held the database before, whatever another program has renamed to
 // its path meanwhile. True when the save put its file there.
 bool ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& placed);
+// The same for a save that has found the database's own file already, as
+// `own`: its place is not looked for again.
+bool ZuvRecordSavedFile(ZuvDatabaseInstance& database, const VwFileIdentity& placed,
+                        const VwFileIdentity& own);
 
 // False, reported to the user-message sink, when the database is not loaded
 // and the path (empty for the database's own file) names the file that last

@@ -438,7 +438,10 @@ bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path) {
 }
 
 VwWriteOutcome ZuvExportGedcomFile(ZuvDatabaseInstance& database, const std::string& path) {
-    VwWriteTarget target = ZuvCheckedFileToWrite(database, path);
+    return ZuvExportGedcomFile(database, ZuvCheckedFileToWrite(database, path));
+}
+
+VwWriteOutcome ZuvExportGedcomFile(ZuvDatabaseInstance& database, VwWriteTarget target) {
     if (!target.isGood()) return {};
     ZuvGedcomWriter writer(std::move(target));
     const int leftOut = writeGedcom(database, writer);

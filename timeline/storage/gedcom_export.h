@@ -24,3 +24,5 @@ void ZuvWriteGedcom(ZuvDatabaseInstance& database, ZuvGedcomWriter& writer);
 bool ZuvExportGedcom(ZuvDatabaseInstance& database, const std::string& path);
 // The same, answering the file that the export renamed into place as well.
 VwWriteOutcome ZuvExportGedcomFile(ZuvDatabaseInstance& database, const std::string& path);
+// The same to a target already asked about (see ZuvCheckedFileToWrite).
+VwWriteOutcome ZuvExportGedcomFile(ZuvDatabaseInstance& database, VwWriteTarget target);

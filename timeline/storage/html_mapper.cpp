@@ -1,5 +1,6 @@
 #include "timeline/storage/html_mapper.h"
 
+#include "base/folder_making.h"
 #include "base/markup_escape.h"
 #include "base/message_sink.h"
 #include "base/safe_file.h"
@@ -24,7 +25,6 @@
 
 #include <filesystem>
 #include <sstream>
-#include <system_error>
 #include <utility>
 
 using namespace ZuvHtmlText;
@@ -181,11 +181,7 @@ void writeDatabasePage(std::ostream& page, ZuvDatabaseInstance& database, ZuvHtm
     page << "</p>\n";
 }
 
-bool makeTmpFolder() {
-    std::error_code error;
-    std::filesystem::create_directories(ZuvHtmlTmpFolder(), error);
-    return !error;
-}
+bool makeTmpFolder() { return VwMakeFoldersToWrite(ZuvHtmlTmpFolder()); }
 
 bool writePage(const std::string& path, const std::string& page, VwSafeFileBatch* batch) {
     return batch != nullptr ? batch->write(path, page) : VwWriteFileSafely(path, page);

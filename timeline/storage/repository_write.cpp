@@ -20,7 +20,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,13 +190,12 @@ VwWriteOutcome replaceKeepingBackup(const std::string& path, VwPlacedFile writte
 }
 
 // The file that the database's own saves write: the one its path names,
-// taken as a name that a user gave (VwWriteTarget::followed); empty,
-// reported, when there is none.
-std::string ownFileOf(const ZuvDatabaseInstance& database) {
+// taken as a name that a user gave (VwWriteTarget::followed), looked at once
+// for every step of the save; one that refuses the write, reported, when
+// there is none.
+VwWriteTarget ownTargetOf(const ZuvDatabaseInstance& database) {
     const std::string named = ZuvFileToWrite(database, "");
-    if (named.empty()) return named;
-    const VwWriteTarget own = VwWriteTarget::followed(named);
-    return own.isGood() ? own.file() : std::string();
+    return named.empty() ? VwWriteTarget() : VwWriteTarget::followed(named);
 }
 
 // A save killed after it put its file in place, before it removed the
@@ -219,6 +220,22 @@ bool isHeldByAnother(const ZuvDatabaseInstance& database, const VwFileIdentity& 
     return true;
 }
 
+// Whether a database holds a name beside the database's own file `own`
+// (known as `file`), each of the suffixes, that a save writes or removes;
+// the first one held is reported.
+bool isNameBesideHeld(const ZuvDatabaseInstance& database, const std::string& own,
+                      const VwFileIdentity& file, std::initializer_list<std::string> suffixes) {
+    for (const std::string& suffix : suffixes) {
+        const ZuvDatabaseInstance* holder =
+            ZuvDatabaseHoldingTarget(ZuvGetDatabaseGroup(), file.beside(suffix), database, file);
+        if (holder != nullptr) {
+            ZuvReportHeldBy(own + suffix, *holder, database);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The own save asks about the database's file, as every save does, then
 // about the names that it writes beside it, its backup's, its pending
 // backup's and its new file's: a database open on the backup, as a user opens
@@ -232,26 +249,30 @@ bool isHeldByAnother(const ZuvDatabaseInstance& database, const VwFileIdentity& 
 // a killed save leaves there, loses nothing of it; the previous file that a
 // killed save left under that name and its new file's becomes the backup
 // first.
-VwWriteTarget checkOwnSave(const ZuvDatabaseInstance& database, const std::string& own) {
-    const ZuvDatabaseGroup& group = ZuvGetDatabaseGroup();
-    const VwFileIdentity file = VwFileIdentity::of(own);
+VwWriteTarget checkOwnSave(const ZuvDatabaseInstance& database, const VwWriteTarget& ownFile) {
+    if (!ownFile.isGood()) return {};
+    const std::string& own = ownFile.file();
+    const VwFileIdentity file = ownFile.identity();
     if (isHeldByAnother(database, file)) return {};
     if (!ZuvCheckUnloadedSaveTarget(database, "")) return {};
     const std::string pending = std::string(kBackupSuffix) + kNewSuffix;
-    for (const std::string& suffix :
-         {std::string(kBackupSuffix), pending, std::string(kNewSuffix)}) {
-        const ZuvDatabaseInstance* holder =
-            ZuvDatabaseHoldingTarget(group, file.beside(suffix), database, file);
-        if (holder != nullptr) {
-            ZuvReportHeldBy(own + suffix, *holder, database);
-            return {};
-        }
-    }
+    if (isNameBesideHeld(database, own, file, {kBackupSuffix, pending, kNewSuffix})) return {};
     VwWriteTarget newFile = VwWriteTarget::savesOwn(own + kNewSuffix, own);
     if (!newFile.isGood()) return {};
     keepKilledSavesBackup(own, own + pending);
     if (!VwRemoveSavesLeftoverAt(own + pending, own)) return {};
     return newFile;
+}
+
+// The autosave asks about the database's file and the name that it writes
+// beside it, as the own save does (see checkOwnSave), found as it was for
+// both.
+VwWriteTarget checkAutosave(const ZuvDatabaseInstance& database, const VwWriteTarget& ownFile) {
+    const std::string& own = ownFile.file();
+    const VwFileIdentity file = ownFile.identity();
+    if (isHeldByAnother(database, file)) return {};
+    if (isNameBesideHeld(database, own, file, {kNewSuffix})) return {};
+    return VwWriteTarget::savesOwn(own + kNewSuffix, own);
 }
 
 // The own save into the database's file itself; the earlier autosave, which
@@ -279,22 +300,10 @@ VwWriteOutcome writeOwnNative(ZuvDatabaseInstance& database, bool archive, const
     return replaceKeepingBackup(own, std::move(fresh.placed));
 }
 
-// The file that a native save to the path writes: the autosave's name beside
-// the database's file as the saves' own name, which the save has asked
-// whether a database holds; any other as every save to a path asks about it.
-VwWriteTarget nativeTarget(const ZuvDatabaseInstance& database, const std::string& path,
-                           VwTargetName name) {
-    if (name == VwTargetName::savesOwn) {
-        return VwWriteTarget::savesOwn(path, ZuvOwnFileOf(database));
-    }
-    return ZuvCheckedFileToWrite(database, path);
-}
-
 // An export keeps only what GEDCOM carries: a database that was not made
 // from such a file loses the rest, so the user confirms first.
-VwWriteOutcome writeGedcom(ZuvDatabaseInstance& database, const std::string& path) {
-    const std::string target = ZuvFileToWrite(database, path);
-    if (target.empty()) return {};
+VwWriteOutcome writeGedcom(ZuvDatabaseInstance& database, VwWriteTarget target) {
+    if (!target.isGood()) return {};
     if (database.getSource() != "URDAL") {
         const std::string question =
             database.getUri() +
@@ -302,7 +311,7 @@ VwWriteOutcome writeGedcom(ZuvDatabaseInstance& database, const std::string& pat
             "saving it. Do you confirm the operation?";
         if (!VwGetMessageSink()->ask(question, 0)) return {};
     }
-    return ZuvExportGedcomFile(database, target);
+    return ZuvExportGedcomFile(database, std::move(target));
 }
 
 // A save to the database's own file answers true only when the file that it
@@ -325,8 +334,11 @@ void recordOwnSave(ZuvDatabaseInstance& database, const std::string& format, boo
     }
 }
 
+// A save of the database in the format to the path; the autosave gives the
+// database's own file, `autosaveOwn`, already found, the path being the
+// autosave's name beside it.
 bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, bool archive,
-                   const std::string& path, VwTargetName name) {
+                   const std::string& path, const VwWriteTarget* autosaveOwn) {
     if (database.getPath().empty()) {
         VwGetMessageSink()->error("Must select a path.", 0);
         return false;
@@ -336,27 +348,37 @@ bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, boo
     const bool gedcom = !native && (format == "GEDCOM" ||
                                     (format.empty() && startsWith(database.getFormat(), "GEDCOM")));
     const bool ownNative = native && path.empty();
-    const std::string own = ownNative ? ownFileOf(database) : std::string();
-    const VwWriteTarget ownNewFile = own.empty() ? VwWriteTarget() : checkOwnSave(database, own);
-    if (ownNative ? !ownNewFile.isGood() : !ZuvCheckSaveTarget(database, path)) return false;
+    const bool autosave = autosaveOwn != nullptr;
+    const VwWriteTarget own = ownNative ? ownTargetOf(database) : VwWriteTarget();
+    const VwWriteTarget& ownFile = autosave ? *autosaveOwn : own;
+    // Every question that may refuse the save is asked once, before the save
+    // begins: a file that its target cannot write fails as the write does.
+    if (!ownNative && !autosave && !ZuvCheckSaveTarget(database, path)) return false;
+    VwWriteTarget target = ownNative  ? checkOwnSave(database, own)
+                           : autosave ? checkAutosave(database, ownFile)
+                                      : ZuvTargetToWrite(database, path);
+    if ((ownNative || autosave) && !target.isGood()) return false;
     database.updateModificationDate();
     // Given once the save is over: a database that a front end opens from
     // the warning may hold a file that the save has yet to replace.
     std::string warning;
     VwWriteOutcome outcome;
     if (ownNative) {
-        outcome = writeOwnNative(database, archive, own, ownNewFile, warning);
+        outcome = writeOwnNative(database, archive, own.file(), target, warning);
     } else if (native) {
-        outcome = ZuvWriteDatabase(database, archive, nativeTarget(database, path, name), warning);
+        outcome = ZuvWriteDatabase(database, archive, target, warning);
     } else if (gedcom) {
-        outcome = writeGedcom(database, path);
+        outcome = writeGedcom(database, std::move(target));
     }
     // The file put in the database's own place holds the database wherever it
     // goes; the save to that place, or to the autosave's name beside it,
     // answers true only while no other program has renamed a file there (the
     // native own save has looked as it kept its backup).
-    const bool ownFile = ZuvRecordSavedFile(database, outcome.placed.identity());
-    if (!ownNative && (ownFile || name == VwTargetName::savesOwn)) lookAfterRename(outcome);
+    const VwFileIdentity& placed = outcome.placed.identity();
+    const bool inOwnPlace = ownFile.isGood()
+                                ? ZuvRecordSavedFile(database, placed, ownFile.identity())
+                                : ZuvRecordSavedFile(database, placed);
+    if (!ownNative && (inOwnPlace || autosave)) lookAfterRename(outcome);
     const bool written = outcome.written;
     // A copy written elsewhere leaves the database's own state alone.
     if (!(native || gedcom) || path.empty()) recordOwnSave(database, format, written);
@@ -368,7 +390,7 @@ bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, boo
 
 bool ZuvRepository::write(ZuvDatabaseInstance& database, const std::string& format, bool archive,
                           const std::string& path) {
-    return writeDatabase(database, format, archive, path, VwTargetName::followed);
+    return writeDatabase(database, format, archive, path, nullptr);
 }
 
 bool ZuvRepository::saveToNewFile(ZuvDatabaseInstance& database) {
@@ -379,11 +401,11 @@ bool ZuvRepository::saveToNewFile(ZuvDatabaseInstance& database) {
     if (database.isNew() || !startsWith(database.getFormat(), "UDX")) return false;
     if (database.isTmpSaved()) return true;
     if (database.getPath().empty()) return false;
-    const std::string own = ownFileOf(database);
-    if (own.empty() || isHeldByAnother(database, VwFileIdentity::of(own))) return false;
+    const VwWriteTarget own = ownTargetOf(database);
+    if (!own.isGood()) return false;
     // The ".new" name is the autosave's own, as it is the own save's (see
     // VwTargetName::savesOwn): never written through a link found there.
-    if (!writeDatabase(database, "", false, own + kNewSuffix, VwTargetName::savesOwn)) return false;
+    if (!writeDatabase(database, "", false, own.file() + kNewSuffix, &own)) return false;
     database.setTmpSaved(true);
     return true;
 }

@@ -20,6 +20,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace urdal::test {
 namespace {
@@ -363,14 +365,14 @@ TEST(UnloadedDatabaseSaveTest, TheFileReadIsKnownAfterASaveThatFailedAtItsRename
 }
 
 // Another program's step in the folder: it moves good.udx aside and renames a
-// file of its own, other.udx, to good.udx. Through renameat, which no watch of
-// rename sees.
+// file of its own, other.udx, to good.udx. Straight to the system, which no
+// watch of rename sees.
 void anotherProgramSwaps(const fs::path& folder) {
-    EXPECT_EQ(::renameat(AT_FDCWD, (folder / "good.udx").c_str(), AT_FDCWD,
-                         (folder / "aside.udx").c_str()),
+    EXPECT_EQ(::syscall(SYS_renameat2, AT_FDCWD, (folder / "good.udx").c_str(), AT_FDCWD,
+                        (folder / "aside.udx").c_str(), 0),
               0);
-    EXPECT_EQ(::renameat(AT_FDCWD, (folder / "other.udx").c_str(), AT_FDCWD,
-                         (folder / "good.udx").c_str()),
+    EXPECT_EQ(::syscall(SYS_renameat2, AT_FDCWD, (folder / "other.udx").c_str(), AT_FDCWD,
+                        (folder / "good.udx").c_str(), 0),
               0);
 }
 
