@@ -376,10 +376,17 @@ KyxLocalPath KyxLocalPathOfUrlFrom(const std::string& urlText, const std::string
 std::string KyxUrlOfFileFrom(const std::string& file, const std::string& folder) {
     const std::vector<std::string> base = namesOf(folder);
     const std::vector<std::string> names = namesOf(file);
-    const bool below = !folder.empty() && names.size() > base.size() &&
-                       std::equal(base.begin(), base.end(), names.begin());
-    if (!below) return "file://" + encodedAbsolutePath(file);
+    const auto common = std::mismatch(base.begin(), base.end(), names.begin(), names.end());
+    const bool below =
+        !folder.empty() && common.first == base.end() && common.second != names.end();
+    // A file URL whose first name reads as a drive ("C:") names a path from
+    // that drive: such a file is named by the way up from the folder.
+    const bool drive = !names.empty() && KyxIsDriveName(names.front().c_str());
+    if (!below && !(drive && !folder.empty())) return "file://" + encodedAbsolutePath(file);
     std::string url = ".";
-    for (size_t i = base.size(); i < names.size(); ++i) url += "/" + encodedAbsolutePath(names[i]);
+    for (auto up = common.first; up != base.end(); ++up) url += "/..";
+    for (auto name = common.second; name != names.end(); ++name) {
+        url += "/" + encodedAbsolutePath(*name);
+    }
     return url;
 }

@@ -129,5 +129,7 @@ KyxLocalPath KyxLocalPathOfUrlFrom(const std::string& urlText, const std::string
 // or ".." names, from the folder (the same, or empty for none): a relative
 // reference that begins with "./" where the file lies below the folder, else
 // a "file:///" URL; "%", "#", "?" and blanks encoded, so that
-// KyxLocalPathOfUrlFrom gives the file again from that folder.
+// KyxLocalPathOfUrlFrom gives the file again from that folder. A file whose
+// first name reads as a drive ("/C:/x"), which a file URL names from that
+// drive, is named from a folder by a relative reference with ".." names.
 std::string KyxUrlOfFileFrom(const std::string& file, const std::string& folder);

@@ -96,7 +96,7 @@ bool keepsNamingItsFileFromEveryFolder(const std::string& text) {
         names.find("/../") != std::string::npos) {
         return false;
     }
-    for (const char* folder : {"/d/e", "/d", "/", "/d/e/f", "/p%20q#?x", ""}) {
+    for (const char* folder : {"/d/e", "/d", "/", "/d/e/f", "/p%20q#?x", "/L:"}) {
         const std::string url = KyxUrlOfFileFrom(file, folder);
         if (KyxLocalPathOfUrlFrom(url, folder).path != file) return false;
     }

@@ -20,6 +20,14 @@ ZuvDatabaseInstance& databaseOf(const ZuvObject& object) {
     return ZuvGetDatabaseGroup().findDatabase(object.getOId().getDbid());
 }
 
+// A relative reference as KyxUrl reads it as relative: "photo.jpg" as
+// "./photo.jpg", where KyxUrl alone would take the lone name for a name
+// under the root.
+KyxUrl urlOf(const std::string& text) {
+    const bool fromDot = text.starts_with("./") || text.starts_with("../");
+    return KyxUrl(KyxIsRelativeReference(text) && !fromDot ? "./" + text : text);
+}
+
 std::string printed(const MObject& object) {
     std::ostringstream text;
     text << "[id=" << object.getId() << ",url=" << object.path(false) << "]";
@@ -48,7 +56,7 @@ std::string MObject::path(bool absolute) const {
 
 std::string MObject::absoluteUrlFrom(const ZuvMediaBase& base) const {
     if (!base.remoteUrl.empty()) {
-        KyxUrl resolved = getUrl();
+        KyxUrl resolved = urlOf(url_);
         resolved.resolve(base.remoteUrl);
         return resolved.toString(false, true, false);
     }
@@ -56,10 +64,7 @@ std::string MObject::absoluteUrlFrom(const ZuvMediaBase& base) const {
     return file ? KyxUrlOfFileFrom(*file, {}) : url_;
 }
 
-KyxUrl MObject::getUrl() const {
-    const bool fromDot = url_.starts_with("./") || url_.starts_with("../");
-    return KyxUrl(KyxIsRelativeReference(url_) && !fromDot ? "./" + url_ : url_);
-}
+KyxUrl MObject::getUrl() const { return urlOf(path(true)); }
 
 // Every relative reference, "photo.jpg" as well as "./photo.jpg", names a
 // file beside the database: another program writes the bare name.

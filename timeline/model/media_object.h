@@ -40,9 +40,10 @@ class MObject : public ZuvObject {
     // where it names nothing. Throws the integer 0 when that database is not
     // open.
     std::string path(bool absolute) const;
-    // The URL as KyxUrl reads it, a relative reference as relative:
-    // "photo.jpg" as "./photo.jpg", where KyxUrl alone would take the lone
-    // name for a name under the root.
+    // The URL of path(true) as KyxUrl reads it: a relative reference as the
+    // absolute URL that it names, its "#", "?" and "%" coded; one that names
+    // nothing as relative ("photo.jpg" as "./photo.jpg", where KyxUrl alone
+    // would take the lone name for a name under the root).
     KyxUrl getUrl() const;
     // The absolute path of the local file that the object names (a relative
     // URL from its database's folder), empty where it names none: a URL

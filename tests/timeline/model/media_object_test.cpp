@@ -396,10 +396,11 @@ TEST_F(MediaTest, MovingTheDatabaseKeepsEveryUrlPointingAtItsFile) {
 
 // A database opened from the working folder T/D by a spelling of its path
 // ("@" stands for T) holds one URL as the native reader stores it. The file
-// that the URL names (from T; "/" in front: from the root; none: nothing)
-// stays the one it names wherever the working folder goes and after each
-// save-as to another folder, absolute or relative; a local file given to
-// setFilePath with rebase is named again; what names nothing is never opened.
+// that the URL names (from T; "/" in front: from the root; none: nothing),
+// by its local path, its absolute URL and its KyxUrl alike, stays the one it
+// names wherever the working folder goes and after each save-as to another
+// folder, absolute or relative; a local file given to setFilePath with
+// rebase is named again; what names nothing is never opened.
 TEST(MediaFolderTest, AUrlNamesOneFileThroughEveryPathWorkingFolderAndSaveAs) {
     struct Case {
         const char* folder;
@@ -444,6 +445,7 @@ TEST(MediaFolderTest, AUrlNamesOneFileThroughEveryPathWorkingFolderAndSaveAs) {
             if (file.empty()) return;
             EXPECT_TRUE(object.path(true).starts_with("file:///")) << object.path(true);
             EXPECT_EQ(KyxLocalPathOfUrl(object.path(true), '/').path, file);
+            EXPECT_EQ(KyxLocalPathOfUrl(object.getUrl().toString(), '/').path, file);
             given.setFilePath(file, true);
             EXPECT_EQ(given.getLocalPath(false), file) << given.path(false);
         };
