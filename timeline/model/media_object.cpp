@@ -20,7 +20,7 @@ ZuvDatabaseInstance& databaseOf(const ZuvObject& object) {
     return ZuvGetDatabaseGroup().findDatabase(object.getOId().getDbid());
 }
 
-// A relative reference as KyxUrl reads it as relative: "photo.jpg" as
+// The text as a KyxUrl, a relative reference kept relative: "photo.jpg" as
 // "./photo.jpg", where KyxUrl alone would take the lone name for a name
 // under the root.
 KyxUrl urlOf(const std::string& text) {
@@ -86,8 +86,9 @@ std::string MObject::getLocalPath(bool local) const {
 void MObject::setPath(const std::string& url, bool rebase) {
     url_ = url;
     if (!rebase || KyxIsRelativeReference(url)) return;
+    // A path from a drive ("C:/x") lies below no folder of this machine.
     const std::optional<std::string> file = KyxLocalPathOfUrl(url, '/').path;
-    if (!file) return;
+    if (!file || !file->starts_with('/')) return;
     const std::string folder = ZuvDatabaseFolderOf(databaseOf(*this));
     const std::string relative = folder.empty() ? url : KyxUrlOfFileFrom(*file, folder);
     if (KyxIsRelativeReference(relative)) url_ = relative;

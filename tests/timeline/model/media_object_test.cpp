@@ -159,6 +159,7 @@ TEST_F(MediaTest, SetPathWithRebaseStoresUrlsBelowTheDatabaseFolderRelatively) {
         {"file:///data/dbx/a.png", "file:///data/dbx/a.png"},
         {"file:///data/other/a.png", "file:///data/other/a.png"},
         {"http://h/data/db/img/a.png", "http://h/data/db/img/a.png"},
+        {"file:///C:/a.png", "file:///C:/a.png"},
         {"./img/b.png", "./img/b.png"},
     };
     MObject& object = add("");
