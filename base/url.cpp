@@ -78,6 +78,7 @@ std::string percentDecoded(std::string_view coded) {
 }
 
 const char kNoLocalFile[] = "it names no local file";
+const char kNoFolder[] = "it is relative to the folder of a file that has none here";
 const char kRelativeFileUrl[] =
     "its path does not begin with \"/\", as the path of a file URL must";
 
@@ -107,12 +108,25 @@ void removeDotNames(std::vector<std::string>& names) {
     names = std::move(kept);
 }
 
-// The path of a URL's path text with every name decoded, written with "/".
-// Empty names are no names, as "//" is one separator to the file system. A
-// relative path begins with "." or "..", as KyxPath writes it: a lone name
-// would read as a name under the root.
-KyxLocalPath localPathOf(std::string_view pathText, bool absolute) {
+// The names of a path of the file system, empty ones left out.
+std::vector<std::string> namesOf(std::string_view path) {
     std::vector<std::string> names;
+    for (size_t start = 0; start <= path.size();) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start) names.emplace_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return names;
+}
+
+// The path of a URL's path text with every name decoded, written with "/",
+// after the names given (those of the folder a relative reference is taken
+// from, which make the path absolute). Empty names are no names, as "//" is
+// one separator to the file system. A relative path begins with "." or
+// "..", as KyxPath writes it: a lone name would read as a name under the
+// root.
+KyxLocalPath localPathOf(std::string_view pathText, bool absolute,
+                         std::vector<std::string> names = {}) {
     for (size_t start = 0; start <= pathText.size();) {
         const size_t slash = std::min(pathText.find('/', start), pathText.size());
         std::string name = percentDecoded(pathText.substr(start, slash - start));
@@ -300,16 +314,23 @@ std::string KyxPercentEncodeComponent(std::string_view text) {
 
 std::string KyxPercentDecode(const char* text) { return percentDecoded(text ? text : ""); }
 
+namespace {
+
+// With "%" itself encoded, every path comes back as it was.
+std::string encodedAbsolutePath(const std::string& text) {
+    return VwReplaceCharacters(text, {{'%', "%25"}, {'#', "%23"}, {'?', "%3F"}, {' ', "%20"}});
+}
+
+}  // namespace
+
 std::string KyxPathToUrl(const std::string& pathText, char separator) {
     if (!KyxUrlScheme(pathText).empty()) return pathText;
     const KyxPath path(pathText, separator);
     const std::string text = path.toString('/', false);
-    // With "%" itself encoded, every path comes back as it was.
     if (!path.isAbsolute()) {
         return VwReplaceCharacters(text, {{'%', "%25"}, {'#', "%23"}, {'?', "%3F"}});
     }
-    return "file:///" +
-           VwReplaceCharacters(text, {{'%', "%25"}, {'#', "%23"}, {'?', "%3F"}, {' ', "%20"}});
+    return "file:///" + encodedAbsolutePath(text);
 }
 
 std::string KyxUrlScheme(std::string_view text) {
@@ -340,4 +361,32 @@ KyxLocalPath KyxLocalPathOfUrl(const std::string& urlText, char separator) {
 
 std::string KyxUrlToPath(const std::string& urlText, char separator) {
     return KyxLocalPathOfUrl(urlText, separator).path.value_or(urlText);
+}
+
+bool KyxIsRelativeReference(std::string_view text) {
+    return !text.empty() && !text.starts_with('/') && KyxUrlScheme(text).empty();
+}
+
+KyxLocalPath KyxLocalPathOfUrlFrom(const std::string& urlText, const std::string& folder) {
+    if (!KyxIsRelativeReference(urlText)) return KyxLocalPathOfUrl(urlText, '/');
+    if (folder.empty()) return {std::nullopt, kNoFolder};
+    return localPathOf(urlText, true, namesOf(folder));
+}
+
+std::string KyxUrlOfFileFrom(const std::string& file, const std::string& folder) {
+    const std::vector<std::string> base = namesOf(folder);
+    const std::vector<std::string> names = namesOf(file);
+    const auto common = std::mismatch(base.begin(), base.end(), names.begin(), names.end());
+    const bool below =
+        !folder.empty() && common.first == base.end() && common.second != names.end();
+    // A file URL whose first name reads as a drive ("C:") names a path from
+    // that drive: such a file is named by the way up from the folder.
+    const bool drive = !names.empty() && KyxIsDriveName(names.front().c_str());
+    if (!below && !(drive && !folder.empty())) return "file://" + encodedAbsolutePath(file);
+    std::string url = ".";
+    for (auto up = common.first; up != base.end(); ++up) url += "/..";
+    for (auto name = common.second; name != names.end(); ++name) {
+        url += "/" + encodedAbsolutePath(*name);
+    }
+    return url;
 }

@@ -115,3 +115,21 @@ struct KyxLocalPath {
 KyxLocalPath KyxLocalPathOfUrl(const std::string& urlText, char separator);
 // The path of KyxLocalPathOfUrl, or the text unchanged when it names none.
 std::string KyxUrlToPath(const std::string& urlText, char separator);
+
+// A reference relative to a base: not empty, no scheme (KyxUrlScheme) and no
+// leading "/" ("photo.jpg", "./a.png", "../a.png").
+bool KyxIsRelativeReference(std::string_view text);
+// The file of this machine that the URL names (KyxLocalPathOfUrl), written
+// with "/", a relative reference taken from the folder: an absolute path of
+// this machine, written with "/", that the reference's "." and ".." names
+// walk from as they walk an absolute URL's path. None for a relative
+// reference where the folder is empty.
+KyxLocalPath KyxLocalPathOfUrlFrom(const std::string& urlText, const std::string& folder);
+// The URL that names the file, an absolute path written with "/" without "."
+// or ".." names, from the folder (the same, or empty for none): a relative
+// reference that begins with "./" where the file lies below the folder, else
+// a "file:///" URL; "%", "#", "?" and blanks encoded, so that
+// KyxLocalPathOfUrlFrom gives the file again from that folder. A file whose
+// first name reads as a drive ("/C:/x"), which a file URL names from that
+// drive, is named from a folder by a relative reference with ".." names.
+std::string KyxUrlOfFileFrom(const std::string& file, const std::string& folder);

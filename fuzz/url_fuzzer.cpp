@@ -83,6 +83,26 @@ bool namesAPathOrSaysWhy(const std::string& text) {
            names.find("/../") == std::string::npos;
 }
 
+// A relative reference names, from a folder, the file that the URL of that
+// file from any other folder names again: what a save-as that moves a
+// database keeps. What it names is an absolute path without "." or ".."
+// names; where it names nothing, it says why.
+bool keepsNamingItsFileFromEveryFolder(const std::string& text) {
+    const KyxLocalPath named = KyxLocalPathOfUrlFrom(text, "/d/e");
+    if (!named.path) return !named.refusal.empty();
+    const std::string& file = *named.path;
+    const std::string names = file + "/";
+    if (!file.starts_with('/') || names.find("/./") != std::string::npos ||
+        names.find("/../") != std::string::npos) {
+        return false;
+    }
+    for (const char* folder : {"/d/e", "/d", "/", "/d/e/f", "/p%20q#?x", "/L:"}) {
+        const std::string url = KyxUrlOfFileFrom(file, folder);
+        if (KyxLocalPathOfUrlFrom(url, folder).path != file) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -97,5 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     }
     if (!namesAPathOrSaysWhy(text)) __builtin_trap();
+    if (KyxIsRelativeReference(text) && !keepsNamingItsFileFromEveryFolder(text)) __builtin_trap();
     return 0;
 }

@@ -412,4 +412,38 @@ TEST(UrlTest, ComparesAndWritesFullTexts) {
     EXPECT_EQ(log.text(), "web://h/a?x=1");
 }
 
+// A relative reference names its file from a folder, and the URL of that
+// file from another folder names it again, whatever names the way holds.
+TEST(UrlTest, AFileNamedFromOneFolderIsNamedAgainFromAnother) {
+    struct Case {
+        const char* url;
+        const char* file;  // from /d/e
+        const char* fromD;
+        const char* fromOther;
+    };
+    const Case kCases[] = {
+        {"photo.jpg", "/d/e/photo.jpg", "./e/photo.jpg", "file:///d/e/photo.jpg"},
+        {"./p%2520q%23%3Fx/a b.jpg", "/d/e/p%20q#?x/a b.jpg", "./e/p%2520q%23%3Fx/a%20b.jpg",
+         "file:///d/e/p%2520q%23%3Fx/a%20b.jpg"},
+        {"pics/%2E%2E/../y.jpg", "/d/y.jpg", "./y.jpg", "file:///d/y.jpg"},
+        {"../../../x.jpg", "/x.jpg", "file:///x.jpg", "file:///x.jpg"},
+        // A file URL reads a first name "L:" as a drive.
+        {"../../L:/x.jpg", "/L:/x.jpg", "./../L:/x.jpg", "./../../L:/x.jpg"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(KyxLocalPathOfUrlFrom(c.url, "/d/e").path, c.file);
+        EXPECT_EQ(KyxUrlOfFileFrom(c.file, "/d"), c.fromD);
+        EXPECT_EQ(KyxUrlOfFileFrom(c.file, "/o/p"), c.fromOther);
+        EXPECT_EQ(KyxLocalPathOfUrlFrom(c.fromD, "/d").path, c.file);
+        EXPECT_EQ(KyxLocalPathOfUrlFrom(c.fromOther, "/o/p").path, c.file);
+    }
+    for (const char* nothing : {"file:a/b", "a%2Fb.jpg", "http://h/p.jpg"}) {
+        SCOPED_TRACE(nothing);
+        EXPECT_FALSE(KyxLocalPathOfUrlFrom(nothing, "/d/e").path);
+    }
+    EXPECT_FALSE(KyxLocalPathOfUrlFrom("photo.jpg", "").path);
+    EXPECT_EQ(KyxLocalPathOfUrlFrom("file:///../x.udx", "/d/e").path, "/x.udx");
+}
+
 }  // namespace

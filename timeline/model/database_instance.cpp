@@ -173,14 +173,13 @@ void ZuvDatabaseInstance::setFormat(const std::string& format) {
 }
 
 void ZuvDatabaseInstance::setPath(const std::string& path) {
-    if (!path_.empty() && path_ != path) {
-        mobjects_.rebase(KyxUrl(path_).getParent().toString(), KyxUrl(path).getParent().toString());
-    }
+    const ZuvMediaBase before = ZuvMediaBase::of(*this);
     if (path_ != path) {
         std::error_code failure;
         pathFolder_ = std::filesystem::current_path(failure).string();
     }
     path_ = path;
+    mobjects_.rebase(before, ZuvMediaBase::of(*this));
     if (getProperties().has("URL")) {
         setProperty("URL", KyxPathToUrl(path, KyxEnviron::getPathSeparator()[0]), true);
     }

@@ -110,18 +110,12 @@ void MObjectDatabase::clear() {
     setModified();
 }
 
-void MObjectDatabase::rebase(const std::string& oldBase, const std::string& newBase) {
-    const KyxUrl from(oldBase);
-    const KyxUrl to(newBase);
+void MObjectDatabase::rebase(const ZuvMediaBase& from, const ZuvMediaBase& to) {
+    if (from == to) return;
     for (auto& [id, object] : objects_) {
-        KyxUrl url = object->getUrl();
-        if (!url.isFile() || url.getPath().isEmpty()) continue;
-        const std::string before = url.toString(false, true, false);
-        if (!url.changeBase(from, to)) continue;
-        const std::string after = url.toString(false, true, false);
-        if (after == before) continue;
-        object->setPath(after, false);
-        setModified();
+        const std::string before = object->path(false);
+        object->rebase(from, to);
+        if (object->path(false) != before) setModified();
     }
 }
 

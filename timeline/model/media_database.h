@@ -38,9 +38,9 @@ class MObjectDatabase : public ZuvModifiable {
     const MObjectMap& getObjects() const { return objects_; }
     void clear();
 
-    // Re-expresses the URLs of local files for a database whose folder moved
-    // from the old base to the new one; remote URLs stay as they are.
-    void rebase(const std::string& oldBase, const std::string& newBase);
+    // Keeps every relative URL naming what it named (MObject::rebase) once the
+    // database's relative URLs are taken from `to` instead of `from`.
+    void rebase(const ZuvMediaBase& from, const ZuvMediaBase& to);
     int getRemotePictureCount() const;
     // Fetches every remote picture into the folder, each under a plain name of
     // its own; false when the folder is empty or a download failed.

@@ -1,19 +1,16 @@
 #include "timeline/model/media_object.h"
 
-#include "base/environ.h"
 #include "base/message_sink.h"
 #include "base/output_stream.h"
-#include "base/path.h"
 #include "base/url.h"
 #include "timeline/model/application.h"
+#include "timeline/storage/database_file.h"
 #include "timeline/views/internet_session.h"
 
 #include <optional>
 #include <sstream>
 
 namespace {
-
-char nativeSeparator() { return KyxEnviron::getPathSeparator()[0]; }
 
 void reportMissingDatabase() {
     VwGetMessageSink()->error("MObject::path: Database not defined for multi-media object.", 0);
@@ -23,14 +20,12 @@ ZuvDatabaseInstance& databaseOf(const ZuvObject& object) {
     return ZuvGetDatabaseGroup().findDatabase(object.getOId().getDbid());
 }
 
-// Both URLs name places on one server: local files, or one remote host.
-bool onSameServer(const KyxUrl& url, const KyxUrl& other) {
-    if (url.isFile() || other.isFile()) return url.isFile() && other.isFile();
-    return url.getScheme() == other.getScheme() && url.getHost() == other.getHost();
-}
-
-bool isRelativeReference(const std::string& url) {
-    return !url.empty() && url.front() != '/' && KyxUrlScheme(url).empty();
+// The text as a KyxUrl, a relative reference kept relative: "photo.jpg" as
+// "./photo.jpg", where KyxUrl alone would take the lone name for a name
+// under the root.
+KyxUrl urlOf(const std::string& text) {
+    const bool fromDot = text.starts_with("./") || text.starts_with("../");
+    return KyxUrl(KyxIsRelativeReference(text) && !fromDot ? "./" + text : text);
 }
 
 std::string printed(const MObject& object) {
@@ -44,21 +39,32 @@ std::string printed(const MObject& object) {
 MObject::MObject(int id, int dbid, const std::string& url)
     : ZuvObject(id, ZuvUIdent(dbid, id, ZUV_PICTURE)), url_(KyxPathToUrl(url, 0)) {}
 
+ZuvMediaBase ZuvMediaBase::of(const ZuvDatabaseInstance& database) {
+    const std::string& path = database.getPath();
+    if (!KyxUrlScheme(path).empty() && !KyxUrl(path).isFile()) return {{}, database.getBaseUrl()};
+    return {ZuvDatabaseFolderOf(database), {}};
+}
+
 std::string MObject::path(bool absolute) const {
-    if (!absolute || !isRelativeReference(url_)) return url_;
+    if (!absolute || !KyxIsRelativeReference(url_)) return url_;
     if (getOId().getDbid() == 0) {
         reportMissingDatabase();
         return url_;
     }
-    KyxUrl resolved = getUrl();
-    resolved.resolve(databaseOf(*this).getBaseUrl());
-    return resolved.toString(false, true, false);
+    return absoluteUrlFrom(ZuvMediaBase::of(databaseOf(*this)));
 }
 
-KyxUrl MObject::getUrl() const {
-    const bool fromDot = url_.starts_with("./") || url_.starts_with("../");
-    return KyxUrl(isRelativeReference(url_) && !fromDot ? "./" + url_ : url_);
+std::string MObject::absoluteUrlFrom(const ZuvMediaBase& base) const {
+    if (!base.remoteUrl.empty()) {
+        KyxUrl resolved = urlOf(url_);
+        resolved.resolve(base.remoteUrl);
+        return resolved.toString(false, true, false);
+    }
+    const std::optional<std::string> file = KyxLocalPathOfUrlFrom(url_, base.folder).path;
+    return file ? KyxUrlOfFileFrom(*file, {}) : url_;
 }
+
+KyxUrl MObject::getUrl() const { return urlOf(path(true)); }
 
 // Every relative reference, "photo.jpg" as well as "./photo.jpg", names a
 // file beside the database: another program writes the bare name.
@@ -66,33 +72,36 @@ std::string MObject::getLocalPath(bool local) const {
     if (local && !isLocalFile()) {
         return ZuvApplication::getInstance(0)->getInternetSession()->fetch(path(true), "", 0);
     }
-    const std::optional<std::string> named = KyxLocalPathOfUrl(url_, nativeSeparator()).path;
-    if (!named) return url_;
-    KyxPath file(*named, nativeSeparator());
-    if (file.isAbsolute()) return *named;
-    if (getOId().getDbid() == 0) {
-        reportMissingDatabase();
-        return *named;
+    std::string folder;
+    if (KyxIsRelativeReference(url_)) {
+        if (getOId().getDbid() == 0) {
+            reportMissingDatabase();
+            return {};
+        }
+        folder = ZuvDatabaseFolderOf(databaseOf(*this));
     }
-    const KyxPath folder = KyxPath(databaseOf(*this).getPath(), nativeSeparator()).getParent();
-    return file.resolve(folder).toString(nativeSeparator());
+    return KyxLocalPathOfUrlFrom(url_, folder).path.value_or(std::string());
 }
 
 void MObject::setPath(const std::string& url, bool rebase) {
     url_ = url;
-    if (!rebase) return;
-    KyxUrl stored = getUrl();
-    const KyxUrl folder = KyxUrl(databaseOf(*this).getUrl()).getParent();
-    // A folder that the database URL does not give, or a resource on another
-    // server, has nothing to be relative to.
-    if (folder.getPath().isEmpty() || !onSameServer(stored, folder)) return;
-    KyxPath below;
-    if (!stored.getPath().isAbsolute() ||
-        !folder.getPath().relativePathOf(stored.getPath(), below)) {
+    if (!rebase || KyxIsRelativeReference(url)) return;
+    // A path from a drive ("C:/x") lies below no folder of this machine.
+    const std::optional<std::string> file = KyxLocalPathOfUrl(url, '/').path;
+    if (!file || !file->starts_with('/')) return;
+    const std::string folder = ZuvDatabaseFolderOf(databaseOf(*this));
+    const std::string relative = folder.empty() ? url : KyxUrlOfFileFrom(*file, folder);
+    if (KyxIsRelativeReference(relative)) url_ = relative;
+}
+
+void MObject::rebase(const ZuvMediaBase& from, const ZuvMediaBase& to) {
+    if (!KyxIsRelativeReference(url_)) return;
+    if (from.folder.empty()) {
+        url_ = absoluteUrlFrom(from);
         return;
     }
-    stored.changeBase(KyxUrl(), folder);
-    url_ = stored.toString(false, true, false);
+    const std::optional<std::string> file = KyxLocalPathOfUrlFrom(url_, from.folder).path;
+    if (file) url_ = KyxUrlOfFileFrom(*file, to.folder);
 }
 
 void MObject::setFilePath(const std::string& path, bool rebase) {

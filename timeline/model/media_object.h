@@ -7,6 +7,18 @@
 
 class KyxUrl;
 class VwOstream;
+class ZuvDatabaseInstance;
+
+// What a database's relative media URLs are taken from: the folder of its
+// local file (ZuvDatabaseFolderOf), or, for a database whose path is a URL of
+// no local file, that URL's base; neither for a database without a path.
+struct ZuvMediaBase {
+    std::string folder;
+    std::string remoteUrl;
+
+    static ZuvMediaBase of(const ZuvDatabaseInstance& database);
+    friend bool operator==(const ZuvMediaBase&, const ZuvMediaBase&) = default;
+};
 
 // A picture or another media file of a database. Its URL is kept as the
 // database file gives it: a relative reference (no scheme, no leading "/":
@@ -23,19 +35,29 @@ class MObject : public ZuvObject {
 
     int getType() const override { return ZUV_TYPE_MOBJECT; }
 
-    // With `absolute`, a relative URL resolved against the folder of the
-    // database file. Throws the integer 0 when that database is not open.
+    // With `absolute`, a relative URL as the absolute URL that it names from
+    // its database (ZuvMediaBase): a local file as a "file:///" URL; as it is
+    // where it names nothing. Throws the integer 0 when that database is not
+    // open.
     std::string path(bool absolute) const;
-    // The URL as KyxUrl reads it, a relative reference as relative:
-    // "photo.jpg" as "./photo.jpg", where KyxUrl alone would take the lone
-    // name for a name under the root.
+    // The URL of path(true) as KyxUrl reads it: a relative reference as the
+    // absolute URL that it names, its "#", "?" and "%" coded; one that names
+    // nothing as relative ("photo.jpg" as "./photo.jpg", where KyxUrl alone
+    // would take the lone name for a name under the root).
     KyxUrl getUrl() const;
-    // A file name for the object; with `local`, a remote resource is fetched
-    // through the internet session first.
+    // The absolute path of the local file that the object names (a relative
+    // URL from its database's folder), empty where it names none: a URL
+    // refused as a file's, a remote one, a relative one of a database without
+    // a local file. With `local`, a remote resource is fetched through the
+    // internet session first and the fetched file named.
     std::string getLocalPath(bool local) const;
-    // With `rebase`, a URL below the folder of the database file is stored
-    // relative to it.
+    // With `rebase`, a URL of a local file below the folder of the database
+    // file is stored relative to it.
     void setPath(const std::string& url, bool rebase);
+    // Keeps a relative URL naming what it named from `from` once the
+    // database's URLs are taken from `to`: relative to its new folder where
+    // the file lies below it, else absolute. A URL that names nothing stays.
+    void rebase(const ZuvMediaBase& from, const ZuvMediaBase& to);
     void setFilePath(const std::string& path, bool rebase);
 
     bool isPicture() const;
@@ -46,6 +68,8 @@ class MObject : public ZuvObject {
     bool download(const std::string& target);
 
   private:
+    std::string absoluteUrlFrom(const ZuvMediaBase& base) const;
+
     std::string url_;
 };
 

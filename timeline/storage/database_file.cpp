@@ -85,6 +85,14 @@ std::string ZuvOwnFileOf(const ZuvDatabaseInstance& database) {
     return (std::filesystem::path(folder) / file).string();
 }
 
+std::string ZuvDatabaseFolderOf(const ZuvDatabaseInstance& database) {
+    const std::string file = ZuvOwnFileOf(database);
+    if (file.empty()) return {};
+    std::error_code failure;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, failure);
+    return failure ? std::string() : absolute.lexically_normal().parent_path().string();
+}
+
 std::string ZuvFileToWrite(const ZuvDatabaseInstance& database, const std::string& path) {
     const std::string file = path.empty() ? ZuvOwnFileOf(database) : ZuvLocalFileOf(path);
     if (file.empty()) {

@@ -28,6 +28,11 @@ std::string ZuvWhyNoLocalFile(const std::string& path);
 // the working folder of the moment the path was set, never from a later one.
 // Empty for a URL of no local file.
 std::string ZuvOwnFileOf(const ZuvDatabaseInstance& database);
+// The absolute folder of the database's own file (ZuvOwnFileOf), written
+// without "." or ".." names: the folder that every relative media URL of the
+// database is taken from, whatever the working folder is and however the
+// path was written. Empty where the path names no local file.
+std::string ZuvDatabaseFolderOf(const ZuvDatabaseInstance& database);
 // The local file that a save of the database to the path writes: its own
 // file for an empty path, else the file that the path names
 // (ZuvLocalFileOf); empty, reported to the user-message sink, for a URL of no

@@ -6,6 +6,7 @@
 #include "support/capturing_sink.h"
 #include "support/log_capture.h"
 #include "support/run_program.h"
+#include "support/working_folder.h"
 #include "timeline/model/application.h"
 #include "timeline/support/fixture_database.h"
 #include "timeline/views/internet_session.h"
@@ -21,6 +22,7 @@ using urdal::test::CapturingSink;
 using urdal::test::FixtureDatabase;
 using urdal::test::LogCapture;
 using urdal::test::TempDir;
+using urdal::test::WorkingFolder;
 
 const char* const kMissingDatabase = "MObject::path: Database not defined for multi-media object.";
 
@@ -118,7 +120,7 @@ TEST_F(MediaTest, RelativeUrlsResolveAgainstTheFolderOfTheDatabaseFile) {
     CapturingSink sink;
     const MObject orphan(1, 0, "./img/a.png");
     EXPECT_EQ(orphan.path(true), "./img/a.png");
-    EXPECT_EQ(orphan.getLocalPath(false), "./img/a.png");
+    EXPECT_EQ(orphan.getLocalPath(false), "");
     EXPECT_EQ(sink.errors, std::vector<std::string>(2, kMissingDatabase));
 
     const MObject closed(1, 999, "./img/a.png");
@@ -157,6 +159,7 @@ TEST_F(MediaTest, SetPathWithRebaseStoresUrlsBelowTheDatabaseFolderRelatively) {
         {"file:///data/dbx/a.png", "file:///data/dbx/a.png"},
         {"file:///data/other/a.png", "file:///data/other/a.png"},
         {"http://h/data/db/img/a.png", "http://h/data/db/img/a.png"},
+        {"file:///C:/a.png", "file:///C:/a.png"},
         {"./img/b.png", "./img/b.png"},
     };
     MObject& object = add("");
@@ -175,8 +178,8 @@ TEST_F(MediaTest, SetPathWithRebaseStoresUrlsBelowTheDatabaseFolderRelatively) {
     EXPECT_THROW(closed.setPath("file:///data/db/a.png", true), int);
 }
 
-TEST_F(MediaTest, ADatabaseWithoutUrlMakesNothingRelative) {
-    database().getProperties().remove("URL");
+TEST_F(MediaTest, ADatabaseWithoutALocalFileMakesNothingRelative) {
+    database().setPath("http://h/data/db/base.xml");
     MObject& object = add("");
     object.setPath("file:///data/db/a.png", true);
     EXPECT_EQ(object.path(false), "file:///data/db/a.png");
@@ -190,7 +193,7 @@ TEST_F(MediaTest, RemoteObjectsAreFetchedOnlyThroughTheSession) {
         EXPECT_THROW(remote.download("/tmp/p.png"), int);
         EXPECT_EQ(sink.errors, std::vector<std::string>(2, "Internet session not initialized."));
     }
-    EXPECT_EQ(remote.getLocalPath(false), "http://h/pics/p.png");
+    EXPECT_EQ(remote.getLocalPath(false), "");
 
     FakeSession session;
     EXPECT_EQ(remote.getLocalPath(true), "/cache/fetched");
@@ -356,11 +359,11 @@ TEST_F(MediaTest, MovingTheDatabaseKeepsEveryUrlPointingAtItsFile) {
         const char* toOther;   // after a move from there to /other/base.xml
     };
     const Case kCases[] = {
-        {"./img/a.png", "./db/img/a.png", "/data/db/img/a.png"},
-        {"../pics/b.png", "./pics/b.png", "/data/pics/b.png"},
+        {"./img/a.png", "./db/img/a.png", "file:///data/db/img/a.png"},
+        {"../pics/b.png", "./pics/b.png", "file:///data/pics/b.png"},
         // As other programs write them.
-        {"photo.jpg", "./db/photo.jpg", "/data/db/photo.jpg"},
-        {"pics/photo.jpg", "./db/pics/photo.jpg", "/data/db/pics/photo.jpg"},
+        {"photo.jpg", "./db/photo.jpg", "file:///data/db/photo.jpg"},
+        {"pics/photo.jpg", "./db/pics/photo.jpg", "file:///data/db/pics/photo.jpg"},
         {"http://h/data/img/p.png", "http://h/data/img/p.png", "http://h/data/img/p.png"},
         {"file:///elsewhere/x.png", "file:///elsewhere/x.png", "file:///elsewhere/x.png"},
         {"", "", ""},
@@ -390,6 +393,94 @@ TEST_F(MediaTest, MovingTheDatabaseKeepsEveryUrlPointingAtItsFile) {
     database().setPath("/other/base.xml");
     database().setPath("/other/copy.xml");
     EXPECT_FALSE(media().isModified());
+}
+
+// A database opened from the working folder T/D by a spelling of its path
+// ("@" stands for T) holds one URL as the native reader stores it. The file
+// that the URL names (from T; "/" in front: from the root; none: nothing),
+// by its local path, its absolute URL and its KyxUrl alike, stays the one it
+// names wherever the working folder goes and after each save-as to another
+// folder, absolute or relative; a local file given to setFilePath with
+// rebase is named again; what names nothing is never opened.
+TEST(MediaFolderTest, AUrlNamesOneFileThroughEveryPathWorkingFolderAndSaveAs) {
+    struct Case {
+        const char* folder;
+        const char* path;
+        const char* url;
+        const char* file;
+    };
+    const char* const kOdd = "p%20q#?x";
+    const Case kCases[] = {
+        {"d", "fam.udx", "photo.jpg", "d/photo.jpg"},
+        {"d", "../d/fam.udx", "./pics/photo.jpg", "d/pics/photo.jpg"},
+        {"d", "@/d/./fam.udx", "../y.jpg", "y.jpg"},
+        {"d", "file://@/d/fam.udx", "photo.jpg", "d/photo.jpg"},
+        {"d", "file://localhost@/d/fam.udx", "My%20Pics/a%23b.jpg", "d/My Pics/a#b.jpg"},
+        {kOdd, "fam.udx", "y.jpg", "p%20q#?x/y.jpg"},
+        {kOdd, "@/p%20q#?x/fam.udx", "pics/%2E%2E/../x.jpg", "x.jpg"},
+        {kOdd, "../p%20q#?x/fam.udx", "../p%2520q%23%3Fx/y.jpg", "p%20q#?x/y.jpg"},
+        {"d", "fam.udx", "file:///../x.udx", "/x.udx"},
+        {"d", "fam.udx", "file:a/b", nullptr},
+        {"d", "fam.udx", "a%2Fb.jpg", nullptr},
+        {"d", "fam.udx", "http://h/p.jpg", nullptr},
+    };
+    TempDir temp;
+    const std::string root = temp.path().string();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.url);
+        std::filesystem::create_directories(temp.path() / c.folder);
+        std::string path = c.path;
+        if (const size_t at = path.find('@'); at != std::string::npos) {
+            const bool url = path.starts_with("file:");
+            path.replace(at, 1, url ? KyxPathToUrl(root, '/').substr(7) : root);
+        }
+        const std::string file = !c.file ? "" : c.file[0] == '/' ? c.file : root + "/" + c.file;
+        FixtureDatabase fixture;
+        MObject& object = *fixture.database().getMObjectDatabase().createObject(
+            fixture.dbid(), L"m", "", EventTime());
+        MObject& given = *fixture.database().getMObjectDatabase().createObject(fixture.dbid(), L"g",
+                                                                               "", EventTime());
+        const auto expectNamed = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(object.getLocalPath(false), file);
+            if (file.empty()) return;
+            EXPECT_TRUE(object.path(true).starts_with("file:///")) << object.path(true);
+            EXPECT_EQ(KyxLocalPathOfUrl(object.path(true), '/').path, file);
+            EXPECT_EQ(KyxLocalPathOfUrl(object.getUrl().toString(), '/').path, file);
+            given.setFilePath(file, true);
+            EXPECT_EQ(given.getLocalPath(false), file) << given.path(false);
+        };
+        {
+            const WorkingFolder inFolder(temp.path() / c.folder);
+            fixture.database().setPath(path);
+            object.setPath(c.url, false);
+            expectNamed("as read");
+        }
+        const WorkingFolder inRoot(temp.path());
+        expectNamed("from another working folder");
+        fixture.database().setPath(root + "/other/fam.udx");
+        expectNamed("saved as to an absolute path");
+        fixture.database().setPath("s p/fam.udx");
+        expectNamed("saved as to a relative path");
+        {
+            const WorkingFolder inFolder(temp.path() / c.folder);
+            fixture.database().setPath("fam.udx");
+        }
+        expectNamed("saved as to its folder again");
+    }
+}
+
+// A database of a remote path takes its relative URLs from that path's
+// folder: they name no local file, and a save-as to a local file keeps them
+// naming the remote resource.
+TEST_F(MediaTest, ARemoteDatabaseKeepsItsRelativeUrlsRemote) {
+    database().setPath("http://h/d/db.udx");
+    MObject& object = add("");
+    object.setPath("photo.jpg", false);
+    EXPECT_EQ(object.path(true), "http://h/d/photo.jpg");
+    EXPECT_EQ(object.getLocalPath(false), "");
+    database().setPath("/data/db/base.xml");
+    EXPECT_EQ(object.path(false), "http://h/d/photo.jpg");
 }
 
 TEST_F(MediaTest, TheDatabaseStoresFindsAndDeletesItsMediaObjects) {

@@ -420,20 +420,24 @@ constexpr uint64_t kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
 // Opens, saves and working-folder changes, each file named in any of the
 // ways a user or a program names it, against a model of which file each
 // database holds: no door reaches a file that another database holds, and
-// every other step writes where the model says.
+// every other step writes where the model says; each media URL names the same
+// file throughout.
 TEST(OneFileOneDatabaseRandomTest, NoTwoDatabasesComeToHoldOneFile) {
     TempDir folder;
     int refused = 0;
     int written = 0;
+    int movedMedia = 0;
     for (const uint64_t seed : kSeeds) {
         std::cout << "one file seed " << seed << '\n';
         const OneFileCheck check = checkOneFileOneDatabase(seed, folder.path());
         EXPECT_EQ(check.faults, "");
         refused += check.refused;
         written += check.written;
+        movedMedia += check.movedMedia;
     }
     EXPECT_GT(refused, 0);
     EXPECT_GT(written, 0);
+    EXPECT_GT(movedMedia, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "timeline/support/one_file_check.h"
 
+#include "base/character_table.h"
 #include "base/file_utils.h"
 #include "base/text_transcoding.h"
 #include "base/url.h"
@@ -8,6 +9,7 @@
 #include "support/working_folder.h"
 #include "timeline/model/application.h"
 #include "timeline/model/database_group.h"
+#include "timeline/model/media_database.h"
 #include "timeline/model/object_folder.h"
 #include "timeline/storage/gedcom_export.h"
 #include "timeline/storage/native_writer.h"
@@ -19,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -30,8 +33,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSteps = 40;
-// The folders of the files; "l" is a link to the first.
-constexpr std::array<const char*, 3> kFolders = {"a", "b", "my d"};
+// The folders of the files; "l" is a link to the first. A name that reads
+// as URL codes, a query or a fragment if a path is taken for a URL.
+constexpr std::array<const char*, 4> kFolders = {"a", "b", "my d", "p%20q#?x"};
 constexpr std::array<const char*, 2> kStems = {"fam", "x"};
 constexpr char kLink[] = "l";
 // The owner of a file that another user's save left.
@@ -45,6 +49,49 @@ std::string contentOf(const fs::path& file) {
 }
 
 bool isGedcom(const fs::path& file) { return file.extension() == ".ged"; }
+
+// The media URLs of every native file made here, as other programs and our
+// own saves write them, and the file that each names from the folder of the
+// file that holds it (none: it names nothing).
+struct MediaUrl {
+    const char* url;
+    std::function<fs::path(const fs::path& folder)> file;
+};
+const std::array<MediaUrl, 7>& mediaUrls() {
+    static const std::array<MediaUrl, 7> kUrls = {{
+        {"photo.jpg", [](const fs::path& folder) { return folder / "photo.jpg"; }},
+        {"./pics/a%20b%23.jpg", [](const fs::path& folder) { return folder / "pics/a b#.jpg"; }},
+        {"../up.jpg", [](const fs::path& folder) { return folder.parent_path() / "up.jpg"; }},
+        {"pics/%2E%2E/../z.jpg",
+         [](const fs::path& folder) { return folder.parent_path() / "z.jpg"; }},
+        {"file:///elsewhere/x.jpg", [](const fs::path&) { return fs::path("/elsewhere/x.jpg"); }},
+        {"file:a/b.jpg", [](const fs::path&) { return fs::path(); }},
+        {"http://h/p.jpg", [](const fs::path&) { return fs::path(); }},
+    }};
+    return kUrls;
+}
+
+// A native file of one person and of the media URLs.
+std::string nativeFile(const std::string& name) {
+    std::string media = "<group object-type-name=\"mobject\">\n";
+    for (size_t i = 0; i < mediaUrls().size(); ++i) {
+        media += "<object url=\"" + std::string(mediaUrls()[i].url) + "\" pic=\"true\" id=\"" +
+                 std::to_string(i + 1) + "\"><dating/></object>\n";
+    }
+    std::string text = personsFile(name, 1);
+    return text.insert(text.rfind("</database>"), media + "</group>\n");
+}
+
+// The files that the media URLs of a native file in the folder name, as the
+// file system finds them, whatever link the folder was named through.
+std::vector<fs::path> mediaFilesFrom(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const MediaUrl& media : mediaUrls()) {
+        const fs::path file = media.file(folder);
+        files.push_back(file.empty() ? file : fs::weakly_canonical(file));
+    }
+    return files;
+}
 
 std::string gedcomPerson(const std::string& name) {
     return "0 HEAD\n1 SOUR URDAL\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME " + name + "\n0 TRLR\n";
@@ -67,6 +114,11 @@ struct ModelDatabase {
     bool gedcom = false;
     // Opened without being read: it holds nothing of its file.
     bool unloaded = false;
+    // The files that its media objects name in the order of their ids, when
+    // the model knows them.
+    std::optional<std::vector<fs::path>> media;
+    // Its path was set to a file of another folder than the one read.
+    bool moved = false;
 };
 
 // The ways to write a database to a file named.
@@ -131,10 +183,12 @@ class OneFileRun {
         for (const char* name : kFolders) {
             const fs::path native = root_ / name / "fam.udx";
             const fs::path gedcom = root_ / name / "fam.ged";
-            std::ofstream(native) << personsFile(name, 1);
+            std::ofstream(native) << nativeFile(name);
             std::ofstream(gedcom) << gedcomPerson(std::string("Ged ") + name);
             files_[native] = contentOf(native);
             files_[gedcom] = contentOf(gedcom);
+            media_[native] = mediaFilesFrom(native.parent_path());
+            media_[gedcom] = {};
             names_[native] = std::string(name) + " 1";
             names_[gedcom] = std::string("Ged ") + name;
         }
@@ -169,8 +223,9 @@ class OneFileRun {
 
   private:
     void leaveSavesName(const fs::path& file, const std::string& name) {
-        std::ofstream(file) << personsFile(name, 1);
+        std::ofstream(file) << nativeFile(name);
         files_[file] = contentOf(file);
+        media_[file] = mediaFilesFrom(file.parent_path());
         names_[file] = name + " 1";
     }
 
@@ -197,7 +252,8 @@ class OneFileRun {
     }
 
     void changeFolder() {
-        static constexpr std::array<const char*, 5> kPlaces = {".", "a", "b", "my d", kLink};
+        static constexpr std::array<const char*, 6> kPlaces = {".",    "a",        "b",
+                                                               "my d", "p%20q#?x", kLink};
         const char* place = draw_.pick(kPlaces);
         fs::current_path(root_ / place);
         cwd_ = fs::weakly_canonical(root_ / place);
@@ -231,7 +287,7 @@ class OneFileRun {
             case 3:
                 return KyxPathToUrl(file.string(), '/');
             case 4:
-                return "file://localhost" + file.string();
+                return "file://localhost" + VwReplaceCharacters(file.string(), {{'%', "%25"}});
             case 5:
                 return "file://LOCALHOST" + KyxPathToUrl(file.string(), '/').substr(8);
             default:
@@ -271,7 +327,7 @@ class OneFileRun {
             return expectRefused(dbid != 0, refusals, {});
         }
         if (dbid == 0 || !sink_.errors.empty()) return fault("the open was refused");
-        databases_[dbid] = ModelDatabase{name, file, file, isGedcom(file), unloaded};
+        databases_[dbid] = ModelDatabase{name, file, file, isGedcom(file), unloaded, {}, false};
         if (unloaded != database(dbid).isUnloaded()) return fault("the open read another way");
         if (!unloaded) expectRead(dbid, file);
     }
@@ -301,6 +357,7 @@ class OneFileRun {
         if (native && previous != files_.end()) {
             files_[backup] = previous->second;
             names_[backup] = names_[model.own];
+            knowMedia(backup, knownMedia(model.own));
         }
         if (native) {
             // A save's leftovers there, an earlier autosave included.
@@ -308,6 +365,7 @@ class OneFileRun {
             forget(pending);
         }
         expectWritten(written, model.own, stamp);
+        knowMedia(model.own, model.media);
         model.held = model.own;
     }
 
@@ -330,6 +388,7 @@ class OneFileRun {
         if (fresh == theirs_) refusals.theirs();
         if (!refusals.empty()) return expectRefused(written, refusals, {fresh});
         expectWritten(written, fresh, stamp);
+        knowMedia(fresh, model.media);
     }
 
     // A path set, then the own save: the path names its file from the working
@@ -342,7 +401,10 @@ class OneFileRun {
         const std::string name = nameOf(file);
         log_.push_back("path of " + std::to_string(dbid) + " set to " + name);
         database(dbid).setPath(name);
-        if (name != model.path) model.own = file;
+        if (name != model.path) {
+            model.moved = model.moved || file.parent_path() != model.own.parent_path();
+            model.own = file;
+        }
         model.path = name;
         saveOwn(dbid);
     }
@@ -377,6 +439,11 @@ class OneFileRun {
             return expectRefused(written, refusals, {file});
         }
         expectWritten(written, file, stamp);
+        // The writers take a relative URL as it stands: it names its file
+        // from the written file where that lies in the database's folder.
+        const bool inOwnFolder = file.parent_path() == databases_[dbid].own.parent_path();
+        const bool native = writer == Writer::repositoryNative || writer == Writer::nativeWriter;
+        knowMedia(file, native && inOwnFolder ? databases_[dbid].media : std::nullopt);
         const bool recorded =
             writer == Writer::repositoryNative || writer == Writer::repositoryGedcom;
         if (recorded && file == databases_[dbid].own) databases_[dbid].held = file;
@@ -449,6 +516,21 @@ class OneFileRun {
     void forget(const fs::path& file) {
         files_.erase(file);
         names_.erase(file);
+        media_.erase(file);
+    }
+
+    std::optional<std::vector<fs::path>> knownMedia(const fs::path& file) const {
+        const auto media = media_.find(file);
+        if (media == media_.end()) return std::nullopt;
+        return media->second;
+    }
+
+    void knowMedia(const fs::path& file, const std::optional<std::vector<fs::path>>& media) {
+        if (media) {
+            media_[file] = *media;
+        } else {
+            media_.erase(file);
+        }
     }
 
     void expectWritten(bool written, const fs::path& file, const std::string& stamp) {
@@ -465,6 +547,8 @@ class OneFileRun {
     }
 
     void expectRead(int dbid, const fs::path& file) {
+        databases_[dbid].media = knownMedia(file);
+        databases_[dbid].moved = false;
         ZuvDatabaseInstance& read = database(dbid);
         if (read.isUnloaded() || personName(read) != names_[file]) {
             fault("the database read " + personName(read) + ", not " + names_[file] + " of " +
@@ -486,11 +570,35 @@ class OneFileRun {
                 return fault("database " + std::to_string(dbid) + " holds " + held + ", not " +
                              model.held.string());
             }
+            if (!model.unloaded && model.media) {
+                compareMedia(dbid, *model.media);
+                if (model.moved) result_.movedMedia += static_cast<int>(model.media->size());
+            }
+            if (!result_.faults.empty()) return;
             for (const auto& [other, database] : real) {
                 if (other != dbid && database.getHeldFile().absolutePath() == held) {
                     return fault("databases " + std::to_string(dbid) + " and " +
                                  std::to_string(other) + " hold one file");
                 }
+            }
+        }
+    }
+
+    // Each media object names the file that the model has, by its local path
+    // and by its absolute URL alike, from whatever working folder.
+    void compareMedia(int dbid, const std::vector<fs::path>& files) {
+        const MObjectMap& objects = database(dbid).getMObjectDatabase().getObjects();
+        if (objects.size() != files.size())
+            return fault("database " + std::to_string(dbid) + " lost media");
+        size_t index = 0;
+        for (const auto& [id, object] : objects) {
+            const std::string local = object->getLocalPath(false);
+            const fs::path named = local.empty() ? fs::path() : fs::weakly_canonical(local);
+            const std::optional<std::string> fromUrl =
+                KyxLocalPathOfUrl(object->path(true), '/').path;
+            if (named != files[index++] || (!local.empty() && fromUrl != local)) {
+                return fault("database " + std::to_string(dbid) + " names " + local + " by " +
+                             object->path(false) + ", not " + files[index - 1].string());
             }
         }
     }
@@ -516,6 +624,8 @@ class OneFileRun {
     // The files that exist, with their content and their person's name.
     std::map<fs::path, std::string> files_;
     std::map<fs::path, std::string> names_;
+    // The files that the media of a file name, where the model knows them.
+    std::map<fs::path, std::vector<fs::path>> media_;
     std::map<int, ModelDatabase> databases_;
     std::vector<std::string> log_;
     CapturingSink sink_{true};

@@ -8,8 +8,8 @@ namespace urdal::test {
 
 // Opens, saves and working-folder changes that the seed draws, against a
 // model of which file each open database holds. Native and GEDCOM files of
-// one person stand in three folders, one of them with a blank in its name,
-// beside a link to the first, with what saves left beside two of them (an
+// one person stand in four folders, one with a blank in its name, one with
+// "%20", "#" and "?", beside a link to the first, with what saves left beside two of them (an
 // autosave, a killed save's pending backup); the working folder moves among
 // them and the link. Each file is named as a user, a front end or another program may
 // name it: its absolute path, through the link, relative to the working
@@ -29,8 +29,13 @@ namespace urdal::test {
 // loaded: ..."). A step refused for several reasons tells one of them,
 // whichever the code asks first. Every other step goes through, the file
 // written holding the database's last edit, the backup the previous file,
-// and every other file as it was. After each step the files are compared
-// with the model, and no two databases' held files may be one.
+// and every other file as it was. Each native file holds media URLs
+// (relative ones, one with "%2E%2E", an absolute one, ones that name no local
+// file): each names, in memory and in every file a save writes in the
+// database's folder, the file that it named from the folder of the file read,
+// through every open, save-as and working-folder change. After each step the
+// files and the media are compared with the model, and no two databases'
+// held files may be one.
 // The application object of key 0 is made afresh for the call and released
 // after it; the files are written into the folder, which the working folder
 // leaves again at the end.
@@ -42,6 +47,8 @@ struct OneFileCheck {
     // tell that it checked both.
     int refused = 0;
     int written = 0;
+    // The media compared of databases that a save-as took to another folder.
+    int movedMedia = 0;
 };
 OneFileCheck checkOneFileOneDatabase(uint64_t seed, const std::filesystem::path& folder);
 
