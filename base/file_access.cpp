@@ -1,6 +1,5 @@
 #include "base/file_access.h"
 
-#include "base/file_identity.h"
 #include "base/message_sink.h"
 
 #include <algorithm>
@@ -42,28 +41,19 @@ int readAclWith(const GetAttribute& get, std::string& acl) {
     return ERANGE;
 }
 
-// The access ACL of the file at the name in the folder, whose status is
-// `status`, found through `named`, a descriptor that only names it. It is
-// read through a descriptor that reads the file, where the process may open
-// it for reading and the name still leads to it: that needs no /proc, which
-// a chroot or a sandbox may lack. A file that the process may not read is read through
-// the name of `named` under /proc.
-int readAcl(int folder, const std::string& name, int named, const struct stat& status,
-            std::string& acl) {
-    const int readable =
-        ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat opened {};
-    if (readable >= 0 && ::fstat(readable, &opened) == 0 && VwIsSameFile(opened, status)) {
-        const int reason = readAclWith(
-            [readable](void* into, std::size_t size) {
-                return ::fgetxattr(readable, kAclAttribute, into, size);
+// The access ACL of the file open as `descriptor`: through the descriptor
+// where it reads the file, which needs no /proc (a chroot or a sandbox may
+// lack it); a descriptor that only names the file has no extended
+// attributes to read, and is read through its name under /proc.
+int readAcl(int descriptor, bool readable, std::string& acl) {
+    if (readable) {
+        return readAclWith(
+            [descriptor](void* into, std::size_t size) {
+                return ::fgetxattr(descriptor, kAclAttribute, into, size);
             },
             acl);
-        ::close(readable);
-        return reason;
     }
-    if (readable >= 0) ::close(readable);
-    const std::string procName = "/proc/self/fd/" + std::to_string(named);
+    const std::string procName = "/proc/self/fd/" + std::to_string(descriptor);
     return readAclWith(
         [&procName](void* into, std::size_t size) {
             return ::getxattr(procName.c_str(), kAclAttribute, into, size);
@@ -136,9 +126,15 @@ class Narrowing {
 
 VwFileAccess VwFileAccess::of(const std::string& path) { return of(AT_FDCWD, path); }
 
+// The file is opened for reading where the process may, so that one
+// descriptor serves its status and its ACL; the name is only ever one that a
+// write has just checked to hold a regular file or nothing, and the open
+// neither waits nor takes a terminal.
 VwFileAccess VwFileAccess::of(int folder, const std::string& name) {
     VwFileAccess access;
-    const int descriptor = ::openat(folder, name.c_str(), O_PATH | O_CLOEXEC);
+    int descriptor = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const bool readable = descriptor >= 0;
+    if (!readable) descriptor = ::openat(folder, name.c_str(), O_PATH | O_CLOEXEC);
     if (descriptor < 0) {
         access.unseen_ = errno != ENOENT;
         return access;
@@ -149,7 +145,7 @@ VwFileAccess VwFileAccess::of(int folder, const std::string& name) {
         access.mode_ = status.st_mode & 07777;
         access.owner_ = status.st_uid;
         access.group_ = status.st_gid;
-        access.aclUnread_ = readAcl(folder, name, descriptor, status, access.acl_);
+        access.aclUnread_ = readAcl(descriptor, readable, access.acl_);
     }
     ::close(descriptor);
     return access;

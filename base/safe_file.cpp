@@ -16,7 +16,7 @@ VwSafeFileWriter::VwSafeFileWriter(VwWriteTarget target) : target_(std::move(tar
     // The saves' own name was cleared as its target was taken.
     if (target_.name() == VwTargetName::followed) VwRemoveLeftoversOf(target_.file());
     // The access is read once, for the choice and for the new file.
-    const VwFileAccess access = VwFileAccess::of(target_.accessOf());
+    const VwFileAccess& access = target_.access();
     if (target_.name() == VwTargetName::followed && access.keepsOnlyInPlace()) {
         // Refused, and reported, where the process may not write the file.
         inPlace_ = std::make_unique<VwInPlaceFile>(target_.file());

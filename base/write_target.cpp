@@ -17,6 +17,11 @@ VwWriteTarget VwWriteTarget::followed(const std::string& path) {
     return target;
 }
 
+const VwFileAccess& VwWriteTarget::access() const {
+    if (!access_) access_ = VwFileAccess::of(accessOf());
+    return *access_;
+}
+
 VwFileIdentity VwWriteTarget::identity() const {
     return VwFileIdentity::ofFollowed(file_, found());
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/file_access.h"
 #include "base/file_identity.h"
 
+#include <optional>
 #include <string>
 
 #include <sys/stat.h>
@@ -44,6 +46,9 @@ class VwWriteTarget {
     VwTargetName name() const { return name_; }
     // The file whose access the new file takes: the file itself, or `own`.
     const std::string& accessOf() const { return accessOf_.empty() ? file_ : accessOf_; }
+    // The access of that file (see VwFileAccess), read once, as the first
+    // step that needs it asks: the choice of how to write and the new file.
+    const VwFileAccess& access() const;
     // For the saves' own name: what an earlier save left there, to be
     // replaced, found as the write began; nullptr for nothing.
     const struct stat* earlier() const { return found(); }
@@ -70,4 +75,5 @@ class VwWriteTarget {
     struct stat status_ {};
     bool exists_ = false;
     std::string copyKeptAs_;
+    mutable std::optional<VwFileAccess> access_;
 };

@@ -4,7 +4,6 @@
 
 #include "base/file_utils.h"
 #include "base/folder_handle.h"
-#include "base/in_place_file.h"
 #include "base/message_sink.h"
 #include "base/new_file.h"
 #include "base/safe_file.h"
@@ -278,26 +277,31 @@ VwWriteTarget checkAutosave(const ZuvDatabaseInstance& database, const VwWriteTa
 // The own save into the database's file itself; the earlier autosave, which
 // a new file's rename would have replaced, goes once the file is whole: the
 // save answers false, reported, where it cannot.
-VwWriteOutcome writeOwnInPlace(ZuvDatabaseInstance& database, bool archive, const std::string& own,
-                               std::string& warning) {
-    VwWriteTarget inPlace = VwWriteTarget::followed(own);
+VwWriteOutcome writeOwnInPlace(ZuvDatabaseInstance& database, bool archive,
+                               const VwWriteTarget& ownFile, std::string& warning) {
+    const std::string& own = ownFile.file();
+    VwWriteTarget inPlace = ownFile;
     VwWriteOutcome outcome =
         ZuvWriteDatabase(database, archive, inPlace.keepingCopyAs(own + kBackupSuffix), warning);
     if (outcome.written) outcome.written = VwRemoveSavesLeftoverAt(own + kNewSuffix, own);
     return outcome;
 }
 
-// The own save of a native database, to `own`, its file, checked: through
+// The own save of a native database, to `ownFile`, its file, checked: through
 // `newFile`, the new file's name beside it, the saves' own (see
 // VwTargetName), or into the file itself where a new file could not keep
 // its owner, group or ACL, its whole copy becoming the backup (see
 // VwInPlaceFile). The warning of replaced characters is left for the caller.
-VwWriteOutcome writeOwnNative(ZuvDatabaseInstance& database, bool archive, const std::string& own,
-                              const VwWriteTarget& newFile, std::string& warning) {
-    if (VwInPlaceFile::isNeeded(own)) return writeOwnInPlace(database, archive, own, warning);
+VwWriteOutcome writeOwnNative(ZuvDatabaseInstance& database, bool archive,
+                              const VwWriteTarget& ownFile, const VwWriteTarget& newFile,
+                              std::string& warning) {
+    // The new file's access is the database file's: asked once, for both.
+    if (newFile.access().keepsOnlyInPlace()) {
+        return writeOwnInPlace(database, archive, ownFile, warning);
+    }
     VwWriteOutcome fresh = ZuvWriteDatabase(database, archive, newFile, warning);
     if (!fresh.written) return {};
-    return replaceKeepingBackup(own, std::move(fresh.placed));
+    return replaceKeepingBackup(ownFile.file(), std::move(fresh.placed));
 }
 
 // An export keeps only what GEDCOM carries: a database that was not made
@@ -364,7 +368,7 @@ bool writeDatabase(ZuvDatabaseInstance& database, const std::string& format, boo
     std::string warning;
     VwWriteOutcome outcome;
     if (ownNative) {
-        outcome = writeOwnNative(database, archive, own.file(), target, warning);
+        outcome = writeOwnNative(database, archive, own, target, warning);
     } else if (native) {
         outcome = ZuvWriteDatabase(database, archive, target, warning);
     } else if (gedcom) {
