@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -66,25 +67,46 @@ inline const ReplacedFile kReplacedFiles[] = {
      "the mode 0660"},
 };
 
-// The bytes of an access ACL as the kernel stores them: the mode's three
-// classes, and nobody refused.
-inline std::string aclRefusingNobody(mode_t mode) {
-    struct Entry {
-        std::uint16_t tag;
-        std::uint16_t permissions;
-        std::uint32_t id;
-    };
-    constexpr std::uint32_t kNoId = 0xffffffff;
-    const auto bits = [mode](int shift) { return static_cast<std::uint16_t>((mode >> shift) & 7); };
-    const Entry entries[] = {{0x01, bits(6), kNoId},
-                             {0x02, 0, 65534},
-                             {0x04, bits(3), kNoId},
-                             {0x10, bits(3), kNoId},
-                             {0x20, bits(0), kNoId}};
+// An entry of an access ACL as the kernel stores it: its tag, its
+// permissions and the user or group that it names.
+struct AclEntry {
+    std::uint16_t tag;
+    std::uint16_t permissions;
+    std::uint32_t id;
+};
+inline constexpr std::uint16_t kAclOwner = 0x01;
+inline constexpr std::uint16_t kAclUser = 0x02;
+inline constexpr std::uint16_t kAclOwningGroup = 0x04;
+inline constexpr std::uint16_t kAclGroup = 0x08;
+inline constexpr std::uint16_t kAclMask = 0x10;
+inline constexpr std::uint16_t kAclOthers = 0x20;
+// The id of an entry that names no one (the owner's, the mask, ...).
+inline constexpr std::uint32_t kAclNoId = 0xffffffff;
+
+// The bytes of an access ACL of the entries, as the kernel stores them.
+inline std::string aclBytes(std::initializer_list<AclEntry> entries) {
     const std::uint32_t version = 2;
     std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
-    acl.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    for (const AclEntry& entry : entries) {
+        acl.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    }
     return acl;
+}
+
+// The permissions of the mode's class at the shift (6 the owner's, 3 the
+// group's, 0 the others').
+inline std::uint16_t aclBits(mode_t mode, int shift) {
+    return static_cast<std::uint16_t>((mode >> shift) & 7);
+}
+
+// The bytes of an access ACL of the mode's three classes, and nobody
+// refused.
+inline std::string aclRefusingNobody(mode_t mode) {
+    return aclBytes({{kAclOwner, aclBits(mode, 6), kAclNoId},
+                     {kAclUser, 0, 65534},
+                     {kAclOwningGroup, aclBits(mode, 3), kAclNoId},
+                     {kAclMask, aclBits(mode, 3), kAclNoId},
+                     {kAclOthers, aclBits(mode, 0), kAclNoId}});
 }
 
 // The access ACL's bytes; empty for none.

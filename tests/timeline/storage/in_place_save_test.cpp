@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -34,22 +33,11 @@ const FileUser& kOwner = kReaders[1];
 // group's bits, as a family shares a file through a group that is no one's
 // primary group.
 std::string aclSharedWithTeam(mode_t mode) {
-    struct Entry {
-        std::uint16_t tag;
-        std::uint16_t permissions;
-        std::uint32_t id;
-    };
-    constexpr std::uint32_t kNoId = 0xffffffff;
-    const auto bits = [mode](int shift) { return static_cast<std::uint16_t>((mode >> shift) & 7); };
-    const Entry entries[] = {{0x01, bits(6), kNoId},
-                             {0x04, bits(3), kNoId},
-                             {0x08, bits(3), kGroupTeam},
-                             {0x10, bits(3), kNoId},
-                             {0x20, bits(0), kNoId}};
-    const std::uint32_t version = 2;
-    std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
-    acl.append(reinterpret_cast<const char*>(entries), sizeof entries);
-    return acl;
+    return aclBytes({{kAclOwner, aclBits(mode, 6), kAclNoId},
+                     {kAclOwningGroup, aclBits(mode, 3), kAclNoId},
+                     {kAclGroup, aclBits(mode, 3), kGroupTeam},
+                     {kAclMask, aclBits(mode, 3), kAclNoId},
+                     {kAclOthers, aclBits(mode, 0), kAclNoId}});
 }
 
 struct SharedFolder {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,18 +32,11 @@ constexpr char kDrawnSuffix[] = ".new.new-AbCdEfGh1234";
 // The bytes of an access ACL that lets the owner and the group given in, and
 // no one else: a folder that users of private groups share through it.
 std::string aclLettingIn(gid_t group) {
-    struct Entry {
-        std::uint16_t tag;
-        std::uint16_t permissions;
-        std::uint32_t id;
-    };
-    constexpr std::uint32_t kNoId = 0xffffffff;
-    const Entry entries[] = {
-        {0x01, 7, kNoId}, {0x04, 0, kNoId}, {0x08, 7, group}, {0x10, 7, kNoId}, {0x20, 0, kNoId}};
-    const std::uint32_t version = 2;
-    std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
-    acl.append(reinterpret_cast<const char*>(entries), sizeof entries);
-    return acl;
+    return aclBytes({{kAclOwner, 7, kAclNoId},
+                     {kAclOwningGroup, 0, kAclNoId},
+                     {kAclGroup, 7, group},
+                     {kAclMask, 7, kAclNoId},
+                     {kAclOthers, 0, kAclNoId}});
 }
 
 // The folders that two users share: one of group team that its members write
