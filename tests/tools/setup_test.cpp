@@ -60,7 +60,7 @@ TEST_F(SetupScriptTest, WithoutRootOrSudoItSaysWhatIsMissingAndHowToInstallIt) {
     EXPECT_NE(result.err.find(
                   "setup: missing packages: cmake g++ make pkg-config libxerces-c-dev "
                   "libxalan-c-dev googletest libgtest-dev libcairo2-dev libgoogle-perftools-dev "
-                  "valgrind\n"),
+                  "valgrind acl\n"),
               std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("apt-get install -y cmake"), std::string::npos) << result.err;
@@ -75,7 +75,7 @@ TEST_F(SetupScriptTest, ThroughSudoTheFrontendSettingReachesApt) {
     EXPECT_NE(
         log.find("apt-get install -y cmake g++ make pkg-config libxerces-c-dev "
                  "libxalan-c-dev googletest libgtest-dev libcairo2-dev libgoogle-perftools-dev "
-                 "valgrind "
+                 "valgrind acl "
                  "frontend=noninteractive\n"),
         std::string::npos)
         << log;
