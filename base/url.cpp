@@ -386,7 +386,8 @@ std::string KyxUrlOfFileFrom(const std::string& file, const std::string& folder)
     std::string url = ".";
     for (auto up = common.first; up != base.end(); ++up) url += "/..";
     for (auto name = common.second; name != names.end(); ++name) {
-        url += "/" + encodedAbsolutePath(*name);
+        url += '/';
+        url += encodedAbsolutePath(*name);
     }
     return url;
 }
