@@ -55,26 +55,6 @@ bool copyBytes(int from, int to, off_t& length) {
     }
 }
 
-// A new file under the name, made exclusively with the access, holding the
-// content of `source`, synced: its descriptor, or -1 with errno set, where
-// nothing stays under the name. `told` names the file whose access is kept
-// in a warning where the copy cannot keep all of it (none where empty).
-int copyUnder(int source, const std::string& name, const VwFileAccess& access,
-              const std::string& told) {
-    const int copy = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            access.creationMode());
-    if (copy < 0) return -1;
-    off_t length = 0;
-    if (access.giveTo(copy, told) && copyBytes(source, copy, length) && ::fsync(copy) == 0) {
-        return copy;
-    }
-    const int reason = errno;
-    ::close(copy);
-    ::unlink(name.c_str());
-    errno = reason;
-    return -1;
-}
-
 }  // namespace
 
 bool VwInPlaceFile::isNeeded(const std::string& file) {
@@ -243,13 +223,21 @@ void VwReportOldCopies(const std::string& file) {
     }
 }
 
+// The copy is made exclusively under its name: a name that holds anything
+// fails it, and stays.
 bool VwCopyWithAccess(const std::string& from, const std::string& to) {
     const int source = ::open(from.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (source < 0) return false;
-    const int copy = copyUnder(source, to, VwFileAccess::of(from), from);
+    const VwFileAccess access = VwFileAccess::of(from);
+    const int copy = ::open(to.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            access.creationMode());
+    off_t length = 0;
+    const bool copied = copy >= 0 && access.giveTo(copy, from) &&
+                        copyBytes(source, copy, length) && ::fsync(copy) == 0;
     const int reason = errno;
     ::close(source);
     if (copy >= 0) ::close(copy);
+    if (copy >= 0 && !copied) ::unlink(to.c_str());
     errno = reason;
-    return copy >= 0;
+    return copied;
 }
